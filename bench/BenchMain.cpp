@@ -1,0 +1,82 @@
+// Reports how much of one core each registered case needs at 48 kHz.
+#include "bench/Bench.h"
+#include <juce_events/juce_events.h>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace rigbench
+{
+std::vector<Case>& registry()
+{
+    static std::vector<Case> cases;
+    return cases;
+}
+}
+
+static long residentKiB()
+{
+    std::ifstream status ("/proc/self/status");
+    std::string line;
+    while (std::getline (status, line))
+        if (line.rfind ("VmRSS:", 0) == 0)
+            return std::stol (line.substr (6));
+    return -1;
+}
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    const double sampleRate = 48000.0;
+    const double secondsPerCase = argc > 2 ? std::atof (argv[2]) : 0.5;
+    const std::string filter = argc > 1 ? argv[1] : "";
+    const int blockSizes[] = { 32, 128, 512 };
+
+    std::ostringstream json;
+    json << "{\n  \"sampleRate\": " << sampleRate << ",\n  \"cases\": [";
+    bool first = true;
+    std::printf ("%-8s %-40s %6s %12s %10s %10s\n", "group", "case", "block", "ns/sample", "core %", "RSS MiB");
+
+    for (auto& c : rigbench::registry())
+    {
+        if (! filter.empty() && (c.group + "/" + c.name).find (filter) == std::string::npos)
+            continue;
+
+        for (int block : blockSizes)
+        {
+            auto run = c.make (sampleRate, block);
+            const long rss = residentKiB();
+            for (int i = 0; i < 20; ++i)
+                run();
+
+            using clock = std::chrono::steady_clock;
+            long blocks = 0;
+            const auto start = clock::now();
+            auto now = start;
+            do
+            {
+                for (int i = 0; i < 16; ++i)
+                    run();
+                blocks += 16;
+                now = clock::now();
+            } while (std::chrono::duration<double> (now - start).count() < secondsPerCase);
+
+            const double seconds = std::chrono::duration<double> (now - start).count();
+            const double samples = (double) blocks * block;
+            const double nsPerSample = seconds * 1e9 / samples;
+            const double coreFraction = seconds / (samples / sampleRate);
+            std::printf ("%-8s %-40s %6d %12.2f %9.3f%% %10.1f\n", c.group.c_str(), c.name.c_str(), block,
+                         nsPerSample, coreFraction * 100.0, rss / 1024.0);
+            json << (first ? "\n" : ",\n") << "    {\"group\": \"" << c.group << "\", \"case\": \"" << c.name
+                 << "\", \"block\": " << block << ", \"nsPerSample\": " << nsPerSample
+                 << ", \"coreFraction\": " << coreFraction << ", \"residentKiB\": " << rss << "}";
+            first = false;
+        }
+    }
+    json << "\n  ]\n}\n";
+    std::ofstream ("bench-results.json") << json.str();
+    std::printf ("JSON written to bench-results.json\n");
+    return 0;
+}

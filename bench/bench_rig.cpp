@@ -1,0 +1,31 @@
+// The whole processor with its default rig (the gear a fresh processor installs).
+#include "bench/Bench.h"
+#include "core/PluginProcessor.h"
+#include <juce_events/juce_events.h>
+
+namespace
+{
+rigbench::BlockFn makeDefaultRig (double rate, int block)
+{
+    auto processor = std::make_shared<Vessimov2AudioProcessor>();
+    processor->setPlayConfigDetails (2, 2, rate, block);
+    processor->prepareToPlay (rate, block);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    auto buffer = std::make_shared<juce::AudioBuffer<float>> (2, block);
+    auto midi = std::make_shared<juce::MidiBuffer>();
+    auto random = std::make_shared<juce::Random> (7);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < block; ++i)
+            buffer->setSample (ch, i, random->nextFloat() * 0.2f - 0.1f);
+    auto source = std::make_shared<juce::AudioBuffer<float>> (*buffer);
+
+    return [processor, buffer, midi, source]
+    {
+        buffer->makeCopyOf (*source, true);
+        processor->processBlock (*buffer, *midi);
+    };
+}
+} // namespace
+
+RIG_BENCH ("rig", "default rig", makeDefaultRig);

@@ -1,0 +1,38 @@
+# One static library owns the JUCE modules; everything else links it, so the
+# module sources compile once per configuration.
+find_package(JUCE CONFIG REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(RIG_SYSLIBS REQUIRED IMPORTED_TARGET
+  flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib freetype2 alsa jack)
+
+add_library(rig_juce STATIC)
+target_link_libraries(rig_juce
+  PRIVATE
+    juce::juce_audio_utils
+    juce::juce_audio_processors
+    juce::juce_audio_formats
+    juce::juce_audio_devices
+    juce::juce_dsp
+    juce::juce_gui_extra
+  PUBLIC
+    juce::juce_recommended_config_flags
+    PkgConfig::RIG_SYSLIBS
+    pthread dl rt)
+target_compile_definitions(rig_juce
+  PUBLIC
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_JACK=1
+    JUCE_ALSA=1
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_USE_DARK_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
+    JUCE_STANDALONE_APPLICATION=0
+  INTERFACE
+    $<TARGET_PROPERTY:rig_juce,COMPILE_DEFINITIONS>)
+target_include_directories(rig_juce INTERFACE $<TARGET_PROPERTY:rig_juce,INCLUDE_DIRECTORIES>)
+# Silence warnings from JUCE's own sources.
+target_compile_options(rig_juce PRIVATE -w)

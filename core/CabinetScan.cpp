@@ -1,0 +1,60 @@
+#include "core/CabinetScan.h"
+#include "core/PluginProcessor.h"
+#include "core/CabPackIndex.h"
+
+juce::ValueTree parseCabinetHeader (juce::InputStream& in)
+{
+    auto tree = CabPackIndex::readHeader (in);
+    return tree.hasType ("Cab3D") ? tree : juce::ValueTree();
+}
+
+bool readCabinetHeaderName (const juce::File& file, juce::String& name)
+{
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return false;
+    auto tree = parseCabinetHeader (in);
+    if (! tree.isValid())
+        return false;
+    name = tree.getProperty ("name").toString();
+    return true;
+}
+
+juce::Array<CabListEntry> scanCabinetFolders (const juce::Array<juce::File>& folders, const std::atomic<bool>& running)
+{
+    juce::Array<juce::File> files;
+    for (auto& folder : folders)
+    {
+        if (! running.load())
+            return {};
+        folder.createDirectory();
+        for (auto* pattern : { "*.kvcabnew", "*.kvcabpacknew" })
+        {
+            auto found = folder.findChildFiles (juce::File::findFiles, true, pattern, juce::File::FollowSymlinks::noCycles);
+            found.sort();
+            files.addArray (found);
+        }
+    }
+
+    juce::Array<CabListEntry> list;
+    for (auto& file : files)
+    {
+        if (! running.load())
+            return list;
+        const auto extension = file.getFileExtension();
+        if (extension == ".kvcabnew")
+        {
+            juce::String name;
+            if (readCabinetHeaderName (file, name))
+                list.add ({ name, "none", file.getFullPathName() });
+        }
+        else if (extension == ".kvcabpacknew")
+        {
+            juce::String packName;
+            for (auto& member : readCabPackIndex (file, packName))
+                if (member.info.isValid())
+                    list.add ({ member.info.getProperty ("name").toString(), packName, file.getFullPathName() });
+        }
+    }
+    return list;
+}

@@ -1,0 +1,149 @@
+#include "core/GearFactory.h"
+#include "core/StandInGear.h"
+#include "core/base/BuiltInLayouts.h"
+#include "gear/amps/AmpGearFactory.h"
+
+namespace
+{
+GearMaker& extraMaker()
+{
+    static GearMaker maker;
+    return maker;
+}
+
+// A model id with the name its gear shows. Models whose class does not exist yet are played
+// by the stand-in gear, named by the same id.
+struct Model
+{
+    const char* id;
+    const char* displayName;
+};
+
+// Ids tested first, unchanged (an id with a blank inside never matches them).
+const Model namedModels[] = {
+    { "IRLoader", "IR Loader" },
+    { "CabLoader", "Cab Loader" },
+    { "NAMPlayer", "NAM Player" },
+};
+
+// Ids tested with every blank removed, in this order.
+const Model fixedModels[] = {
+    { "_Torbek", "Torbek+" },
+    { "Ossiter", "Ossiter" },
+    { "OssiterX", "Ossiter X" },
+    { "Yallower", "Yallower" },
+    { "Plevin", "Plevin" },
+    { "TremoloVossel", "Tremolo Vossel" },
+    { "ChorusMurrin", "Chorus Murrin" },
+    { "Wah", "Wah" },
+    { "Brossel", "Brossel" },
+    { "Dorrit", "Dorrit" },
+    { "Quorrel", "Quorrel" },
+    { "Gaddle", "Gaddle" },
+    { "SpindrelTS", "Spindrel (TS)" },
+    { "Spindrel", "Spindrel" },
+    { "Hoxley", "Hoxley" },
+    { "Berrimac", "Berrimac" },
+    { "TheGate", "The Gate" },
+    { "Dunmarrow", "Dunmarrow" },
+    { "Tumbrel", "Tumbrel" },
+    { "ScorrinDrive", "Scorrin Drive" },
+    { "Plaskett", "Plaskett" },
+    { "Gimbral1", "GIMBRAL-1" },
+    { "TollickDistortion", "Tollick Distortion" },
+    { "BRUMHALDistortion", "BRUMHAL Distortion" },
+    { "BRUMHALOverdrive", "BRUMHAL Overdrive" },
+    { "BRUMHALBoost", "BRUMHAL Boost" },
+    { "Z-IV", "Z-IV" },
+    { "Chorus", "Chorus" },
+    { "Compressor", "VAD Comp" },
+    { "CompressorRed", "ZIR Comp" },
+    { "KVVerb", "KV-Verb" },
+    { "Evrand", "Evrand" },
+    { "Delay", "Delay" },
+    { "DelayTS", "Delay (TS)" },
+    { "Carvash", "Carvash" },
+    { "Rudoda", "Rudoda" },
+    { "Grallow", "Grallow" },
+    { "Thrennic", "Thrennic" },
+    { "Seltharn", "Seltharn" },
+    { "Ammerlin", "Ammerlin" },
+    { "Oskerin", "Oskerin" },
+    { "Kettrix", "Kettrix" },
+    { "QuenlowHaldrun", "Quenlow Haldrun" },
+    { "Dravok", "Dravok" },
+    { "Tarquess", "Tarquess" },
+    { "Pindlewick", "Pindlewick" },
+    { "Sybrand", "Sybrand" },
+    { "Yolvek", "Yolvek" },
+    { "Brindor", "Brindor" },
+    { "Mirabold", "Mirabold" },
+    { "Vaylith", "Vaylith" },
+    { "Zentor", "Zentor" },
+};
+
+// The capture amps, played from embedded captures: trim in dB and one filter group
+// {type, frequency Hz, Q, gain dB, on}. The model name is also the display name.
+struct CaptureAmp
+{
+    const char* id;
+    float trimDb;
+    float filter[5];
+};
+
+const CaptureAmp captureAmps[] = {
+    { "Wembrin", -2.0f, { 6.0f, 600.0f, 0.7f, 0.0f, 0.0f } },
+    { "Cadrow", -5.0f, { 6.0f, 97.896f, 0.4187312f, -9.164002f, 1.0f } },
+    { "Imbrel", -7.0f, { 6.0f, 100.464f, 0.4460402f, -7.077703f, 1.0f } },
+    { "Prosk", -10.0f, { 6.0f, 52.06f, 0.42f, -9.2f, 1.0f } },
+    { "Faldric", -12.0f, { 1.0f, 110.163f, 0.4460402f, -7.047303f, 1.0f } },
+};
+
+std::unique_ptr<GearProcessor> standIn (const juce::String& stateType, const juce::String& displayName)
+{
+    return std::make_unique<StandInGear> (stateType, displayName);
+}
+
+// The gear of a model: its own class where one exists, else the stand-in.
+std::unique_ptr<GearProcessor> build (const char* modelId, const char* displayName)
+{
+    if (auto gear = createAmpGear (modelId))
+        return gear;
+    return standIn (modelId, displayName);
+}
+} // namespace
+
+void setExtraGearMaker (GearMaker maker)
+{
+    extraMaker() = std::move (maker);
+}
+
+std::unique_ptr<GearProcessor> createGear (const juce::String& modelId)
+{
+    if (auto& maker = extraMaker())
+        if (auto gear = maker (modelId))
+            return gear;
+
+    for (auto& m : namedModels)
+        if (modelId == m.id)
+            return build (m.id, m.displayName);
+
+    // Collection models: a display name, written with "_" for each blank or with the blanks.
+    const auto displayName = modelId.replaceCharacter ('_', ' ');
+    if (collectionAmpNames.contains (displayName) || collectionPedalNames.contains (displayName))
+        return standIn (displayName.replaceCharacter (' ', '_'), displayName);
+
+    const auto id = modelId.removeCharacters (" ");
+    if (id.isEmpty() || id == "none" || id == "blank" || id == "None")
+        return std::make_unique<BlankFXProcessor>();
+
+    for (auto& m : fixedModels)
+        if (id == m.id)
+            return build (m.id, m.displayName);
+
+    for (auto& c : captureAmps)
+        if (id == c.id)
+            return build (c.id, c.id);
+
+    return std::make_unique<BlankFXProcessor>();
+}

@@ -1,0 +1,87 @@
+#pragma once
+#include <juce_dsp/juce_dsp.h>
+#include "dsp/SingleSampleProcess.h"
+#include "dsp/Filter.h"
+#include "core/base/ParameterManager.h"
+#include <atomic>
+
+namespace ModellingDSP::KorvaneDSP
+{
+// Noise gate with one knob: the threshold. Off at -149 dB and below.
+class OneKnobGate : public SingleSampleProcess
+{
+public:
+    OneKnobGate();
+    void prepare (float sampleRate) override;
+    float processSample (float x) override;
+    using SingleSampleProcess::setParameter;
+    void setParameter (int index, float value) override;
+
+    float getThresholdDb() const { return thresholdDb.load(); }
+
+private:
+    float knob = 1.0f;
+    std::atomic<float> threshold { std::pow (10.0f, -150.0f / 20.0f) };
+    float gain = 0.0f;
+    std::atomic<float> thresholdDb { -150.0f };
+    Filter smoother { 0, 20000.0f, 0.7f, 0.0f };
+};
+} // namespace ModellingDSP::KorvaneDSP
+
+// The gates and the input and output volumes of the processor.
+class InputStage
+{
+public:
+    InputStage();
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    // Gates, then the input volume.
+    void process (const juce::dsp::ProcessContextReplacing<float>& context);
+
+    // Targets set by the parameter listener, on any thread; applied by the audio thread.
+    void setInputGainDecibels (float dB) { inputTargetDb.store (dB); }
+    void setOutputGainDecibels (float dB) { outputTargetDb.store (dB); }
+    void setGateThreshold (float dB);
+
+    // The output volume, applied by the audio road.
+    void processOutput (const juce::dsp::ProcessContextReplacing<float>& context);
+
+    juce::dsp::Gain<float> inputGain, outputGain;
+    juce::OwnedArray<ModellingDSP::KorvaneDSP::OneKnobGate> gates;
+
+private:
+    std::atomic<float> inputTargetDb { 0.0f }, outputTargetDb { 0.0f };
+    float appliedInputDb = 0.0f, appliedOutputDb = 0.0f;
+    static void applyTarget (juce::dsp::Gain<float>& gain, float& applied, float target);
+};
+
+// Measures the player's input level over sixteen half-second windows and sets "inVolume"
+// so that the measured level would sit at -28 dB RMS.
+class Calibrator
+{
+public:
+    static constexpr int windowCount = 16;
+
+    explicit Calibrator (KorvaneGUI::ParameterManager& parameters);
+
+    // Message thread, audio stopped.
+    void prepare (double sampleRate);
+    // Audio thread, while armed and not finished.
+    void process (float x);
+
+    // Calibrator window: "Calibrate" starts, "Reset" restarts without arming.
+    void start();
+    void reset();
+
+    KorvaneGUI::ParameterManager& parameters;
+    std::atomic<bool> armed { false };
+    std::atomic<bool> finished { false };
+    float results[windowCount] {};
+    int position = 0;
+    std::atomic<int> accepted { 0 };
+    std::atomic<float> average { -100.0f };
+    std::atomic<float> adjustment { 0.0f };
+    juce::AudioBuffer<float> window;
+
+private:
+    void clearResults();
+};

@@ -1,0 +1,332 @@
+#include "core/MidiManager.h"
+#include "core/PresetManager.h"
+#include "core/base/DataFolders.h"
+
+namespace
+{
+// A decimal integer of at most nine digits with an optional sign; blanks around it allowed.
+bool parseNumber (const juce::String& token, int& value)
+{
+    const auto t = token.trim();
+    const bool negative = t.startsWithChar ('-');
+    const auto digits = (negative || t.startsWithChar ('+')) ? t.substring (1) : t;
+    if (digits.isEmpty() || digits.length() > 9 || ! digits.containsOnly ("0123456789"))
+        return false;
+    value = negative ? -digits.getIntValue() : digits.getIntValue();
+    return true;
+}
+
+// A ";"-separated list of (text, number) pairs; a final ";" ends the list. False when the text
+// is not such a list: a pair without its number, or a number that is not one.
+bool parsePairs (const juce::String& text, juce::Array<std::pair<juce::String, int>>& pairs)
+{
+    auto tokens = juce::StringArray::fromTokens (text.trim(), ";", "");
+    if (! tokens.isEmpty() && tokens[tokens.size() - 1].isEmpty())
+        tokens.remove (tokens.size() - 1);
+    if (tokens.size() % 2 != 0)
+        return false;
+    for (int i = 0; i < tokens.size(); i += 2)
+    {
+        int number = 0;
+        if (! parseNumber (tokens[i + 1], number))
+            return false;
+        pairs.add ({ tokens[i], number });
+    }
+    return true;
+}
+
+bool isAbsolutePresetPath (const juce::String& path)
+{
+    return juce::File::isAbsolutePath (path) && ! path.startsWithChar ('~') && path.contains (".kvpreset");
+}
+
+juce::File userDataFile (const char* name)
+{
+    return juce::File (getUserDataFolder() + name);
+}
+
+juce::File userDataSubFolder (const char* name)
+{
+    auto folder = userDataFile (name);
+    folder.createDirectory();
+    return folder;
+}
+
+juce::File existingFile (const juce::File& file)
+{
+    if (! file.exists())
+        file.create();
+    return file;
+}
+
+// Reads a list file at start; false when it holds something that could not be used.
+bool readListFile (const juce::File& file, const std::function<bool (const juce::String&)>& load)
+{
+    juce::String text;
+    if (! PresetFiles::readTextFile (file, PresetFiles::maxListBytes, text))
+        return file.getSize() == 0;
+    return text.isEmpty() || load (text);
+}
+} // namespace
+
+MidiManager::MidiManager (KorvaneGUI::ParameterManager& p)
+    : parameters (p),
+      parameterLabels (p.parameterLabels),
+      parameterIds (p.parameterIds),
+      midiNumbers (p.parameterLabels.size(), -1),
+      shownFlags (p.parameterLabels.size(), false),
+      learningFlags (p.parameterLabels.size(), false)
+{
+    midiIniUnreadable = ! readListFile (getMidiIniFile(), [this] (const juce::String& t) { return loadControllerMap (t); });
+    scenesIniUnreadable = ! readListFile (getScenesIniFile(), [this] (const juce::String& t) { return loadScenes (t); });
+    startTimer (20);
+}
+
+MidiManager::~MidiManager()
+{
+    stopTimer();
+    onSceneLoad = nullptr;
+
+    const auto map = controllerMapToText();
+    if (! (midiIniUnreadable && map.isEmpty()))
+        PresetFiles::writeTextFile (getMidiIniFile(), map);
+    const auto sceneText = scenesToText();
+    if (! (scenesIniUnreadable && sceneText.isEmpty()))
+        PresetFiles::writeTextFile (getScenesIniFile(), sceneText);
+}
+
+juce::File MidiManager::getMidiIniFile()
+{
+    return existingFile (userDataFile ("midi.ini"));
+}
+
+juce::File MidiManager::getScenesIniFile()
+{
+    return existingFile (userDataFile ("scenes.ini"));
+}
+
+juce::File MidiManager::getMidiFolder()
+{
+    return userDataSubFolder ("Midi/");
+}
+
+juce::File MidiManager::getSceneFolder()
+{
+    return userDataSubFolder ("Scene/");
+}
+
+int MidiManager::setControllerForParameter (const juce::String& label, int number)
+{
+    const int index = parameterLabels.indexOf (label);
+    if (index >= 0)
+        midiNumbers.set (index, number);
+    return index;
+}
+
+bool MidiManager::loadControllerMap (const juce::String& text)
+{
+    juce::Array<std::pair<juce::String, int>> pairs;
+    if (! parsePairs (text, pairs))
+        return false;
+    for (auto& [label, number] : pairs)
+        setControllerForParameter (label, number);
+    changed = true;
+    return true;
+}
+
+bool MidiManager::loadScenes (const juce::String& text)
+{
+    juce::Array<std::pair<juce::String, int>> pairs;
+    if (! parsePairs (text, pairs))
+        return false;
+    scenes.clearQuick();
+    for (auto& [path, number] : pairs)
+        if (isAbsolutePresetPath (path))
+            scenes.add ({ juce::File (path), number });
+    changed = true;
+    return true;
+}
+
+juce::String MidiManager::controllerMapToText() const
+{
+    juce::String text;
+    for (int i = 0; i < parameterLabels.size(); ++i)
+    {
+        const int number = midiNumbers.get (i, 0);
+        if (number >= 0)
+            text << parameterLabels[i] << ";" << number << ";";
+    }
+    return text;
+}
+
+juce::String MidiManager::scenesToText() const
+{
+    juce::String text;
+    for (auto& scene : scenes)
+    {
+        const auto path = scene.presetFile.getFullPathName();
+        // A path holding the separator cannot be stored.
+        if (scene.programNumber >= 0 && ! path.containsChar (';'))
+            text << path << ";" << scene.programNumber << ";";
+    }
+    return text;
+}
+
+bool MidiManager::saveControllerMapFile (const juce::File& file) const
+{
+    return PresetFiles::writeTextFile (file, controllerMapToText());
+}
+
+bool MidiManager::loadControllerMapFile (const juce::File& file)
+{
+    juce::String text;
+    return PresetFiles::readTextFile (file, PresetFiles::maxListBytes, text) && loadControllerMap (text);
+}
+
+bool MidiManager::saveScenesFile (const juce::File& file) const
+{
+    return PresetFiles::writeTextFile (file, scenesToText());
+}
+
+bool MidiManager::loadScenesFile (const juce::File& file)
+{
+    juce::String text;
+    return PresetFiles::readTextFile (file, PresetFiles::maxListBytes, text) && loadScenes (text);
+}
+
+juce::String MidiManager::findScenePreset (int number) const
+{
+    for (auto& scene : scenes)
+        if (scene.programNumber == number)
+            return scene.presetFile.getFullPathName();
+    return {};
+}
+
+bool MidiManager::isLoadableScenePreset (const juce::String& path)
+{
+    if (! isAbsolutePresetPath (path))
+        return false;
+    const juce::File file (path);
+    return file.hasFileExtension (".kvpreset") && file.existsAsFile();
+}
+
+void MidiManager::setShown (const juce::String& label, bool shown)
+{
+    shownFlags.set (parameterLabels.indexOf (label), shown);
+}
+
+int MidiManager::setParameterChosen (const juce::String& label, bool chosen)
+{
+    const int index = parameterLabels.indexOf (label);
+    shownFlags.set (index, chosen);
+    return index;
+}
+
+void MidiManager::startLearn (const juce::String& label)
+{
+    learnTarget = -1;
+    for (int i = 0; i < parameterLabels.size(); ++i)
+    {
+        const bool match = parameterLabels[i] == label;
+        learningFlags.set (i, match);
+        if (match)
+            learnTarget = i;
+    }
+}
+
+void MidiManager::startSceneLearn (const MidiScene& scene)
+{
+    for (int i = 0; i < learningFlags.size(); ++i)
+        learningFlags.set (i, false);
+    learnScene = indexOfScene (scene);
+    learnTarget = -2;
+}
+
+int MidiManager::indexOfScene (const MidiScene& scene) const
+{
+    for (int i = 0; i < scenes.size(); ++i)
+        if (scenes.getReference (i).presetFile == scene.presetFile)
+            return i;
+    return -1;
+}
+
+int MidiManager::selectScene (const MidiScene& scene)
+{
+    learnScene = indexOfScene (scene);
+    return getSceneNumber (scene);
+}
+
+int MidiManager::getSceneNumber (const MidiScene& scene) const
+{
+    const int index = indexOfScene (scene);
+    return index >= 0 ? scenes.getReference (index).programNumber : -1;
+}
+
+bool MidiManager::post (const SceneRequest& request) noexcept
+{
+    const auto scope = queue.write (1);
+    if (scope.blockSize1 < 1)
+        return false;
+    requests[(size_t) scope.startIndex1] = request;
+    return true;
+}
+
+void MidiManager::learn (int number) noexcept
+{
+    int target = learnTarget.load();
+    if (target == -1)
+        return;
+
+    if (target >= 0)
+    {
+        midiNumbers.set (target, number);
+        learningFlags.set (target, false);
+        // A learn started meanwhile on the message thread stays armed.
+        learnTarget.compare_exchange_strong (target, -1);
+        return;
+    }
+
+    // A scene never takes a number that a parameter uses.
+    for (int i = 0; i < midiNumbers.size(); ++i)
+        if (midiNumbers.get (i, -1) == number)
+            return;
+
+    // The scene list is the message thread's: the number is stored there. When the queue is
+    // full the scene stays armed for the next number.
+    if (post ({ RequestKind::learnedScene, number, learnScene.load() }))
+        learnTarget.compare_exchange_strong (target, -1);
+}
+
+void MidiManager::requestScene (int number) noexcept
+{
+    post ({ RequestKind::loadScene, number, -1 });
+}
+
+void MidiManager::serveSceneRequests()
+{
+    for (;;)
+    {
+        SceneRequest request;
+        {
+            const auto scope = queue.read (1);
+            if (scope.blockSize1 < 1)
+                return;
+            request = requests[(size_t) scope.startIndex1];
+        }
+
+        if (request.kind == RequestKind::learnedScene)
+        {
+            if (request.sceneIndex >= 0)
+            {
+                auto scene = scenes[request.sceneIndex]; // an empty scene beyond the end
+                scene.programNumber = request.number;
+                scenes.set (request.sceneIndex, scene);
+            }
+            continue;
+        }
+
+        const auto path = findScenePreset (request.number);
+        if (path.isNotEmpty() && isLoadableScenePreset (path) && onSceneLoad)
+            onSceneLoad (juce::File (path));
+    }
+}

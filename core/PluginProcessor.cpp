@@ -1,0 +1,395 @@
+#include "core/PluginProcessor.h"
+#include "core/base/DataFolders.h"
+#include "core/base/SafeValueTree.h"
+#include "core/CabinetScan.h"
+
+const char* const Vessimov2AudioProcessor::parameterDocument = R"(<Parameters>
+  <parameter id="inVolume" label="Input Volume" type="float" min="-70" max="26" default="0" interval="0.01" centre="0"/>
+  <parameter id="outVolume" label="Output Volume" type="float" min="-70" max="16" default="0" interval="0.01" centre="0"/>
+  <parameter id="gate" label="Gate Threshold" type="float" min="-150" max="0" default="-150" interval="0.01"/>
+  <parameter id="doubleTracker" label="Double Tracker" type="int" min="0" max="1" default="0"/>
+  <parameter id="routing" label="Routing" type="int" min="0" max="4" default="2"/>
+  <parameter id="amp" label="Amp Power" type="int" min="0" max="1" default="1"/>
+  <parameter id="pre" label="Pre Section Power" type="int" min="0" max="1" default="1"/>
+  <parameter id="post" label="Post Section Power" type="int" min="0" max="1" default="1"/>
+  <parameter id="cab" label="Cab Section Power" type="int" min="0" max="1" default="1"/>
+  <parameter id="cabmix" label="Cab Mix" type="float" min="-100" max="100" default="-0" interval="0.01"/>
+</Parameters>)";
+
+std::function<juce::AudioProcessorEditor* (Vessimov2AudioProcessor&)> Vessimov2AudioProcessor::editorFactory;
+
+Vessimov2AudioProcessor::Vessimov2AudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, "Vessimov2", parameterDocument)
+{
+    setUpMeter (inputMeter);
+    setUpMeter (outputMeter);
+
+    for (auto& id : parameters.parameterIds)
+        parameters.valueTreeState.addParameterListener (id, this);
+
+    loadSettings();
+
+    ampSlot.gearInfoCallback = [this] (juce::NamedValueSet info) { onAmpInfo (std::move (info)); };
+    midiManager.onSceneLoad = [this] (const juce::File& file) { presetManager.loadPresetFile (file, {}); };
+
+    pool.addJob ([this]
+    {
+        if (! running.load())
+            return;
+        scanPresetFolders (*this);
+        scanCabinets();
+    });
+}
+
+Vessimov2AudioProcessor::~Vessimov2AudioProcessor()
+{
+    running = false;
+    midiManager.onSceneLoad = nullptr;
+    // The scan job writes the lists below: it must have ended before they go.
+    pool.removeAllJobs (true, 10000);
+    saveSettings();
+    for (auto& id : parameters.parameterIds)
+        parameters.valueTreeState.removeParameterListener (id, this);
+}
+
+juce::File Vessimov2AudioProcessor::getSettingsFile()
+{
+    return juce::File (getUserDataFolder() + "settings.ini");
+}
+
+void Vessimov2AudioProcessor::loadSettings()
+{
+    settings = juce::ValueTree ("settings");
+    juce::MemoryBlock data;
+    auto file = getSettingsFile();
+    if (file.getSize() > 0 && file.getSize() < 16 * 1024 * 1024 && file.loadFileAsData (data))
+    {
+        auto tree = readValueTreeChecked (data.getData(), data.getSize());
+        if (tree.isValid() && tree.hasType ("settings"))
+            settings = tree;
+    }
+}
+
+void Vessimov2AudioProcessor::saveSettings()
+{
+    juce::MemoryOutputStream out;
+    settings.writeToStream (out);
+    DataFolders::replaceFileSafely (getSettingsFile(), out.getData(), out.getDataSize());
+}
+
+void Vessimov2AudioProcessor::setUpMeter (EnvelopeFollower& meter)
+{
+    meter.attackMs = 0.0f;
+    meter.holdMs = 0.0f;
+    meter.releaseMs = 30.0f;
+    meter.timeFactor = -0.43533394f;
+    meter.mode = 0;
+    meter.recomputeCoefficients();
+    meter.rmsCoeff = 0.014146566f;
+}
+
+void Vessimov2AudioProcessor::prepareMeter (EnvelopeFollower& meter, double sampleRate)
+{
+    meter.sampleRate = (float) sampleRate;
+    meter.rmsSampleRate = (float) sampleRate;
+    meter.recomputeCoefficients();
+    meter.recomputeRmsCoefficient();
+    meter.reset();
+}
+
+juce::OwnedArray<Vessimov2::Vessimo> Vessimov2AudioProcessor::makeSlots (juce::ThreadPool& slotPool, int count,
+                                                                          bool draggable)
+{
+    juce::OwnedArray<Vessimov2::Vessimo> slots;
+    for (int i = 0; i < count; ++i)
+        slots.add (new Vessimov2::Vessimo (&slotPool, draggable));
+    return slots;
+}
+
+Vessimov2::Vessimo* Vessimov2AudioProcessor::getSlot (const juce::String& slotName)
+{
+    if (slotName == "amp")
+        return &ampSlot;
+    for (int i = 0; i < 5; ++i)
+    {
+        if (slotName == "pedal" + juce::String (i))
+            return preSlots[i];
+        if (slotName == "fx" + juce::String (i))
+            return postSlots[i];
+    }
+    for (int i = 0; i < 2; ++i)
+        if (slotName == "cab" + juce::String (i))
+            return cabSlots[i];
+    return nullptr;
+}
+
+const juce::StringArray& Vessimov2AudioProcessor::slotNames()
+{
+    static const juce::StringArray names { "pedal0", "pedal1", "pedal2", "pedal3", "pedal4", "amp",
+                                           "fx0",    "fx1",    "fx2",    "fx3",    "fx4",   "cab0", "cab1" };
+    return names;
+}
+
+bool Vessimov2AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+    if (out == juce::AudioChannelSet::mono())
+        return in == juce::AudioChannelSet::mono();
+    if (out == juce::AudioChannelSet::stereo())
+        return in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo();
+    return false;
+}
+
+void Vessimov2AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (1, samplesPerBlock),
+                                        (juce::uint32) juce::jmax (1, getTotalNumOutputChannels()) };
+    lastSpec = spec;
+
+    pitchDetector.prepare ((float) sampleRate);
+    inputStage.prepare (spec);
+    for (auto* slot : preSlots)
+        slot->prepare (spec);
+    for (auto* slot : postSlots)
+        slot->prepare (spec);
+    for (auto* slot : cabSlots)
+        slot->prepare (spec);
+    cabSection.prepare (spec);
+    ampSlot.prepare (spec);
+    doubleTracker.prepare (spec);
+
+    if (! ampSlot.isFilled())
+        ampSlot.setGear ("QuenlowHaldrun", nullptr, false);
+
+    prepareMeter (inputMeter, sampleRate);
+    prepareMeter (outputMeter, sampleRate);
+    calibrator.prepare (sampleRate);
+
+    for (auto* slot : cabSlots)
+        if (! slot->isFilled())
+            slot->setGear ("CabLoader", nullptr, false);
+}
+
+void Vessimov2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const int numIn = getTotalNumInputChannels();
+    const int numOut = getTotalNumOutputChannels();
+    const int n = buffer.getNumSamples();
+    const int channels = buffer.getNumChannels();
+
+    if (wrapperType == wrapperType_Standalone && numIn == 1 && numOut >= 2)
+        routing = 3;
+
+    if (auto* head = getPlayHead())
+    {
+        double tempo = 120.0;
+        if (auto position = head->getPosition())
+            if (auto b = position->getBpm())
+                tempo = *b;
+        if (tempo > 10.0)
+            bpm = (int) tempo;
+    }
+
+    juce::ScopedNoDenormals noDenormals;
+
+    if (! buffer.hasBeenCleared())
+        for (int ch = numIn; ch < numOut && ch < channels; ++ch)
+            buffer.clear (ch, 0, n);
+
+    if (numIn == 1 && numOut == 2 && channels >= 2)
+        buffer.copyFrom (1, 0, buffer, 0, 0, n);
+
+    if (calibrator.armed.load() && ! calibrator.finished.load() && channels > 0)
+    {
+        const float* l = buffer.getReadPointer (0);
+        const float* r = channels >= 2 ? buffer.getReadPointer (1) : nullptr;
+        for (int i = 0; i < n; ++i)
+            calibrator.process (r != nullptr ? (l[i] + r[i]) * 0.5f : l[i]);
+    }
+
+    const int mode = routing.load();
+    const bool canCopy = n > 0 && ! buffer.hasBeenCleared() && channels >= 2;
+    if (canCopy && (mode == 0 || mode == 3))
+        buffer.copyFrom (1, 0, buffer, 0, 0, n);
+    else if (canCopy && (mode == 1 || mode == 4))
+        buffer.copyFrom (0, 0, buffer, 1, 0, n);
+
+    const int chainChannels = (channels >= 2 && (mode == 0 || mode == 1)) ? 1 : channels;
+    if (chainChannels == 0)
+        return;
+    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) chainChannels, (size_t) n);
+    juce::dsp::ProcessContextReplacing<float> context (block);
+
+    pitchDetector.ReadPitch (context);
+
+    if (doubleTrackerOn.load() && mode >= 2)
+        doubleTracker.process (context);
+
+    inputStage.process (context);
+
+    auto meterBlock = [&] (EnvelopeFollower& meter, std::atomic<float>& level)
+    {
+        const float* l = block.getChannelPointer (0);
+        const float* r = block.getNumChannels() >= 2 ? block.getChannelPointer (1) : nullptr;
+        float value = level.load (std::memory_order_relaxed);
+        for (int i = 0; i < n; ++i)
+            value = meter.process (r != nullptr ? (l[i] + r[i]) * 0.5f : l[i]);
+        level.store (value);
+    };
+    meterBlock (inputMeter, inputLevel);
+
+    const int tempo = bpm.load();
+    if (preOn.load())
+        for (auto* slot : preSlots)
+        {
+            if (slot->bpm.load() != tempo)
+                slot->bpm = tempo;
+            slot->process (context);
+        }
+
+    if (ampOn.load())
+        ampSlot.process (context);
+
+    if (cabOn.load())
+        cabSection.process (context);
+
+    if (postOn.load())
+        for (auto* slot : postSlots)
+        {
+            if (slot->bpm.load() != tempo)
+                slot->bpm = tempo;
+            slot->process (context);
+        }
+
+    inputStage.processOutput (context);
+
+    if ((mode == 0 || mode == 1) && channels >= 2)
+        buffer.copyFrom (1, 0, buffer, 0, 0, n);
+
+    meterBlock (outputMeter, outputLevel);
+
+    midiProcessor.processMidi (midi, midiManager, parameters, presetManager, (float) getSampleRate(), n);
+}
+
+namespace
+{
+// The N of "Automation" followed by N (1 to 18, no leading zero), else 0. Allocates nothing:
+// MIDI changes parameters on the audio thread.
+int automationSlotOf (const juce::String& id)
+{
+    auto p = id.getCharPointer();
+    for (const char* c = "Automation"; *c != 0; ++c, ++p)
+        if (*p != (juce::juce_wchar) *c)
+            return 0;
+    if (*p == '0')
+        return 0;
+    int number = 0;
+    for (int digits = 0; p.isDigit(); ++digits, ++p)
+    {
+        if (digits == 2)
+            return 0;
+        number = number * 10 + (int) (*p - '0');
+    }
+    return ! p.isEmpty() || number > KorvaneGUI::ParameterManager::numAutomationSlots ? 0 : number;
+}
+} // namespace
+
+void Vessimov2AudioProcessor::parameterChanged (const juce::String& id, float value)
+{
+    if (id == "routing")
+        routing = (int) value;
+    if (id == "inVolume")
+        inputStage.setInputGainDecibels (value);
+    if (id == "outVolume")
+        inputStage.setOutputGainDecibels (value);
+    if (id == "gate")
+        inputStage.setGateThreshold (value);
+    if (id == "doubleTracker")
+        doubleTrackerOn = value == 1.0f;
+    if (id == "amp")
+        ampOn = value == 1.0f;
+    if (id == "pre")
+        preOn = value == 1.0f;
+    if (id == "post")
+        postOn = value == 1.0f;
+    if (id == "cab")
+        cabOn = value == 1.0f;
+    if (id == "cabmix")
+        cabSection.mix = (100.0f + value) / 200.0f;
+
+    if (id.startsWith ("Automation"))
+    {
+        const int number = automationSlotOf (id);
+        if (number == 0)
+            return;
+        auto dispatch = [number, value] (Vessimov2::Vessimo* slot)
+        {
+            if (auto* gear = slot->getNewestGear())
+                gear->setAutomationValue (number, value);
+        };
+        for (auto* slot : preSlots)
+            dispatch (slot);
+        for (auto* slot : postSlots)
+            dispatch (slot);
+        for (auto* slot : cabSlots)
+            dispatch (slot);
+        dispatch (&ampSlot);
+    }
+}
+
+void Vessimov2AudioProcessor::onAmpInfo (juce::NamedValueSet info)
+{
+    if (! info.contains ("isHead"))
+        return;
+    const bool isHead = (bool) info["isHead"];
+    auto* cab = parameters.valueTreeState.getParameter ("cab");
+    if (isHead && ! cabOn.load())
+    {
+        if (cab != nullptr)
+            cab->setValueNotifyingHost (1.0f);
+        cabOn = true;
+    }
+    else if (! isHead && cabOn.load())
+    {
+        if (cab != nullptr)
+            cab->setValueNotifyingHost (0.0f);
+        cabOn = false;
+    }
+}
+
+void Vessimov2AudioProcessor::scanCabinets()
+{
+    auto list = scanCabinetFolders ({ juce::File (getSharedDataFolder() + "/" + "Cabs/"),
+                                      juce::File (getUserDataFolder() + "Cabs/") },
+                                    running);
+    if (! running.load())
+        return;
+    cabList.swapWith (list);
+    cabListReady = true;
+}
+
+juce::AudioProcessorEditor* Vessimov2AudioProcessor::createEditor()
+{
+    if (editorFactory)
+        return editorFactory (*this);
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+void Vessimov2AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    presetManager.writeState (destData, {});
+}
+
+void Vessimov2AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    presetManager.readState (data, sizeInBytes, {}, {});
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new Vessimov2AudioProcessor();
+}

@@ -1,0 +1,110 @@
+#pragma once
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+#include "core/Vessimo.h"
+#include "core/InputStage.h"
+#include "core/CabSection.h"
+#include "core/PitchDetector.h"
+#include "core/DoubleTracker.h"
+#include "core/MidiManager.h"
+#include "core/MidiProcessor.h"
+#include "core/PresetManager.h"
+#include "core/base/EnvelopeFollower.h"
+#include "core/base/ParameterManager.h"
+#include <atomic>
+
+// A cabinet found by the cabinet scan: its name, its pack ("none" for a single file) and file.
+struct CabListEntry
+{
+    juce::String name;
+    juce::String packName;
+    juce::String filePath;
+};
+
+// The system's processor: the fixed signal chain of thirteen gear slots around an input
+// stage, a cab-section mixer and an output volume.
+class Vessimov2AudioProcessor : public juce::AudioProcessor,
+                                public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    Vessimov2AudioProcessor();
+    ~Vessimov2AudioProcessor() override;
+
+    static const char* const parameterDocument;
+
+    const juce::String getName() const override { return "Rigmora"; }
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void parameterChanged (const juce::String& parameterId, float newValue) override;
+    void onAmpInfo (juce::NamedValueSet info);
+
+    // Slots in chain order, for the state, the editor and tests.
+    Vessimov2::Vessimo* getSlot (const juce::String& slotName);
+    static const juce::StringArray& slotNames(); // "pedal0".."pedal4", "amp", "fx0".."fx4", "cab0", "cab1"
+
+    juce::ThreadPool pool { 1 };
+    Vessimov2::Vessimo ampSlot { &pool, false };
+    juce::OwnedArray<Vessimov2::Vessimo> preSlots = makeSlots (pool, 5, true);
+    juce::OwnedArray<Vessimov2::Vessimo> postSlots = makeSlots (pool, 5, true);
+    juce::OwnedArray<Vessimov2::Vessimo> cabSlots = makeSlots (pool, 2, false);
+    CabSection cabSection { cabSlots };
+    juce::String parameterXml { parameterDocument };
+    std::atomic<bool> ampOn { true }, preOn { true }, postOn { true }, cabOn { true };
+    KorvaneGUI::ParameterManager parameters;
+    std::atomic<int> routing { 2 };
+    InputStage inputStage;
+    PitchDetector pitchDetector;
+    Calibrator calibrator { parameters };
+    std::atomic<bool> doubleTrackerOn { false };
+    DoubleTracker doubleTracker;
+    MidiManager midiManager { parameters };
+    MidiProcessor midiProcessor;
+    PresetManager presetManager { parameters, ampSlot, preSlots, postSlots, cabSlots };
+    std::atomic<float> inputLevel { 0.0f };
+    EnvelopeFollower inputMeter;
+    std::atomic<float> outputLevel { 0.0f };
+    EnvelopeFollower outputMeter;
+    juce::ValueTree settings { "settings" };
+    std::atomic<int> bpm { 120 };
+    std::atomic<bool> graphicsLoaded { false };
+    std::atomic<bool> running { true };
+    juce::Array<juce::File> presetFiles;
+    juce::StringArray presetNames;
+    std::atomic<bool> presetListReady { false };
+    std::atomic<bool> cabListReady { false };
+    juce::Array<CabListEntry> cabList;
+
+    // The file the settings tree is kept in: user data folder + "settings.ini".
+    static juce::File getSettingsFile();
+
+    // Creates the editor; replaced by the real editor when it is linked in.
+    static std::function<juce::AudioProcessorEditor* (Vessimov2AudioProcessor&)> editorFactory;
+
+private:
+    static juce::OwnedArray<Vessimov2::Vessimo> makeSlots (juce::ThreadPool& slotPool, int count, bool draggable);
+    void setUpMeter (EnvelopeFollower& meter);
+    void prepareMeter (EnvelopeFollower& meter, double sampleRate);
+    void loadSettings();
+    void saveSettings();
+    void scanCabinets();
+    juce::dsp::ProcessSpec lastSpec { 44100.0, 512, 2 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vessimov2AudioProcessor)
+};

@@ -1,0 +1,443 @@
+#include "core/PresetManager.h"
+#include "core/PluginProcessor.h"
+#include "core/base/DataFolders.h"
+#include "core/base/SafeValueTree.h"
+#include <cstring>
+
+namespace PresetFiles
+{
+namespace
+{
+// Deeper than any state the system writes, far below what the recursive parser survives.
+constexpr int maxXmlDepth = 128;
+
+// Checks the markup before the parser sees it: element nesting within maxXmlDepth and no
+// document type declaration. Comments, CDATA and processing instructions are skipped.
+bool isSafeXmlMarkup (const char* s)
+{
+    auto skipPast = [&s] (const char* terminator)
+    {
+        s = std::strstr (s, terminator);
+        if (s != nullptr)
+            s += std::strlen (terminator);
+        return s != nullptr;
+    };
+
+    int depth = 0;
+    while ((s = std::strchr (s, '<')) != nullptr)
+    {
+        ++s;
+        if (std::strncmp (s, "!--", 3) == 0)
+        {
+            if (! skipPast ("-->"))
+                return true; // unterminated: the parser rejects it
+        }
+        else if (std::strncmp (s, "![CDATA[", 8) == 0)
+        {
+            if (! skipPast ("]]>"))
+                return true;
+        }
+        else if (*s == '!')
+        {
+            return false; // document type or entity declarations
+        }
+        else if (*s == '?')
+        {
+            if (! skipPast ("?>"))
+                return true;
+        }
+        else if (*s == '/')
+        {
+            --depth;
+        }
+        else
+        {
+            if (++depth > maxXmlDepth)
+                return false;
+            // Finds the end of the tag, stepping over quoted attribute values.
+            char quote = 0;
+            char previous = 0;
+            for (; *s != 0; ++s)
+            {
+                if (quote != 0)
+                {
+                    if (*s == quote)
+                        quote = 0;
+                }
+                else if (*s == '"' || *s == '\'')
+                    quote = *s;
+                else if (*s == '>')
+                    break;
+                previous = *s;
+            }
+            if (*s == 0)
+                return true;
+            if (previous == '/')
+                --depth;
+        }
+    }
+    return true;
+}
+} // namespace
+
+bool readFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& data)
+{
+    if (! file.existsAsFile())
+        return false;
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return false;
+    const auto length = in.getTotalLength();
+    if (length < 0 || length > maxBytes)
+        return false;
+    data.reset();
+    return in.readIntoMemoryBlock (data, (ssize_t) length) == (size_t) length;
+}
+
+bool readTextFile (const juce::File& file, juce::int64 maxBytes, juce::String& text)
+{
+    juce::MemoryBlock data;
+    if (! readFile (file, maxBytes, data))
+        return false;
+    text = juce::String::createStringFromData (data.getData(), (int) data.getSize());
+    return true;
+}
+
+bool writeTextFile (const juce::File& file, const juce::String& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeText (text, false, false, "\r\n");
+    return DataFolders::replaceFileSafely (file, out.getData(), out.getDataSize());
+}
+
+std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text)
+{
+    if (text.isEmpty() || ! isSafeXmlMarkup (text.toRawUTF8()))
+        return {};
+    return juce::parseXML (text);
+}
+
+juce::ValueTree treeFromXml (const juce::String& text)
+{
+    if (auto xml = parseXml (text))
+        return juce::ValueTree::fromXml (*xml);
+    return {};
+}
+} // namespace PresetFiles
+
+namespace
+{
+// JUCE's XML block form: magic number, text length, UTF-8 text.
+std::unique_ptr<juce::XmlElement> xmlFromBinary (const void* data, int size)
+{
+    constexpr juce::uint32 magic = 0x21324356;
+    if (size <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return {};
+    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (length <= 0)
+        return {};
+    return PresetFiles::parseXml (
+        juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (size - 8, length)));
+}
+
+juce::String slotProperty (const char* word, int index)
+{
+    return word + juce::String (index);
+}
+
+// A pre or post slot: an empty text empties the slot, text that is not a gear state leaves it.
+void restorePedalOrRack (Vessimov2::Vessimo& slot, const juce::String& text)
+{
+    if (text.isEmpty())
+        slot.setGear ("none", nullptr, false);
+    else
+        slot.setFromState (text);
+}
+
+// A cab slot: a cabinet loader without a cabinet file comes back fresh.
+void restoreCab (Vessimov2::Vessimo& slot, const juce::String& text)
+{
+    if (text.isEmpty())
+    {
+        slot.setGear ("CabLoader", nullptr, false);
+        return;
+    }
+    auto tree = PresetFiles::treeFromXml (text);
+    if (! tree.isValid())
+        return;
+    if (tree.hasType ("CabLoader") && tree.getProperty ("cabfile").toString().isEmpty())
+        slot.setGear ("CabLoader", nullptr, false);
+    else
+        slot.setGear (tree.getType().toString(), &tree, false);
+}
+
+const char* const ownedStateProperties[] = { "version", "pedal0", "pedal1", "pedal2", "pedal3", "pedal4", "amp",
+                                             "fx0",     "fx1",    "fx2",    "fx3",    "fx4",    "cab0", "cab1",
+                                             "presetName" };
+} // namespace
+
+PresetManager::PresetManager (KorvaneGUI::ParameterManager& p, Vessimov2::Vessimo& amp,
+                              juce::OwnedArray<Vessimov2::Vessimo>& pre, juce::OwnedArray<Vessimov2::Vessimo>& post,
+                              juce::OwnedArray<Vessimov2::Vessimo>& cab)
+    : parameters (p), ampSlot (amp), preSlots (pre), postSlots (post), cabSlots (cab)
+{
+    factoryPresetFolder = getSharedDataFolder() + "/" + "Presets/";
+    browserFolder = factoryPresetFolder;
+
+    ampSlot.presetHelper = this;
+    for (auto* s : preSlots)
+        s->presetHelper = this;
+    for (auto* s : postSlots)
+        s->presetHelper = this;
+    for (auto* s : cabSlots)
+        s->presetHelper = this;
+}
+
+PresetManager::~PresetManager()
+{
+    chooser.reset();
+    auto detach = [this] (Vessimov2::Vessimo& s)
+    {
+        if (s.presetHelper == this)
+            s.presetHelper = nullptr;
+    };
+    detach (ampSlot);
+    for (auto* s : preSlots)
+        detach (*s);
+    for (auto* s : postSlots)
+        detach (*s);
+    for (auto* s : cabSlots)
+        detach (*s);
+}
+
+void PresetManager::writeState (juce::MemoryBlock& destination, const juce::String& name)
+{
+    // A copy of the parameter state with the values the parameters hold right now.
+    auto state = parameters.valueTreeState.copyState();
+    for (auto* key : ownedStateProperties)
+        state.removeProperty (key, nullptr);
+
+    state.setProperty ("version", stateVersion, nullptr);
+    for (int i = 0; i < preSlots.size(); ++i)
+        state.setProperty (slotProperty ("pedal", i), preSlots[i]->getState(), nullptr);
+    state.setProperty ("amp", ampSlot.getState(), nullptr);
+    for (int i = 0; i < postSlots.size(); ++i)
+        state.setProperty (slotProperty ("fx", i), postSlots[i]->getState(), nullptr);
+    for (int i = 0; i < cabSlots.size(); ++i)
+        state.setProperty (slotProperty ("cab", i), cabSlots[i]->getState(), nullptr);
+    if (name.isNotEmpty())
+        presetName = name;
+    state.setProperty ("presetName", presetName, nullptr);
+
+    destination.reset();
+    juce::MemoryOutputStream out (destination, false);
+    state.writeToStream (out);
+}
+
+bool PresetManager::readState (const void* data, int size, const juce::String& name, StateKeepOptions keepOptions)
+{
+    keep = keepOptions;
+    if (data == nullptr || size <= 0)
+        return false;
+
+    if (auto xml = xmlFromBinary (data, size))
+    {
+        if (xml->hasTagName ("Doravo2"))
+            return importLegacyState (juce::ValueTree::fromXml (*xml), name);
+        return false;
+    }
+    return loadStateTree (readValueTreeChecked (data, (size_t) size));
+}
+
+void PresetManager::applyKeepOptions (juce::ValueTree& state) const
+{
+    juce::StringArray kept;
+    if (keep.keepInputOutputGate)
+        kept.addArray ({ "inVolume", "outVolume", "gate" });
+    if (keep.keepRouting)
+        kept.add ("routing");
+    if (keep.keepDoubleTracker)
+        kept.add ("doubleTracker");
+
+    for (auto& id : kept)
+    {
+        auto* parameter = parameters.valueTreeState.getParameter (id);
+        if (parameter == nullptr)
+            continue;
+        // The parameter object holds the newest value; the state tree catches up later.
+        const float current = parameter->convertFrom0to1 (parameter->getValue());
+        bool found = false;
+        for (auto child : state)
+        {
+            if (child.hasType ("PARAM") && child.getProperty ("id").toString() == id)
+            {
+                child.setProperty ("value", current, nullptr);
+                found = true;
+            }
+        }
+        // Without its entry the parameter would fall back to its default.
+        if (! found)
+            state.appendChild (juce::ValueTree ("PARAM", { { "id", id }, { "value", current } }), nullptr);
+    }
+}
+
+bool PresetManager::loadStateTree (juce::ValueTree state)
+{
+    if (! state.isValid())
+        return false;
+    if (keep.any())
+        applyKeepOptions (state);
+    if (! state.hasType (stateType))
+        return false;
+
+    for (int i = 0; i < preSlots.size(); ++i)
+        restorePedalOrRack (*preSlots[i], state.getProperty (slotProperty ("pedal", i)).toString());
+
+    const auto ampText = state.getProperty ("amp").toString();
+    if (ampText.isNotEmpty())
+        ampSlot.setFromState (ampText);
+
+    for (int i = 0; i < postSlots.size(); ++i)
+        restorePedalOrRack (*postSlots[i], state.getProperty (slotProperty ("fx", i)).toString());
+
+    for (int i = 0; i < cabSlots.size(); ++i)
+        restoreCab (*cabSlots[i], state.getProperty (slotProperty ("cab", i)).toString());
+
+    parameters.valueTreeState.replaceState (state);
+    presetName = state.getProperty ("presetName", defaultPresetName).toString();
+    return true;
+}
+
+bool PresetManager::importLegacyState (juce::ValueTree legacy, const juce::String& name)
+{
+    // Older states are not converted yet: nothing is applied.
+    juce::ignoreUnused (legacy, name);
+    return false;
+}
+
+bool PresetManager::savePresetFile (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    writeState (data, file.getFileNameWithoutExtension());
+    return DataFolders::replaceFileSafely (file, data.getData(), data.getSize());
+}
+
+bool PresetManager::loadPresetFile (const juce::File& file, StateKeepOptions keepOptions)
+{
+    juce::MemoryBlock data;
+    if (! PresetFiles::readFile (file, PresetFiles::maxPresetBytes, data))
+        return false;
+    return readState (data.getData(), (int) data.getSize(), file.getFileNameWithoutExtension(), keepOptions);
+}
+
+juce::File PresetManager::getModulePresetFolder (GearProcessor& gear)
+{
+    // The display name of a cabinet comes from a user's file: one safe path component only.
+    const juce::File folder (getUserDataFolder() + "Module Presets/"
+                             + DataFolders::safePathComponent (gear.getDisplayName()));
+    folder.createDirectory();
+    return folder;
+}
+
+bool PresetManager::saveModulePreset (Vessimov2::Vessimo& slot, const juce::File& file)
+{
+    const auto text = slot.getState();
+    if (text.isEmpty())
+        return false;
+    return PresetFiles::writeTextFile (file, text);
+}
+
+bool PresetManager::loadModulePreset (Vessimov2::Vessimo& slot, const juce::File& file)
+{
+    juce::String text;
+    if (! PresetFiles::readTextFile (file, PresetFiles::maxPresetBytes, text))
+        return false;
+    auto tree = PresetFiles::treeFromXml (text);
+    if (! tree.isValid())
+        return false;
+    slot.setGear (tree.getType().toString(), &tree, false);
+    return true;
+}
+
+bool PresetManager::resetGear (Vessimov2::Vessimo& slot)
+{
+    auto* gear = slot.getNewestGear();
+    auto* manager = gear != nullptr ? gear->getParameterManager() : nullptr;
+    if (manager == nullptr)
+        return false;
+    slot.setGear (manager->valueTreeState.state.getType().toString(), nullptr, false);
+    return true;
+}
+
+void PresetManager::doAction (juce::Component* slotComponent, int action)
+{
+    auto* slot = dynamic_cast<Vessimov2::Vessimo*> (slotComponent);
+    if (slot == nullptr || slot->getNewestGear() == nullptr)
+        return;
+
+    const auto folder = getModulePresetFolder (*slot->getNewestGear());
+    juce::Component::SafePointer<Vessimov2::Vessimo> safeSlot (slot);
+
+    if (action == 0)
+    {
+        chooser = std::make_unique<juce::FileChooser> ("Save Preset", folder, "*.kvpreset");
+        chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                  | juce::FileBrowserComponent::warnAboutOverwriting,
+                              [safeSlot] (const juce::FileChooser& fc)
+                              {
+                                  const auto file = fc.getResult();
+                                  if (safeSlot != nullptr && file != juce::File())
+                                      saveModulePreset (*safeSlot, file);
+                              });
+    }
+    else if (action == 1)
+    {
+        chooser = std::make_unique<juce::FileChooser> ("Load Preset", folder, "*.kvpreset");
+        chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [safeSlot] (const juce::FileChooser& fc)
+                              {
+                                  const auto file = fc.getResult();
+                                  if (safeSlot != nullptr && file != juce::File())
+                                      loadModulePreset (*safeSlot, file);
+                              });
+    }
+    else if (action == 2)
+    {
+        resetGear (*slot);
+    }
+}
+
+bool scanPresetFolders (const juce::Array<juce::File>& folders, const std::atomic<bool>& running,
+                        juce::Array<juce::File>& files, juce::StringArray& names)
+{
+    for (auto& folder : folders)
+    {
+        if (! running.load())
+            return false;
+        for (auto& entry : juce::RangedDirectoryIterator (folder, true, "*.kvpreset",
+                                                          juce::File::findFilesAndDirectories,
+                                                          juce::File::FollowSymlinks::noCycles))
+        {
+            if (! running.load())
+                return false;
+            if (entry.isDirectory())
+                continue;
+            files.add (entry.getFile());
+            names.add (entry.getFile().getFileNameWithoutExtension());
+        }
+    }
+    return true;
+}
+
+void scanPresetFolders (Vessimov2AudioProcessor& processor)
+{
+    juce::Array<juce::File> files;
+    juce::StringArray names;
+    const juce::Array<juce::File> folders { juce::File (getUserPresetFolder()),
+                                            juce::File (getSharedDataFolder() + "/" + "Presets/") };
+    if (! scanPresetFolders (folders, processor.running, files, names))
+        return;
+    processor.presetFiles.swapWith (files);
+    processor.presetNames.swapWith (names);
+    processor.presetListReady = true;
+}

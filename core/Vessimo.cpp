@@ -1,0 +1,387 @@
+#include "core/Vessimo.h"
+#include "core/GearFactory.h"
+#include "core/PresetManager.h"
+#include "core/base/DataFolders.h"
+#include "core/PresetManager.h"
+#include "gui/toolkit/GraphicsStore.h"
+#include "gui/toolkit/PanelLayout.h"
+#include "gui/toolkit/ParameterBinding.h"
+#include "gui/toolkit/Knob.h"
+#include "gui/toolkit/PopupManager.h"
+#include <thread>
+
+namespace Vessimov2
+{
+Vessimo::Vessimo (juce::ThreadPool* threadPool, bool isDraggable)
+    : pool (threadPool), layout (getSharedDataFolder() + "/"), draggable (isDraggable)
+{
+    gears[0] = new BlankFXProcessor();
+    gears[1] = new BlankFXProcessor();
+    newestGear = gears[0].load();
+    layoutText = newestGear.load()->getLayoutXml();
+    powerLink.addListener (this);
+    onValue.addListener (this);
+    startTimerHz (10);
+}
+
+Vessimo::~Vessimo()
+{
+    stopTimer();
+    powerLink.removeListener (this);
+    onValue.removeListener (this);
+    widgets.clear();
+    replacedGears.clear();
+    delete gears[1].exchange (nullptr);
+    delete gears[0].exchange (nullptr);
+    gearInfoCallback = nullptr;
+    retiredEditors.clear();
+    retiredWidgets.clear();
+}
+
+void Vessimo::process (juce::dsp::ProcessContextReplacing<float>& context)
+{
+    if (swappedInGear != nullptr)
+        swappedInGear->setOversampling (oversampling.load (std::memory_order_relaxed));
+
+    if (! clearingPanel.load())
+    {
+        int expected = swapRequested;
+        if (swapState.compare_exchange_strong (expected, swapInProgress))
+        {
+            auto* outgoing = gears[0].load();
+            outgoing->deactivate();
+            auto* incoming = gears[1].load();
+            gears[0].store (incoming);
+            gears[1].store (outgoing);
+            swappedInGear = incoming;
+            swapState.store (swapIdle);
+        }
+    }
+
+    auto* gear = gears[0].load();
+    gear->setBpm (bpm.load (std::memory_order_relaxed));
+    auto copy = context;
+    gear->process (copy);
+
+    int request = 1;
+    if (gear->panelRebuildRequest.compare_exchange_strong (request, 0))
+        rebuildPending.store (true);
+}
+
+void Vessimo::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    gears[0].load()->prepare (spec);
+    if (newestGear.load() != gears[0].load())
+        newestGear.load()->prepare (spec);
+    lastSpec = spec;
+}
+
+void Vessimo::cancelSwapRequest()
+{
+    // Withdraws a pending swap. When the audio thread is in the middle of one, waits for it:
+    // a swap is a handful of instructions and the audio thread never waits here.
+    for (;;)
+    {
+        int state = swapState.load();
+        if (state == swapInProgress)
+        {
+            std::this_thread::yield();
+            continue;
+        }
+        if (swapState.compare_exchange_weak (state, swapIdle))
+            return;
+    }
+}
+
+void Vessimo::setGear (juce::String name, juce::ValueTree* state, bool keepSettings)
+{
+    cancelSwapRequest();
+
+    auto* newest = newestGear.load();
+    if (keepSettings && newest != nullptr && newest->getParameterManager() != nullptr)
+        keptStates.set (newest->getParameterManager()->valueTreeState.state.getType(), getState());
+
+    juce::Component::SafePointer<juce::Component> self (this);
+    juce::MessageManager::callAsync ([self]
+    {
+        if (self == nullptr)
+            return;
+        for (auto* p = self->getParentComponent(); p != nullptr; p = p->getParentComponent())
+            if (auto* editor = dynamic_cast<KorvaneGUI::Widgets::MainEditor*> (p))
+            {
+                editor->handleCommand (KorvaneGUI::Widgets::MainEditor::deleteRetiredComponents);
+                return;
+            }
+    });
+
+    filled = true;
+
+    juce::String factoryCab;
+    if (name.contains ("CAB:") && newest != nullptr)
+    {
+        if (newest->getName() != "IR Loader")
+        {
+            newest->loadFactoryCab (name.replace ("CAB:", ""));
+            buildGui();
+            return;
+        }
+        factoryCab = name;
+        name = "CabLoader";
+    }
+
+    powerLink.referTo (onValue);
+
+    replacedGears.clear();
+    // Entry 1 (swapped out at the last swap, or a standby that never played) retires.
+    replacedGears.add (gears[1].exchange (nullptr));
+
+    clearGUI();
+
+    auto gear = createGear (name);
+    gear->gearInfoCallback = [this] (juce::NamedValueSet info) { notifyGearInfo (std::move (info)); };
+    gear->prepare (lastSpec);
+
+    if (auto* manager = gear->getParameterManager())
+    {
+        if (state != nullptr)
+            restoreGearState (*gear, *state);
+        else if (keepSettings)
+        {
+            const auto type = manager->valueTreeState.state.getType();
+            if (auto* kept = keptStates.getVarPointer (type))
+                restoreGearState (*gear, juce::ValueTree::fromXml (kept->toString()));
+        }
+
+        if (manager->parameterIds.contains ("power"))
+            if (manager->valueTreeState.getParameter ("power") != nullptr)
+                powerLink.referTo (manager->valueTreeState.getParameterAsValue ("power"));
+    }
+
+    if (factoryCab.isNotEmpty())
+        gear->loadFactoryCab (factoryCab.replace ("CAB:", ""));
+
+    auto* installed = gear.release();
+    gears[1].store (installed);
+    newestGear.store (installed);
+
+    swapState.store (swapRequested);
+    rebuildPending.store (true);
+}
+
+void Vessimo::restoreGearState (GearProcessor& gear, const juce::ValueTree& state)
+{
+    auto* manager = gear.getParameterManager();
+    if (manager == nullptr || ! state.isValid())
+        return;
+    // A state of another type belongs to other gear: leave the defaults.
+    if (state.getType() != manager->valueTreeState.state.getType())
+        return;
+
+    manager->valueTreeState.replaceState (state.createCopy());
+    const auto automation = state.getProperty ("automationData", "").toString();
+    if (automation.isNotEmpty())
+        manager->setAutomationDataFromText (automation);
+    oversampling.store (juce::jlimit (0, 2, (int) state.getProperty ("os", 0)));
+    gear.loadFileState();
+}
+
+juce::String Vessimo::getState()
+{
+    auto* gear = newestGear.load();
+    auto* manager = gear != nullptr ? gear->getParameterManager() : nullptr;
+    if (manager == nullptr)
+        return {};
+    manager->valueTreeState.copyState(); // flushes parameter values into the tree
+    auto& tree = manager->valueTreeState.state;
+    tree.setProperty ("automationData", manager->getAutomationDataText(), nullptr);
+    tree.setProperty ("os", oversampling.load(), nullptr);
+    gear->saveFileState();
+    return tree.toXmlString();
+}
+
+juce::String Vessimo::getGearType()
+{
+    auto* gear = newestGear.load();
+    auto* manager = gear != nullptr ? gear->getParameterManager() : nullptr;
+    return manager != nullptr ? manager->valueTreeState.state.getType().toString() : juce::String();
+}
+
+void Vessimo::setFromState (const juce::String& text)
+{
+    // Texts come from files too: parsed only when the markup is safe for the parser.
+    auto tree = PresetFiles::treeFromXml (text);
+    if (! tree.isValid())
+        return;
+    setGear (tree.getType().toString(), &tree, false);
+}
+
+void Vessimo::deleteRetired()
+{
+    retiredEditors.clear();
+    retiredWidgets.clear();
+    clearingPanel.store (false);
+    repaintPending.store (true);
+}
+
+void Vessimo::clearGUI()
+{
+    clearingPanel.store (true);
+    while (! widgets.isEmpty())
+        retiredWidgets.add (widgets.removeAndReturn (widgets.size() - 1));
+
+    if (auto* gear = newestGear.load())
+        if (auto* editor = gear->getCustomEditor())
+        {
+            removeChildComponent (editor);
+            retiredEditors.add (editor);
+            gear->customEditorDeleted();
+        }
+
+    if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+        deleteRetired();
+    else
+    {
+        juce::Component::SafePointer<Vessimo> self (this);
+        juce::MessageManager::callAsync ([self] { if (self != nullptr) self->deleteRetired(); });
+    }
+    backgroundImage = {};
+    layout.backgroundImage = {};
+}
+
+void Vessimo::tellTileName()
+{
+    auto* gear = newestGear.load();
+    if (gear == nullptr)
+        return;
+    for (auto* p = getParentComponent(); p != nullptr; p = p->getParentComponent())
+        if (auto* tile = dynamic_cast<VessimoCommunicator*> (p))
+        {
+            tile->setName (gear->getDisplayName());
+            return;
+        }
+}
+
+void Vessimo::buildGui()
+{
+    tellTileName();
+    if (panelBuilt)
+        return;
+
+    layout.loadFromXml (layoutText, widgets, widgetBounds, backgroundBounds, popupManager, true);
+    layOutPanel();
+    panelBuilt = true;
+
+    if (auto* gear = newestGear.load())
+        if (auto* manager = gear->getParameterManager())
+            bindWidgetsToParameters (widgets, manager);
+
+    tellTileName();
+}
+
+void Vessimo::layOutPanel()
+{
+    if (graphics != nullptr)
+    {
+        layout.backgroundImage = graphics->getImage (layout.backgroundImageName);
+        PanelLayout::assignImages (widgets, *graphics);
+    }
+    panelScale = PanelLayout::placeWidgets (*this, widgets, widgetBounds, backgroundBounds);
+    backgroundImage = layout.backgroundImage;
+
+    if (auto* gear = newestGear.load())
+        if (auto* editor = gear->getCustomEditor())
+        {
+            addAndMakeVisible (editor);
+            editor->setBounds (getLocalBounds());
+            for (auto* child : editor->getChildren())
+                if (auto* knob = dynamic_cast<KorvaneGUI::Widgets::Knob*> (child))
+                    knob->popupManager = popupManager;
+        }
+
+    if (popupManager != nullptr)
+        popupManager->toFront (false);
+}
+
+void Vessimo::timerCallback()
+{
+    if (rebuildPending.load() && newestGear.load() != nullptr && getParentComponent() != nullptr)
+    {
+        widgets.clear();
+        panelBuilt = false;
+        layoutText = newestGear.load()->getLayoutXml();
+        if (popupManager != nullptr)
+            popupManager->setVisible (false);
+        buildGui();
+        repaint();
+        rebuildPending.store (false);
+    }
+    if (repaintPending.exchange (false))
+        repaint();
+}
+
+void Vessimo::valueChanged (juce::Value& value)
+{
+    if (value.refersToSameSourceAs (onValue))
+        powerLink.setValue (onValue.getValue());
+    else if (value.refersToSameSourceAs (powerLink))
+    {
+        onValue.setValue (powerLink.getValue());
+        isOn.store ((bool) powerLink.getValue());
+    }
+}
+
+void Vessimo::notifyGearInfo (juce::NamedValueSet info)
+{
+    if (gearInfoCallback)
+        gearInfoCallback (info);
+}
+
+void Vessimo::paint (juce::Graphics& g)
+{
+    if (backgroundImage.isValid())
+        g.drawImage (backgroundImage, backgroundBounds.toFloat(), juce::RectanglePlacement::stretchToFit, false);
+}
+
+void Vessimo::mouseDown (const juce::MouseEvent& e)
+{
+    auto* gear = newestGear.load();
+    if (! e.mods.isRightButtonDown() || gear == nullptr || gear->getName() == "None")
+        return;
+
+    const auto name = gear->getName();
+    juce::Component::SafePointer<Vessimo> self (this);
+    auto action = [self] (int code)
+    {
+        return [self, code]
+        {
+            if (self != nullptr && self->presetHelper != nullptr)
+                self->presetHelper->doAction (self.getComponent(), code);
+        };
+    };
+    juce::PopupMenu menu;
+    menu.addSectionHeader (name);
+    menu.addItem ("Save " + name + " Preset ...", action (0));
+    menu.addItem ("Load " + name + " Preset ...", action (1));
+    menu.addSeparator();
+    menu.addItem ("Default Preset", action (2));
+    menu.showMenuAsync (juce::PopupMenu::Options());
+}
+
+void Vessimo::mouseDrag (const juce::MouseEvent& e)
+{
+    auto* gear = newestGear.load();
+    if (! draggable || gear == nullptr || gear->getName() == "None" || e.getDistanceFromDragStart() < 10)
+        return;
+    auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this);
+    if (container == nullptr)
+        return;
+    VessimoCommunicator* tile = nullptr;
+    for (auto* p = getParentComponent(); p != nullptr && tile == nullptr; p = p->getParentComponent())
+        tile = dynamic_cast<VessimoCommunicator*> (p);
+    if (tile == nullptr)
+        return;
+    dragIndex = tile->getIndex();
+    if (! container->isDragAndDropActive())
+        container->startDragging (juce::var (dragIndex), this, juce::ScaledImage(), false);
+}
+} // namespace Vessimov2

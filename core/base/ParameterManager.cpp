@@ -1,0 +1,169 @@
+#include "core/base/ParameterManager.h"
+
+namespace KorvaneGUI
+{
+namespace
+{
+float numberAttribute (const juce::XmlElement& e, const char* name, const char* fallback)
+{
+    return e.getStringAttribute (name, fallback).getFloatValue();
+}
+} // namespace
+
+juce::AudioProcessorValueTreeState::ParameterLayout
+    ParameterManager::parseDocument (const juce::String& document, juce::StringArray& ids, juce::StringArray& labels)
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    if (auto root = juce::parseXML (document))
+    {
+        for (auto* e : root->getChildIterator())
+        {
+            if (! e->getTagName().equalsIgnoreCase ("parameter"))
+                continue;
+
+            const auto type = e->getStringAttribute ("type", "float");
+            const auto id = e->getStringAttribute ("id", "");
+            const auto label = e->getStringAttribute ("label", "");
+            const float minimum = numberAttribute (*e, "min", "0");
+            const float maximum = numberAttribute (*e, "max", "1");
+            const float defaultValue = numberAttribute (*e, "default", "0");
+            const float interval = numberAttribute (*e, "interval", "0.01");
+            const auto centre = e->getStringAttribute ("centre", "");
+
+            if (type == "float")
+            {
+                juce::NormalisableRange<float> range (minimum, maximum, interval, 1.0f, false);
+                if (centre.isNotEmpty())
+                {
+                    const float proportion = (centre.getFloatValue() - minimum) / (maximum - minimum);
+                    range.skew = -0.6931472f / std::log (proportion);
+                }
+                layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, label, range,
+                                                                         defaultValue));
+            }
+            else if (type == "int")
+            {
+                const int lo = (int) minimum;
+                const int hi = juce::jmax (lo, (int) maximum);
+                layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { id, 1 }, label, lo, hi,
+                                                                       juce::jlimit (lo, hi, (int) defaultValue)));
+            }
+
+            ids.add (id);
+            labels.add (label);
+        }
+    }
+
+    for (int i = 1; i <= numAutomationSlots; ++i)
+    {
+        const auto id = "Automation" + juce::String (i);
+        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, "Automation " + juce::String (i),
+                                                                 juce::NormalisableRange<float> (0.0f, 1.0f), 0.0f));
+        ids.add (id);
+        labels.add ("Automation " + juce::String (i));
+    }
+    return layout;
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout ParameterManager::makeLayout (const juce::String& document)
+{
+    return parseDocument (document, parameterIds, parameterLabels);
+}
+
+ParameterManager::ParameterManager (juce::AudioProcessor& owner, const juce::String& stateName, const juce::String& document)
+    : valueTreeState (owner, nullptr, juce::Identifier (stateName.isEmpty() ? juce::String ("none") : stateName),
+                      makeLayout (document)),
+      name (stateName)
+{
+    for (auto& l : lists)
+        l = std::make_unique<SlotList>();
+}
+
+ParameterManager::~ParameterManager() = default;
+
+void ParameterManager::publish (std::vector<AutomationSlotEntry> entries)
+{
+    // Three lists rotate: the one readers see, the one published before it (a reader may
+    // still hold it for the length of one call) and the one written now.
+    writeIndex = (current.load() + 1) % 3;
+    auto& target = *lists[writeIndex];
+    target.entries = std::move (entries);
+    target.params.clear();
+    for (auto& e : target.entries)
+        target.params.push_back (valueTreeState.getParameter (e.parameterId));
+    current.store (writeIndex, std::memory_order_release);
+}
+
+void ParameterManager::setAutomationSlot (const AutomationSlotEntry& entry)
+{
+    auto entries = readList().entries;
+    for (auto& e : entries)
+    {
+        if (e.parameterId == entry.parameterId)
+        {
+            e = entry;
+            publish (std::move (entries));
+            return;
+        }
+    }
+    entries.push_back (entry);
+    publish (std::move (entries));
+}
+
+int ParameterManager::getNumberForId (const juce::String& parameterId) const
+{
+    for (auto& e : readList().entries)
+        if (e.parameterId == parameterId)
+            return e.slot;
+    return 0;
+}
+
+juce::Array<AutomationSlotEntry> ParameterManager::getAutomationSlots() const
+{
+    juce::Array<AutomationSlotEntry> result;
+    for (auto& e : readList().entries)
+        result.add (e);
+    return result;
+}
+
+juce::String ParameterManager::getAutomationDataText() const
+{
+    // Pieces are kept whole: cutting them would lose assignments of long ids.
+    juce::String text;
+    const auto& entries = readList().entries;
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        text << entries[i].parameterId << ";" << entries[i].slot;
+        if (i + 1 < entries.size())
+            text << ";";
+    }
+    return text;
+}
+
+void ParameterManager::setAutomationDataFromText (const juce::String& text)
+{
+    if (text.isEmpty())
+        return;
+    auto tokens = juce::StringArray::fromTokens (text, ";", "");
+    for (int i = 0; i < tokens.size(); i += 2)
+        setAutomationSlot ({ tokens[i], tokens[i + 1].getIntValue() });
+}
+
+void ParameterManager::setAutomationValue (int slot, float value)
+{
+    const auto& list = readList();
+    for (size_t i = 0; i < list.entries.size(); ++i)
+    {
+        if (list.entries[i].slot != slot)
+            continue;
+        if (auto* p = list.params[i])
+        {
+            // Through the range, as a real value would be set, then back to the normalised form.
+            const auto& range = p->getNormalisableRange();
+            const float real = range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, value));
+            p->setValueNotifyingHost (p->convertTo0to1 (real));
+        }
+    }
+}
+} // namespace KorvaneGUI

@@ -1,0 +1,66 @@
+#pragma once
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace KorvaneGUI
+{
+// One (parameter id, automation slot) assignment; slot 0 means none.
+struct AutomationSlotEntry
+{
+    juce::String parameterId;
+    int slot = 0;
+};
+
+// A parameter set built from a parameter document, followed by the eighteen automation
+// parameters "Automation1".."Automation18".
+class ParameterManager
+{
+public:
+    static constexpr int numAutomationSlots = 18;
+
+    ParameterManager (juce::AudioProcessor& owner, const juce::String& name, const juce::String& parameterDocument);
+    ~ParameterManager();
+
+    juce::StringArray parameterIds;
+    juce::StringArray parameterLabels;
+    juce::AudioProcessorValueTreeState valueTreeState;
+
+    void setAutomationSlot (const AutomationSlotEntry& entry);
+    int getNumberForId (const juce::String& parameterId) const;
+    juce::String getAutomationDataText() const;
+    void setAutomationDataFromText (const juce::String& text);
+
+    // Moves every parameter assigned to the slot to the given normalised value (0..1).
+    // Safe on the audio thread: parameters are set through their objects.
+    void setAutomationValue (int slot, float value);
+
+    juce::Array<AutomationSlotEntry> getAutomationSlots() const;
+
+    const juce::String& getName() const { return name; }
+
+    // Parses a parameter document into a layout and the two lists (exposed for tests).
+    static juce::AudioProcessorValueTreeState::ParameterLayout
+        parseDocument (const juce::String& document, juce::StringArray& ids, juce::StringArray& labels);
+
+private:
+    juce::String name;
+    juce::AudioProcessorValueTreeState::ParameterLayout makeLayout (const juce::String& document);
+
+    // Entries are replaced whole and published to readers on any thread without a lock:
+    // writers (message thread) build a new list and swap it in; the previous list is kept
+    // alive until the next write so a concurrent reader never sees freed memory.
+    struct SlotList
+    {
+        std::vector<AutomationSlotEntry> entries;
+        // Parallel to entries: the parameter each entry names (null when none).
+        std::vector<juce::RangedAudioParameter*> params;
+    };
+    std::unique_ptr<SlotList> lists[3];
+    std::atomic<int> current { 0 };
+    int writeIndex = 0;
+
+    void publish (std::vector<AutomationSlotEntry> entries);
+    const SlotList& readList() const { return *lists[current.load (std::memory_order_acquire)]; }
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterManager)
+};
+} // namespace KorvaneGUI

@@ -1,0 +1,47 @@
+#pragma once
+#include <juce_data_structures/juce_data_structures.h>
+#include <memory>
+
+// Text and XML taken from untrusted bytes, read within fixed bounds.
+namespace SafeText
+{
+// Text of bytes read from a file. Bytes that do not form well-formed UTF-8 (stray continuation
+// bytes, truncated or overlong sequences, surrogates, code points above U+10FFFF, zero bytes)
+// become U+FFFD: JUCE's string operations assume well-formed text and would step past the end
+// of a string whose lead bytes promise more bytes than follow.
+juce::String textFromUtf8 (const void* data, size_t size);
+
+// Reads bytes up to a zero byte or the end of the stream as text (textFromUtf8) into result.
+// The zero byte counts towards maxBytes. Returns false, leaving result unchanged, when
+// maxBytes bytes pass without either.
+bool readBoundedString (juce::InputStream& stream, size_t maxBytes, juce::String& result);
+
+// What parseXml accepts. JUCE's parser recurses once per element level, expands entities of a
+// document type declaration without limit, and every element and attribute name goes through
+// a global sorted name pool whose insertion cost grows with its size.
+struct XmlLimits
+{
+    size_t maxBytes = 16 * 1024 * 1024; // UTF-8 bytes of the text
+    int maxDepth = 64;                  // element nesting
+    int maxNames = 100000;              // elements plus attributes
+};
+
+// Element nesting and the number of element and attribute names of an XML text, counted
+// without building anything. Quoted attribute values, comments, CDATA sections and processing
+// instructions are skipped; anything unusual counts as an element, so neither count falls
+// below what the parser would build.
+struct XmlShape
+{
+    int depth = 0;
+    int names = 0;
+    bool declaresDocumentType = false; // "<!DOCTYPE" or "<!ENTITY" anywhere, any case
+};
+XmlShape measureXml (const juce::String& text);
+
+// Parses XML text within the limits; null for text that is empty, not XML, over a limit or
+// carries a document type or entity declaration.
+std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text, const XmlLimits& limits = {});
+
+// The value tree of such a text (juce::ValueTree::fromXml); invalid when parseXml gives null.
+juce::ValueTree treeFromXml (const juce::String& text, const XmlLimits& limits = {});
+} // namespace SafeText

@@ -1,0 +1,537 @@
+#include "dsp/AmpStageKit.h"
+#include "dsp/DspMath.h"
+
+namespace ModellingDSP
+{
+namespace KorvaneDSP
+{
+
+//==============================================================================
+void SmoothedBiquad::prepare (float rate)
+{
+    sampleRate = rate;
+    const int steps = LinearRamp::lengthFor ((double) rate, 0.002f);
+    frequency.reset (steps);
+    q.reset (steps);
+    gain.reset (steps);
+    recompute();
+}
+
+void SmoothedBiquad::setTargets (float newFrequency, float newQ, float newGainDb)
+{
+    frequency.setTarget (newFrequency);
+    q.setTarget (newQ);
+    gain.setTarget (newGainDb);
+}
+
+void SmoothedBiquad::recompute() noexcept
+{
+    const float f = frequency.getCurrent(), qv = q.getCurrent(), g = gain.getCurrent();
+    lastFrequency = f;
+    lastQ = qv;
+    lastGain = g;
+    lastType = type;
+    lastRate = sampleRate;
+
+    // Unusable settings keep a stable section: Q above zero, frequency inside (0, rate / 2).
+    const float rate = sampleRate > 0.0f ? sampleRate : 44100.0f;
+    const float freq = juce::jlimit (1.0e-3f, rate * 0.4999f, std::isfinite (f) ? f : 1000.0f);
+    const float qq = std::isfinite (qv) && qv > 1.0e-4f ? qv : 1.0e-4f;
+
+    const float w = 2.0f * juce::MathConstants<float>::pi * freq / rate;
+    const float cw = std::cos (w), sw = std::sin (w);
+    const float alpha = sw / (2.0f * qq);
+    const float A = std::pow (10.0f, g / 40.0f);
+    const float sA = 2.0f * std::sqrt (A) * alpha;
+
+    float nb0 = 1.0f, nb1 = 0.0f, nb2 = 0.0f, na0 = 1.0f, na1 = 0.0f, na2 = 0.0f;
+    switch (type)
+    {
+        case 0:  nb0 = (1.0f - cw) / 2.0f; nb1 = 1.0f - cw; nb2 = nb0; na0 = 1.0f + alpha; na1 = -2.0f * cw; na2 = 1.0f - alpha; break;
+        case 1:  nb0 = (1.0f + cw) / 2.0f; nb1 = -(1.0f + cw); nb2 = nb0; na0 = 1.0f + alpha; na1 = -2.0f * cw; na2 = 1.0f - alpha; break;
+        case 2:  nb0 = sw / 2.0f; nb1 = 0.0f; nb2 = -sw / 2.0f; na0 = 1.0f + alpha; na1 = -2.0f * cw; na2 = 1.0f - alpha; break;
+        case 3:  nb0 = alpha; nb1 = 0.0f; nb2 = -alpha; na0 = 1.0f + alpha; na1 = -2.0f * cw; na2 = 1.0f - alpha; break;
+        case 4:  nb0 = 1.0f; nb1 = -2.0f * cw; nb2 = 1.0f; na0 = 1.0f + alpha; na1 = -2.0f * cw; na2 = 1.0f - alpha; break;
+        case 5:  nb0 = 1.0f - alpha; nb1 = -2.0f * cw; nb2 = 1.0f + alpha; na0 = 1.0f + alpha; na1 = -2.0f * cw; na2 = 1.0f - alpha; break;
+        case 6:
+            nb0 = 1.0f + alpha * A; nb1 = -2.0f * cw; nb2 = 1.0f - alpha * A;
+            na0 = 1.0f + alpha / A; na1 = -2.0f * cw; na2 = 1.0f - alpha / A;
+            break;
+        case 7:
+            nb0 = A * ((A + 1.0f) - (A - 1.0f) * cw + sA);
+            nb1 = 2.0f * A * ((A - 1.0f) - (A + 1.0f) * cw);
+            nb2 = A * ((A + 1.0f) - (A - 1.0f) * cw - sA);
+            na0 = (A + 1.0f) + (A - 1.0f) * cw + sA;
+            na1 = -2.0f * ((A - 1.0f) + (A + 1.0f) * cw);
+            na2 = (A + 1.0f) + (A - 1.0f) * cw - sA;
+            break;
+        case 8:
+            nb0 = A * ((A + 1.0f) + (A - 1.0f) * cw + sA);
+            nb1 = -2.0f * A * ((A - 1.0f) + (A + 1.0f) * cw);
+            nb2 = A * ((A + 1.0f) + (A - 1.0f) * cw - sA);
+            na0 = (A + 1.0f) - (A - 1.0f) * cw + sA;
+            na1 = 2.0f * ((A - 1.0f) - (A + 1.0f) * cw);
+            na2 = (A + 1.0f) - (A - 1.0f) * cw - sA;
+            break;
+        default: break;   // unknown type: passes the signal
+    }
+
+    b0 = nb0 / na0;
+    b1 = nb1 / na0;
+    b2 = nb2 / na0;
+    a1 = na1 / na0;
+    a2 = na2 / na0;
+}
+
+float SmoothedBiquad::process (float x) noexcept
+{
+    const float f = frequency.getNext(), qv = q.getNext(), g = gain.getNext();
+    if (f != lastFrequency || qv != lastQ || g != lastGain || type != lastType || sampleRate != lastRate)
+        recompute();
+
+    float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    if (std::abs (y) < 1.0e-25f)
+        y = 0.0f;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    return y;
+}
+
+//==============================================================================
+void StageToneStack::prepare (float rate)
+{
+    sampleRate = rate;
+    for (auto* s : { &A, &B, &C, &D, &E })
+        s->prepare (rate);
+
+    A.setTargets (freqA, qACDE, 0.0f);
+    B.setTargets (freqB, qB, 0.0f);
+    C.setTargets (freqCD, qACDE, 0.0f);
+    D.setTargets (freqCD, qACDE, 0.0f);
+    E.setTargets (freqE, qACDE, 0.0f);
+
+    tilt = juce::jlimit (-1.0f, 1.0f, 2.0f * midPosition - 1.0f);
+    tiltHigh.setup (rate, 22.0f);
+    tiltLow.setup (rate, 22000.0f);
+    if (tilt <= 0.0f)
+    {
+        const juce::NormalisableRange<float> range (234.0f, 22000.0f, 0.0f, 0.1696615070104599f);
+        tiltLow.setup (rate, range.convertFrom0to1 (1.0f - std::abs (tilt)));
+    }
+    else
+    {
+        const juce::NormalisableRange<float> range (22.0f, 1064.0f, 0.0f, 0.3922482132911682f);
+        tiltHigh.setup (rate, range.convertFrom0to1 (std::abs (tilt)));
+    }
+}
+
+float StageToneStack::process (float x, bool fullForm) noexcept
+{
+    if (! fullForm)
+    {
+        const float c = C.process (x);
+        const float a = A.process (x);
+        return 2.0f * (bassPosition * (x - c) + midPosition * (c - a) + treblePosition * a);
+    }
+
+    bassPosition = std::max (bassPosition, 0.06f);
+    midPosition = std::max (midPosition, 0.14f);
+
+    if (threeBand)
+    {
+        const float e = E.process (x);
+        const float a = A.process (x);
+        return (x - e - a) * midPosition + a * treblePosition + e * bassPosition;
+    }
+
+    if (tiltMode == 1)
+    {
+        const float h = x - tiltHigh.processLowPass (x);
+        const float l = tiltLow.processLowPass (x);
+        float y = tilt > 0.0f ? h * tilt + (1.0f - tilt) * x : x;
+        if (tilt < 0.0f)
+            y = l * std::abs (tilt) + (1.0f - std::abs (tilt)) * y;
+        return y;
+    }
+
+    float t = treblePosition;
+    if (midPosition > 0.5f)
+        t = midReference + 2.0f * (t - midReference) * (1.0f - 0.35f * 2.0f * midPosition);
+    float s = A.process (x) * t * weightA + midPosition * weightC * C.process (x);
+    const float e = E.process (x);
+    s = D.process (e) * weightD + s - B.process (e) * bassPosition;
+    if (midPosition > 0.5f)
+        s *= 1.0f - 0.21f * (2.0f * midPosition - 1.0f);
+    if (treblePosition > 0.5f)
+        s *= 1.0f - 0.21f * (2.0f * treblePosition - 1.0f);
+    return (x * dryGain + s) * 2.0f;
+}
+
+//==============================================================================
+void TubeGainStage::setupInputFilters() noexcept
+{
+    inputSplit.setup (sampleRate, inputFilterCutoff);
+    lowCut.setup (sampleRate, lowCutCutoff);
+}
+
+void TubeGainStage::prepare (float rate)
+{
+    sampleRate = rate;
+    highSplit.setup (rate, stageSettings->highSplitCutoff);
+    lowSplit.setup (rate, stageSettings->lowSplitCutoff);
+    biasA.setup (rate, 10.0f);
+    biasB.setup (rate, 5.0f);
+    inputSplit.setup (rate, inputFilterCutoff);
+    lowCut.setup (rate, lowCutCutoff);
+    postSplit.setup (rate, postSplitCutoff);
+
+    const double g = 3.0 * 4.535147190093994 * (double) rate / 1000.0;
+    const double R = g > 1.0 ? (g - 1.0) / g : 0.0;
+    firstBlocker = { R, 0.0, 0.0 };
+    secondBlocker = { R, 0.0, 0.0 };
+
+    toneStack.prepare (rate);
+
+    envelope.prepare ({ (double) rate, 512, 1 });
+    envelope.setAttackTime (0.1f);
+    envelope.setReleaseTime (22.5f);
+}
+
+float TubeGainStage::triode (float v, OnePoleCoefficients& biasFilter) noexcept
+{
+    float b = v * 1.6f * 1.5f;
+    if (b > 0.0f)
+        b *= positiveKneeFactor (b, triodeThreshold);
+
+    const float l = biasFilter.processLowPass (b);
+    b += std::min (l, 0.0f) * biasAmount;
+
+    const float T = triodeThreshold, U = triodeLimit, F = triodeFloor;
+    float curve;
+    if (b > U)
+    {
+        curve = U;
+    }
+    else if (b > T)
+    {
+        float q = b - T;
+        if (U > 1.0f && U != T)
+            q /= (U - T);
+        curve = T + (U - T) * 1.5f * q * (1.0f - q * q / 3.0f);
+    }
+    else if (b > 0.0f)
+    {
+        curve = b;
+    }
+    else if (b >= F)
+    {
+        const float absF = std::abs (F);
+        const float g = F < -1.0f ? b / absF : b;
+        const float drv = stageSettings->negativeCurveDrive;
+        const float t = std::tanh (drv);
+        curve = t != 0.0f ? absF * std::tanh (g * drv) / t : absF * g;
+    }
+    else
+    {
+        curve = F;
+    }
+    return -0.38f * curve;
+}
+
+float TubeGainStage::soft (float v) noexcept
+{
+    v *= 1.25f;
+    const float e = envelope.processSample (0, std::min (v, 0.0f));
+    const float d = e * envelopeAmount + v;
+    const float U = upperKnee, L = lowerKnee;
+    if (d >= U)
+    {
+        const float tu = std::tanh (U);
+        return tu + (1.0f - tu * tu) * std::tanh (d * upperSlope - U) / upperSlope;
+    }
+    if (d <= -L)
+    {
+        const float tl = std::tanh (L);
+        return -tl + (1.0f - tl * tl) * std::tanh (d * lowerSlope + L) / lowerSlope;
+    }
+    return std::tanh (d);
+}
+
+float TubeGainStage::clip (float u, float drive) noexcept
+{
+    if (u > 0.0f)
+        return std::tanh (20.0f * u * drive) + 0.3f * u;
+    if (u < 0.0f)
+        return 0.3f * u + std::tanh (2.0f * u);
+    return 0.0f;
+}
+
+float TubeGainStage::processSample (float x) noexcept
+{
+    const auto& settings = *stageSettings;
+
+    if (inputFilterOn)
+    {
+        const float lo = inputSplit.processLowPass (x);
+        const float lc = lowCut.processLowPass (x);
+        const float k = compensation > 1.0f ? std::min (gainKnob, 0.5f) * 2.0f : compensation * drive;
+        x = lo * drive + k * (x - lo);
+        if (lowCutOn)
+            x -= lc * drive;
+    }
+    else
+    {
+        x *= drive;
+    }
+
+    float s;
+    if (triodeMode)
+    {
+        x *= 0.82f;
+        if (! singleTriode)
+            x = triode (x * 1.2f, biasA);
+        s = triode (x * 1000.0f, biasB);
+    }
+    else
+    {
+        s = soft (x * 1000.0f);
+    }
+
+    float y = (float) firstBlocker.process ((double) s);
+
+    if (softClipOn)
+        y = std::tanh (y * softClipDrive) / 0.7615942f / softClipDrive;
+
+    const float t = toneStack.process (y, settings.fullToneStack);
+
+    if (! settings.powerSectionOn)
+        return toneOnlyLevel * t;
+
+    float low = 0.0f, high = 0.0f, band = 0.0f, m = t;
+    if (settings.bandSplitOn)
+    {
+        low = lowSplit.processLowPass (t);
+        high = t - highSplit.processLowPass (t);
+        band = t - low - high;
+        low *= lowSplitGain;
+        high *= highSplitGain;
+        m = band;
+    }
+
+    const float r = postSplit.processLowPass (m);
+    const float p = postSplitMix;
+    float u = p >= 1.0f ? r + p * (m - r) : m * p;
+    if (settings.bandSplitOn)
+        u = p >= 1.0f ? high + low + u : (high + low + band) * p;
+
+    u *= 0.1f;
+    const float c = clip (u, settings.clipperDrive);
+    const float d = (float) secondBlocker.process ((double) c);
+    return std::tanh (1.1f * d) / 0.11f * 0.5f * outputLevel;
+}
+
+//==============================================================================
+StereoGainStage::StereoGainStage (const AmpStageSettings& s)
+    : stages { TubeGainStage (s), TubeGainStage (s) }, settings (&s)
+{
+    setGain (0.5f);
+    applyGain();
+}
+
+StereoGainStage::Taper StereoGainStage::taperFor (const AmpStageSettings& s, float x) noexcept
+{
+    const float knee = juce::jlimit (0.1f, 0.9f, s.kneePosition);
+    if (x >= knee)
+    {
+        const float db = (x - knee) * (s.maxGainDb - s.kneeGainDb) / (1.0f - knee) + s.kneeGainDb;
+        return { dbToGain (db), dbToGain (s.kneeGainDb - db) };
+    }
+    const float db = (s.kneeGainDb + 60.0f) * x / knee - 60.0f;
+    return { dbToGain (db), 1.0f };
+}
+
+void StereoGainStage::setGain (float x) noexcept
+{
+    pendingGain.store (x, std::memory_order_relaxed);
+    gainPending.store (true, std::memory_order_release);
+}
+
+void StereoGainStage::applyGain() noexcept
+{
+    if (! gainPending.exchange (false, std::memory_order_acquire))
+        return;
+    const float x = pendingGain.load (std::memory_order_relaxed);
+    const auto taper = taperFor (*settings, x);
+    for (auto& stage : stages)
+    {
+        stage.gainKnob = x;
+        stage.drive = taper.drive;
+        stage.compensation = taper.compensation;
+    }
+}
+
+void StereoGainStage::applyInputFilterSettings() noexcept
+{
+    for (auto& stage : stages)
+    {
+        stage.lowCutOn = false;
+        stage.inputFilterOn = settings->inputFilterOn;
+        stage.inputFilterCutoff = settings->inputFilterCutoff;
+        stage.setupInputFilters();
+    }
+}
+
+void StereoGainStage::prepare (float rate)
+{
+    for (auto& stage : stages)
+        stage.prepare (rate);
+}
+
+void StereoGainStage::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    applyGain();
+
+    const float bass = bassPosition.load (std::memory_order_relaxed);
+    const float mid = midPosition.load (std::memory_order_relaxed);
+    const float treble = treblePosition.load (std::memory_order_relaxed);
+    for (auto& stage : stages)
+    {
+        stage.toneStack.bassPosition = bass;
+        stage.toneStack.midPosition = mid;
+        stage.toneStack.treblePosition = treble;
+    }
+
+    auto& block = context.getOutputBlock();
+    const int n = (int) block.getNumSamples();
+    const int channels = (int) std::min<size_t> (block.getNumChannels(), 2);
+    for (int c = 0; c < channels; ++c)
+    {
+        auto* d = block.getChannelPointer ((size_t) c);
+        auto& stage = stages[c];
+        for (int i = 0; i < n; ++i)
+            d[i] = stage.processSample (d[i]);
+    }
+}
+
+//==============================================================================
+AmpCore::AmpCore() = default;
+
+void AmpCore::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    fadeLength = LinearRamp::lengthFor (spec.sampleRate, fadeSeconds);
+    fade.reset (fadeLength);
+    baseSampleRate = spec.sampleRate;
+    maxBlockSize = (int) spec.maximumBlockSize;
+    numChannels = (int) spec.numChannels;
+
+    for (int i = 0; i < numIndexes; ++i)
+        if (factors[(size_t) i] > 1)
+            oversamplers[(size_t) i].prepare (factors[(size_t) i], numChannels, maxBlockSize);
+
+    requestedIndex = currentIndex;
+    currentIndex = 0;
+}
+
+void AmpCore::setOversampling (int index) noexcept
+{
+    requestedIndex = juce::jlimit (0, numIndexes - 1, index);
+}
+
+void AmpCore::completeFactorChange()
+{
+    const int f = factors[(size_t) requestedIndex];
+    if (requestedIndex != currentIndex && f > 1)
+    {
+        // Clears the oversampler's memory; its buffers already have the prepared size.
+        auto& o = oversamplers[(size_t) requestedIndex];
+        o.setBlockLength (maxBlockSize);
+        o.prepare (f, numChannels, maxBlockSize);
+    }
+
+    if (prepareCallback)
+        prepareCallback ({ (double) std::max (f, 1) * baseSampleRate, (juce::uint32) maxBlockSize, (juce::uint32) numChannels });
+
+    currentIndex = requestedIndex;
+    fade.setTargetValue (1.0f);
+}
+
+void AmpCore::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    if (! processCallback)
+        return;
+
+    if (requestedIndex != currentIndex && fade.getTargetValue() != 0.0f)
+        fade.setTargetValue (0.0f);
+
+    auto& block = context.getOutputBlock();
+    const auto n = block.getNumSamples();
+    const int factor = factors[(size_t) currentIndex];
+
+    if (currentIndex == 0 || factor <= 1)
+    {
+        processCallback (context);
+    }
+    else
+    {
+        auto& o = oversamplers[(size_t) currentIndex];
+        o.setBlockLength ((int) n);
+        o.processSamplesUp (block);
+        const auto channels = std::min<size_t> (block.getNumChannels(), (size_t) o.getNumChannels());
+        upsampledBlock = juce::dsp::AudioBlock<float> (o.getOutputChannels(), channels, n * (size_t) factor);
+        processCallback (juce::dsp::ProcessContextReplacing<float> (upsampledBlock));
+        o.processSamplesDown (0, block.getChannelPointer (0));
+        if (block.getNumChannels() >= 2)
+            o.processSamplesDown (1, block.getChannelPointer (1));
+    }
+
+    const bool stereo = block.getNumChannels() >= 2;
+    float* left = block.getNumChannels() >= 1 ? block.getChannelPointer (0) : nullptr;
+    float* right = stereo ? block.getChannelPointer (1) : nullptr;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const float v = fade.getNextValue();
+        if (left != nullptr)
+            left[i] *= v;
+        if (right != nullptr)
+            right[i] *= v;
+        if (v == 0.0f && fade.getTargetValue() == 0.0f)
+            completeFactorChange();
+    }
+}
+
+//==============================================================================
+SixBandEqualizer::SixBandEqualizer()
+{
+    for (int i = 0; i < numBands; ++i)
+    {
+        auto* band = bands.add (new StereoProcessor<Filter> (0, 20000.0f, 0.7f, 0.0f));
+        band->setParameter (2, 6.0f);
+        band->setParameter (0, bandFrequencies[i]);
+        band->setParameter (3, 0.0f);
+        band->setParameter (1, 0.5f);
+    }
+}
+
+void SixBandEqualizer::setBandGain (int band, float gainDb)
+{
+    if (auto* b = bands[band])
+        b->setParameter (3, gainDb);
+}
+
+void SixBandEqualizer::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    for (auto* band : bands)
+        band->prepare ((float) spec.sampleRate);
+}
+
+void SixBandEqualizer::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    auto& block = context.getOutputBlock();
+    for (auto* band : bands)
+        band->processBlock (block);
+}
+
+} // namespace KorvaneDSP
+} // namespace ModellingDSP

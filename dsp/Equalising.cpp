@@ -1,0 +1,88 @@
+#include "dsp/Equalising.h"
+
+namespace ModellingDSP
+{
+namespace KorvaneDSP
+{
+
+ProportionalQ::ProportionalQ()
+{
+    filter.setParameter (3, 0.0f);
+    filter.setParameter (2, 6.0f);
+    filter.deliverSettings();
+}
+
+float ProportionalQ::qForGain (float g, bool fixed) noexcept
+{
+    if (fixed)
+        return 0.7f;
+    const float c = std::abs (g) / 12.0f * 0.7f;
+    return c < 0.11f ? 0.11f : std::min (c, 0.7f);
+}
+
+void ProportionalQ::prepare (float rate)
+{
+    deliverSettings();
+    filter.prepare (rate);
+}
+
+void ProportionalQ::applyGain()
+{
+    filter.setParameter (3, gainDb);
+    filter.setParameter (1, qForGain (gainDb, fixedQ));
+}
+
+void ProportionalQ::applyParameter (int index, float value)
+{
+    switch (index)
+    {
+        case 0: filter.setParameter (0, value); break;
+        case 1: gainDb = value; applyGain(); break;
+        case 2: fixedQ = value == 1.0f; applyGain(); break;
+        default: break;
+    }
+}
+
+float ProportionalQ::processSample (float x)
+{
+    deliverSettings();
+    return filter.processIfActive (x);
+}
+
+//==============================================================================
+void LowHigh::prepare (float rate)
+{
+    deliverSettings();
+    prepareAt (rate);
+}
+
+void LowHigh::prepareAt (float rate)
+{
+    sampleRate = rate;
+    mainRecord.setup (rate, mainFrequency);
+    secondRecord.setup (rate, secondFrequency);
+}
+
+void LowHigh::applyParameter (int index, float value)
+{
+    switch (index)
+    {
+        case 0: lowGain = knobGain (value); break;
+        case 1: highGain = knobGain (value); break;
+        case 2: mainFrequency = value; prepareAt (sampleRate); break;
+        case 3: secondFrequency = value; prepareAt (sampleRate); break;
+        default: break;
+    }
+}
+
+float LowHigh::processSample (float x)
+{
+    deliverSettings();
+    const float la = mainRecord.processLowPass (x);
+    const float lb = secondRecord.processLowPass (x);
+    const float e = ((double) lowGain < 0.1 || (double) highGain < 0.1) ? lb : la;
+    return lowGain * e + (x - e) * highGain;
+}
+
+} // namespace KorvaneDSP
+} // namespace ModellingDSP

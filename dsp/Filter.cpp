@@ -1,0 +1,350 @@
+#include "dsp/Filter.h"
+#include "dsp/DspMath.h"
+
+namespace ModellingDSP
+{
+namespace KorvaneDSP
+{
+
+namespace
+{
+enum Form { juceForm, directForm, stateVariableForm };
+
+// Settings outside what a stable second-order section can take are bounded here;
+// values inside the bounds are used unchanged.
+double boundedFrequency (double f, double rate)
+{
+    if (! (f > 0.01))
+        f = 0.01;
+    const double top = 0.499 * rate;
+    return f > top ? top : f;
+}
+
+double boundedQ (double q)
+{
+    if (! (q > 1.0e-3))
+        return 1.0e-3;
+    return q > 1.0e3 ? 1.0e3 : q;
+}
+
+double boundedGainDb (double db)
+{
+    if (std::isnan (db))
+        return 0.0;
+    return db > 120.0 ? 120.0 : db;
+}
+
+inline void snapTiny (double& v)
+{
+    if (std::abs (v) < 1.0e-25)
+        v = 0.0;
+}
+
+inline void snapLikeJuce (double& v)
+{
+    constexpr double limit = (double) 1.0e-8f;
+    if (! (v < -limit || v > limit))
+        v = 0.0;
+}
+} // namespace
+
+//==============================================================================
+Filter::Filter() : Filter (0, 20000.0f, 0.7f, 0.0f) {}
+
+Filter::Filter (int newType, float newFrequency, float newQ, float newGainDb)
+    : Filter (newType, newFrequency, newQ, newGainDb, true)
+{
+}
+
+Filter::Filter (int newType, float newFrequency, float newQ, float newGainDb, bool isActive)
+    : active (isActive), frequency (newFrequency), q (newQ), type (newType), gainDb (newGainDb)
+{
+    prepare (44100.0f);
+}
+
+int Filter::formOf (int t) noexcept
+{
+    switch (t)
+    {
+        case 2: case 7: case 12: case 13: return directForm;
+        case 9: case 10: case 11:         return stateVariableForm;
+        default:                          return juceForm;
+    }
+}
+
+void Filter::prepare (float rate)
+{
+    deliverSettings();
+    sampleRate = rate;
+    recompute();
+    gainRamp.reset (gainRampLength);
+}
+
+void Filter::deliverSettings()
+{
+    mailbox.deliver ([this] (int slot, float value) { applySlot (slot, value); });
+}
+
+void Filter::setParameter (int index, float value)
+{
+    mailbox.post (index >= 0 && index <= 3 ? index : (int) slotOtherIndex, value);
+}
+
+void Filter::setParameter (const juce::String& name, float value)
+{
+    if (name == "gain")           mailbox.post (slotNameGain, value);
+    else if (name == "frequency") mailbox.post (slotNameFrequency, value);
+    else if (name == "q")         mailbox.post (slotNameQ, value);
+    else if (name == "type")      mailbox.post (slotNameType, value);
+    else                          mailbox.post (slotOtherName, value);
+}
+
+void Filter::applyIndex (int index, float value)
+{
+    switch (index)
+    {
+        case 0: frequency = value; break;
+        case 1: q = value; break;
+        case 2: type = truncToInt (value); break;
+        case 3:
+            gainDb = value;
+            gainRamp.setTarget (value);
+            if (smoothGain)
+                return;
+            break;
+        default: break;
+    }
+    recompute();
+}
+
+void Filter::applySlot (int slot, float value)
+{
+    switch (slot)
+    {
+        case slotFrequency: case slotQ: case slotType: case slotGain:
+            applyIndex (slot, value);
+            return;
+        case slotOtherIndex:
+            recompute();
+            return;
+        case slotNameGain:
+            if (smoothGain)
+            {
+                gainDb = value;
+                gainRamp.setTarget (value);
+                return;
+            }
+            applyIndex (3, value);
+            break;
+        case slotNameFrequency: frequency = value; break;
+        case slotNameQ:         q = value; break;
+        case slotNameType:      type = truncToInt (value); break;
+        default: break;
+    }
+    recompute();
+    gainRamp.reset (gainRampLength);
+}
+
+void Filter::updateCoefficients (int newType, float newFrequency, float rate, float newQ, float newGainDb)
+{
+    const double fs = usableRate ((double) rate);
+    const double f = boundedFrequency ((double) newFrequency, fs);
+    const double Q = boundedQ ((double) newQ);
+    const double db = boundedGainDb ((double) newGainDb);
+
+    // Gain factor of the JUCE peak and high shelf; JUCE's formulas need it above 0.
+    double G = db > -100.0 ? std::pow (10.0, 0.05 * db) : 0.0;
+    G = std::max (G, 1.0e-5);
+
+    using JuceCoefficients = juce::dsp::IIR::ArrayCoefficients<double>;
+    std::array<double, 6> raw {};
+    bool isJuce = true;
+
+    switch (newType)
+    {
+        case 0: raw = JuceCoefficients::makeLowPass (fs, f, Q); break;
+        case 1: raw = JuceCoefficients::makeHighPass (fs, f, Q); break;
+        case 3: raw = JuceCoefficients::makeBandPass (fs, f, Q); break;
+        case 4: raw = JuceCoefficients::makeNotch (fs, f, Q); break;
+        case 5: raw = JuceCoefficients::makeAllPass (fs, f, Q); break;
+        case 6: raw = JuceCoefficients::makePeakFilter (fs, f, Q, G); break;
+        case 8: raw = JuceCoefficients::makeHighShelf (fs, f, Q, G); break;
+        default: isJuce = false; break;
+    }
+
+    if (isJuce)
+    {
+        // Normalised as JUCE's coefficient object does: every value times 1 / a0.
+        const double a0 = raw[3];
+        const double a0Inv = a0 != 0.0 ? 1.0 / a0 : 0.0;
+        const double n[5] = { raw[0] * a0Inv, raw[1] * a0Inv, raw[2] * a0Inv, raw[4] * a0Inv, raw[5] * a0Inv };
+        for (double v : n)
+            if (! std::isfinite (v))
+                return;
+        std::copy (std::begin (n), std::end (n), std::begin (jc));
+        if (jOrder != 2)
+        {
+            jOrder = 2;
+            js[0] = js[1] = 0.0;
+        }
+        return;
+    }
+
+    if (formOf (newType) == directForm && newType >= 0 && newType <= 13)
+    {
+        const double w = f * 6.283185307179586 / fs;
+        const double s = std::sin (w), c = std::cos (w);
+
+        if (newType == 2)
+        {
+            const double alpha = s / (2.0 * Q);
+            const double a0 = 1.0 + alpha;
+            b0 = (0.5 * s) / a0;
+            b1 = 0.0;
+            b2 = -(0.5 * s) / a0;
+            da1 = -2.0 * c / a0;
+            da2 = (1.0 - alpha) / a0;
+            return;
+        }
+
+        const double A = std::pow (10.0, db / 40.0);
+        const double beta = s * std::sqrt (A) / Q;
+
+        if (newType == 13)
+        {
+            const double a0 = (A + 1.0) - (A - 1.0) * c + beta;
+            b0 = A * ((A + 1.0) + (A - 1.0) * c + beta) / a0;
+            b1 = -2.0 * A * ((A - 1.0) + (A + 1.0) * c) / a0;
+            b2 = A * ((A + 1.0) + (A - 1.0) * c - beta) / a0;
+            da1 = 2.0 * ((A - 1.0) - (A + 1.0) * c) / a0;
+            da2 = ((A + 1.0) - (A - 1.0) * c - beta) / a0;
+            return;
+        }
+
+        const double a0 = (A + 1.0) + (A - 1.0) * c + beta;
+        b0 = A * ((A + 1.0) - (A - 1.0) * c + beta) / a0;
+        b1 = 2.0 * A * ((A - 1.0) - (A + 1.0) * c) / a0;
+        b2 = A * ((A + 1.0) - (A - 1.0) * c - beta) / a0;
+        da1 = -2.0 * ((A - 1.0) + (A + 1.0) * c) / a0;
+        da2 = ((A + 1.0) + (A - 1.0) * c - beta) / a0;
+        return;
+    }
+
+    if (formOf (newType) == stateVariableForm)
+    {
+        g = std::tan (f * 3.1415927410125732 / fs);
+        k = 1.0 / Q;
+        sa1 = 1.0 / (1.0 + g * (g + k));
+        sa2 = g * sa1;
+        sa3 = g * sa2;
+        if (newType == 9)       { m0 = 0.0; m1 = 0.0; m2 = 1.0; }
+        else if (newType == 10) { m0 = 1.0; m1 = -k;  m2 = -1.0; }
+        else                    { m0 = 0.0; m1 = 1.0; m2 = 0.0; }
+    }
+    // Types above 13 (and below 0) compute nothing.
+}
+
+void Filter::reset()
+{
+    js[0] = js[1] = 0.0;
+}
+
+float Filter::processSample (float sample)
+{
+    deliverSettings();
+
+    if (gainRamp.isSmoothing())
+    {
+        const float v = gainRamp.getNext();
+        if (smoothGain)
+        {
+            gainDb = v;
+            recompute();
+        }
+    }
+
+    const double x = (double) sample;
+    double y;
+
+    switch (formOf (type))
+    {
+        case directForm:
+            y = b0 * x + b1 * x1 + b2 * x2 - da1 * y1 - da2 * y2;
+            snapTiny (y);
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            break;
+
+        case stateVariableForm:
+        {
+            const double t = x - ic2eq;
+            const double bp = sa1 * ic1eq + sa2 * t;
+            const double lp = ic2eq + sa2 * ic1eq + sa3 * t;
+            ic1eq = 2.0 * bp - ic1eq;
+            ic2eq = 2.0 * lp - ic2eq;
+            snapTiny (ic1eq);
+            snapTiny (ic2eq);
+            y = m0 * x + m1 * bp + m2 * lp;
+            break;
+        }
+
+        default:
+            if (jOrder == 2)
+            {
+                y = (jc[0] * x) + js[0];
+                js[0] = (jc[1] * x) - (jc[3] * y) + js[1];
+                js[1] = (jc[2] * x) - (jc[4] * y);
+                snapLikeJuce (js[0]);
+                snapLikeJuce (js[1]);
+            }
+            else
+            {
+                y = (jc[0] * x) + js[0];
+                js[0] = (jc[1] * x) - (jc[2] * y);
+                snapLikeJuce (js[0]);
+            }
+            break;
+    }
+
+    return (float) y;
+}
+
+//==============================================================================
+void OnePoleCoefficients::setup (float rate, float newCutoff) noexcept
+{
+    if (! (rate > 0.0f && rate < 1.0e7f))
+        rate = 44100.0f;
+    if (! (newCutoff > 0.0f))
+        newCutoff = 0.0f;
+
+    cutoff = std::min (newCutoff, 20000.0f);
+    w = cutoff * 6.2831854820251465f;
+    c = 1.0f / (3.0f * rate + w);
+    b = (3.0f * rate - w) * c;
+    a = c * w;
+    sampleRate = rate;
+}
+
+void OnePoleCoefficients::reset() noexcept
+{
+    w = c = b = a = 0.0f;
+    output = state = spare = 0.0f;
+    sampleRate = 44100.0f;
+}
+
+//==============================================================================
+void DCBlocker::prepare (float rate)
+{
+    x1 = y1 = 0.0;
+    const double fs = usableRate ((double) rate);
+    double t = (fs / 1000.0) * (time * 4.535147190093994);
+    if (! (t >= 1.0))
+        t = 1.0;   // a time factor that gives no usable pole: plain differencing
+    R = (t - 1.0) / t;
+    sampleRate = fs;
+}
+
+} // namespace KorvaneDSP
+} // namespace ModellingDSP

@@ -1,0 +1,235 @@
+#pragma once
+// Second-order filter with fourteen response types, the one-pole record and blocks
+// built on it, and the DC blocker.
+#include "dsp/SingleSampleProcess.h"
+
+namespace ModellingDSP
+{
+namespace KorvaneDSP
+{
+
+//==============================================================================
+// Second-order filter. Types 0, 1, 3, 4, 5, 6, 8 use JUCE's coefficient formulas run
+// as JUCE's transposed direct form II; 2, 7, 12, 13 an own direct-form biquad; 9, 10, 11
+// an own state-variable filter.
+//
+// setParameter (both forms) may be called from any thread: values are posted and take
+// effect at the next processed sample, where the coefficients are recomputed on the
+// processing thread into plain arrays (no allocation, no shared coefficient objects).
+// The other operations belong to the block's owner (preparation or processing thread).
+class Filter : public SingleSampleProcess
+{
+public:
+    static constexpr int gainRampLength = 8820;
+
+    Filter();   // type 0, 20000 Hz, Q 0.7, 0 dB
+    Filter (int type, float frequency, float q, float gainDb);
+    Filter (int type, float frequency, float q, float gainDb, bool active);
+
+    void prepare (float sampleRate) override;
+    float processSample (float sample) override;
+    void setParameter (const juce::String& name, float value) override;
+    void setParameter (int index, float value) override;
+
+    float processIfActive (float sample) { return active.load (std::memory_order_relaxed) ? processSample (sample) : sample; }
+
+    // Computes the coefficients of the given type into that type's section; the stored
+    // settings stay as they are.
+    void updateCoefficients (int type, float frequency, float sampleRate, float q, float gainDb);
+
+    // Clears the JUCE-form state (the other two forms keep theirs).
+    void reset();
+
+    // Owner-side writes of the stored settings without recomputing (followed by prepare).
+    void setFrequencyAndQ (float newFrequency, float newQ) noexcept { frequency = newFrequency; q = newQ; }
+    void setTypeField (int newType) noexcept { type = newType; }
+
+    // With smoothGain on the coefficients follow the gain ramp sample by sample.
+    void setSmoothGain (bool shouldSmooth) noexcept { smoothGain = shouldSmooth; }
+    bool isSmoothingGain() const noexcept { return smoothGain; }
+
+    std::atomic<bool> active { true };
+
+    // Stored settings (read on the owner's thread, after pending settings were delivered).
+    int getType() const noexcept { return type; }
+    float getFrequency() const noexcept { return frequency; }
+    float getQ() const noexcept { return q; }
+    float getGainDb() const noexcept { return gainDb; }
+    float getSampleRate() const noexcept { return sampleRate; }
+    const LinearRamp& getGainRamp() const noexcept { return gainRamp; }
+
+    // Applies pending settings now.
+    void deliverSettings();
+
+private:
+    enum Slot
+    {
+        slotFrequency, slotQ, slotType, slotGain, slotOtherIndex,
+        slotNameGain, slotNameFrequency, slotNameQ, slotNameType, slotOtherName,
+        numSlots
+    };
+
+    void applyIndex (int index, float value);
+    void applySlot (int slot, float value);
+    void recompute() { updateCoefficients (type, frequency, sampleRate, q, gainDb); }
+    static int formOf (int type) noexcept;
+
+    SettingsMailbox<numSlots> mailbox;
+    bool smoothGain = false;
+    LinearRamp gainRamp;
+
+    float frequency = 20000.0f, q = 0.7f;
+    int type = 0;
+    float gainDb = 0.0f;
+    float sampleRate = 44100.0f;
+
+    // JUCE form: normalised b0, b1, b2, a1, a2 (order 2) or b0, b1, a1 (order 1).
+    double jc[5] = { 1.0, 0.0, 0.0, 0.0, 0.0 };
+    int jOrder = 1;
+    double js[2] = { 0.0, 0.0 };
+
+    // State-variable form.
+    double g = 0.0, k = 0.0, sa1 = 0.0, sa2 = 0.0, sa3 = 0.0, m0 = 0.0, m1 = 0.0, m2 = 0.0;
+    double ic1eq = 0.0, ic2eq = 0.0;
+
+    // Direct form.
+    double b0 = 0.0, b1 = 0.0, b2 = 0.0, da1 = 0.0, da2 = 0.0;
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+};
+
+//==============================================================================
+// One-pole coefficient record, embedded by many blocks. Used by its owner only.
+struct OnePoleCoefficients
+{
+    float cutoff = 81.0f;
+    float w = 508.9380187988281f;
+    float c = 7.529613867518492e-06f;
+    float b = 0.9923357963562012f;
+    float a = 0.003832106711342931f;
+    float sampleRate = 44100.0f;
+    float output = 0.0f;
+    float state = 0.0f;
+    float spare = 0.0f;
+
+    void setup (float rate, float newCutoff) noexcept;
+    void setSampleRate (float rate) noexcept { setup (rate, cutoff); }
+    void reset() noexcept;
+
+    float processLowPass (float x) noexcept
+    {
+        float y = b * state + a * (x + x);
+        if (std::abs (y) < 1.0e-25f)
+            y = 0.0f;
+        state = output = y;
+        return y;
+    }
+
+    float processHighPass (float x) noexcept { return x - processLowPass (x); }
+};
+
+//==============================================================================
+// One-pole low-pass / high-pass blocks. Index 0 sets the cutoff; any index re-prepares.
+template <bool HighPass>
+class OnePoleBlock : public MailboxBlock<2>
+{
+public:
+    explicit OnePoleBlock (float cutoff = 20.0f) : frequency (cutoff) {}
+
+    void prepare (float rate) override
+    {
+        deliverSettings();
+        prepareAt (rate);
+    }
+
+    float processSample (float x) override
+    {
+        deliverSettings();
+        return HighPass ? record.processHighPass (x) : record.processLowPass (x);
+    }
+
+    void setParameter (int index, float value) override { mailbox.post (index == 0 ? 0 : 1, value); }
+    using MailboxBlock<2>::setParameter;
+
+    // Owner-side: new cutoff, applied at once.
+    void setFrequency (float hz) noexcept
+    {
+        frequency = hz;
+        prepareAt (sampleRate);
+    }
+
+    float getFrequency() const noexcept { return frequency; }
+    float getSampleRate() const noexcept { return sampleRate; }
+
+    OnePoleCoefficients record;
+
+protected:
+    void applyParameter (int index, float value) override
+    {
+        if (index == 0)
+            frequency = value;
+        prepareAt (sampleRate);
+    }
+
+private:
+    void prepareAt (float rate) noexcept
+    {
+        sampleRate = rate;
+        record.setup (rate, frequency);
+    }
+
+    float frequency;
+    float sampleRate = 44100.0f;
+};
+
+class OnePoleLP : public OnePoleBlock<false>
+{
+public:
+    using OnePoleBlock<false>::OnePoleBlock;
+};
+
+class OnePoleHP : public OnePoleBlock<true>
+{
+public:
+    using OnePoleBlock<true>::OnePoleBlock;
+};
+
+//==============================================================================
+// First-order DC blocker with pole R from the time factor and the rate.
+class DCBlocker : public SingleSampleProcess
+{
+public:
+    explicit DCBlocker (double timeFactor = 3.0) : time (timeFactor) {}
+
+    void prepare (float rate) override;
+    float processSample (float x) override
+    {
+        const double xd = (double) x;
+        double y = (xd - x1) + R * y1;
+        if (std::abs (y) < 1.0e-25)
+            y = 0.0;
+        x1 = xd;
+        y1 = y;
+        return (float) y;
+    }
+    void setParameter (int, float) override {}
+    using SingleSampleProcess::setParameter;
+
+    // New time factor; re-prepares (clearing the state).
+    void setTime (double value)
+    {
+        time = value;
+        prepare ((float) sampleRate);
+    }
+
+    double getPole() const noexcept { return R; }
+    double getTime() const noexcept { return time; }
+
+private:
+    double sampleRate = 44100.0;
+    double time = 3.0;
+    double R = 0.9950000047683716;
+    double x1 = 0.0, y1 = 0.0;
+};
+
+} // namespace KorvaneDSP
+} // namespace ModellingDSP

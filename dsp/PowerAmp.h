@@ -1,0 +1,94 @@
+#pragma once
+// The power sections: the push-pull power amp of the amplifier channels and the
+// compact single power stage.
+#include "dsp/Filter.h"
+
+namespace ModellingDSP
+{
+namespace KorvaneDSP
+{
+
+class PowerAmp : public SingleSampleProcess
+{
+public:
+    static constexpr int numIndexes = 37;
+
+    PowerAmp() = default;
+
+    void prepare (float rate) override;
+    float processSample (float x) override;
+    void setParameter (int index, float value) override;
+    void setParameter (const juce::String& name, float value) override;
+
+    void deliverSettings();
+
+private:
+    void applyIndex (int index, float value);
+    void applyName (int nameIndex, float value);
+    float rationalStage (float s) const;
+
+    // Indexes 0..36, then the three names that only store.
+    SettingsMailbox<numIndexes + 3> mailbox;
+
+    float sampleRate = 44100.0f;
+    int model = 0;
+    float inGain = 1.0f, outGain = 1.0f, rectifiedFeed = 0.0f, linearFeed = 0.0f, rationalDry = 0.0f;
+    int presenceDepthMode = 0;
+    float presence = 0.0f, depth = 0.0f;
+    float master = 0.5f;
+    int shelfMode = 0;
+    float shelfDepth = 40.0f, shelfRatio = 0.3f;
+    float k1 = 1.7f, kn = 23.6f, kp = 0.5f, k2 = 4.0f, kn2 = 1.01f, kp2 = 1.01f;
+    bool bandOn = false;
+    float bandAmount = 1.0f;
+    int bandKind = 0;
+    float rectifiedAmount = 1.0f;
+    int rectifiedMode = 0;
+    float atanDry = 0.0f;
+    bool bypass = false;
+
+    Filter halfA { 9, 60.0f, 0.7f, 0.0f };
+    Filter halfB { 9, 60.0f, 0.7f, 0.0f };
+    Filter presenceFilter { 3, 1000.0f, 0.55f, 0.0f };
+    Filter depthFilter { 3, 1000.0f, 0.55f, 0.0f };
+    Filter shelfBefore { 7, 100.0f, 0.38259363f, 0.0f };
+    Filter shelfAfter { 7, 100.0f, 0.38259363f, 0.0f };
+    DCBlocker blockerA { 3.0 }, blockerB { 3.0 };
+    OnePoleCoefficients band;
+    Filter rectifiedFilter { 9, 100.0f, 0.5f, 0.0f };
+};
+
+//==============================================================================
+class PowerAmpSingle : public MailboxBlock<13>
+{
+public:
+    PowerAmpSingle();
+
+    void prepare (float rate) override;
+    float processSample (float x) override;
+
+    float getMainGain() const noexcept { return mainGain; }
+    float getCompensationGain() const noexcept { return compensationGain; }
+    float getLowBandGain() const noexcept { return lowBandGain; }
+    float getHighBandGain() const noexcept { return highBandGain; }
+
+protected:
+    void applyParameter (int index, float value) override;
+
+private:
+    void setDriveKnob (float v);
+    void setupBands();
+
+    float sampleRate = 44100.0f;
+    float range = 1.0f, positiveDrive = 0.1f, kneePosition = 0.5f, mainCutoff = 22.0f;
+    bool split = true;
+    float highCutoff = 12000.0f, lowCutoff = 200.0f, highRange = 6.0f, lowRange = 6.0f;
+    float knob = 0.5f, positiveScale = 1.0f;
+    float mainGain = 1.0f, compensationGain = 1.0f, lowBandGain = 1.0f, highBandGain = 1.0f;
+
+    OnePoleCoefficients mainRecord, highRecord, lowRecord;
+    DCBlocker blocker { 3.0 };
+};
+
+} // namespace KorvaneDSP
+} // namespace ModellingDSP

@@ -1,0 +1,61 @@
+#include "dsp/PrePostConvolution.h"
+#include "dsp/Resample.h"
+
+PrePostConvolution::PrePostConvolution (const float* values, int first)
+    : firstLength (juce::jlimit (1, responseLength, first))
+{
+    table.clear();
+    if (values != nullptr)
+        table.copyFrom (0, 0, values, tableLength);
+    firstResponse.clear();
+    secondResponse.clear();
+}
+
+PrePostConvolution::PrePostConvolution (const float* values) : PrePostConvolution (values, responseLength) {}
+
+void PrePostConvolution::load (juce::dsp::Convolution& engine, const juce::AudioBuffer<float>& response)
+{
+    auto resampled = resampleAudioBuffer (response, 44100.0f, sampleRate);
+    if (resampled.getNumSamples() < 1)
+    {
+        resampled.setSize (1, 1);
+        resampled.clear();
+    }
+    engine.loadImpulseResponse (std::move (resampled), (double) sampleRate, juce::dsp::Convolution::Stereo::no,
+                                juce::dsp::Convolution::Trim::no,
+                                normalise ? juce::dsp::Convolution::Normalise::yes : juce::dsp::Convolution::Normalise::no);
+    engine.prepare (spec);
+    engine.reset();
+}
+
+void PrePostConvolution::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
+    spec = newSpec;
+    sampleRate = (float) spec.sampleRate;
+    rateScale = (float) std::sqrt (44100.0 / (double) sampleRate);
+
+    firstResponse.setSize (1, firstLength);
+    firstResponse.copyFrom (0, 0, table, 0, 0, firstLength);
+    secondResponse.setSize (1, responseLength);
+    secondResponse.copyFrom (0, 0, table, 0, responseLength, responseLength);
+
+    load (preEngine, firstResponse);
+    load (postEngine, secondResponse);
+}
+
+void PrePostConvolution::processPre (const juce::dsp::ProcessContextReplacing<float>& context, float gain)
+{
+    preEngine.process (context);
+    auto& block = context.getOutputBlock();
+    block.multiplyBy (rateScale);
+    block.multiplyBy (gain);
+}
+
+void PrePostConvolution::processPost (const juce::dsp::ProcessContextReplacing<float>& context, float gain)
+{
+    postEngine.process (context);
+    auto& block = context.getOutputBlock();
+    block.multiplyBy (rateScale);
+    block.multiplyBy (0.425f);
+    block.multiplyBy (gain);
+}

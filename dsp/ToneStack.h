@@ -1,0 +1,53 @@
+#pragma once
+// Bass/mid/treble network of the amplifier channels.
+#include "dsp/Filter.h"
+
+namespace ModellingDSP
+{
+namespace KorvaneDSP
+{
+
+class ToneStack : public MailboxBlock<20>
+{
+public:
+    ToneStack();
+
+    void prepare (float rate) override;
+    float processSample (float x) override;
+    void setParameter (int index, float value) override;
+    using MailboxBlock<20>::setParameter;
+
+    float getBass() const noexcept { return bass; }
+    float getMid() const noexcept { return mid; }
+    float getTilt() const noexcept { return tilt; }
+
+protected:
+    void applyParameter (int index, float value) override;
+
+private:
+    static constexpr int otherSlot = 19;
+    void prepareAt (float rate);
+
+    float sampleRate = 44100.0f;
+    float lowMidWeight = 0.3f, trebleWeight = 0.7f, midWeight = 0.4f;
+    float frequencyA = 1549.0f, frequencyB = 8.0f, frequencyCD = 289.373f, frequencyE = 219.222f;
+    float qACDE = 0.5f, qB = 0.5f;
+    float bass = 0.5f, mid = 0.5f, treble = 0.5f;
+    float dryAmount = 0.0f, trebleReference = 0.5f;
+    int tiltMode = 0;
+    bool threeBand = false, noInteraction = false;
+    float tilt = 0.0f;
+
+    Filter A { 10, 1549.0f, 0.5f, 0.0f };
+    Filter B { 10, 8.0f, 0.5f, 0.0f };
+    Filter C { 10, 289.373f, 0.5f, 0.0f };
+    Filter D { 10, 289.373f, 0.5f, 0.0f };
+    Filter E { 9, 219.222f, 0.5f, 0.0f };
+    OnePoleHP tiltHighPass { 20.0f };
+    OnePoleLP tiltLowPass { 20.0f };
+    juce::NormalisableRange<float> lowPassRange { 234.0f, 22000.0f, 0.0f, 0.1696615070104599f };
+    juce::NormalisableRange<float> highPassRange { 22.0f, 1064.0f, 0.0f, 0.3922482132911682f };
+};
+
+} // namespace KorvaneDSP
+} // namespace ModellingDSP

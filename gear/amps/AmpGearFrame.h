@@ -1,0 +1,82 @@
+#pragma once
+// The shape every amplifier gear shares: a parameter set from the amp's parameter document
+// (named by its model id), a power flag that bypasses processing, listeners on every
+// parameter, and the GearProcessor operations that the gear slot calls. A channel switcher,
+// when the amp has one, receives processing, preparation, oversampling and parameter
+// changes by default; amps override the hooks for what is particular to them.
+//
+// A derived constructor builds its channels (and switcher), then calls useSwitcher (when it
+// has one) and, last, attachParameters(); its destructor first calls detachParameters().
+#include "core/base/GearProcessor.h"
+#include "dsp/AmpChannelSwitcher.h"
+
+#include <atomic>
+#include <optional>
+
+class AmpGearFrame : public GearProcessor
+{
+public:
+    struct Model
+    {
+        const char* modelId;             // parameter-set name, state type and factory id
+        const char* displayName;         // getName
+        const char* parameterDocument;   // the Parameters document
+        const char* layoutKey;           // built-in layout document (template for a full-form switcher)
+    };
+
+    ~AmpGearFrame() override;
+
+    const juce::String getName() const override { return displayName; }
+    KorvaneGUI::ParameterManager* getParameterManager() override { return parameters ? &*parameters : nullptr; }
+    void setAutomationValue (int slot, float value) override;
+    juce::String getLayoutXml() override;
+    void parameterChanged (const juce::String& parameterId, float value) override;
+    void process (juce::dsp::ProcessContextReplacing<float>& context) override;
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void setOversampling (int choice) override;
+
+    bool isPowerOn() const noexcept { return powerOn.load (std::memory_order_relaxed); }
+    const juce::String& getModelId() const noexcept { return modelId; }
+
+    // Settings-panel rows.
+    static ModuleSettings labelRow (const juce::String& text);
+    static ModuleSettings textRow (const juce::String& text);
+    ModuleSettings sliderRow (const juce::String& text, const juce::String& parameterId, double minimum, double maximum,
+                              float defaultValue, float interval = 0.01f, const juce::String& suffix = {});
+    ModuleSettings optionRow (const juce::String& text, const juce::String& parameterId,
+                              const juce::String& firstChoice, const juce::String& secondChoice);
+
+protected:
+    explicit AmpGearFrame (const Model& model);
+
+    // The switcher that the default hooks drive; rewritesLayout: getLayoutXml is the
+    // switcher's rewritten template (full form).
+    void useSwitcher (AmpChannelSwitcher& channelSwitcher, bool rewritesLayout);
+    void attachParameters();
+    void detachParameters();
+
+    // The built-in layout document of this model (the template of a full-form switcher).
+    juce::String builtInLayout() const;
+
+    // Per-amp hooks; the defaults use the switcher.
+    virtual void handleParameter (const juce::String& parameterId, float value);
+    virtual void processAmp (juce::dsp::ProcessContextReplacing<float>& context);
+    virtual void prepareAmp (const juce::dsp::ProcessSpec& spec);
+    virtual void setAmpOversampling (int choice);
+
+    // Sets one of this gear's parameters to a plain value from any thread, through the
+    // parameter object (as a host or MIDI would); the panel and the state follow.
+    void setParameterFromAnyThread (juce::RangedAudioParameter* parameter, float plainValue);
+    juce::RangedAudioParameter* findParameter (const juce::String& parameterId);
+
+    std::atomic<bool> powerOn { true };
+    AmpChannelSwitcher* switcher = nullptr;
+
+private:
+    const juce::String modelId, displayName, parameterDocument, layoutKey;
+    bool layoutFromSwitcher = false;
+    bool attached = false;
+    std::optional<KorvaneGUI::ParameterManager> parameters;
+
+    JUCE_DECLARE_NON_COPYABLE (AmpGearFrame)
+};

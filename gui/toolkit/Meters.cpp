@@ -1,0 +1,86 @@
+#include "gui/toolkit/Meters.h"
+#include "gui/toolkit/Filmstrip.h"
+
+namespace KorvaneGUI::Widgets
+{
+TextLabel::TextLabel (const juce::String& t, int justificationFlags, int fontHeight)
+{
+    setInterceptsMouseClicks (false, false);
+    setText (t, justificationFlags, fontHeight);
+}
+
+void TextLabel::setText (const juce::String& t, int justificationFlags, int fontHeight)
+{
+    text = t;
+    colour = juce::Colour (0xffd1d1d1);
+    font = juce::Font ((float) fontHeight);
+    justification = justificationFlags;
+}
+
+void TextLabel::paint (juce::Graphics& g)
+{
+    g.setColour (colour);
+    g.setFont (font);
+    g.drawText (text, getLocalBounds(), juce::Justification (justification), true);
+}
+
+//==============================================================================
+VUMeter::VUMeter()
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+int VUMeter::getFrameIndex() const
+{
+    return Filmstrip::chooseFrame (level, frames, wantsOffset);
+}
+
+void VUMeter::paint (juce::Graphics& g)
+{
+    if (! image.isValid())
+        return;
+    Filmstrip::drawFrame (g, image, Filmstrip::frameSource (image.getWidth(), image.getHeight(), frames, fat, getFrameIndex()),
+                          getWidth(), getHeight());
+}
+
+//==============================================================================
+VectorMeter::VectorMeter()
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+namespace
+{
+float decibelsOf (float level)
+{
+    return level > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (level)) : -100.0f;
+}
+} // namespace
+
+float VectorMeter::emptyFraction (float level)
+{
+    const float d = decibelsOf (level);
+    return std::abs (juce::jmin (juce::jmax (d, -60.0f), 0.0f)) / 60.0f;
+}
+
+bool VectorMeter::showsClip (float level)
+{
+    return decibelsOf (level) > -1.0f;
+}
+
+void VectorMeter::paint (juce::Graphics& g)
+{
+    const float W = (float) getWidth(), H = (float) getHeight();
+    const float f = emptyFraction (level);
+
+    g.setColour (juce::Colours::white.withAlpha (0.23f));
+    g.fillRoundedRectangle (0.0f, 0.0f, W, H, 1.0f);
+    g.setColour (juce::Colours::white.withAlpha (0.53f));
+    g.fillRoundedRectangle (0.0f, H * f, W, juce::jmax (H - H * f, 0.0f), 1.0f);
+    if (showsClip (level))
+    {
+        g.setColour (juce::Colour (0xffff0000).withAlpha (0.53f));
+        g.fillRoundedRectangle (0.0f, 0.0f, W, 4.0f, 1.0f);
+    }
+}
+} // namespace KorvaneGUI::Widgets

@@ -1,0 +1,26 @@
+#pragma once
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace KorvaneGUI::Widgets
+{
+// The value bubble shown under a control while the user works it: a dark speech bubble whose
+// arrow points up at the control, with the value text in white. Widgets set its text, bounds
+// and visibility; it takes no mouse input.
+class PopupManager : public juce::Component
+{
+public:
+    PopupManager();
+
+    void paint (juce::Graphics& g) override;
+    void drawBubble (juce::Graphics& g, juce::Point<float> tip, juce::Rectangle<float> body, int alphaOffset);
+
+    // Arrow tip (width / 2, 0) and body (0, 8, width, height - 8) in local coordinates.
+    juce::Point<float> getArrowTip() const;
+    juce::Rectangle<float> getBody() const;
+
+    juce::String text;
+    juce::Colour fillColour { juce::Colour::fromRGB (44, 44, 44) };
+
+    static float arrowBaseWidthFor (juce::Rectangle<float> body);
+};
+} // namespace KorvaneGUI::Widgets

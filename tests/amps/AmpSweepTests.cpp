@@ -1,0 +1,33 @@
+// Every amp with every knob at 0, 5 and 10, every switch state, channel and oversampling
+// choice: the output stays finite and bounded. Later amps add their rows to the table.
+#include "tests/amps/AmpSweep.h"
+
+namespace
+{
+using amptest::AmpSweepCase;
+
+const std::vector<AmpSweepCase> sweepCases {
+    { "_Torbek", { { { "ch", 1.0f } }, { { "ch", 0.0f } } }, 8.0f },
+    { "Carvash", { { { "channel", 0.0f } }, { { "channel", 1.0f } }, { { "channel", 2.0f } } }, 8.0f },
+};
+
+class AmpSweep : public ::testing::TestWithParam<AmpSweepCase> {};
+} // namespace
+
+TEST_P (AmpSweep, OutputStaysFiniteAndBounded)
+{
+    const auto& sweep = GetParam();
+    const auto result = amptest::runSweep (sweep);
+    EXPECT_TRUE (result.failure.isEmpty()) << result.failure;
+    EXPECT_LT (result.peak, sweep.peakLimit) << "loudest at " << result.worst;
+    EXPECT_EQ (result.configurations, 3 * (int) sweep.channels.size() * 6);
+    std::cout << "[ peak     ] " << sweep.modelId << ": " << result.peak << " at " << result.worst << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P (Amps, AmpSweep, ::testing::ValuesIn (sweepCases),
+                          [] (const ::testing::TestParamInfo<AmpSweepCase>& info)
+                          {
+                              auto name = juce::String (info.param.modelId).retainCharacters (
+                                  "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+                              return name.toStdString();
+                          });

@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+#include "core/PluginProcessor.h"
+#include "core/base/DataFolders.h"
+#include "tests/core/TestGear.h"
+#include "tests/testkit/TestKit.h"
+
+namespace
+{
+struct Rig
+{
+    explicit Rig (double rate = 44100.0, int block = 512, int ins = 2, int outs = 2)
+        : blockSize (block)
+    {
+        installTestGear();
+        processor = std::make_unique<Vessimov2AudioProcessor>();
+        processor->setPlayConfigDetails (ins, outs, rate, block);
+        processor->prepareToPlay (rate, block);
+        buffer.setSize (juce::jmax (ins, outs), block);
+    }
+
+    ~Rig() { setExtraGearMaker (nullptr); }
+
+    void set (const char* id, float value)
+    {
+        auto* p = processor->parameters.valueTreeState.getParameter (id);
+        ASSERT_NE (p, nullptr) << id;
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+
+    // Fills the buffer with constants per channel and runs one block.
+    void run (float left, float right)
+    {
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            buffer.setSample (0, i, left);
+            if (buffer.getNumChannels() > 1)
+                buffer.setSample (1, i, right);
+        }
+        juce::MidiBuffer midi;
+        processor->processBlock (buffer, midi);
+    }
+
+    float out (int ch) const { return buffer.getSample (ch, buffer.getNumSamples() - 1); }
+
+    TestGear* gearIn (Vessimov2::Vessimo& slot) { return dynamic_cast<TestGear*> (slot.getPlayingGear()); }
+
+    int blockSize;
+    std::unique_ptr<Vessimov2AudioProcessor> processor;
+    juce::AudioBuffer<float> buffer;
+};
+} // namespace
+
+TEST (Processor, ParameterSetAndFreshState)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    const juce::StringArray expected { "inVolume", "outVolume", "gate", "doubleTracker", "routing",
+                                       "amp", "pre", "post", "cab", "cabmix" };
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ (p.parameters.parameterIds[i], expected[i]);
+    EXPECT_EQ (p.parameters.parameterIds.size(), 28);
+    EXPECT_EQ (p.parameters.valueTreeState.state.getType().toString(), "Vessimov2");
+    EXPECT_EQ (p.getName(), "Rigmora");
+    EXPECT_EQ (p.routing.load(), 2);
+    EXPECT_FLOAT_EQ (p.cabSection.mix.load(), 0.5f);
+    EXPECT_TRUE (p.ampSlot.isFilled());
+    EXPECT_TRUE (p.cabSlots[0]->isFilled());
+    EXPECT_FALSE (p.preSlots[0]->isFilled());
+}
+
+TEST (Processor, ParameterListenerTable)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    rig.set ("cabmix", -100.0f);
+    EXPECT_FLOAT_EQ (p.cabSection.mix.load(), 0.0f);
+    rig.set ("cabmix", 100.0f);
+    EXPECT_FLOAT_EQ (p.cabSection.mix.load(), 1.0f);
+    rig.set ("cabmix", 0.0f);
+    EXPECT_FLOAT_EQ (p.cabSection.mix.load(), 0.5f);
+    p.parameterChanged ("routing", 2.9f);
+    EXPECT_EQ (p.routing.load(), 2);
+    p.parameterChanged ("amp", 0.999f);
+    EXPECT_FALSE (p.ampOn.load());
+    p.parameterChanged ("amp", 1.0f);
+    EXPECT_TRUE (p.ampOn.load());
+    p.parameterChanged ("doubleTracker", 1.0f);
+    EXPECT_TRUE (p.doubleTrackerOn.load());
+}
+
+TEST (Processor, BusLayouts)
+{
+    Vessimov2AudioProcessor p;
+    using CS = juce::AudioChannelSet;
+    auto layout = [] (CS in, CS out)
+    {
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (in);
+        l.outputBuses.add (out);
+        return l;
+    };
+    EXPECT_TRUE (p.checkBusesLayoutSupported (layout (CS::mono(), CS::mono())));
+    EXPECT_TRUE (p.checkBusesLayoutSupported (layout (CS::mono(), CS::stereo())));
+    EXPECT_TRUE (p.checkBusesLayoutSupported (layout (CS::stereo(), CS::stereo())));
+    EXPECT_FALSE (p.checkBusesLayoutSupported (layout (CS::stereo(), CS::mono())));
+}
+
+TEST (AudioRoad, RoutingModes)
+{
+    struct Case { int mode; float left, right; int chainChannels; };
+    const Case cases[] = {
+        { 0, 0.5f, 0.5f, 1 },
+        { 1, 0.25f, 0.25f, 1 },
+        { 2, 0.5f, 0.25f, 2 },
+        { 3, 0.5f, 0.5f, 2 },
+        { 4, 0.25f, 0.25f, 2 },
+    };
+    for (auto& c : cases)
+    {
+        Rig rig;
+        rig.set ("cab", 0.0f);
+        rig.set ("routing", (float) c.mode);
+        rig.processor->preSlots[0]->setGear ("Test:x1", nullptr, false);
+        rig.run (0.5f, 0.25f);
+        EXPECT_FLOAT_EQ (rig.out (0), c.left) << "mode " << c.mode;
+        EXPECT_FLOAT_EQ (rig.out (1), c.right) << "mode " << c.mode;
+        auto* gear = rig.gearIn (*rig.processor->preSlots[0]);
+        ASSERT_NE (gear, nullptr);
+        EXPECT_EQ (gear->lastChannels.load(), c.chainChannels) << "mode " << c.mode;
+    }
+}
+
+TEST (AudioRoad, StandaloneMonoInputForcesModeThree)
+{
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    Rig rig (44100.0, 256, 1, 2);
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    rig.set ("cab", 0.0f);
+    rig.set ("routing", 0.0f);
+    rig.run (0.5f, 0.0f);
+    EXPECT_EQ (rig.processor->routing.load(), 3);
+    EXPECT_FLOAT_EQ (rig.out (0), 0.5f);
+    EXPECT_FLOAT_EQ (rig.out (1), 0.5f);
+}
+
+TEST (AudioRoad, CabSectionMix)
+{
+    struct Case { bool on0, on1; float mix; float expected; };
+    // Slot 0 multiplies by 1, slot 1 by 3; input 0.1 is doubled before and after the mix.
+    const Case cases[] = {
+        { true, true, -100.0f, 0.4f },
+        { true, true, 100.0f, 1.2f },
+        { true, true, 0.0f, 0.8f },
+        { true, false, 0.0f, 0.4f },
+        { false, true, 0.0f, 1.2f },
+        { false, false, 0.0f, 0.2f },
+    };
+    for (auto& c : cases)
+    {
+        Rig rig;
+        auto& p = *rig.processor;
+        p.cabSlots[0]->setGear ("Test:x1", nullptr, false);
+        p.cabSlots[1]->setGear ("Test:x3", nullptr, false);
+        rig.set ("cabmix", c.mix);
+        for (int j = 0; j < 2; ++j)
+        {
+            auto* gear = dynamic_cast<TestGear*> (p.cabSlots[j]->getNewestGear());
+            auto* power = gear->parameters.valueTreeState.getParameter ("power");
+            power->setValueNotifyingHost ((j == 0 ? c.on0 : c.on1) ? 1.0f : 0.0f);
+        }
+        testkit::pumpUntil ([&] { return p.cabSlots[0]->isOn.load() == c.on0 && p.cabSlots[1]->isOn.load() == c.on1; });
+        rig.run (0.1f, 0.1f);
+        EXPECT_NEAR (rig.out (0), c.expected, 1e-6f) << c.on0 << c.on1 << " mix " << c.mix;
+    }
+}
+
+TEST (AudioRoad, CabSectionOffPassesBlock)
+{
+    Rig rig;
+    rig.set ("cab", 0.0f);
+    rig.run (0.3f, 0.2f);
+    EXPECT_FLOAT_EQ (rig.out (0), 0.3f);
+    EXPECT_FLOAT_EQ (rig.out (1), 0.2f);
+}
+
+TEST (AudioRoad, OutputVolumeIsSmoothed)
+{
+    Rig rig (44100.0, 441);
+    rig.set ("cab", 0.0f);
+    rig.set ("outVolume", -6.0f);
+    rig.run (1.0f, 1.0f);
+    const float target = juce::Decibels::decibelsToGain (-6.0f);
+    // 8820-sample ramp: after one 441-sample block the gain has moved by about 1/20.
+    EXPECT_NEAR (rig.out (0), 1.0f + (target - 1.0f) * 441.0f / 8820.0f, 1e-3f);
+    for (int i = 0; i < 20; ++i)
+        rig.run (1.0f, 1.0f);
+    EXPECT_NEAR (rig.out (0), target, 1e-5f);
+}
+
+TEST (AudioRoad, MetersFollowTheEnvelope)
+{
+    Rig rig (48000.0, 480);
+    auto& p = *rig.processor;
+    rig.set ("cab", 0.0f);
+    rig.run (0.5f, 0.5f);
+    EXPECT_NEAR (p.inputLevel.load(), 0.5f, 1e-6f);
+    EXPECT_NEAR (p.outputLevel.load(), 0.5f, 1e-6f);
+    rig.run (0.0f, 0.0f);
+    const float decay = std::exp (-0.43533394f / (0.03f * 48000.0f));
+    EXPECT_NEAR (p.inputLevel.load(), 0.5f * std::pow (decay, 480.0f), 1e-4f);
+}
+
+TEST (AudioRoad, TempoGoesToPreAndPostSlotsOnly)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    p.bpm = 90;
+    p.preSlots[2]->setGear ("Test:x1", nullptr, false);
+    p.postSlots[1]->setGear ("Test:x1", nullptr, false);
+    p.ampSlot.setGear ("Test:x1", nullptr, false);
+    rig.run (0.1f, 0.1f);
+    EXPECT_EQ (p.preSlots[2]->getPlayingGear()->bpm.load(), 90);
+    EXPECT_EQ (p.postSlots[1]->getPlayingGear()->bpm.load(), 90);
+    EXPECT_EQ (p.ampSlot.getPlayingGear()->bpm.load(), 120);
+}
+
+TEST (Calibrator, SineAtMinus20SetsMinus8)
+{
+    Rig rig (44100.0, 512);
+    auto& p = *rig.processor;
+    p.calibrator.start();
+    const float amplitude = juce::Decibels::decibelsToGain (-20.0f) * std::sqrt (2.0f);
+    juce::MidiBuffer midi;
+    double phase = 0.0;
+    for (int block = 0; block < 16 * 44 && ! p.calibrator.finished.load(); ++block)
+    {
+        for (int i = 0; i < 512; ++i)
+        {
+            const float s = amplitude * (float) std::sin (phase);
+            phase += 2.0 * juce::MathConstants<double>::pi * 441.0 / 44100.0;
+            rig.buffer.setSample (0, i, s);
+            rig.buffer.setSample (1, i, s);
+        }
+        p.processBlock (rig.buffer, midi);
+    }
+    ASSERT_TRUE (p.calibrator.finished.load());
+    EXPECT_FALSE (p.calibrator.armed.load());
+    EXPECT_NEAR (p.calibrator.average.load(), -20.0f, 0.01f);
+    auto* in = p.parameters.valueTreeState.getParameter ("inVolume");
+    EXPECT_NEAR (in->convertFrom0to1 (in->getValue()), -8.0f, 0.02f);
+}
+
+TEST (Calibrator, SilenceNeverFinishesAndLoudInputClamps)
+{
+    Vessimov2AudioProcessor p;
+    Calibrator& c = p.calibrator;
+    c.prepare (1000.0);
+    c.start();
+    for (int i = 0; i < 100000; ++i)
+        c.process (0.0f);
+    EXPECT_FALSE (c.finished.load());
+    EXPECT_EQ (c.accepted.load(), 0);
+
+    c.start();
+    const float level = juce::Decibels::decibelsToGain (-60.0f);
+    for (int i = 0; i < 17 * 500 && ! c.finished.load(); ++i)
+        c.process (level);
+    ASSERT_TRUE (c.finished.load());
+    EXPECT_NEAR (c.adjustment.load(), 32.0f, 0.01f);
+    auto* in = p.parameters.valueTreeState.getParameter ("inVolume");
+    EXPECT_NEAR (in->convertFrom0to1 (in->getValue()), 26.0f, 1e-3f);
+}
+
+TEST (Processor, AmpInfoSwitchesCabSectionOnce)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    int changes = 0;
+    struct Counter : juce::AudioProcessorParameter::Listener
+    {
+        int& n;
+        explicit Counter (int& c) : n (c) {}
+        void parameterValueChanged (int, float) override { ++n; }
+        void parameterGestureChanged (int, bool) override {}
+    } counter (changes);
+    auto* cab = p.parameters.valueTreeState.getParameter ("cab");
+    cab->addListener (&counter);
+    p.onAmpInfo ({ { "isHead", false } });
+    EXPECT_FALSE (p.cabOn.load());
+    p.onAmpInfo ({ { "isHead", false } });
+    p.onAmpInfo ({ { "other", 1 } });
+    EXPECT_EQ (changes, 1);
+    p.onAmpInfo ({ { "isHead", true } });
+    p.onAmpInfo ({ { "isHead", true } });
+    EXPECT_TRUE (p.cabOn.load());
+    EXPECT_EQ (changes, 2);
+    cab->removeListener (&counter);
+}
+
+TEST (Processor, SecondPrepareInstallsNoDefaultGearAgain)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    p.ampSlot.setGear ("Test:x2", nullptr, false);
+    p.prepareToPlay (48000.0, 256);
+    EXPECT_EQ (p.ampSlot.getNewestGear()->getName(), "Test:x2");
+    EXPECT_EQ (dynamic_cast<TestGear*> (p.ampSlot.getNewestGear())->preparedRate, 48000.0);
+}
+
+TEST (Settings, BadFilesLeaveDefaults)
+{
+    auto file = Vessimov2AudioProcessor::getSettingsFile();
+    juce::MemoryOutputStream hostile;
+    hostile.writeString ("settings");
+    hostile.writeCompressedInt (0);
+    hostile.writeCompressedInt (0x7fffffff); // absurd child count
+    juce::MemoryOutputStream foreign;
+    juce::ValueTree ("other").writeToStream (foreign);
+    juce::MemoryOutputStream good;
+    juce::ValueTree ("settings").setProperty ("width", 1000, nullptr).setProperty ("height", 562, nullptr).writeToStream (good);
+    const juce::MemoryBlock truncated (good.getData(), good.getDataSize() / 2);
+
+    const std::vector<juce::MemoryBlock> bad {
+        {}, hostile.getMemoryBlock(), foreign.getMemoryBlock(), truncated, juce::MemoryBlock ("garbage\0\xff\x85", 11)
+    };
+    for (auto& data : bad)
+    {
+        file.replaceWithData (data.getData(), data.getSize());
+        Vessimov2AudioProcessor p;
+        EXPECT_TRUE (p.settings.hasType ("settings"));
+        EXPECT_EQ (p.settings.getNumProperties(), 0);
+    }
+
+    file.replaceWithData (good.getData(), good.getDataSize());
+    {
+        Vessimov2AudioProcessor p;
+        EXPECT_EQ ((int) p.settings["width"], 1000);
+        p.settings.setProperty ("height", 600, nullptr);
+    }
+    Vessimov2AudioProcessor reread;
+    EXPECT_EQ ((int) reread.settings["height"], 600);
+}
+
+TEST (Processor, DestructionStopsTheCabinetScan)
+{
+    // Many cabinet files keep the scan busy while the processor goes away.
+    auto folder = juce::File (getSharedDataFolder() + "/Cabs/");
+    folder.createDirectory();
+    for (int i = 0; i < 300; ++i)
+    {
+        juce::MemoryOutputStream out;
+        out.writeString ("<Cab3D name=\"Cab " + juce::String (i) + "\"/>");
+        folder.getChildFile ("cab" + juce::String (i) + ".kvcabnew").replaceWithData (out.getData(), out.getDataSize());
+    }
+    for (int round = 0; round < 5; ++round)
+    {
+        auto p = std::make_unique<Vessimov2AudioProcessor>();
+        p.reset(); // must not touch freed lists
+    }
+    Vessimov2AudioProcessor complete;
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return complete.cabListReady.load(); }, 20000));
+    EXPECT_EQ (complete.cabList.size(), 300);
+    EXPECT_EQ (complete.cabList[0].packName, "none");
+    folder.deleteRecursively();
+}

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Configures, builds and runs every fuzz target briefly, each from freshly generated seeds.
+#   FUZZ_SECONDS   time per target (default 15)
+#   FUZZ_BUILD_DIR build folder (default <repo>/build/fuzz)
+#   FUZZ_JOBS      parallel build jobs (default: number of processors)
+# Exits non-zero when a target finds a crash, a leak, a timeout or an oversized allocation;
+# the reproducer is left in the build folder.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+build="${FUZZ_BUILD_DIR:-$root/build/fuzz}"
+seconds="${FUZZ_SECONDS:-15}"
+jobs="${FUZZ_JOBS:-$(nproc)}"
+
+cc="$(command -v clang || command -v clang-14)"
+cxx="$(command -v clang++ || command -v clang++-14)"
+
+cmake -S "$here" -B "$build" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
+cmake --build "$build" -j "$jobs"
+
+seeds="$build/seeds"
+rm -rf "$seeds"
+(cd "$build" && ./fuzz_seeds seeds)
+
+failed=0
+for target in fuzz_icon_cache fuzz_cab_pack_index fuzz_graphics_store; do
+    if [[ ! -x "$build/$target" ]]; then
+        echo "== $target: not built (its reader is missing)"
+        continue
+    fi
+    corpus="$build/corpus/$target"
+    mkdir -p "$corpus" "$seeds/$target"
+    echo "== $target: ${seconds}s"
+    if ! (cd "$build" && "./$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
+            -rss_limit_mb=2048 -malloc_limit_mb=256 -print_final_stats=1 \
+            -artifact_prefix="$build/$target-" "$corpus" "$seeds/$target" 2>"$build/$target.log"); then
+        echo "== $target FAILED; see $build/$target.log"
+        tail -n 40 "$build/$target.log"
+        failed=1
+    else
+        grep -E "stat::number_of_executed_units|stat::peak_rss_mb" "$build/$target.log" || true
+    fi
+done
+exit "$failed"

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+#include "core/MidiManager.h"
+#include "core/PluginProcessor.h"
+#include "tests/testkit/TestKit.h"
+
+namespace
+{
+// The processor's parameter set without a processor.
+struct ProcessorParameters
+{
+    ModellingDSP::ProcessorBase owner;
+    KorvaneGUI::ParameterManager parameters { owner, "Vessimov2", Vessimov2AudioProcessor::parameterDocument };
+};
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+    return data;
+}
+
+juce::MemoryBlock bytesOf (const char* text)
+{
+    return juce::MemoryBlock (text, std::strlen (text));
+}
+
+struct MidiFilesFixture : ::testing::Test
+{
+    MidiFilesFixture()
+    {
+        MidiManager::getMidiIniFile().replaceWithText ("");
+        MidiManager::getScenesIniFile().replaceWithText ("");
+    }
+    ~MidiFilesFixture() override
+    {
+        MidiManager::getMidiIniFile().deleteFile();
+        MidiManager::getScenesIniFile().deleteFile();
+    }
+
+    int indexOf (MidiManager& m, const char* id) { return m.parameterIds.indexOf (id); }
+
+    ProcessorParameters set;
+    juce::File presets { testkit::freshFolder ("scenes") };
+};
+} // namespace
+
+TEST_F (MidiFilesFixture, IniFilesReadAndWrittenExactly)
+{
+    const auto a = presets.getChildFile ("A.kvpreset").getFullPathName();
+    MidiManager::getMidiIniFile().replaceWithText ("Input Volume;7;Cab Mix;11;");
+    MidiManager::getScenesIniFile().replaceWithText (a + ";105;");
+    {
+        MidiManager m (set.parameters);
+        EXPECT_EQ (m.midiNumbers.get (indexOf (m, "inVolume"), 0), 7);
+        EXPECT_EQ (m.midiNumbers.get (indexOf (m, "cabmix"), 0), 11);
+        EXPECT_EQ (m.midiNumbers.get (indexOf (m, "routing"), 0), -1);
+        ASSERT_EQ (m.scenes.size(), 1);
+        EXPECT_EQ (m.scenes[0].presetFile.getFullPathName(), a);
+        EXPECT_EQ (m.scenes[0].programNumber, 105);
+        EXPECT_TRUE (m.changed.load());
+        EXPECT_EQ (m.controllerMapToText(), "Input Volume;7;Cab Mix;11;");
+
+        m.setControllerForParameter ("Automation 3", 20);
+        m.scenes.add ({ presets.getChildFile ("B.kvpreset"), -1 }); // no number: not written
+        m.scenes.add ({ presets.getChildFile ("C.kvpreset"), 2 });
+    }
+    EXPECT_EQ (bytesOf (MidiManager::getMidiIniFile()), bytesOf ("Input Volume;7;Cab Mix;11;Automation 3;20;"));
+    const auto c = presets.getChildFile ("C.kvpreset").getFullPathName();
+    EXPECT_EQ (bytesOf (MidiManager::getScenesIniFile()), bytesOf ((a + ";105;" + c + ";2;").toRawUTF8()));
+}
+
+TEST_F (MidiFilesFixture, MapTextsMergeAndJunkChangesNothing)
+{
+    MidiManager m (set.parameters);
+    ASSERT_TRUE (m.loadControllerMap ("Routing;3;Cab Mix;21;"));
+    m.changed = false;
+
+    // Labels the map does not know are skipped; the others keep their numbers.
+    EXPECT_TRUE (m.loadControllerMap ("No Such Label;5;Cab Mix; 30 ;"));
+    EXPECT_TRUE (m.changed.exchange (false));
+    EXPECT_EQ (m.midiNumbers.get (indexOf (m, "routing"), 0), 3);
+    EXPECT_EQ (m.midiNumbers.get (indexOf (m, "cabmix"), 0), 30);
+    EXPECT_EQ (m.setControllerForParameter ("No Such Label", 4), -1);
+
+    const char* junk[] = {
+        "Routing;5;Gate Threshold;",  // a label without its number
+        "Routing;5;Gate Threshold",
+        "Routing;abc;",
+        "Routing;5x;",
+        "Routing;;",
+        "Routing;12345678901;",       // beyond any MIDI number
+        "\x01\x02\xff;;;;;",
+    };
+    for (auto* text : junk)
+    {
+        EXPECT_FALSE (m.loadControllerMap (text)) << text;
+        EXPECT_FALSE (m.changed.load()) << text;
+        EXPECT_EQ (m.controllerMapToText(), "Routing;3;Cab Mix;30;") << text;
+    }
+
+    // The MIDI window's files: a map naming only some parameters keeps the others.
+    auto file = presets.getChildFile ("map.kvmidi");
+    file.replaceWithText ("Cab Mix;40;");
+    EXPECT_TRUE (m.loadControllerMapFile (file));
+    EXPECT_EQ (m.controllerMapToText(), "Routing;3;Cab Mix;40;");
+    EXPECT_TRUE (m.saveControllerMapFile (file));
+    EXPECT_EQ (bytesOf (file), bytesOf ("Routing;3;Cab Mix;40;"));
+    EXPECT_FALSE (m.loadControllerMapFile (presets.getChildFile ("absent.kvmidi")));
+}
+
+TEST_F (MidiFilesFixture, SceneTextsKeepOnlyAbsolutePresetPaths)
+{
+    MidiManager m (set.parameters);
+    const auto a = presets.getChildFile ("A.kvpreset").getFullPathName();
+    const auto txt = presets.getChildFile ("notes.txt").getFullPathName();
+    ASSERT_TRUE (m.loadScenes (a + ";5;" + txt + ";6;relative/B.kvpreset;7;~/C.kvpreset;8;"));
+    ASSERT_EQ (m.scenes.size(), 1);
+    EXPECT_EQ (m.scenes[0].programNumber, 5);
+    EXPECT_EQ (m.findScenePreset (5), a);
+    EXPECT_EQ (m.findScenePreset (6), "");
+
+    // Junk leaves the list as it was.
+    EXPECT_FALSE (m.loadScenes (a + ";five;"));
+    EXPECT_FALSE (m.loadScenes (a + ";5;" + a));
+    EXPECT_EQ (m.scenes.size(), 1);
+
+    // A path holding the separator cannot be written.
+    m.scenes.add ({ presets.getChildFile ("x;y.kvpreset"), 9 });
+    EXPECT_EQ (m.scenesToText(), a + ";5;");
+
+    auto file = presets.getChildFile ("list.kvscene");
+    EXPECT_TRUE (m.saveScenesFile (file));
+    m.scenes.clear();
+    EXPECT_TRUE (m.loadScenesFile (file));
+    EXPECT_EQ (m.findScenePreset (5), a);
+}
+
+TEST_F (MidiFilesFixture, UnreadableIniFilesAreNotOverwrittenWithNothing)
+{
+    const char* junk = "Input Volume;seven;";
+    MidiManager::getMidiIniFile().replaceWithText (junk);
+    MidiManager::getScenesIniFile().replaceWithText (junk);
+    {
+        MidiManager m (set.parameters);
+        EXPECT_EQ (m.controllerMapToText(), "");
+        EXPECT_TRUE (m.scenes.isEmpty());
+    }
+    EXPECT_EQ (bytesOf (MidiManager::getMidiIniFile()), bytesOf (junk));
+    EXPECT_EQ (bytesOf (MidiManager::getScenesIniFile()), bytesOf (junk));
+
+    // Once something is mapped, the new map replaces it.
+    {
+        MidiManager m (set.parameters);
+        m.setControllerForParameter ("Routing", 9);
+    }
+    EXPECT_EQ (bytesOf (MidiManager::getMidiIniFile()), bytesOf ("Routing;9;"));
+}
+
+TEST_F (MidiFilesFixture, LearnParametersAndScenes)
+{
+    MidiManager m (set.parameters);
+    const int routing = indexOf (m, "routing");
+    m.learn (20); // idle: nothing
+    EXPECT_EQ (m.midiNumbers.get (routing, 0), -1);
+
+    m.startLearn ("Routing");
+    EXPECT_EQ (m.learnTarget.load(), routing);
+    EXPECT_TRUE (m.learningFlags.get (routing, false));
+    m.learn (20);
+    EXPECT_EQ (m.midiNumbers.get (routing, 0), 20);
+    EXPECT_FALSE (m.learningFlags.get (routing, true));
+    EXPECT_EQ (m.learnTarget.load(), -1);
+
+    const MidiScene scene { presets.getChildFile ("A.kvpreset"), -1 };
+    m.scenes.add (scene);
+    m.startSceneLearn (scene);
+    EXPECT_EQ (m.learnTarget.load(), -2);
+    m.learn (20); // a parameter's number: the scene stays armed
+    m.serveSceneRequests();
+    EXPECT_EQ (m.learnTarget.load(), -2);
+    EXPECT_EQ (m.getSceneNumber (scene), -1);
+    m.learn (31);
+    EXPECT_EQ (m.learnTarget.load(), -1);
+    m.serveSceneRequests();
+    EXPECT_EQ (m.getSceneNumber (scene), 31);
+    EXPECT_EQ (m.selectScene (scene), 31);
+    EXPECT_EQ (m.learnScene.load(), 0);
+    EXPECT_EQ (m.indexOfScene ({ presets.getChildFile ("other.kvpreset"), 31 }), -1);
+}
+
+TEST_F (MidiFilesFixture, SceneRequestsLoadOnlyExistingPresets)
+{
+    MidiManager m (set.parameters);
+    auto existing = presets.getChildFile ("Here.kvpreset");
+    existing.create();
+    m.scenes.add ({ existing, 30 });
+    m.scenes.add ({ presets.getChildFile ("Gone.kvpreset"), 31 });
+    juce::Array<juce::File> loaded;
+    m.onSceneLoad = [&] (const juce::File& f) { loaded.add (f); };
+
+    m.requestScene (30);
+    m.requestScene (31);
+    m.requestScene (32);
+    m.requestScene (30);
+    EXPECT_TRUE (loaded.isEmpty()); // served on the message thread
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return loaded.size() == 2; }));
+    EXPECT_EQ (loaded[0], existing);
+    EXPECT_EQ (loaded[1], existing);
+
+    // A full queue drops requests instead of growing.
+    m.onSceneLoad = nullptr;
+    for (int i = 0; i < 10000; ++i)
+        m.requestScene (30);
+    m.serveSceneRequests();
+}

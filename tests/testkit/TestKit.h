@@ -1,0 +1,28 @@
+#pragma once
+#include <juce_core/juce_core.h>
+#include <atomic>
+#include <functional>
+
+namespace testkit
+{
+// Runs the message loop for the given time, serving callAsync calls and timers.
+void pumpMessages (int milliseconds);
+
+// Runs the message loop until the predicate holds or the timeout passes; returns the predicate.
+bool pumpUntil (const std::function<bool()>& predicate, int timeoutMilliseconds = 5000);
+
+// A fresh, empty folder below this test process's temporary root.
+juce::File freshFolder (const juce::String& name);
+
+// Counts the calls of operator new made on the calling thread while a counter is alive.
+class AllocationCounter
+{
+public:
+    AllocationCounter();
+    ~AllocationCounter();
+    long count() const;
+
+private:
+    long start;
+};
+} // namespace testkit

@@ -1,0 +1,310 @@
+#include "tests/toolkit/ToolkitTestKit.h"
+#include "tests/testkit/TestKit.h"
+#include "gui/toolkit/Background.h"
+#include "gui/toolkit/ComponentLayout.h"
+#include "gui/toolkit/GraphicsStore.h"
+#include "gui/toolkit/NativeTheme.h"
+#include "gui/toolkit/PanelLayout.h"
+#include "gui/toolkit/ParameterBinding.h"
+#include <dlfcn.h>
+
+using namespace KorvaneGUI::Widgets;
+using namespace toolkittest;
+
+#define REQUIRE_DISPLAY() \
+    if (! hasDisplay()) \
+        GTEST_SKIP() << "no DISPLAY";
+
+namespace
+{
+// A gear panel as a slot builds it: layout, pictures from an archive, placement and binding.
+struct PanelFixture
+{
+    TestGear gear { testParameterDocument };
+    GraphicsStore store;
+    Background slot;
+    ComponentLayout layout;
+    juce::OwnedArray<juce::Component> widgets;
+    juce::Array<juce::Rectangle<int>> bounds;
+    juce::Rectangle<int> background;
+    PopupManager popup;
+
+    PanelFixture()
+    {
+        // Knob: 60 frames of 10 x 10; toggle: 2 frames; hot spot: 4 frames; switch: 3 frames.
+        juce::MemoryOutputStream archive;
+        appendRecord (archive, "Knob.png", encodePng (makeStrip (60, 10, 10)));
+        appendRecord (archive, "Toggle.png", encodePng (makeStrip (2, 10, 10)));
+        appendRecord (archive, "Spot.png", encodePng (makeStrip (4, 10, 10)));
+        appendRecord (archive, "Switch.png", encodePng (makeStrip (3, 10, 10)));
+        store.load (writeFile (archive.getMemoryBlock()));
+
+        layout.loadFromXml (R"(<Components>
+              <background w="200" h="100"/>
+              <knob id="gain" x="0" y="0" w="40" h="40" image="@Graphics/Knob.png"/>
+              <knob id="gain" x="40" y="0" w="40" h="40" image="Knob.png" reverse="true"/>
+              <toggle id="power" x="80" y="0" w="40" h="40" image="@Graphics/Toggle.png" x2="0" y2="0" w2="20" h2="20"/>
+              <hotspot id="voice" x="120" y="0" w="40" h="80" image="Spot.png" hotspots="0,0,80,40;0,40,80,40;0,80,80,40;0,120,80,40"/>
+              <switch3 id="mode" x="160" y="0" w="40" h="40" image="Switch.png"/>
+              <knob id="gain" x="0" y="50" w="40" h="40" image="Missing.png"/>
+            </Components>)",
+                            widgets, bounds, background, &popup);
+        slot.setSize (200, 100);
+        PanelLayout::assignImages (widgets, store);
+        PanelLayout::placeWidgets (slot, widgets, bounds, background);
+        bindWidgetsToParameters (widgets, &gear.parameters);
+        slot.addChildComponent (popup);
+    }
+
+    ~PanelFixture() { slot.removeAllChildren(); }
+
+    juce::Colour pixel (int x, int y)
+    {
+        return slot.createComponentSnapshot (slot.getLocalBounds(), true, 1.0f).getPixelAt (x, y);
+    }
+
+    template <typename T>
+    T* widget (int i)
+    {
+        return dynamic_cast<T*> (widgets[i]);
+    }
+};
+
+juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> position, juce::ModifierKeys mods)
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (source, position, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, position, now, 1, false);
+}
+
+// A JUCE application installs an X error handler at start-up; a test process has none, and Xlib's
+// default handler ends the process on the first error (Xvfb runs without a window manager, so
+// some window-manager atoms do not exist). Install a quiet one as an application would.
+void installQuietXErrorHandler()
+{
+    juce::Desktop::getInstance();
+    using Handler = int (*) (void*, void*);
+    using SetHandler = Handler (*) (Handler);
+    void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (x11 == nullptr)
+        return;
+    if (auto set = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
+        set ([] (void*, void*) { return 0; });
+}
+
+const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
+const juce::ModifierKeys rightButton (juce::ModifierKeys::rightButtonModifier);
+} // namespace
+
+TEST (PanelRendering, KnobShowsTheFrameOfItsParameter)
+{
+    REQUIRE_DISPLAY();
+    PanelFixture f;
+    const int before = juce::TopLevelWindow::getNumTopLevelWindows();
+
+    struct Case
+    {
+        float gain;
+        int frame, reversedFrame;
+    };
+    const Case cases[] = { { 5.0f, 29, 29 }, { 0.0f, 0, 58 }, { 10.0f, 58, 0 }, { 2.0f, 12, 46 }, { 7.5f, 44, 14 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.gain);
+        f.gear.setReal ("gain", c.gain);
+        EXPECT_EQ (f.pixel (20, 20), frameColour (c.frame));
+        EXPECT_EQ (f.pixel (60, 20), frameColour (c.reversedFrame));
+    }
+
+    // A picture the archive lacks draws nothing and raises no dialog.
+    EXPECT_EQ (f.pixel (20, 70).getAlpha(), 0);
+    EXPECT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), before);
+}
+
+TEST (PanelRendering, ToggleHotSpotAndSwitchFrames)
+{
+    REQUIRE_DISPLAY();
+    PanelFixture f;
+    EXPECT_EQ (f.pixel (100, 20), frameColour (1)); // power defaults to on: lower frame
+    f.gear.setReal ("power", 0.0f);
+    EXPECT_EQ (f.pixel (100, 20), frameColour (0));
+
+    for (int voice = 0; voice < 4; ++voice)
+    {
+        f.gear.setReal ("voice", (float) voice);
+        EXPECT_EQ (f.pixel (140, 40), frameColour (voice));
+    }
+    for (int mode = 0; mode < 3; ++mode)
+    {
+        f.gear.setReal ("mode", (float) mode);
+        EXPECT_EQ (f.pixel (180, 20), frameColour (mode));
+    }
+}
+
+TEST (PanelMouse, ClicksReachTheParameters)
+{
+    REQUIRE_DISPLAY();
+    PanelFixture f;
+
+    // Hot spot: areas at half size, (0, 0, 40, 20) .. (0, 60, 40, 20); a click selects by area.
+    auto* spot = f.widget<HotSpot> (3);
+    spot->mouseDown (mouseEvent (*spot, { 10.0f, 45.0f }, leftButton));
+    EXPECT_EQ (f.gear.getReal ("voice"), 2.0f);
+    EXPECT_EQ (spot->selectedIndex, 2);
+    EXPECT_FALSE (spot->hitTest (39, 85)); // below the last area
+
+    // Three-position switch: each release steps 0, 1, 2, 0; the right button does not.
+    auto* sw = f.widget<Switch3> (4);
+    for (float expected : { 1.0f, 2.0f, 0.0f })
+    {
+        sw->mouseUp (mouseEvent (*sw, { 5.0f, 5.0f }, leftButton));
+        EXPECT_TRUE (testkit::pumpUntil ([&] { return f.gear.getReal ("mode") == expected; }));
+    }
+    sw->mouseDown (mouseEvent (*sw, { 5.0f, 5.0f }, rightButton));
+    sw->mouseUp (mouseEvent (*sw, { 5.0f, 5.0f }, rightButton));
+    testkit::pumpMessages (20);
+    EXPECT_EQ (f.gear.getReal ("mode"), 0.0f);
+    juce::PopupMenu::dismissAllActiveMenus();
+
+    // The toggle takes clicks only inside its scaled hit area.
+    auto* toggle = f.widget<Toggle> (2);
+    EXPECT_EQ (toggle->hitArea, juce::Rectangle<int> (0, 0, 20, 20));
+    EXPECT_TRUE (toggle->hitTest (19, 19));
+    EXPECT_FALSE (toggle->hitTest (25, 5));
+}
+
+TEST (PanelMouse, KnobPopupFollowsTheValue)
+{
+    REQUIRE_DISPLAY();
+    PanelFixture f;
+    auto* knob = f.widget<Knob> (0);
+    knob->mouseEnter (mouseEvent (*knob, { 5.0f, 5.0f }, {}));
+    EXPECT_TRUE (f.popup.isVisible());
+    EXPECT_EQ (f.popup.getY(), 40);
+    EXPECT_EQ (f.popup.text, knob->getTextFromValue (knob->getValue()));
+    const int centre = f.popup.getBounds().getCentreX();
+    EXPECT_NEAR (centre, 20, 1);
+
+    f.gear.setReal ("gain", 9.5f);
+    EXPECT_EQ (f.popup.text, knob->getTextFromValue (9.5));
+    EXPECT_NEAR (f.popup.getBounds().getCentreX(), centre, 1);
+
+    knob->mouseExit (mouseEvent (*knob, { 5.0f, 5.0f }, {}));
+    EXPECT_FALSE (f.popup.isVisible());
+
+    // A knob at the bottom keeps its popup inside the parent; a knob with a slot shows none.
+    auto* low = f.widget<Knob> (5);
+    low->mouseEnter (mouseEvent (*low, { 5.0f, 5.0f }, {}));
+    EXPECT_EQ (f.popup.getBottom(), 100);
+    low->mouseExit (mouseEvent (*low, { 5.0f, 5.0f }, {}));
+    low->automationSlot = 3;
+    low->mouseEnter (mouseEvent (*low, { 5.0f, 5.0f }, {}));
+    EXPECT_FALSE (f.popup.isVisible());
+}
+
+TEST (PanelMouse, RightClickShowsTheAutomationMenu)
+{
+    REQUIRE_DISPLAY();
+    installQuietXErrorHandler();
+    PanelFixture f;
+    NativeGUI::NativeTheme theme;
+    f.slot.setLookAndFeel (&theme);
+    f.slot.addToDesktop (0);
+    f.slot.setVisible (true);
+    // Menus close while no window of the process has the focus.
+    f.slot.setWantsKeyboardFocus (true);
+    f.slot.toFront (true);
+    ASSERT_TRUE (testkit::pumpUntil ([] { return juce::Process::isForegroundProcess(); }, 2000));
+
+    auto* knob = f.widget<Knob> (0);
+    const double value = knob->getValue();
+    knob->mouseDown (mouseEvent (*knob, { 5.0f, 5.0f }, rightButton));
+    testkit::pumpMessages (50);
+    EXPECT_DOUBLE_EQ (knob->getValue(), value);
+
+    // The menu window is a child of the panel's top-level component; read its items' titles.
+    juce::StringArray titles;
+    std::function<void (juce::Component&)> collect = [&] (juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* handler = child->getAccessibilityHandler())
+                if (handler->getRole() == juce::AccessibilityRole::menuItem)
+                    titles.add (handler->getTitle());
+            collect (*child);
+        }
+    };
+    collect (f.slot);
+    EXPECT_TRUE (titles.contains ("Automation")) << titles.joinIntoString ("|");
+    EXPECT_TRUE (titles.contains ("Set To Default")) << titles.joinIntoString ("|");
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    testkit::pumpMessages (50);
+
+    // The slot list shown as a menu carries its eighteen items.
+    titles.clear();
+    showWidgetMenu (knob->createSlotList (*knob), *knob);
+    testkit::pumpMessages (50);
+    collect (f.slot);
+    juce::StringArray expected;
+    for (int n = 1; n <= 18; ++n)
+        expected.add ("Automation " + juce::String (n));
+    EXPECT_EQ (titles, expected);
+    juce::PopupMenu::dismissAllActiveMenus();
+    testkit::pumpMessages (20);
+
+    f.slot.removeFromDesktop();
+    f.slot.setLookAndFeel (nullptr);
+}
+
+TEST (ValuePopup, BubbleGeometry)
+{
+    REQUIRE_DISPLAY();
+    PopupManager popup;
+    popup.setSize (100, 40);
+    EXPECT_EQ (popup.getArrowTip(), juce::Point<float> (50.0f, 0.0f));
+    EXPECT_EQ (popup.getBody(), juce::Rectangle<float> (0.0f, 8.0f, 100.0f, 32.0f));
+    EXPECT_FLOAT_EQ (PopupManager::arrowBaseWidthFor (popup.getBody()), 6.4f);
+    bool clicks = true, childClicks = true;
+    popup.getInterceptsMouseClicks (clicks, childClicks);
+    EXPECT_FALSE (clicks);
+
+    const auto image = popup.createComponentSnapshot (popup.getLocalBounds(), true, 1.0f);
+    EXPECT_GT (image.getPixelAt (50, 5).getAlpha(), 100); // the arrow
+    EXPECT_EQ (image.getPixelAt (10, 3).getAlpha(), 0);   // beside the arrow
+    EXPECT_GT (image.getPixelAt (10, 30).getAlpha(), 100); // the body
+}
+
+TEST (Theme, LevelMeterBlocksAndColours)
+{
+    EXPECT_EQ (NativeGUI::NativeTheme::litMeterBlocks (1.0f), 7);
+    EXPECT_EQ (NativeGUI::NativeTheme::litMeterBlocks (0.07f), 0);
+    NativeGUI::NativeTheme theme;
+    EXPECT_EQ (theme.findColour (juce::PopupMenu::highlightedBackgroundColourId), juce::Colour (0xff1674da));
+    EXPECT_EQ (theme.findColour (juce::ResizableWindow::backgroundColourId), juce::Colour (0xff29292b));
+}
+
+TEST (PanelMouse, OtherKnobsDoNotRewriteThePopup)
+{
+    REQUIRE_DISPLAY();
+    Background panel;
+    PopupManager popup;
+    Knob a, b;
+    for (auto* k : { &a, &b })
+    {
+        k->setRange (0.0, 100.0, 1.0);
+        k->popupManager = &popup;
+        panel.addAndMakeVisible (k);
+    }
+    panel.addChildComponent (popup);
+    panel.setSize (200, 200);
+    a.setBounds (0, 0, 40, 40);
+    b.setBounds (50, 0, 40, 40);
+    a.setValue (12.0);
+    a.mouseEnter (mouseEvent (a, { 1.0f, 1.0f }, {}));
+    EXPECT_EQ (popup.text, "12.00");
+    b.setValue (77.0, juce::sendNotificationSync);
+    EXPECT_EQ (popup.text, "12.00");
+    a.setValue (13.0, juce::sendNotificationSync);
+    EXPECT_EQ (popup.text, "13.00");
+    panel.removeAllChildren();
+}

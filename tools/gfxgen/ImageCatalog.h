@@ -1,0 +1,78 @@
+#pragma once
+#include <juce_graphics/juce_graphics.h>
+#include <vector>
+
+// What the graphics archive must hold: one image per name that a layout document refers to
+// (backgrounds, filmstrips, toggles, switches, hot spots) and one per gear-menu icon, each with
+// the frame count, cell size and strip or grid form that its widgets read it with.
+namespace gfxgen
+{
+struct LayoutSource
+{
+    juce::String key;   // model id or collection display name (or the document's file stem)
+    juce::String title; // the gear's name as the artwork shows it
+    juce::String text;  // the layout document
+};
+
+struct MenuIcon
+{
+    juce::String fileName;  // record name, e.g. "iconmarrowby.png"
+    juce::String layoutKey; // the gear whose panel the icon shows in miniature ("" for none)
+    juce::String label;     // text of an icon without a panel
+};
+
+enum class PanelKind { pedal, amp, rack, other };
+enum class ImageKind { background, knob, fader, slider, expression, switch3, toggle, hotspot, meter, still, menuIcon };
+
+struct PanelWidget
+{
+    juce::String tag, id;
+    juce::Rectangle<int> bounds;
+    juce::Rectangle<int> clickArea; // absolute; empty when the whole widget reacts
+};
+
+struct ImageSpec
+{
+    juce::String name;
+    ImageKind kind = ImageKind::still;
+    int cellWidth = 1, cellHeight = 1;
+    int frames = 1;
+    bool grid = false; // 10 columns of frames / 10 rows, filled column by column; else a vertical strip
+
+    // Backgrounds
+    PanelKind panel = PanelKind::other;
+    juce::String title;
+    std::vector<PanelWidget> widgets;
+
+    // Widgets
+    juce::String widgetId;
+    juce::Rectangle<int> clickArea; // relative to the widget; empty when the whole widget reacts
+    int radioGroup = 0;
+    std::vector<juce::Rectangle<int>> hotspots;
+
+    // Menu icons
+    juce::String thumbnailOf; // name of the background image shown in miniature
+    juce::String label;
+
+    int imageWidth() const;
+    int imageHeight() const;
+    juce::Rectangle<int> frameBounds (int frame) const;
+};
+
+// The record name of an image reference: the text after its last "/".
+juce::String recordNameFor (const juce::String& imageReference);
+
+// Every image name (record name) that a layout document refers to, in document order, once each.
+juce::StringArray referencedImages (const juce::String& layoutText);
+
+// The images that the layouts and icons need, in the order of first reference (layouts in the given
+// order, then icons). A name referenced several times is described once: by its first reference,
+// with the largest cell size of all its references.
+std::vector<ImageSpec> collectImages (const std::vector<LayoutSource>& layouts, const std::vector<MenuIcon>& icons);
+
+// The icons of the gear catalogue menu.
+std::vector<MenuIcon> menuIcons();
+
+// The name the artwork shows for a layout key ("_Torbek" shows "Torbek+").
+juce::String titleForKey (const juce::String& key);
+} // namespace gfxgen

@@ -1,0 +1,413 @@
+// rig_resgen <resources folder>
+// Writes the stand-in files of the embedded resource table: synthesized audio, pictures, the
+// capture files, the capture pack and the default cabinet. Every run writes the same bytes.
+#include "tools/artkit/ArtKit.h"
+#include "tools/resgen/Pictures.h"
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
+#include <array>
+#include <cmath>
+#include <iostream>
+#include <vector>
+
+namespace
+{
+using Samples = std::vector<double>;
+constexpr double sampleRate = 44100.0;
+constexpr double pi = 3.14159265358979323846;
+
+enum class WavFormat { pcm16, pcm24, float32 };
+
+// A RIFF WAVE file with one channel: "fmt " (16 bytes) and "data", nothing else.
+juce::MemoryBlock wavFile (const Samples& samples, WavFormat format)
+{
+    const int bytesPerSample = format == WavFormat::pcm16 ? 2 : format == WavFormat::pcm24 ? 3 : 4;
+    const auto dataBytes = (juce::uint32) (samples.size() * (size_t) bytesPerSample);
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt ((int) (36 + dataBytes));
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (format == WavFormat::float32 ? 3 : 1);
+    out.writeShort (1);
+    out.writeInt ((int) sampleRate);
+    out.writeInt ((int) sampleRate * bytesPerSample);
+    out.writeShort ((short) bytesPerSample);
+    out.writeShort ((short) (bytesPerSample * 8));
+    out.write ("data", 4);
+    out.writeInt ((int) dataBytes);
+    for (const double s : samples)
+    {
+        const double v = juce::jlimit (-1.0, 1.0, s);
+        if (format == WavFormat::float32)
+            out.writeFloat ((float) v);
+        else if (format == WavFormat::pcm16)
+            out.writeShort ((short) std::lround (v * 32767.0));
+        else
+        {
+            const auto i = (juce::int32) std::lround (v * 8388607.0);
+            out.writeByte ((char) (i & 0xff));
+            out.writeByte ((char) ((i >> 8) & 0xff));
+            out.writeByte ((char) ((i >> 16) & 0xff));
+        }
+    }
+    return out.getMemoryBlock();
+}
+
+void normalise (Samples& s, double peak)
+{
+    double largest = 0.0;
+    for (double v : s)
+        largest = std::max (largest, std::abs (v));
+    if (largest > 0.0)
+        for (double& v : s)
+            v *= peak / largest;
+}
+
+// Second-order sections (RBJ cookbook) run over a signal in place.
+struct Biquad
+{
+    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+
+    static Biquad make (int type, double frequency, double q, double gainDb)
+    {
+        const double w = 2.0 * pi * frequency / sampleRate, cw = std::cos (w), alpha = std::sin (w) / (2.0 * q);
+        const double a = std::pow (10.0, gainDb / 40.0);
+        double b[3], d[3];
+        if (type == 0) // low-pass
+        {
+            b[0] = (1 - cw) / 2; b[1] = 1 - cw; b[2] = (1 - cw) / 2;
+            d[0] = 1 + alpha; d[1] = -2 * cw; d[2] = 1 - alpha;
+        }
+        else if (type == 1) // high-pass
+        {
+            b[0] = (1 + cw) / 2; b[1] = -(1 + cw); b[2] = (1 + cw) / 2;
+            d[0] = 1 + alpha; d[1] = -2 * cw; d[2] = 1 - alpha;
+        }
+        else // peak
+        {
+            b[0] = 1 + alpha * a; b[1] = -2 * cw; b[2] = 1 - alpha * a;
+            d[0] = 1 + alpha / a; d[1] = -2 * cw; d[2] = 1 - alpha / a;
+        }
+        return { b[0] / d[0], b[1] / d[0], b[2] / d[0], d[1] / d[0], d[2] / d[0] };
+    }
+
+    void run (Samples& s) const
+    {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (double& v : s)
+        {
+            const double y = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1; x1 = v; y2 = y1; y1 = y;
+            v = y;
+        }
+    }
+};
+
+Samples impulse (size_t length)
+{
+    Samples s (length, 0.0);
+    if (length > 0)
+        s[0] = 1.0;
+    return s;
+}
+
+// A loudspeaker-cabinet-like response: decaying noise shaped by a few resonances.
+Samples cabinetResponse (size_t length, juce::uint32 seed)
+{
+    artkit::Random random (seed);
+    Samples s (length);
+    for (size_t i = 0; i < length; ++i)
+        s[i] = random.nextSigned() * std::exp (-(double) i / 260.0);
+    s[0] += 4.0;
+    Biquad::make (1, 75.0, 0.7, 0).run (s);
+    Biquad::make (2, 110.0, 1.2, 5.0).run (s);
+    Biquad::make (2, 2600.0, 1.4, 4.0).run (s);
+    Biquad::make (0, 5200.0, 0.7, 0).run (s);
+    normalise (s, 0.9);
+    return s;
+}
+
+// A microphone response: an impulse with the model's presence peak and roll-offs.
+Samples microphoneResponse (int model, size_t length)
+{
+    Samples s = impulse (length);
+    Biquad::make (1, 40.0 + 12.0 * model, 0.7, 0).run (s);
+    Biquad::make (2, 1800.0 + 450.0 * model, 1.1, 2.0 + 0.6 * (model % 5)).run (s);
+    Biquad::make (0, 9000.0 + 900.0 * (model % 7), 0.7, 0).run (s);
+    normalise (s, 0.9);
+    return s;
+}
+
+Samples whiteNoise (size_t length, juce::uint32 seed, double level)
+{
+    artkit::Random random (seed);
+    Samples s (length);
+    for (double& v : s)
+        v = random.nextSigned() * level;
+    return s;
+}
+
+Samples pinkNoise (size_t length, juce::uint32 seed)
+{
+    artkit::Random random (seed);
+    Samples s (length);
+    double b0 = 0, b1 = 0, b2 = 0;
+    for (double& v : s)
+    {
+        const double white = random.nextSigned();
+        b0 = 0.99765 * b0 + white * 0.0990460;
+        b1 = 0.96300 * b1 + white * 0.2965164;
+        b2 = 0.57000 * b2 + white * 1.0526913;
+        v = b0 + b1 + b2 + white * 0.1848;
+    }
+    normalise (s, 0.5);
+    return s;
+}
+
+// A plucked string (Karplus-Strong) as a guitar-like test input.
+Samples pluck (double frequency, size_t length, juce::uint32 seed)
+{
+    artkit::Random random (seed);
+    const auto period = (size_t) std::lround (sampleRate / frequency);
+    Samples delay (period);
+    for (double& v : delay)
+        v = random.nextSigned();
+    Samples s (length);
+    for (size_t i = 0; i < length; ++i)
+    {
+        const size_t k = i % period;
+        const double next = delay[(k + 1) % period];
+        s[i] = delay[k];
+        delay[k] = 0.996 * 0.5 * (delay[k] + next);
+    }
+    normalise (s, 0.7);
+    return s;
+}
+
+// Peak summary of a signal: magic "RPKN", then per block of 64 samples its maximum and minimum
+// as 16-bit values, padded with zeros to the given size.
+juce::MemoryBlock peakFile (const Samples& s, size_t size)
+{
+    juce::MemoryOutputStream out;
+    out.write ("RPKN", 4);
+    out.writeInt ((int) sampleRate);
+    out.writeInt (64);
+    for (size_t start = 0; start + 64 <= s.size() && out.getDataSize() + 4 <= size; start += 64)
+    {
+        double high = -1.0, low = 1.0;
+        for (size_t i = start; i < start + 64; ++i)
+        {
+            high = std::max (high, s[i]);
+            low = std::min (low, s[i]);
+        }
+        out.writeShort ((short) std::lround (high * 32767.0));
+        out.writeShort ((short) std::lround (low * 32767.0));
+    }
+    while (out.getDataSize() < size)
+        out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+juce::String treeText (const juce::ValueTree& tree)
+{
+    return tree.toXmlString();
+}
+
+// The attributes of a capture's settings text, in reading order, and one capture's values of them.
+const char* const settingNames[] = { "initialGainPosition", "maxGain", "capEnabled", "capFreq", "tonestackEnabled", "bpos", "mpos",
+                                     "tpos", "inputTrimDB", "hasPoweramp", "powerampMax", "powerampBias", "powerampInit",
+                                     "powerampCap", "compensation", "hasPresenceAndDepth", "presFreq", "depthFreq", "presMax",
+                                     "depthMax" };
+
+struct CaptureSettings
+{
+    const char* name;
+    std::array<const char*, std::size (settingNames)> values;
+};
+
+// A capture file: magic, info text, settings text, picture, kernel rate, value count and the
+// interleaved kernels (pair i = post[L-1-i], pre[i]).
+juce::MemoryBlock captureFile (const juce::ValueTree& info, const CaptureSettings& settings, const juce::Image& picture, juce::uint32 seed)
+{
+    juce::ValueTree tree ("SnapshotSettings");
+    for (size_t i = 0; i < settings.values.size(); ++i)
+        tree.setProperty (settingNames[i], juce::String (settings.values[i]), nullptr);
+
+    constexpr size_t kernelLength = 1024;
+    Samples pre = impulse (kernelLength);
+    Biquad::make (2, 700.0, 0.8, 3.0).run (pre);
+    Biquad::make (0, 7000.0, 0.7, 0).run (pre);
+    normalise (pre, 0.966);
+    const Samples post = cabinetResponse (kernelLength, seed);
+
+    juce::MemoryOutputStream out;
+    out.writeString ("KVSnapshotv2");
+    out.writeString (treeText (info));
+    out.writeString (treeText (tree));
+    const auto png = artkit::encodePng (picture);
+    out.writeInt ((int) png.getSize());
+    out.write (png.getData(), png.getSize());
+    out.writeInt ((int) sampleRate);
+    out.writeInt ((int) (2 * kernelLength));
+    for (size_t i = 0; i < kernelLength; ++i)
+    {
+        out.writeFloat ((float) post[kernelLength - 1 - i]);
+        out.writeFloat ((float) pre[i]);
+    }
+    return out.getMemoryBlock();
+}
+
+// The five capture amps (settings as their models fix them) and the capture player's own captures.
+const CaptureSettings captureAmps[] = {
+    { "Prosk", { "0.48", "38", "1", "7000", "1", "0.5", "0.5", "0.5", "0", "1", "16", "0.115", "0.5", "120", "1", "1", "10000", "180", "12", "9" } },
+    { "Faldric", { "0.5", "10", "1", "6000", "1", "0.5", "0.5", "0.5", "0", "1", "22", "0.2", "0.5", "120", "1", "1", "10000", "120", "9", "6" } },
+    { "Wembrin", { "0.5", "25", "1", "7000", "1", "0.5", "0.5", "0.5", "-6", "1", "12", "0.081", "0.5", "22", "1", "0", "12000", "200", "6", "6" } },
+    { "Cadrow", { "0.5", "23", "1", "8500", "1", "0.5", "0.5", "0.5", "0", "1", "6", "0.1", "0.5", "22", "1", "1", "7000", "220", "6", "7" } },
+    { "Imbrel", { "0.5", "18", "1", "7000", "1", "0.5", "0.5", "0.5", "0", "1", "10", "0.1", "0.5", "22", "1", "1", "6000", "200", "6", "6" } },
+};
+
+CaptureSettings playerCapture (const char* name, const char* maxGain)
+{
+    return { name, { "0.5", maxGain, "1", "8000", "1", "0.5", "0.5", "0.5", "0", "1", "10", "0.1", "0.5", "22", "1", "1", "8000", "150", "6", "6" } };
+}
+
+juce::ValueTree captureInfo (const juce::String& name, const juce::String& channel)
+{
+    juce::ValueTree info ("Info");
+    info.setProperty ("name", name, nullptr);
+    info.setProperty ("author", "Rigmora", nullptr);
+    info.setProperty ("amp", "Stand-in amp", nullptr);
+    info.setProperty ("channel", channel, nullptr);
+    info.setProperty ("cab", "Merrow 4x12", nullptr);
+    info.setProperty ("mic", "Dynamic 57V", nullptr);
+    info.setProperty ("kind", "Amp + Cab", nullptr);
+    info.setProperty ("cat", channel, nullptr);
+    info.setProperty ("extra", "Synthetic stand-in capture", nullptr);
+    return info;
+}
+
+// The old single-cabinet container: "KVPK", a zero byte, the entry count, the index records
+// (name, absolute offset, size) and the entries.
+juce::MemoryBlock cabinetFile (const juce::Image& picture, const juce::MemoryBlock& response, int speakers)
+{
+    juce::MemoryOutputStream speakerEntry;
+    speakerEntry.writeInt (speakers);
+    while (speakerEntry.getDataSize() < 32)
+        speakerEntry.writeByte (0);
+
+    const std::vector<std::pair<juce::String, juce::MemoryBlock>> entries = {
+        { "#e 3fa ", artkit::encodePng (picture) },
+        { " eeKVX9 3 ", response },
+        { "x12", speakerEntry.getMemoryBlock() },
+    };
+    size_t offset = 5 + 4;
+    for (const auto& e : entries)
+        offset += (size_t) e.first.getNumBytesAsUTF8() + 1 + 8;
+
+    juce::MemoryOutputStream out;
+    out.write ("KVPK", 5);
+    out.writeInt ((int) entries.size());
+    for (const auto& e : entries)
+    {
+        out.writeString (e.first);
+        out.writeInt ((int) offset);
+        out.writeInt ((int) e.second.getSize());
+        offset += e.second.getSize();
+    }
+    for (const auto& e : entries)
+        out.write (e.second.getData(), e.second.getSize());
+    return out.getMemoryBlock();
+}
+
+bool save (const juce::File& file, const juce::MemoryBlock& data)
+{
+    file.getParentDirectory().createDirectory();
+    if (file.existsAsFile())
+    {
+        juce::MemoryBlock old;
+        if (file.loadFileAsData (old) && old == data)
+            return true;
+    }
+    return file.replaceWithData (data.getData(), data.getSize());
+}
+
+const char* const micModels[] = { "Condenser 87", "Condenser 414", "Condenser U47F", "Dynamic 7B", "Dynamic 57M", "Dynamic 57V",
+                                  "Dynamic 421M", "Dynamic 545", "Dynamic 906", "Ribbon 121", "Ribbon 160" };
+
+const char* const iconNames[] = { "AmpIcon", "MenuIcon", "ArrowB", "LegacyIcon", "ModelShareIcon", "ArrowF", "CabIcon", "CogIcon",
+                                  "DownIcon", "FadersIcon", "FolderBackIcon", "FolderIcon", "FXIcon", "HelpIcon", "HideIcon", "HQIcon",
+                                  "Icon45", "IRLogo", "JackIcon", "MidiIcon", "PedalIcon", "PhaseIcon", "PowerIcon", "PowerIconOff",
+                                  "PowerIconOrange", "SearchIcon", "TunerIcon", "WideIcon", "icon" };
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: rig_resgen <resources folder>\n";
+        return 2;
+    }
+    juce::ScopedJuceInitialiser_GUI juce;
+    const juce::File root (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    bool ok = true;
+    auto write = [&] (const juce::String& path, const juce::MemoryBlock& data) { ok = save (root.getChildFile (path), data) && ok; };
+
+    // Audio
+    const Samples pink = pinkNoise (8192, 7);
+    write ("audio/maincab.wav", wavFile (cabinetResponse (4096, 1), WavFormat::float32));
+    write ("audio/default.wav", wavFile (cabinetResponse (8820, 2), WavFormat::float32));
+    write ("audio/in.wav", wavFile (pluck (110.0, 22050, 5), WavFormat::pcm16));
+    write ("audio/pink.wav", wavFile (pink, WavFormat::float32));
+    write ("audio/pink.wav.reapeaks", peakFile (pink, 270));
+    write ("audio/White.wav", wavFile (whiteNoise (7600, 11, 0.5), WavFormat::float32));
+    write ("audio/MIC45.wav", wavFile ([] { Samples s = impulse (8820); Biquad::make (0, 4500.0, 0.6, 0).run (s); normalise (s, 0.9); return s; }(),
+                                       WavFormat::pcm24));
+    for (int m = 0; m < (int) std::size (micModels); ++m)
+    {
+        const juce::String model (micModels[m]);
+        const size_t length = model == "Condenser 87" ? 882 : 8820;
+        write ("audio/mics/" + model + ".wav", wavFile (microphoneResponse (m, length), WavFormat::pcm24));
+        const auto stem = model.removeCharacters (" ");
+        write ("images/mics/" + stem + "Straight.png", artkit::encodePng (resgen::drawMicrophone (model, false)));
+        write ("images/mics/" + stem + "Angled.png", artkit::encodePng (resgen::drawMicrophone (model, true)));
+    }
+
+    // Pictures
+    for (auto* name : iconNames)
+        write (juce::String ("images/icons/") + name + ".png", artkit::encodePng (resgen::drawIcon (name, juce::String (name) == "icon" ? 128 : 64)));
+    write ("images/Speaker.png", artkit::encodePng (resgen::drawSpeaker (256)));
+
+    // Captures
+    for (const auto& amp : captureAmps)
+        write (juce::String ("captures/") + amp.name + ".dv2",
+               captureFile (juce::ValueTree ("Info"), amp, resgen::drawCapturePicture (amp.name, 24), artkit::hashOf (amp.name)));
+    write ("captures/DefaultCapture.KVSnapshot",
+           captureFile (captureInfo ("Default", "Crunch"), playerCapture ("Default", "20"), resgen::drawCapturePicture ("Default", 64), 21));
+    {
+        juce::MemoryOutputStream pack;
+        pack.writeString ("Base Pack");
+        const std::pair<const char*, const char*> members[] = { { "Base Clean", "Clean" }, { "Base Drive", "Drive" } };
+        pack.writeInt64 ((juce::int64) std::size (members));
+        juce::uint32 seed = 31;
+        for (const auto& [name, channel] : members)
+        {
+            const auto capture = captureFile (captureInfo (name, channel), playerCapture (name, juce::String (channel) == "Clean" ? "8" : "30"),
+                                              resgen::drawCapturePicture (name, 64), seed++);
+            pack.writeInt64 ((juce::int64) capture.getSize());
+            pack.write (capture.getData(), capture.getSize());
+        }
+        write ("captures/Base Pack.SnapshotPack", pack.getMemoryBlock());
+    }
+
+    // The default cabinet
+    write ("cabs/Merrow 4x12.kvcab", cabinetFile (resgen::drawCabinet (160, 4), wavFile (cabinetResponse (8820, 3), WavFormat::pcm24), 4));
+
+    if (! ok)
+    {
+        std::cerr << "rig_resgen: could not write every file under " << root.getFullPathName() << "\n";
+        return 1;
+    }
+    std::cout << "rig_resgen: stand-ins written under " << root.getFullPathName() << "\n";
+    return 0;
+}
