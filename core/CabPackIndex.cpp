@@ -5,7 +5,10 @@ namespace CabPackIndex
 {
 juce::ValueTree parseHeaderText (const juce::String& text)
 {
-    return SafeText::treeFromXml (text, { maxHeaderBytes, maxHeaderDepth, maxHeaderNames });
+    SafeText::XmlLimits limits;
+    limits.maxBytes = maxHeaderBytes;
+    limits.maxDepth = maxHeaderDepth;
+    return SafeText::treeFromXml (text, limits);
 }
 
 juce::ValueTree readHeader (juce::InputStream& stream, size_t maxBytes)

@@ -22,12 +22,11 @@ namespace CabPackIndex
 constexpr size_t maxNameBytes = 64 * 1024;
 constexpr size_t maxHeaderBytes = 8 * 1024 * 1024;
 constexpr int maxHeaderDepth = 64;
-constexpr int maxHeaderNames = 100000; // elements plus attributes of one header
 
 // Reads the zero-terminated header text at the stream's position (at most maxBytes) and
 // parses it into a tree. Invalid when the text is not XML, is longer than maxBytes, nests
-// deeper than maxHeaderDepth, has more than maxHeaderNames names or carries a document type
-// declaration.
+// deeper than maxHeaderDepth, has more distinct names than SafeText allows or carries a
+// document type declaration.
 juce::ValueTree readHeader (juce::InputStream& stream, size_t maxBytes = maxHeaderBytes);
 
 // The header tree of a text, with the same checks as readHeader.

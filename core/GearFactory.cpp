@@ -1,7 +1,7 @@
 #include "core/GearFactory.h"
 #include "core/StandInGear.h"
-#include "core/base/BuiltInLayouts.h"
 #include "gear/amps/AmpGearFactory.h"
+#include "core/base/BuiltInLayouts.h"
 
 namespace
 {
@@ -107,8 +107,8 @@ std::unique_ptr<GearProcessor> standIn (const juce::String& stateType, const juc
 // The gear of a model: its own class where one exists, else the stand-in.
 std::unique_ptr<GearProcessor> build (const char* modelId, const char* displayName)
 {
-    if (auto gear = createAmpGear (modelId))
-        return gear;
+    if (auto amp = createAmpGear (modelId))
+        return amp;
     return standIn (modelId, displayName);
 }
 } // namespace

@@ -33,6 +33,13 @@ Vessimov2AudioProcessor::Vessimov2AudioProcessor()
     loadSettings();
 
     ampSlot.gearInfoCallback = [this] (juce::NamedValueSet info) { onAmpInfo (std::move (info)); };
+
+    // Panels of the amp, pre and post slots draw from the graphics archive; cab slots do not.
+    ampSlot.graphics = &graphics;
+    for (auto* slot : preSlots)
+        slot->graphics = &graphics;
+    for (auto* slot : postSlots)
+        slot->graphics = &graphics;
     midiManager.onSceneLoad = [this] (const juce::File& file) { presetManager.loadPresetFile (file, {}); };
 
     pool.addJob ([this]
@@ -372,8 +379,16 @@ void Vessimov2AudioProcessor::scanCabinets()
     cabListReady = true;
 }
 
+void Vessimov2AudioProcessor::loadGraphicsOnce()
+{
+    if (graphicsLoaded.exchange (true))
+        return;
+    graphics.load (juce::File (getSharedDataFolder() + "/" + "newgfx.dat"));
+}
+
 juce::AudioProcessorEditor* Vessimov2AudioProcessor::createEditor()
 {
+    loadGraphicsOnce();
     if (editorFactory)
         return editorFactory (*this);
     return new juce::GenericAudioProcessorEditor (*this);

@@ -11,6 +11,10 @@
 #include "core/PresetManager.h"
 #include "core/base/EnvelopeFollower.h"
 #include "core/base/ParameterManager.h"
+#include "core/IconCache.h"
+#include "gui/toolkit/GraphicsStore.h"
+#include "gui/toolkit/PopupManager.h"
+#include "gui/toolkit/SharedData.h"
 #include <atomic>
 
 // A cabinet found by the cabinet scan: its name, its pack ("none" for a single file) and file.
@@ -83,16 +87,23 @@ public:
     EnvelopeFollower outputMeter;
     juce::ValueTree settings { "settings" };
     std::atomic<int> bpm { 120 };
+    KorvaneGUI::Widgets::PopupManager popupManager;
+    GraphicsStore graphics;
     std::atomic<bool> graphicsLoaded { false };
     std::atomic<bool> running { true };
     juce::Array<juce::File> presetFiles;
     juce::StringArray presetNames;
     std::atomic<bool> presetListReady { false };
     std::atomic<bool> cabListReady { false };
+    IconCache iconCache;
+    std::shared_ptr<MySharedData> sharedData = MySharedData::getInstance();
     juce::Array<CabListEntry> cabList;
 
     // The file the settings tree is kept in: user data folder + "settings.ini".
     static juce::File getSettingsFile();
+
+    // Reads the graphics archive into the store once (the first editor's creation does it).
+    void loadGraphicsOnce();
 
     // Creates the editor; replaced by the real editor when it is linked in.
     static std::function<juce::AudioProcessorEditor* (Vessimov2AudioProcessor&)> editorFactory;

@@ -321,12 +321,24 @@ void Vessimo::timerCallback()
 
 void Vessimo::valueChanged (juce::Value& value)
 {
+    // Notifications arrive asynchronously: the echo of mirroring the gear's power into onValue
+    // must not write that (by then possibly stale) value back into the gear.
     if (value.refersToSameSourceAs (onValue))
-        powerLink.setValue (onValue.getValue());
+    {
+        if (onValueEchoPending)
+            onValueEchoPending = false;
+        else if ((bool) onValue.getValue() != (bool) powerLink.getValue())
+            powerLink.setValue (onValue.getValue());
+    }
     else if (value.refersToSameSourceAs (powerLink))
     {
-        onValue.setValue (powerLink.getValue());
-        isOn.store ((bool) powerLink.getValue());
+        const bool on = (bool) powerLink.getValue();
+        if ((bool) onValue.getValue() != on)
+        {
+            onValueEchoPending = true;
+            onValue.setValue (on);
+        }
+        isOn.store (on);
     }
 }
 

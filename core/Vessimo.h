@@ -89,6 +89,8 @@ private:
     void deleteRetired();
     void tellTileName();
     void layOutPanel();
+    // Set while a mirror of the gear's power into onValue awaits its own change notification.
+    bool onValueEchoPending = false;
 
     // Swap hand-shake between setGear (message thread) and process (audio thread).
     enum SwapState : int { swapIdle = 0, swapRequested = 1, swapInProgress = 2 };

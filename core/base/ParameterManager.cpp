@@ -39,8 +39,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout
                     const float proportion = (centre.getFloatValue() - minimum) / (maximum - minimum);
                     range.skew = -0.6931472f / std::log (proportion);
                 }
+                // A default outside its own range starts at the nearest end of the range.
+                const float start = juce::jmin (range.start, range.end), end = juce::jmax (range.start, range.end);
                 layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, label, range,
-                                                                         defaultValue));
+                                                                         juce::jlimit (start, end, defaultValue)));
             }
             else if (type == "int")
             {

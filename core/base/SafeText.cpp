@@ -1,5 +1,6 @@
 #include "core/base/SafeText.h"
 #include <cstring>
+#include <unordered_set>
 
 namespace SafeText
 {
@@ -84,99 +85,127 @@ bool readBoundedString (juce::InputStream& stream, size_t maxBytes, juce::String
     return true;
 }
 
-XmlShape measureXml (const juce::String& text)
+namespace
 {
-    XmlShape shape;
-    shape.declaresDocumentType = text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY");
+// Checks the markup against the limits without building anything. Anything unusual counts as
+// an element and every identifier before '=' in a tag as an attribute name, so neither the
+// depth nor the number of names falls below what the parser would build.
+class XmlMeasure
+{
+public:
+    explicit XmlMeasure (const XmlLimits& l) : limits (l) {}
 
-    auto p = text.getCharPointer();
-    int depth = 0;
+    bool accepts (const juce::String& text)
+    {
+        if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+            return false;
 
-    auto skipPast = [&p] (const char* terminator)
+        p = text.getCharPointer();
+        int depth = 0;
+        while (! p.isEmpty())
+        {
+            if (p.getAndAdvance() != '<')
+                continue;
+
+            if (p.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0)
+                skipPast ("-->");
+            else if (p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0)
+                skipPast ("]]>");
+            else if (*p == '?')
+                skipPast ("?>");
+            else if (*p == '!')
+                skipPast (">");
+            else if (*p == '/')
+                depth = juce::jmax (0, depth - 1);
+            else if (++depth > limits.maxDepth || ! addName (identifierHash()))
+                return false;
+            else if (! readStartTag (depth))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    const XmlLimits& limits;
+    juce::String::CharPointerType p { nullptr };
+    std::unordered_set<juce::uint64> names;
+
+    void skipPast (const char* terminator)
     {
         const auto found = p.indexOf (juce::CharPointer_ASCII (terminator));
         if (found < 0)
             p = p.findTerminatingNull();
         else
             p += found + (int) std::strlen (terminator);
-    };
+    }
 
-    while (! p.isEmpty())
+    static bool isNameCharacter (juce::juce_wchar c)
     {
-        if (p.getAndAdvance() != '<')
-            continue;
+        return c > ' ' && c != '=' && c != '>' && c != '/' && c != '"' && c != '\'' && c != '<';
+    }
 
-        if (p.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0)
-        {
-            skipPast ("-->");
-            continue;
-        }
-        if (p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0)
-        {
-            skipPast ("]]>");
-            continue;
-        }
-        if (*p == '?')
-        {
-            skipPast ("?>");
-            continue;
-        }
-        if (*p == '!')
-        {
-            skipPast (">");
-            continue;
-        }
+    // Hash of the name at p (FNV-1a over its characters); p moves past it.
+    juce::uint64 identifierHash()
+    {
+        juce::uint64 hash = 14695981039346656037ull;
+        while (isNameCharacter (*p))
+            hash = (hash ^ (juce::uint64) p.getAndAdvance()) * 1099511628211ull;
+        return hash;
+    }
 
-        const bool closing = *p == '/';
-        if (closing)
-        {
-            depth = juce::jmax (0, depth - 1);
-        }
-        else
-        {
-            shape.depth = juce::jmax (shape.depth, ++depth);
-            ++shape.names;
-        }
+    bool addName (juce::uint64 hash)
+    {
+        names.insert (hash);
+        return (int) names.size() <= limits.maxDistinctNames;
+    }
 
-        // Rest of the tag: quoted values may hold '>' and '/'; each '=' outside them is an attribute.
-        juce::juce_wchar quote = 0, previous = 0;
+    // The rest of a start tag: quoted values may hold '>' and '/'; the name before each '='
+    // is an attribute name. A tag ending in "/>" closes its element at once.
+    bool readStartTag (int& depth)
+    {
+        juce::uint64 name = 0;
+        bool named = false, slashLast = false;
         while (! p.isEmpty())
         {
-            const auto c = p.getAndAdvance();
-            if (quote != 0)
+            if (isNameCharacter (*p))
             {
-                if (c == quote)
-                    quote = 0;
+                name = identifierHash();
+                named = true;
+                slashLast = false;
+                continue;
             }
-            else if (c == '"' || c == '\'')
+
+            const auto c = p.getAndAdvance();
+            if (c == '>')
             {
-                quote = c;
+                if (slashLast)
+                    depth = juce::jmax (0, depth - 1);
+                return true;
+            }
+            if (c == '"' || c == '\'')
+            {
+                while (! p.isEmpty() && p.getAndAdvance() != c) {}
+                named = false;
             }
             else if (c == '=')
             {
-                if (! closing)
-                    ++shape.names;
-            }
-            else if (c == '>')
-            {
-                if (! closing && previous == '/')
-                    depth = juce::jmax (0, depth - 1);
-                break;
+                if (named && ! addName (name))
+                    return false;
+                named = false;
             }
             if (! juce::CharacterFunctions::isWhitespace (c))
-                previous = c;
+                slashLast = c == '/';
         }
+        return true;
     }
-
-    return shape;
-}
+};
+} // namespace
 
 std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text, const XmlLimits& limits)
 {
     if (text.isEmpty() || text.getNumBytesAsUTF8() > limits.maxBytes)
         return {};
-    const auto shape = measureXml (text);
-    if (shape.declaresDocumentType || shape.depth > limits.maxDepth || shape.names > limits.maxNames)
+    if (! XmlMeasure (limits).accepts (text))
         return {};
     return juce::parseXML (text);
 }

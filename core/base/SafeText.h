@@ -16,30 +16,22 @@ juce::String textFromUtf8 (const void* data, size_t size);
 // maxBytes bytes pass without either.
 bool readBoundedString (juce::InputStream& stream, size_t maxBytes, juce::String& result);
 
-// What parseXml accepts. JUCE's parser recurses once per element level, expands entities of a
-// document type declaration without limit, and every element and attribute name goes through
-// a global sorted name pool whose insertion cost grows with its size.
+// What parseXml accepts. JUCE's parser recurses once per element level and expands the
+// entities of a document type declaration without limit; every element and attribute name
+// goes into a global sorted name pool whose insertion cost grows with the number of names
+// it holds (some hundred thousand distinct names take minutes).
 struct XmlLimits
 {
     size_t maxBytes = 16 * 1024 * 1024; // UTF-8 bytes of the text
     int maxDepth = 64;                  // element nesting
-    int maxNames = 100000;              // elements plus attributes
+    int maxDistinctNames = 10000;       // different element and attribute names
 };
-
-// Element nesting and the number of element and attribute names of an XML text, counted
-// without building anything. Quoted attribute values, comments, CDATA sections and processing
-// instructions are skipped; anything unusual counts as an element, so neither count falls
-// below what the parser would build.
-struct XmlShape
-{
-    int depth = 0;
-    int names = 0;
-    bool declaresDocumentType = false; // "<!DOCTYPE" or "<!ENTITY" anywhere, any case
-};
-XmlShape measureXml (const juce::String& text);
 
 // Parses XML text within the limits; null for text that is empty, not XML, over a limit or
-// carries a document type or entity declaration.
+// carries a document type or entity declaration ("<!DOCTYPE", "<!ENTITY", any case). The
+// markup is measured before the parser sees it; quoted attribute values, comments, CDATA
+// sections and processing instructions are skipped, and the measure never falls below what
+// the parser would build.
 std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text, const XmlLimits& limits = {});
 
 // The value tree of such a text (juce::ValueTree::fromXml); invalid when parseXml gives null.

@@ -1,5 +1,13 @@
 #include "gear/amps/AmpGearFactory.h"
+#include "gear/amps/Ammerlin.h"
 #include "gear/amps/Carvash.h"
+#include "gear/amps/Dravok.h"
+#include "gear/amps/Grallow.h"
+#include "gear/amps/Kettrix.h"
+#include "gear/amps/Oskerin.h"
+#include "gear/amps/Quenlow.h"
+#include "gear/amps/Rudoda.h"
+#include "gear/amps/Tarquess.h"
 #include "gear/amps/Torbek.h"
 
 namespace
@@ -19,6 +27,16 @@ std::unique_ptr<GearProcessor> makeGear()
 const AmpEntry amps[] = {
     { _TorbekProcessor::model, makeGear<_TorbekProcessor> },
     { CarvashProcessor::model, makeGear<CarvashProcessor> },
+    { GrallowProcessor::model, makeGear<GrallowProcessor> },
+    { ThrennicProcessor::model, makeGear<ThrennicProcessor> },
+    { SeltharnProcessor::model, makeGear<SeltharnProcessor> },
+    { AmmerlinProcessor::model, makeGear<AmmerlinProcessor> },
+    { KettrixProcessor::model, makeGear<KettrixProcessor> },
+    { QuenlowProcessor::model, makeGear<QuenlowProcessor> },
+    { FasmirProcessor::model, makeGear<FasmirProcessor> },
+    { OskerinProcessor::model, makeGear<OskerinProcessor> },
+    { DravokProcessor::model, makeGear<DravokProcessor> },
+    { TarquessProcessor::model, makeGear<TarquessProcessor> },
 };
 } // namespace
 

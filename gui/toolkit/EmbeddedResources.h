@@ -3,10 +3,12 @@
 #include "EmbeddedResourcesTable.h" // generated: per-entry data, getNamedResource, the two lists
 #include <utility>
 
-// Read-only table of the files compiled into the program. The generated part provides, per
-// entry, its data (followed by one zero byte that the size does not count) and size as named
-// constants, and getNamedResource (symbolName, sizeOut), which returns null and size 0 for a
-// null, empty or unknown name.
+// Read-only table of the files compiled into the program, in the order of
+// resources/EmbeddedResources.txt. The generated part provides, per entry, its data (followed by
+// one zero byte that the size does not count) and size as named constants (the symbol name and the
+// symbol name + "Size"), and getNamedResource (symbolName, sizeOut): the entry whose symbol name
+// has the same 31-hash (bytes taken as signed; the name itself is not compared), or null and
+// size 0 for a null, empty or unknown name.
 namespace EmbeddedResources
 {
 // Symbol names and file names, in table order, and their count.

@@ -3,19 +3,11 @@
 #include "gear/amps/Carvash.h"
 #include "gear/amps/Torbek.h"
 #include "tests/amps/AmpTestKit.h"
-#include "tests/testkit/TestKit.h"
 
 using namespace amptest;
 
 namespace
 {
-struct ParameterSpec
-{
-    const char* id;
-    bool isInt;
-    float min, max, defaultValue, interval;
-};
-
 constexpr float step = 0.01f;
 
 const std::vector<ParameterSpec> torbekParameters {
@@ -48,21 +40,13 @@ struct AmpCase
     const char* modelId;
     const char* displayName;
     const std::vector<ParameterSpec>* parameters;
-    const char* channelId;   // parameter that selects the channel
-    int numChannels;
+    std::vector<Settings> channels;   // settings that select each channel
 };
 
 const AmpCase ampCases[] = {
-    { "_Torbek", "Torbek+", &torbekParameters, "ch", 2 },
-    { "Carvash", "Carvash", &carvashParameters, "channel", 3 },
+    { "_Torbek", "Torbek+", &torbekParameters, { { { "ch", 0 } }, { { "ch", 1 } } } },
+    { "Carvash", "Carvash", &carvashParameters, { { { "channel", 0 } }, { { "channel", 1 } }, { { "channel", 2 } } } },
 };
-
-void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
-{
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (ch, i, random.nextFloat() - 0.5f);
-}
 } // namespace
 
 TEST (AmpGear, ParameterSetsAreExactlyAsDocumented)
@@ -70,53 +54,23 @@ TEST (AmpGear, ParameterSetsAreExactlyAsDocumented)
     for (const auto& amp : ampCases)
     {
         SCOPED_TRACE (amp.modelId);
-        auto gear = makeGear (amp.modelId);
-        auto* manager = gear->getParameterManager();
-        ASSERT_NE (manager, nullptr);
-
-        juce::StringArray expectedIds;
-        for (const auto& p : *amp.parameters)
-            expectedIds.add (p.id);
-        for (int i = 1; i <= 18; ++i)
-            expectedIds.add ("Automation" + juce::String (i));
-        EXPECT_EQ (manager->parameterIds, expectedIds);
-
-        for (int i = 0; i < manager->parameterLabels.size(); ++i)
-            EXPECT_EQ (manager->parameterLabels[i], i < amp.parameters->size() ? juce::String ("Pawerewrameter 2")
-                                                                               : "Automation " + juce::String (i - (int) amp.parameters->size() + 1));
-
-        for (const auto& spec : *amp.parameters)
-        {
-            SCOPED_TRACE (spec.id);
-            auto* p = parameter (*gear, spec.id);
-            ASSERT_NE (p, nullptr);
-            if (spec.isInt)
-            {
-                auto* ip = dynamic_cast<juce::AudioParameterInt*> (p);
-                ASSERT_NE (ip, nullptr);
-                EXPECT_EQ (ip->getRange().getStart(), (int) spec.min);
-                EXPECT_EQ (ip->getRange().getEnd(), (int) spec.max);
-            }
-            else
-            {
-                auto* fp = dynamic_cast<juce::AudioParameterFloat*> (p);
-                ASSERT_NE (fp, nullptr);
-                EXPECT_EQ (fp->range.start, spec.min);
-                EXPECT_EQ (fp->range.end, spec.max);
-                EXPECT_FLOAT_EQ (fp->range.interval, spec.interval);
-                EXPECT_EQ (fp->range.skew, 1.0f);
-            }
-            EXPECT_NEAR (p->convertFrom0to1 (p->getDefaultValue()), spec.defaultValue, 1.0e-4f);
-            EXPECT_NEAR (get (*gear, spec.id), spec.defaultValue, 1.0e-4f);
-        }
+        expectParameterSet (*makeGear (amp.modelId), *amp.parameters);
     }
 }
 
 TEST (AmpGear, NamesAndModelIds)
 {
-    EXPECT_EQ (getAmpGearModelIds(), juce::StringArray ({ "_Torbek", "Carvash" }));
+    const auto ids = getAmpGearModelIds();
+    for (const auto& id : ids)
+    {
+        auto gear = createAmpGear (id);
+        ASSERT_NE (gear, nullptr) << id;
+        EXPECT_EQ (gear->getParameterManager()->getName(), id);   // the state type recreates the gear
+        EXPECT_TRUE (gear->getName().isNotEmpty()) << id;
+    }
     for (const auto& amp : ampCases)
     {
+        EXPECT_TRUE (ids.contains (amp.modelId));
         auto gear = makeGear (amp.modelId);
         EXPECT_EQ (gear->getName(), amp.displayName);
         EXPECT_EQ (gear->getDisplayName(), amp.displayName);
@@ -144,7 +98,7 @@ TEST (AmpGear, StateRoundTripRestoresValuesAndTheDsp)
             const float span = spec.max - spec.min;
             const float value = spec.isInt ? (spec.defaultValue == spec.max ? spec.min : spec.max)
                                            : spec.min + span * (0.13f + 0.07f * (float) (k++ % 9));
-            if (juce::String (spec.id) != "preRedPower" && juce::String (spec.id) != "preGreenPower")
+            if (spec.id != "preRedPower" && spec.id != "preGreenPower")
                 set (*source, spec.id, value);
         }
         auto* manager = source->getParameterManager();
@@ -183,36 +137,9 @@ TEST (AmpGear, PowerOffPassesAudioUntouchedAndResumesWithItsState)
     {
         SCOPED_TRACE (amp.modelId);
         auto gear = makeGear (amp.modelId);
-        gear->prepare ({ 44100.0, 256, 2 });
-        juce::Random random (3);
-        juce::AudioBuffer<float> buffer (2, 256);
-
-        for (float off : { 0.0f, 0.5f })
-        {
-            if (off == 0.0f)
-                set (*gear, "power", 0.0f);
-            else
-                gear->parameterChanged ("power", off);   // not reachable through the integer parameter
-            for (int os : { 0, 2 })
-            {
-                fillNoise (buffer, random);
-                juce::AudioBuffer<float> input (buffer);
-                processBlock (*gear, buffer, os);
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < 256; ++i)
-                        ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i));
-            }
-        }
-
-        set (*gear, "power", 1.0f);
+        // 0.5 is not reachable through the integer parameter.
+        expectPowerOffBypass (*gear, { 0.0f, 0.5f }, 2, 3);
         EXPECT_TRUE (dynamic_cast<AmpGearFrame&> (*gear).isPowerOn());
-        fillNoise (buffer, random);
-        juce::AudioBuffer<float> input (buffer);
-        processBlock (*gear, buffer);
-        bool changed = false;
-        for (int i = 0; i < 256 && ! changed; ++i)
-            changed = buffer.getSample (0, i) != input.getSample (0, i);
-        EXPECT_TRUE (changed);
     }
 }
 
@@ -221,31 +148,7 @@ TEST (AmpGear, ProcessingAllocatesNothingThroughKnobChannelAndOversamplingChange
     for (const auto& amp : ampCases)
     {
         SCOPED_TRACE (amp.modelId);
-        auto gear = makeGear (amp.modelId);
-        gear->prepare ({ 44100.0, 512, 2 });
-        warmUp (*gear);
-
-        juce::AudioBuffer<float> buffer (2, 512);
-        TestSignal signal;
-        auto* manager = gear->getParameterManager();
-        juce::Array<juce::RangedAudioParameter*> params;
-        for (const auto& id : manager->parameterIds)
-            if (id != "power")
-                params.add (manager->valueTreeState.getParameter (id));
-        auto* channel = parameter (*gear, amp.channelId);
-
-        testkit::AllocationCounter counter;
-        for (int block = 0; block < 160; ++block)
-        {
-            // Parameter changes on the audio thread, as MIDI makes them.
-            auto* p = params[block % params.size()];
-            p->setValueNotifyingHost ((float) ((block * 7) % 11) / 10.0f);
-            if (block % 40 == 5)
-                channel->setValueNotifyingHost ((float) ((block / 40) % amp.numChannels) / (float) (amp.numChannels - 1));
-            signal.fill (buffer);
-            processBlock (*gear, buffer, (block / 50) % 3);
-        }
-        EXPECT_EQ (counter.count(), 0);
+        expectProcessingAllocatesNothing (*makeGear (amp.modelId), amp.channels, 160);
     }
 }
 

@@ -9,6 +9,16 @@ using amptest::AmpSweepCase;
 const std::vector<AmpSweepCase> sweepCases {
     { "_Torbek", { { { "ch", 1.0f } }, { { "ch", 0.0f } } }, 8.0f },
     { "Carvash", { { { "channel", 0.0f } }, { { "channel", 1.0f } }, { { "channel", 2.0f } } }, 8.0f },
+    { "Grallow", { { { "channel", 1.0f } }, { { "channel", 0.0f } } }, 8.0f },
+    { "Thrennic", { { { "channel", 1.0f } }, { { "channel", 0.0f } } }, 8.0f },
+    { "Seltharn", { { { "channel", 1.0f } }, { { "channel", 0.0f } } }, 8.0f },
+    { "Ammerlin", { { { "channel", 0.0f } }, { { "channel", 1.0f } }, { { "channel", 2.0f } } }, 8.0f },
+    { "Kettrix",
+      { { { "cl", 0.0f }, { "cr", 0.0f }, { "ld", 0.0f }, { "ld", 1.0f } },
+        { { "ld", 0.0f }, { "cl", 0.0f }, { "cr", 0.0f }, { "cr", 1.0f } },
+        { { "ld", 0.0f }, { "cr", 0.0f }, { "cl", 0.0f }, { "cl", 1.0f } } },
+      8.0f },
+    { "QuenlowHaldrun", { {} }, 8.0f },
 };
 
 class AmpSweep : public ::testing::TestWithParam<AmpSweepCase> {};

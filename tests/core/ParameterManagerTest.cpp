@@ -69,6 +69,14 @@ TEST (ParameterDocument, AttributeDefaultsAndTypes)
     }
 }
 
+TEST (ParameterDocument, DefaultsOutsideTheirRangeAreClamped)
+{
+    Fixture f (R"(<Parameters><parameter id="test2" min="0" max="1" default="3.02"/>
+                  <parameter id="low" type="int" min="1" max="4" default="-3"/></Parameters>)");
+    EXPECT_FLOAT_EQ (dynamic_cast<juce::AudioParameterFloat*> (f.param ("test2"))->get(), 1.0f);
+    EXPECT_EQ (dynamic_cast<juce::AudioParameterInt*> (f.param ("low"))->get(), 1);
+}
+
 TEST (ParameterDocument, UnreadableDocumentStillHasAutomation)
 {
     Fixture f ("<not xml");

@@ -16,6 +16,8 @@ struct Rig
         processor->setPlayConfigDetails (ins, outs, rate, block);
         processor->prepareToPlay (rate, block);
         buffer.setSize (juce::jmax (ins, outs), block);
+        // The road's tests hear the chain without the default amp.
+        set ("amp", 0.0f);
     }
 
     ~Rig() { setExtraGearMaker (nullptr); }
@@ -215,6 +217,7 @@ TEST (AudioRoad, TempoGoesToPreAndPostSlotsOnly)
 {
     Rig rig;
     auto& p = *rig.processor;
+    rig.set ("amp", 1.0f);
     p.bpm = 90;
     p.preSlots[2]->setGear ("Test:x1", nullptr, false);
     p.postSlots[1]->setGear ("Test:x1", nullptr, false);

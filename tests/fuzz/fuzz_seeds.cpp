@@ -1,5 +1,6 @@
 // Writes the seed corpora of the fuzz targets: fuzz_seeds <folder> makes <folder>/<target>/.
 #include "tests/core_tools/ByteWriter.h"
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
 
 namespace
@@ -11,6 +12,24 @@ juce::MemoryBlock tinyPng (juce::Colour colour)
     juce::MemoryOutputStream png;
     juce::PNGImageFormat().writeImageToStream (image, png);
     return png.getMemoryBlock();
+}
+
+// A short two-channel response in the given audio format.
+juce::MemoryBlock tinyResponse (juce::AudioFormat&& format)
+{
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    buffer.setSample (0, 0, 1.0f);
+    buffer.setSample (1, 3, -0.5f);
+    juce::MemoryBlock data;
+    auto* stream = new juce::MemoryOutputStream (data, false);
+    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream, 44100.0, 2, 16, {}, 0));
+    if (writer == nullptr)
+        delete stream;
+    else
+        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    writer.reset();
+    return data;
 }
 
 void write (const juce::File& folder, const juce::String& name, const juce::MemoryBlock& data)
@@ -41,5 +60,26 @@ int main (int argc, char** argv)
     const auto archive = root.getChildFile ("fuzz_graphics_store");
     write (archive, "two", ByteWriter().string ("Knob.png").int64 ((juce::int64) red.getSize()).bytes (red)
                                .string ("Broken.png").int64 (3).bytes ("abc", 3).block());
+    // First byte 0: an older state; 1: an impulse-response file.
+    const auto legacy = root.getChildFile ("fuzz_legacy_import");
+    juce::XmlElement state ("Doravo2");
+    state.setAttribute ("AmpData", "<Grallow os=\"1\"><PARAM id=\"gain\" value=\"5\"/></Grallow>");
+    state.setAttribute ("PedalData0", "<Ossiter/>");
+    state.setAttribute ("PedalData1", "null");
+    state.setAttribute ("FXData0", "<Delay/>");
+    state.setAttribute ("CabL", "/packs/a.kvcabpack;*_Zm");
+    state.setAttribute ("CabR", "/irs/missing.wav");
+    state.setAttribute ("MicL", "SC-57");
+    state.setAttribute ("ampOn", 1);
+    for (const auto* id : { "outVolume", "cabMix", "cabLDistance", "cabPhase", "is45R" })
+    {
+        auto* param = state.createNewChildElement ("PARAM");
+        param->setAttribute ("id", id);
+        param->setAttribute ("value", "0.5");
+    }
+    const auto text = state.toString();
+    write (legacy, "state", ByteWriter().bytes ("\0", 1).bytes (text.toRawUTF8(), text.getNumBytesAsUTF8()).block());
+    write (legacy, "wav", ByteWriter().bytes ("\1", 1).bytes (tinyResponse (juce::WavAudioFormat())).block());
+    write (legacy, "aiff", ByteWriter().bytes ("\1", 1).bytes (tinyResponse (juce::AiffAudioFormat())).block());
     return 0;
 }

@@ -1,0 +1,299 @@
+#include "gear/amps/Dravok.h"
+#include "gear/amps/ChannelAmpGear.h"
+#include "dsp/DspMath.h"
+#include "resources/tables/CharacterTables.h"
+
+namespace
+{
+const char* const dravokParameters = R"(<Parameters>
+  <parameter id="power" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
+  <parameter id="kill" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
+  <parameter id="sweep" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="gain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="low" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="high" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="depth" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="presence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="master" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="bass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="mid" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="treble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_F_kill" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
+  <parameter id="_F_gain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_F_low" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_F_high" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_F_depth" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_F_presence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_F_master" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_F_bass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_F_mid" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_F_treble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_C_kill" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
+  <parameter id="_C_gain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_C_low" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_C_high" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_C_depth" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_C_presence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_C_master" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_C_bass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_C_mid" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_C_treble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="RD" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
+  <parameter id="FT" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
+  <parameter id="CL" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
+</Parameters>)";
+
+const juce::NormalisableRange<float> gainLevelRange { 0.01394759f, 25.0f, 0.0f, 0.22672665f };
+const juce::NormalisableRange<float> driveRange { 0.4236434f, 2.3523395f, 0.0f, 1.0f };
+const juce::NormalisableRange<float> sweepRange { 0.2f, 0.85f, 0.0f, 0.5635579f };
+const juce::NormalisableRange<float> gainCurve { 0.0f, 10.0f, 0.0f, 1.3569156f };
+const juce::NormalisableRange<float> powerDriveRange { 0.0f, 0.075f, 0.0f, 0.28341627f };
+
+const juce::Array<float> killLowGroups { 6, 550.0f, 0.5f, 6.66f, 1 };
+const juce::Array<float> killHighGroups { 6, 5550.0f, 0.5f, 9.66f, 1 };
+
+// Channel ids of the radio toggles, in channel order.
+const char* const channelSelectors[] = { "RD", "FT", "CL" };
+} // namespace
+
+struct DravokChannel::Mode
+{
+    const char* table;
+    int firstLength;
+    bool rectified;          // scratchers before and post-bias stage after the core
+    int runningStages;
+    float tubeDrive, tubeHardness;
+    bool driveFromB;         // second stage driven by tubeDriveB and its trim
+    float extraInputGain;    // before the first convolution
+    bool cleanInput;         // input gain 108 x cleanLevel instead of gainLevel
+    bool highKill;           // the kill switch uses the high chain
+    float finalGain;         // after the fixed 0.7
+};
+
+namespace
+{
+const DravokChannel::Mode modes[] = {
+    { "Dravok0", 1024, true, 8, 1.5f, 0.7f, false, 1.0f, false, false, 1.0f },
+    { "Dravok1", 1024, true, 8, 1.5f, 0.7f, false, 14.0f, false, false, 0.8f },
+    { "Dravok2", 512, false, 3, 1.0f, 0.5f, true, 1.0f, true, true, 1.84f },
+};
+
+int usableMode (int mode) noexcept
+{
+    return juce::jlimit (0, 2, mode);
+}
+
+float depthPresenceDb (float value) noexcept
+{
+    return 10.66f * value / 10.0f - 5.33f;
+}
+} // namespace
+
+//==============================================================================
+DravokChannel::DravokChannel (int m)
+    : GenericAmpChannel (CharacterTables::get (modes[usableMode (m)].table), modes[usableMode (m)].firstLength, 8),
+      mode (usableMode (m)),
+      voicing (modes[mode]),
+      killChainLow (killLowGroups),
+      killChainHigh (killHighGroups)
+{
+    gainRange = gainLevelRange;
+    masterRange = powerDriveRange;
+    masterThreshold = 0.5f;
+    masterBoostDb = 6.8f;
+    masterValue.store (1.0f);
+    masterMapped.store (1.0f);
+
+    lowBand.setParameter (2, 200.0f);
+    lowBand.setParameter (3, 1000.0f);
+    highBand.setParameter (2, 5200.0f);
+    highBand.setParameter (3, 800.0f);
+    scratchers.setParameter (1, 2.9f);
+    scratchers.setParameter (0, 12640.0f);
+
+    const std::pair<int, float> toneSettings[] = { { 1, 0.68f }, { 2, 0.39f }, { 3, 2582.0f }, { 4, 8.0f },
+                                                   { 5, 281.256f }, { 6, 192.559f }, { 7, 0.4f }, { 8, 0.6f } };
+    for (auto [index, value] : toneSettings)
+        toneStacks.setParameter (index, value);
+
+    const std::pair<int, float> tubeSettings[] = { { 10, 1.5f }, { 4, 0.7f }, { 9, 3.0f }, { 7, 0.06f },
+                                                   { 1, 1.25f }, { 0, 0.13f }, { 5, 5.0f } };
+    for (auto [index, value] : tubeSettings)
+        setTubeParameter (index, value);
+    setTubeStageParameter (1, 11, 5.14f);
+
+    const std::pair<int, float> powerSettings[] = { { 3, 0.0f }, { 6, 2.0f }, { 8, 1820.0f }, { 7, 0.45f },
+                                                    { 9, 0.0f }, { 11, 275.46f }, { 10, 0.45f }, { 12, 0.0f },
+                                                    { 14, 2.0f }, { 16, 5.0f }, { 18, 0.7f }, { 17, 300.0f } };
+    for (auto [index, value] : powerSettings)
+        powerAmps.setParameter (index, value);
+
+    postBiases.setParameter (0, 1.3281f);
+
+    for (auto* id : { "gain", "master", "depth", "presence" })
+        parameterChanged (id, 5.0f);
+
+    setTubeParameter (2, 8.0f);
+    setTubeStageParameter (1, 1, 0.4f);
+    setTubeStageParameter (1, 0, 0.1f);
+}
+
+DravokChannel::GainSettings DravokChannel::gainSettingsFor (float v) noexcept
+{
+    GainSettings s {};
+    const float u = v < 0.5f ? 0.5f : std::min (v, 1.0f);
+    const float w = ampkit::mapKnob (gainCurve, u);
+
+    s.gainLevel = ampkit::mapKnob (gainLevelRange, v);
+
+    const float c = ampkit::mapKnob (driveRange, w / 10.0f);
+    s.cleanLevel = v < 0.0f ? 0.0f : 2.0f * std::min (v, 0.5f) * c;
+
+    float f = v < 0.0f ? 0.0f : 3.0f * std::min (v, 1.0f);
+    if (f > 1.5f)
+        f = 1.5f + (f - 1.5f) * 0.6860001f / 1.5f;
+    s.tubeDriveA = f < 1.5f ? 1.5f : std::min (f, 2.186f);
+
+    const float h = w / 10.0f < 0.5f ? 1.0f : 2.0f * std::min (w / 10.0f, 1.0f);
+    s.tubeDriveB = juce::jlimit (1.0f, 1.45f, h);
+    return s;
+}
+
+float DravokChannel::inputTargetFor (int m, const GainSettings& settings) noexcept
+{
+    return modes[usableMode (m)].cleanInput ? 108.0f * settings.cleanLevel : settings.gainLevel;
+}
+
+void DravokChannel::parameterChanged (const juce::String& id, float value)
+{
+    const float v = value / 10.0f;
+
+    if (id == "sweep")
+        toneStacks.setParameter (2, ampkit::mapKnob (sweepRange, v));
+    else if (id == "kill")
+        killOn.store (ModellingDSP::KorvaneDSP::truncToInt (value) != 0, std::memory_order_relaxed);
+    else if (id == "bass")
+        toneStacks.setParameter (9, v);
+    else if (id == "mid")
+        toneStacks.setParameter (10, v);
+    else if (id == "treble")
+        toneStacks.setParameter (11, v);
+    else if (id == "low")
+        lowBand.setParameter (0, v);
+    else if (id == "high")
+        highBand.setParameter (1, v);
+    else if (id == "gain")
+    {
+        const auto s = gainSettingsFor (v);
+        tubeDriveA.store (s.tubeDriveA, std::memory_order_relaxed);
+        tubeDriveB.store (s.tubeDriveB, std::memory_order_relaxed);
+        inputGainRamp.setTarget (inputTargetFor (mode, s));
+    }
+    else if (id == "depth")
+        powerAmps.setParameter (12, depthPresenceDb (value));
+    else if (id == "presence")
+        powerAmps.setParameter (9, depthPresenceDb (value));
+    else if (id == "master")
+        GenericAmpChannel::parameterChanged (id, value);
+}
+
+void DravokChannel::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    GenericAmpChannel::prepare (spec);
+    const auto rate = (float) spec.sampleRate;
+    scratchers.prepare (rate);
+    lowBand.prepare (rate);
+    highBand.prepare (rate);
+    postBiases.prepare (rate);
+    killChainLow.prepare (spec);
+    killChainHigh.prepare (spec);
+    inputGainRamp.prepare (spec);
+}
+
+void DravokChannel::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    auto& block = context.getOutputBlock();
+
+    // The mode's tube drive and hardness, the second stage's drive and trim.
+    const float driveB = tubeDriveB.load (std::memory_order_relaxed);
+    setTubeParameter (10, voicing.tubeDrive);
+    if (tubes.stages.size() >= 2)
+        setTubeStageParameter (1, 10, voicing.driveFromB ? driveB : tubeDriveA.load (std::memory_order_relaxed));
+    setTubeParameter (4, voicing.tubeHardness);
+    setTubeStageParameter (1, 11, voicing.driveFromB ? 1.0f + (driveB - 1.0f) * 4.14f / 0.45000005f : 5.14f);
+
+    if (voicing.rectified)
+        scratchers.process (context);
+    block.multiplyBy (0.2f);
+    inputGainRamp.process (context);
+    tubes.numStages = voicing.runningStages;
+    if (voicing.extraInputGain != 1.0f)
+        block.multiplyBy (voicing.extraInputGain);
+    block.multiplyBy (7.66f);
+    block.multiplyBy (1.48f);
+    convolution.processPre (context, 1.0f);
+
+    lowBand.process (context);
+    highBand.process (context);
+    if (killOn.load (std::memory_order_relaxed))
+        (voicing.highKill ? killChainHigh : killChainLow).process (context);
+
+    tubes.process (context);
+    toneStacks.process (context);
+    block.multiplyBy (0.834f);
+    ChannelEngine::runPowerSection (*this, context);
+    block.multiplyBy (0.0028183833f);
+    if (voicing.rectified)
+        postBiases.process (context);
+    convolution.processPost (context, 1.0f);
+    block.multiplyBy (0.7f);
+    if (voicing.finalGain != 1.0f)
+        block.multiplyBy (voicing.finalGain);
+}
+
+//==============================================================================
+const AmpGearFrame::Model DravokProcessor::model { "Dravok", "Dravok", dravokParameters, "Dravok" };
+
+DravokProcessor::DravokProcessor()
+    : AmpGearFrame (model),
+      channelSwitcher (&panelRebuildRequest, { &rdChannel, &ftChannel, &clChannel }, 0, builtInLayout(),
+                       { "", "_F_", "_C_" },
+                       { "gain", "low", "high", "bass", "mid", "treble", "depth", "presence", "master", "kill" })
+{
+    useSwitcher (channelSwitcher, true);
+    attachParameters();
+}
+
+DravokProcessor::~DravokProcessor()
+{
+    detachParameters();
+}
+
+void DravokProcessor::handleParameter (const juce::String& id, float value)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        if (id == channelSelectors[i])
+        {
+            // Only the toggle going on selects; the others of the radio group going off do nothing.
+            if (value == 1.0f)
+                channelSwitcher.parameterChanged (channelSwitcher.channelParameterId, (float) i);
+            return;
+        }
+    }
+    channelSwitcher.parameterChanged (id, value);
+}
+
+void DravokProcessor::processAmp (juce::dsp::ProcessContextReplacing<float>& context)
+{
+    channelSwitcher.process (context);
+    context.getOutputBlock().multiplyBy (4.16f);
+}
+
+SettingsPanelGroup DravokProcessor::getSettingsItems()
+{
+    SettingsPanelGroup group;
+    group.add (labelRow ("Tonestack Settings"));
+    group.add (sliderRow ("Sweep", "sweep", 0.0, 10.0, 5.0f, 0.01f));
+    return group;
+}

@@ -1,0 +1,237 @@
+#include "gear/amps/Kettrix.h"
+#include "resources/tables/CharacterTables.h"
+
+using ChannelEngine::RangeData;
+using ChannelEngine::Setting;
+
+namespace
+{
+const char* const kettrixParameters = R"(<Parameters>
+  <parameter id="power" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
+  <parameter id="ld" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
+  <parameter id="cr" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
+  <parameter id="cl" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
+  <parameter id="_LD_gain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_LD_presence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_LD_resonance" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_LD_master" label="Pawerewrameter 2" type="float" min="0" max="10" default="2.6"/>
+  <parameter id="_LD_balance" label="Pawerewrameter 2" type="float" min="0" max="10" default="0"/>
+  <parameter id="_LD_bass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_LD_middle" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_LD_treble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_CR_gain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_CR_presence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_CR_resonance" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_CR_master" label="Pawerewrameter 2" type="float" min="0" max="10" default="2.6"/>
+  <parameter id="_CR_balance" label="Pawerewrameter 2" type="float" min="0" max="10" default="0"/>
+  <parameter id="_CR_bass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_CR_middle" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_CR_treble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_CL_gain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_CL_presence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_CL_resonance" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_CL_master" label="Pawerewrameter 2" type="float" min="0" max="10" default="2.6"/>
+  <parameter id="_CL_balance" label="Pawerewrameter 2" type="float" min="0" max="10" default="0"/>
+  <parameter id="_CL_bass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_CL_middle" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="_CL_treble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="impedance" label="Pawerewrameter 2" type="float" min="0" max="200" default="100"/>
+</Parameters>)";
+
+// Five peaking bands (type, frequency Hz, Q, gain dB, on); "balance" scales their gains.
+const juce::Array<float> voicingGroups { 6.0f, 80.0f, 1.1f, 3.1f, 1.0f,
+                                         6.0f, 140.0f, 1.1f, -2.2f, 1.0f,
+                                         6.0f, 518.0f, 1.1f, 2.3f, 1.0f,
+                                         6.0f, 4000.0f, 2.1f, 2.3f, 1.0f,
+                                         6.0f, 14000.0f, 0.8f, -6.3f, 1.0f };
+
+// Settings common to the three channels.
+const Setting tubeSettings[] = { { 10, 1.5f }, { 11, 1.0f }, { 9, 3.0f }, { 8, 0.0f }, { 7, 0.0f }, { 1, 1.11f }, { 0, 0.16f }, { 5, 3.0f } };
+const Setting toneStackSettings[] = { { 0, 0.72f }, { 1, 0.57f }, { 2, 0.4f }, { 3, 1522.34f }, { 4, 8.0f },
+                                      { 5, 269.592f }, { 6, 219.222f }, { 7, 0.5f }, { 8, 0.6f } };
+const Setting powerAmpSettings[] = { { 6, 2.0f }, { 3, 0.0f }, { 8, 8750.0f }, { 7, 0.35f }, { 11, 204.0f }, { 10, 0.35f } };
+const Setting inputCapSettings[] = { { 2, 1.0f }, { 6, 6.0f }, { 3, 3.0f }, { 0, 150.04f }, { 7, 1.0f } };
+
+constexpr RangeData kettrixPresence { -8.0f, 15.0f, 0.65635663f };
+constexpr RangeData kettrixResonance { -11.0f, 6.0f, 1.5922776f };
+constexpr RangeData kettrixMiddle { 0.2f, 0.85f, 0.8964773f };
+constexpr RangeData unitRange { 0.0f, 1.0f, 1.0f };
+constexpr float boostThreshold = 0.6f;
+constexpr float toneStackLink = 0.05f;
+} // namespace
+
+struct KettrixChannel::Voicing
+{
+    const char* table;
+    int firstLength;
+    int stages;
+    float inputGain, postToneGain, outputGain, boostDb;
+    RangeData gain, master;
+    float masterCurveSkew;   // 0: the master knob is used linearly
+    float tubeDrive, tubeUpperLimit;
+    float capMaximumGain, capQ;
+};
+
+namespace
+{
+const KettrixChannel::Voicing leadVoicing {
+    "KettrixLeadTable", 1024, 8, 9.0f, 1.0f, 0.006006f, 2.0f,
+    { 0.0f, 73.0f, 0.27740315f }, { 0.0f, 0.028f, 2.0600424f }, 0.18790182f, 0.75f, 8.0f, 15.0f, 0.6f };
+
+const KettrixChannel::Voicing crunchVoicing {
+    "KettrixCrunchTable", 1024, 5, 0.24f, 1.0f, 0.0078f, 2.0f,
+    { 0.0f, 23.0f, 0.5158363f }, { 0.0f, 0.028f, 2.0600424f }, 0.18790182f, 0.75f, 8.0f, 19.0f, 0.36f };
+
+const KettrixChannel::Voicing cleanVoicing {
+    "KettrixCleanTable", 512, 3, 1.0f, 3.0f, 0.0069f, 8.0f,
+    { 0.0f, 253.0f, 0.42224672f }, { 0.0f, 0.18f, 0.31546488f }, 0.0f, 0.25f, 2.0f, 120.0f, 0.36f };
+} // namespace
+
+KettrixChannel::KettrixChannel (const Voicing& v)
+    : GenericAmpChannel (CharacterTables::get (v.table), v.firstLength, v.stages),
+      voicingChain (voicingGroups),
+      curvedMaster (v.masterCurveSkew > 0.0f),
+      masterCurve (0.0f, 1.0f, 0.0f, curvedMaster ? v.masterCurveSkew : 1.0f)
+{
+    masterThreshold = boostThreshold;
+    toneStackMasterFactor = toneStackLink;
+    masterBoostDb = v.boostDb;
+    toneStackOn = 1;
+    powerAmpOn = 1;
+    inputGain = v.inputGain;
+    postToneGain = v.postToneGain;
+    outputGain = v.outputGain;
+
+    gainRange = v.gain.make();
+    masterRange = v.master.make();
+    presenceRange = kettrixPresence.make();
+    depthRange = kettrixResonance.make();
+    bassRange = unitRange.make();
+    midRange = kettrixMiddle.make();
+    trebleRange = unitRange.make();
+    tubes.numStages = v.stages;
+
+    for (const auto& s : tubeSettings)
+        setTubeParameter (s.index, s.value);
+    setTubeStageParameter (1, 11, 5.14f);
+    setTubeParameter (4, v.tubeDrive);
+    setTubeParameter (2, v.tubeUpperLimit);
+    ChannelEngine::send (toneStacks, toneStackSettings);
+    ChannelEngine::send (powerAmps, powerAmpSettings);
+    ChannelEngine::send (inputCaps, inputCapSettings);
+    inputCaps.setParameter (5, v.capMaximumGain);
+    inputCaps.setParameter (1, v.capQ);
+
+    for (auto* id : { "gain", "bass", "middle", "treble", "resonance", "presence" })
+        parameterChanged (id, 5.0f);
+    parameterChanged ("master", 2.6f);
+    parameterChanged ("balance", 0.0f);
+}
+
+float KettrixChannel::masterValueFor (float knob) const noexcept
+{
+    return curvedMaster ? masterCurve.convertFrom0to1 (knob) : knob;
+}
+
+void KettrixChannel::parameterChanged (const juce::String& parameterId, float value)
+{
+    const float v = value / 10.0f;
+
+    if (parameterId == "middle")
+    {
+        toneStacks.setParameter (13, midRange.convertFrom0to1 (v));
+    }
+    else if (parameterId == "resonance")
+    {
+        powerAmps.setParameter (12, depthRange.convertFrom0to1 (v));
+    }
+    else if (parameterId == "balance")
+    {
+        voicingChain.amount = v;
+        voicingChain.applyAmount();
+    }
+    else if (parameterId == "master")
+    {
+        const float m = masterValueFor (v);
+        masterValue.store (m, std::memory_order_relaxed);
+        masterMapped.store (masterRange.convertFrom0to1 (m), std::memory_order_relaxed);
+        powerAmps.setParameter (13, m);
+        if (toneStackMasterFactor > 0.0f)
+            toneStacks.setParameter (14, toneStackMasterFactor * (juce::jlimit (masterThreshold, 1.0f, m) - masterThreshold)
+                                             / (1.0f - masterThreshold));
+    }
+    else if (parameterId == "gain" || parameterId == "bass" || parameterId == "treble" || parameterId == "presence")
+    {
+        GenericAmpChannel::parameterChanged (parameterId, value);
+    }
+}
+
+void KettrixChannel::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    voicingChain.prepare (spec);
+    GenericAmpChannel::prepare (spec);
+}
+
+void KettrixChannel::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    auto& block = context.getOutputBlock();
+
+    block.multiplyBy (inputGain);
+    inputCaps.process (context);
+    convolution.processPre (context, 1.0f);
+    tubes.process (context);
+
+    if (toneStackOn == 1)
+        toneStacks.process (context);
+    voicingChain.process (context);
+    block.multiplyBy (postToneGain);
+
+    if (powerAmpOn == 1)
+        ChannelEngine::runPowerSection (*this, context);
+
+    convolution.processPost (context, 1.0f);
+    block.multiplyBy (outputGain);
+}
+
+KettrixLead::KettrixLead() : KettrixChannel (leadVoicing) {}
+KettrixCrunch::KettrixCrunch() : KettrixChannel (crunchVoicing) {}
+KettrixClean::KettrixClean() : KettrixChannel (cleanVoicing) {}
+
+//==============================================================================
+const AmpGearFrame::Model KettrixProcessor::model { "Kettrix", "Kettrix", kettrixParameters, "Kettrix" };
+
+KettrixProcessor::KettrixProcessor()
+    : ChannelAmpGear (model),
+      channelSwitcher (&panelRebuildRequest, { &lead, &crunch, &clean }, 0, builtInLayout(), { "_LD_", "_CR_", "_CL_" },
+                       { "gain", "bass", "middle", "treble", "resonance", "presence", "master", "balance" })
+{
+    useSwitcher (channelSwitcher, true);
+    attachParameters();
+    startAtParameterValues ({ "ld", "cr", "cl" });
+}
+
+KettrixProcessor::~KettrixProcessor()
+{
+    detachParameters();
+}
+
+KettrixChannel& KettrixProcessor::getChannel (int index) noexcept
+{
+    switch (index)
+    {
+        case 1:  return crunch;
+        case 2:  return clean;
+        default: return lead;
+    }
+}
+
+void KettrixProcessor::handleParameter (const juce::String& parameterId, float value)
+{
+    if (value == 1.0f)
+    {
+        const int requested = parameterId == "ld" ? 0 : parameterId == "cr" ? 1 : parameterId == "cl" ? 2 : -1;
+        if (requested >= 0)
+            channelSwitcher.parameterChanged (channelSwitcher.channelParameterId, (float) requested);
+    }
+    channelSwitcher.parameterChanged (parameterId, value);
+}

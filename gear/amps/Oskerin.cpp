@@ -1,0 +1,259 @@
+#include "gear/amps/Oskerin.h"
+#include "gear/amps/AmpEngineKit.h"
+#include "gear/amps/ChannelAmpGear.h"
+#include "dsp/DspMath.h"
+#include "resources/tables/CharacterTables.h"
+
+namespace
+{
+const char* const oskerinParameters = R"(<Parameters>
+  <parameter id="power" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
+  <parameter id="attack" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="clarity" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="shape" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="ride" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="mids" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="highs" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="bias" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="bass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="mid" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="treble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="greenbass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="greenmid" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="greentreble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="greengain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="master" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="gain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="depth" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="presence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="masterClean" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="gainClean" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="chan" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
+  <parameter id="_boost" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
+  <parameter id="shift" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
+  <parameter id="lead" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
+  <parameter id="bright" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
+  <parameter id="crunch" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
+  <parameter id="clean" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
+</Parameters>)";
+
+const juce::NormalisableRange<float> frequencyRange = ampkit::centredRange (2782.0f, 7416.0f, 4706.54f);
+const juce::NormalisableRange<float> qRange = ampkit::centredRange (0.15f, 1.4f, 0.55f);
+const juce::NormalisableRange<float> boostRange = ampkit::centredRange (0.0f, 28.161036f, 22.5288f);
+
+// Knob position as -1..1 around its centre.
+float signedPosition (float v) noexcept
+{
+    return 2.0f * v - 1.0f;
+}
+
+// A value that moves from `centre` by `below` per unit left of the centre and by `above`
+// per unit right of it.
+float splitMapping (float v, float centre, float below, float above) noexcept
+{
+    const float s = signedPosition (v);
+    return s <= 0.0f ? centre - below * std::abs (s) : centre + above * std::abs (s);
+}
+} // namespace
+
+//==============================================================================
+OskerinInput::OskerinInput() = default;
+
+void OskerinInput::prepare (float sampleRate)
+{
+    deliverSettings();
+    bandPass.prepare (sampleRate);
+    brightDip.prepare (sampleRate);
+    boostShelf.prepare (sampleRate);
+}
+
+float OskerinInput::processSample (float x)
+{
+    deliverSettings();
+    float y = bandPass.processSample (x);
+    if (brightOn)
+        y = brightDip.processSample (y);
+    if (boostOn)
+        y = boostShelf.processSample (y) * boostCompensation;
+    return y;
+}
+
+float OskerinInput::boostDbFor (float gainPosition) noexcept
+{
+    const float p = gainPosition < 0.5f ? 0.0f : (std::min (gainPosition, 1.0f) - 0.5f) * 2.0f;
+    return ampkit::mapKnob (boostRange, p);
+}
+
+void OskerinInput::applyParameter (int index, float value)
+{
+    switch (index)
+    {
+        case 0: bandPass.setParameter (0, ampkit::mapKnob (frequencyRange, value)); break;
+        case 1: bandPass.setParameter (1, ampkit::mapKnob (qRange, value)); break;
+        case 2: boostOn = value == 1.0f; break;
+        case 3:
+        {
+            const float g = boostDbFor (value);
+            boostShelf.setParameter (3, g);
+            boostCompensation = ModellingDSP::KorvaneDSP::dbToGain (-g / 2.0f);
+            break;
+        }
+        case 4: brightOn = value == 1.0f; break;
+        default: break;
+    }
+}
+
+//==============================================================================
+Oskerin::Oskerin() : GenericAmpChannel (CharacterTables::get ("Oskerin"), 1024, 8)
+{
+    gainRange = { 0.0f, 93.0f, 0.0f, 0.25289589f };
+    masterRange = { 0.0f, 0.18f, 0.0f, 0.1987115f };
+    presenceRange = { -8.0f, 15.0f, 0.0f, 0.65635663f };
+    depthRange = { -11.0f, 6.0f, 0.0f, 1.5922776f };
+    bassRange = { 0.0f, 1.0f, 0.0f, 1.0f };
+    midRange = { 0.24f, 1.1f, 0.0f, 0.579433f };
+    trebleRange = { 0.0f, 1.0f, 0.0f, 1.0f };
+
+    masterThreshold = 0.5f;
+    masterBoostDb = 9.0f;
+    toneStackMasterFactor = 0.09f;
+    toneStackOn = 1;
+    powerAmpOn = 1;
+    inputGain = 1.5f;
+    postToneGain = 0.5f;
+    outputGain = 0.007389899808913469f;
+    tubes.numStages = runningStages.load();
+
+    const std::pair<int, float> tubeSettings[] = { { 10, 1.5f }, { 11, 1.0f }, { 4, 0.75f }, { 9, 3.0f },
+                                                   { 1, 1.11f }, { 0, 0.16f }, { 5, 3.0f }, { 2, 8.0f } };
+    for (auto [index, value] : tubeSettings)
+        setTubeParameter (index, value);
+    setTubeStageParameter (1, 11, 5.14f);
+
+    const std::pair<int, float> toneSettings[] = { { 0, 0.12f }, { 1, 0.6f }, { 2, 0.4f }, { 3, 1649.15f },
+                                                   { 4, 8.0f }, { 5, 242.635f }, { 6, 213.211f }, { 7, 0.5f },
+                                                   { 8, 0.5f } };
+    for (auto [index, value] : toneSettings)
+        toneStacks.setParameter (index, value);
+
+    const std::pair<int, float> powerSettings[] = { { 6, 2.0f }, { 3, 0.0f }, { 8, 4750.0f },
+                                                    { 7, 0.35f }, { 11, 124.0f }, { 10, 0.7f } };
+    for (auto [index, value] : powerSettings)
+        powerAmps.setParameter (index, value);
+
+    inputCaps.setParameter (2, 0.0f);
+
+    applyInitialKnobs();
+}
+
+float Oskerin::shapeLimitFor (float v) noexcept
+{
+    return splitMapping (v, 8.0f, 6.0f, 4.0f);
+}
+
+float Oskerin::midWeightFor (float v) noexcept
+{
+    return splitMapping (v, 0.4f, 0.3f, 0.55f);
+}
+
+float Oskerin::trebleCornerFor (float v) noexcept
+{
+    return splitMapping (v, 1649.15f, 840.0f, 3260.0f);
+}
+
+void Oskerin::parameterChanged (const juce::String& id, float value)
+{
+    const float v = value / 10.0f;
+    const float on = value == 1.0f ? 1.0f : 0.0f;
+
+    if (id == "lead")
+    {
+        leadOn.store (on == 1.0f, std::memory_order_relaxed);
+        runningStages.store (on == 1.0f ? 8 : 5, std::memory_order_relaxed);
+    }
+    else if (id == "_boost")
+        inputBlocks.setParameter (2, on);
+    else if (id == "bright")
+        inputBlocks.setParameter (4, on);
+    else if (id == "shape")
+        setTubeParameter (2, shapeLimitFor (v));
+    else if (id == "gain")
+    {
+        inputCaps.setParameter (4, ampkit::mapKnob (gainRange, v));
+        inputBlocks.setParameter (3, v);
+    }
+    else if (id == "attack")
+        inputBlocks.setParameter (0, v);
+    else if (id == "clarity")
+        inputBlocks.setParameter (1, v);
+    else if (id == "ride")
+        setTubeParameter (1, ampkit::mapKnob (rideRange, v));
+    else if (id == "shift")
+    {
+        shiftOn.store (on == 1.0f, std::memory_order_relaxed);
+        setTubeParameter (17, on == 1.0f ? 3.0f : 0.0f);
+    }
+    else if (id == "mids")
+        toneStacks.setParameter (2, midWeightFor (v));
+    else if (id == "highs")
+        toneStacks.setParameter (3, trebleCornerFor (v));
+    else if (id == "bias")
+        powerAmps.setParameter (5, 3.6f * v - 1.8f);
+    else
+        GenericAmpChannel::parameterChanged (id, value);   // bass, mid, treble, depth, presence, master
+}
+
+void Oskerin::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    GenericAmpChannel::prepare (spec);
+    inputBlocks.prepare ((float) spec.sampleRate);
+}
+
+void Oskerin::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    auto& block = context.getOutputBlock();
+    const bool lead = leadOn.load (std::memory_order_relaxed);
+    tubes.numStages = runningStages.load (std::memory_order_relaxed);
+
+    block.multiplyBy (std::abs (inputGain));
+    inputCaps.process (context);
+    inputBlocks.process (context);
+    if (lead)
+        block.multiplyBy (4.0f);
+    tubes.process (context);
+    if (shiftOn.load (std::memory_order_relaxed))
+        block.multiplyBy (1.75f);
+    if (toneStackOn == 1)
+        toneStacks.process (context);
+    block.multiplyBy (postToneGain);
+    if (lead)
+        block.multiplyBy (0.85f);
+    if (powerAmpOn == 1)
+        ChannelEngine::runPowerSection (*this, context);
+    convolution.processPost (context, 1.0f);
+    block.multiplyBy (4.0f);
+    block.multiplyBy (outputGain);
+}
+
+//==============================================================================
+const AmpGearFrame::Model OskerinProcessor::model { "Oskerin", "Oskerin", oskerinParameters, "Oskerin" };
+
+OskerinProcessor::OskerinProcessor()
+    : AmpGearFrame (model),
+      channelSwitcher (&channelChangeFlag, { &channel }, 0, {}, {}, {})
+{
+    useSwitcher (channelSwitcher, false);
+    attachParameters();
+}
+
+OskerinProcessor::~OskerinProcessor()
+{
+    detachParameters();
+}
+
+SettingsPanelGroup OskerinProcessor::getSettingsItems()
+{
+    SettingsPanelGroup group;
+    group.add (labelRow ("Tonestack Settings"));
+    return group;
+}

@@ -1,0 +1,171 @@
+#include "gear/amps/Quenlow.h"
+#include "resources/tables/CharacterTables.h"
+
+using ChannelEngine::Setting;
+
+namespace
+{
+const char* const quenlowParameters = R"(<Parameters>
+  <parameter id="power" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
+  <parameter id="gain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="presence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="master" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="bass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="mid" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="treble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+</Parameters>)";
+
+const juce::Array<float> presenceGroups { 8.0f, 1820.0f, 0.45f, 6.66f, 1.0f };
+
+const Setting tubeSettings[] = { { 10, 1.0f }, { 4, 0.7f }, { 9, 3.0f }, { 7, 0.07f }, { 1, 2.85f }, { 0, 0.32f }, { 5, 35.0f } };
+const Setting toneStackSettings[] = { { 0, 0.3f }, { 1, 0.66f }, { 2, 0.39f }, { 3, 1354.81f }, { 4, 8.0f },
+                                      { 5, 337.637f }, { 6, 219.222f }, { 7, 0.5f }, { 8, 0.6f } };
+
+std::array<float, PrePostConvolution::tableLength> copyTable (const float* table)
+{
+    std::array<float, PrePostConvolution::tableLength> copy {};
+    std::copy (table, table + PrePostConvolution::tableLength, copy.begin());
+    return copy;
+}
+} // namespace
+
+QuenlowChannel::QuenlowChannel()
+    : gainRange (0.01394759f, 5.0f),
+      presenceChain (presenceGroups),
+      characterTable (copyTable (CharacterTables::get ("QuenlowCharacterTable"))),
+      masterRange (-100.0f, 40.0f),
+      convolution (characterTable.data(), 1024)
+{
+    gainRange.setSkewForCentre (0.72631073f);
+
+    parameterChanged ("presence", 5.0f);
+    parameterChanged ("gain", 5.0f);
+
+    for (auto* stage : tubeStages.stages)
+        ChannelEngine::send (*stage, tubeSettings);
+    tubeStages.stages[1]->setParameter (11, 5.14f);
+    powerAmpPair.setParameter (3, 0.0f);
+    ChannelEngine::send (toneStackPair, toneStackSettings);
+
+    prepareCallback = [this] { prepareBlocks(); };
+    masterRange.setSkewForCentre (0.0f);
+}
+
+QuenlowChannel::MasterGains QuenlowChannel::masterGainsFor (float knob) const noexcept
+{
+    const float p = knob / 10.0f;
+    const float x = p <= 0.5f ? p : ((p - 0.5f) * 0.3f) * 2.0f + 0.5f;
+
+    const float d = masterRange.convertFrom0to1 (x);
+    const float t = x < 0.5f ? 0.0f : (std::min (x, 1.0f) - 0.5f) * 5.0f * 2.0f / 2.289428f;
+    const float c = -26.370813f / (std::pow (t, 1.463075f) + 1.0f) + 26.40819f - 0.037376404f;
+
+    return { d > -100.0f ? std::pow (10.0f, d / 20.0f) : 0.0f,
+             c < 100.0f ? std::pow (10.0f, -c / 20.0f) : 0.0f };
+}
+
+void QuenlowChannel::parameterChanged (const juce::String& parameterId, float value)
+{
+    const float p = value / 10.0f;
+
+    if (parameterId == "bass")
+    {
+        toneStackPair.setParameter (9, p);
+    }
+    else if (parameterId == "mid")
+    {
+        toneStackPair.setParameter (10, p);
+    }
+    else if (parameterId == "treble")
+    {
+        toneStackPair.setParameter (11, p);
+    }
+    else if (parameterId == "gain")
+    {
+        inputGain.store (gainRange.convertFrom0to1 (p), std::memory_order_relaxed);
+    }
+    else if (parameterId == "presence")
+    {
+        presenceChain.amount = 2.0f * value / 10.0f - 1.0f;
+        presenceChain.applyAmount();
+    }
+    else if (parameterId == "master")
+    {
+        const auto gains = masterGainsFor (value);
+        masterGain.store (gains.gain, std::memory_order_relaxed);
+        masterCompensation.store (gains.compensation, std::memory_order_relaxed);
+    }
+}
+
+void QuenlowChannel::prepareBlocks()
+{
+    const auto rate = (float) oversampledSpec.sampleRate;
+    for (auto* stage : tubeStages.stages)
+        stage->prepare (rate);
+    powerAmpPair.prepare (rate);
+    presenceChain.prepare (oversampledSpec);
+    toneStackPair.prepare (rate);
+}
+
+void QuenlowChannel::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    auto& block = context.getOutputBlock();
+
+    applyPendingFactor (context);
+    block.multiplyBy (inputGain.load (std::memory_order_relaxed));
+    tubeStages.numStages = runningStages;
+    for (float gain : { 4.3f, 2.0f, 24.0f, 0.2f })
+        block.multiplyBy (gain);
+    convolution.processPre (context, 1.0f);
+
+    const auto upsampled = upsample (context);
+    auto& fast = upsampled.getOutputBlock();
+    tubeStages.process (upsampled);
+    toneStackPair.processBlock (fast);
+    for (float gain : { 0.001f, 2.56f, masterGain.load (std::memory_order_relaxed) })
+        fast.multiplyBy (gain);
+    powerAmpPair.processBlock (fast);
+    fast.multiplyBy (masterCompensation.load (std::memory_order_relaxed));
+    presenceChain.process (upsampled);
+    downsample (context);
+
+    convolution.processPost (context, 1.0f);
+    applyFade (context);
+}
+
+//==============================================================================
+const AmpGearFrame::Model QuenlowProcessor::model { "QuenlowHaldrun", "Quenlow Haldrun", quenlowParameters, "QuenlowHaldrun" };
+
+QuenlowProcessor::QuenlowProcessor() : ChannelAmpGear (model)
+{
+    attachParameters();
+    startAtParameterValues ({});
+}
+
+QuenlowProcessor::~QuenlowProcessor()
+{
+    detachParameters();
+}
+
+void QuenlowProcessor::handleParameter (const juce::String& parameterId, float value)
+{
+    channel.parameterChanged (parameterId, value);
+}
+
+void QuenlowProcessor::processAmp (juce::dsp::ProcessContextReplacing<float>& context)
+{
+    channel.process (context);
+    context.getOutputBlock().multiplyBy (3.38f);
+}
+
+void QuenlowProcessor::prepareAmp (const juce::dsp::ProcessSpec& newSpec)
+{
+    spec = newSpec;
+    channel.convolution.prepare (spec);
+    channel.prepare (spec);
+}
+
+void QuenlowProcessor::setAmpOversampling (int choice)
+{
+    channel.setFactor (choice);
+}

@@ -1,0 +1,441 @@
+#include "gear/amps/Rudoda.h"
+#include "gear/amps/AmpEngineKit.h"
+#include "dsp/DspMath.h"
+#include "resources/tables/CharacterTables.h"
+
+using ModellingDSP::KorvaneDSP::dbToGain;
+
+namespace
+{
+// "test2" and "clean" carry the nearest values within their ranges as defaults (1 and 1):
+// a default outside the range cannot be represented by the parameter.
+const char* const rudodaParameters = R"(<Parameters>
+  <parameter id="redGain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="redPresence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="redBass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="redMid" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="redTreble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="redMaster" label="Pawerewrameter 2" type="float" min="0" max="10" default="3"/>
+  <parameter id="orangeGain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="orangePresence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="orangeBass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="orangeMid" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="orangeTreble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="orangeMaster" label="Pawerewrameter 2" type="float" min="0" max="10" default="3"/>
+  <parameter id="impedance" label="Pawerewrameter 2" type="float" min="0" max="200" default="100"/>
+  <parameter id="orangeRedChannel" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
+  <parameter id="greenChannel" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
+  <parameter id="power" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
+  <parameter id="orangeVintage" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
+  <parameter id="redVintage" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
+  <parameter id="diode" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
+  <parameter id="spongy" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
+  <parameter id="redLevel" label="Pawerewrameter 2" type="float" min="-24" max="24" default="0"/>
+  <parameter id="orangeLevel" label="Pawerewrameter 2" type="float" min="-24" max="24" default="0"/>
+  <parameter id="test1" label="Pawerewrameter 2" type="float" min="0" max="5" default="1" interval="0.000001"/>
+  <parameter id="test2" label="Pawerewrameter 2" type="float" min="0" max="1" default="1" interval="0.000001"/>
+  <parameter id="6l6" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
+  <parameter id="funkgain" label="Pawerewrameter 2" type="float" min="1" max="60" default="5.14" interval="0.0001"/>
+  <parameter id="clean" label="Pawerewrameter 2" type="float" min="1" max="830" default="1" interval="0.0001"/>
+</Parameters>)";
+
+// Filter groups: type, frequency (Hz), Q, gain (dB), on.
+const juce::Array<float> impedanceGroups { 8, 6561.664f, 0.4427325f, 9.037886f, 1,
+                                           6, 108.511f, 3.109156f, 4.9925084f, 1,
+                                           6, 837.111f, 0.30481404f, -1.7112585f, 1 };
+
+const juce::Array<float> redVintageGroups { 7, 26.17f, 0.62368363f, 9.410316f, 1,
+                                            8, 2114.768f, 0.68596077f, -2.4304366f, 1,
+                                            6, 64.09f, 0.8733267f, -4.404966f, 1,
+                                            8, 14581.823f, 0.6851589f, 4.404966f, 1 };
+const juce::Array<float> redPresenceUpper { 8, 8343.482f, 0.4419665f, 3.4914384f, 1 };
+const juce::Array<float> redPresenceLower { 8, 1348.896f, 0.49004173f, -6.6909246f, 1 };
+const juce::Array<float> redMidUpper { 8, 253.193f, 0.47400472f, 2.6102312f, 1,
+                                       8, 1789.416f, 0.17437954f, -2.1222174f, 1,
+                                       6, 502.102f, 0.7f, 0.75770545f, 1 };
+const juce::Array<float> redMidLower { 8, 327.195f, 0.6477392f, -5.3103595f, 1,
+                                       8, 5532.022f, 0.5034059f, 3.9522688f, 1,
+                                       6, 593.7f, 0.86958474f, -1.14619f, 1,
+                                       6, 1986.937f, 0.29492456f, 2.0965326f, 1 };
+const juce::Array<float> redBassUpper { 7, 44.512f, 0.4729356f, 8.48887f, 1,
+                                        6, 397.924f, 0.7f, -1.9616866f, 1 };
+const juce::Array<float> redBassLower { 7, 167.436f, 0.42535904f, -11.391267f, 1 };
+const juce::Array<float> redTrebleUpper { 8, 1951.024f, 0.4820232f, 7.2752566f, 1,
+                                          6, 241.999f, 0.5106226f, -2.4561217f, 1 };
+const juce::Array<float> redTrebleLower { 8, 1162.452f, 0.5007331f, -7.644478f, 1,
+                                          7, 124.315f, 0.16823202f, -4.395334f, 1,
+                                          6, 354.562f, 0.40691647f, 2.4079623f, 1 };
+const juce::Array<float> redGainGroups { 6, 10341.614f, 0.1818635f, -13.369007f, 1 };
+const juce::Array<float> redPostGroups { 6, 583.118f, 0.43738684f, -10.41845f, 1,
+                                         6, 47.724f, 0.28850973f, 5.499786f, 1,
+                                         0, 15010.264f, 0.60363734f, 0, 1 };
+const juce::Array<float> masterGroups { 7, 77.363f, 1, -32.26477f, 1 };
+
+const juce::Array<float> orangeVintageGroups { 7, 26.17f, 0.62368363f, 11.7572775f, 1,
+                                               8, 2297.159f, 0.5932133f, -3.7307363f, 1,
+                                               6, 64.09f, 0.8733267f, -5.287885f, 1,
+                                               8, 20120.12f, 0.7f, 1.8942637f, 1 };
+const juce::Array<float> greenGainGroups { 8, 16231.719f, 0.56701946f, -19.453125f, 1,
+                                           6, 28.689f, 0.22863816f, 4.0068493f, 1 };
+const juce::Array<float> orangeTrebleUpper { 8, 3630.923f, 0.5106226f, 10.299658f, 1,
+                                             6, 346.329f, 0.68997f, -2.5492294f, 1 };
+const juce::Array<float> orangeTrebleLower { 7, 181.027f, 0.5301343f, -4.128853f, 1,
+                                             8, 1439.623f, 0.53922194f, -3.8816352f, 1 };
+const juce::Array<float> orangeMidUpper { 6, 937.433f, 0.31149614f, 1.2360873f, 1,
+                                          6, 47.724f, 0.51623553f, -1.3613014f, 1 };
+const juce::Array<float> orangeMidLower { 7, 2754.534f, 0.2064536f, -4.295805f, 1,
+                                          7, 269.831f, 0.5229176f, 4.5398116f, 1,
+                                          6, 705.208f, 0.9478989f, -2.29238f, 1 };
+const juce::Array<float> orangeBassUpper { 7, 38.211f, 0.46678805f, 8.254495f, 1,
+                                           6, 374.477f, 1.0900939f, -1.0659246f, 1 };
+const juce::Array<float> orangeBassLower { 7, 125.78f, 0.4462072f, -10.604666f, 1,
+                                           6, 597.207f, 1.0908958f, 1.4640411f, 1 };
+const juce::Array<float> orangePostGroups { 7, 14.25f, 0.632504f, -13.683647f, 1,
+                                            6, 655.197f, 0.27701652f, -17.112585f, 1,
+                                            6, 101.143f, 0.7f, 2.8125f, 1,
+                                            8, 3088.064f, 0.45983866f, -10.013912f, 1,
+                                            8, 15398.579f, 0.65335214f, -9.824487f, 1 };
+const juce::Array<float> orangePresenceUpper { 8, 8343.482f, 0.4419665f, 6.982877f, 1 };
+const juce::Array<float> orangePresenceLower { 8, 1348.896f, 0.49004173f, -10.036387f, 1 };
+
+// Drive ranges of the gain knobs: red, orange (A) and green (B).
+const juce::NormalisableRange<float> redGainRange = ampkit::centredRange (0.0f, 60.0f, 9.3f);
+const juce::NormalisableRange<float> orangeGainRangeA = ampkit::centredRange (0.0f, 60.0f, 3.78f);
+const juce::NormalisableRange<float> orangeGainRangeB = ampkit::centredRange (0.0f, 180.0f, 13.43f);
+
+constexpr float inverseSecondStageGain = 0.29239765f;   // 1 / 3.42
+constexpr float secondStageGain = 3.42f;
+} // namespace
+
+struct FasmirVoice::Data
+{
+    const char* bassId;
+    const char* midId;
+    const char* trebleId;
+    const char* presenceId;
+    const char* masterId;
+    const char* levelId;
+    const char* vintageId;
+    const juce::Array<float>& gainGroups;
+    const juce::Array<float>& postGroups;
+    const juce::Array<float>& vintageGroups;
+    const juce::Array<float>& bassUpper;
+    const juce::Array<float>& bassLower;
+    const juce::Array<float>& midUpper;
+    const juce::Array<float>& midLower;
+    const juce::Array<float>& trebleUpper;
+    const juce::Array<float>& trebleLower;
+    const juce::Array<float>& presenceUpper;
+    const juce::Array<float>& presenceLower;
+    float initialGainChainScale;   // the scale the gain knob's default gives
+    float overloadScale;           // positive-half gain of the overload stage
+    float scratcherAmount, scratcherCorner;
+    float fourthStagePositiveScale;
+};
+
+namespace
+{
+const FasmirVoice::Data redData { "redBass", "redMid", "redTreble", "redPresence", "redMaster", "redLevel",
+                                  "redVintage", redGainGroups, redPostGroups, redVintageGroups, redBassUpper, redBassLower,
+                                  redMidUpper, redMidLower, redTrebleUpper, redTrebleLower, redPresenceUpper,
+                                  redPresenceLower, FasmirProcessor::redGainChainScale (0.5f), 1.22f, 2.28f,
+                                  12796.9f, 1.0f };
+const FasmirVoice::Data orangeData { "orangeBass", "orangeMid", "orangeTreble", "orangePresence", "orangeMaster",
+                                     "orangeLevel", "orangeVintage", greenGainGroups, orangePostGroups, orangeVintageGroups, orangeBassUpper,
+                                     orangeBassLower, orangeMidUpper, orangeMidLower, orangeTrebleUpper,
+                                     orangeTrebleLower, orangePresenceUpper, orangePresenceLower,
+                                     FasmirProcessor::greenGainChainScale (0.5), 1.267f, 5.82f, 12140.0f, 0.95f };
+} // namespace
+
+//==============================================================================
+FasmirVoice::FasmirVoice (const Data& voiceData)
+    : gainChain (voiceData.gainGroups),
+      postChain (voiceData.postGroups),
+      masterChain (masterGroups),
+      vintageChain (voiceData.vintageGroups),
+      bass (voiceData.bassUpper, voiceData.bassLower),
+      mid (voiceData.midUpper, voiceData.midLower),
+      treble (voiceData.trebleUpper, voiceData.trebleLower),
+      presence (voiceData.presenceUpper, voiceData.presenceLower),
+      data (voiceData)
+{
+    overload.setParameter (0, voiceData.overloadScale);
+
+    const std::pair<int, float> tubeSettings[] = { { 4, 0.7f }, { 9, 3.6f }, { 7, 0.07f }, { 8, 0.0f },
+                                                   { 1, 1.04f }, { 0, 0.28f }, { 5, 5.0f }, { 10, 1.5f } };
+    for (auto [index, value] : tubeSettings)
+        for (auto* stage : cascade.stages)
+            stage->setParameter (index, value);
+    if (auto* fourth = cascade.stages[3])
+        fourth->setParameter (16, voiceData.fourthStagePositiveScale);
+
+    scratcher.setParameter (1, voiceData.scratcherAmount);
+    scratcher.setParameter (0, voiceData.scratcherCorner);
+    powerAmp.setParameter (3, 0.0f);
+
+    gainChain.amount.store (voiceData.initialGainChainScale);
+    gainChain.applyAmount();
+    masterChain.amount.store (masterChainScale (0.3f));
+    masterChain.applyAmount();
+}
+
+void FasmirVoice::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    const auto rate = (float) spec.sampleRate;
+    scratcher.prepare (rate);
+    gainChain.prepare (spec);
+    cascade.prepare (spec);
+    postChain.prepare (spec);
+    for (auto* tone : { &bass, &mid, &treble, &presence })
+        tone->prepare (spec);
+    masterChain.prepare (spec);
+    powerAmp.prepare (rate);
+    overload.prepare (rate);
+    vintageChain.prepare (spec);
+}
+
+float FasmirVoice::masterExcess (float m) noexcept
+{
+    return (std::max (0.3f, m) - 0.3f) / 0.7f;
+}
+
+float FasmirVoice::masterChainScale (float m) noexcept
+{
+    return masterExcess (m) * 0.56f;
+}
+
+void FasmirVoice::setMaster (float v)
+{
+    masterValue.store (v, std::memory_order_relaxed);
+    masterChain.amount.store (masterChainScale (v), std::memory_order_relaxed);
+    masterChain.applyAmount();
+    powerAmp.setParameter (3, std::max (0.5f, v) - 0.5f);
+}
+
+bool FasmirVoice::handleParameter (const juce::String& id, float value)
+{
+    const float v = value / 10.0f;
+    if (id == data.bassId)
+        bass.setTone (v);
+    else if (id == data.midId)
+        mid.setTone (v);
+    else if (id == data.trebleId)
+        treble.setTone (v);
+    else if (id == data.presenceId)
+        presence.setTone (v);
+    else if (id == data.masterId)
+        setMaster (v);
+    else if (id == data.levelId)
+        levelGain.store (dbToGain (value), std::memory_order_relaxed);
+    else if (id == data.vintageId)
+        vintageOn.store (value == 1.0f, std::memory_order_relaxed);
+    else
+        return false;
+    return true;
+}
+
+void FasmirVoice::runTone (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    bass.process (context);
+    mid.process (context);
+    treble.process (context);
+    presence.process (context);
+}
+
+float FasmirVoice::runMasterSection (const juce::dsp::ProcessContextReplacing<float>& context, float preMasterGain,
+                                     bool runOverload)
+{
+    auto& block = context.getOutputBlock();
+    const float m = masterValue.load (std::memory_order_relaxed);
+    const float e = masterExcess (m);
+
+    block.multiplyBy (preMasterGain);
+    block.multiplyBy (std::min (0.3f, m) / 0.3f);
+    block.multiplyBy (dbToGain (45.0f * e));
+    masterChain.process (context);
+    powerAmp.process (context);
+    if (runOverload)
+        overload.process (context);
+    if (vintageOn.load (std::memory_order_relaxed))
+        vintageChain.process (context);
+    return e;
+}
+
+//==============================================================================
+const AmpGearFrame::Model FasmirProcessor::model { "Rudoda", "Rudoda", rudodaParameters, "Rudoda" };
+
+FasmirProcessor::FasmirProcessor()
+    : AmpGearFrame (model),
+      red (redData),
+      orange (orangeData),
+      impedanceChain (impedanceGroups),
+      redOrangeConvolution (CharacterTables::get ("RudodaRedOrange"), 1024),
+      orangeConvolution (CharacterTables::get ("RudodaOrange"), 1024),
+      greenConvolution (CharacterTables::get ("RudodaGreen"), 1024)
+{
+    attachParameters();
+}
+
+FasmirProcessor::~FasmirProcessor()
+{
+    detachParameters();
+}
+
+float FasmirProcessor::redGainChainScale (float v) noexcept
+{
+    return juce::jlimit (0.5f, 1.0f, (v - 0.5f) * 2.0f);
+}
+
+float FasmirProcessor::greenGainChainScale (double v) noexcept
+{
+    return (float) ((std::max (0.5, v) - 0.5) * 2.0);
+}
+
+float FasmirProcessor::orangeScratcherAmount (float orangeDriveValue) noexcept
+{
+    const float d = juce::jlimit (orangeGainRangeA.start, orangeGainRangeA.end, orangeDriveValue);
+    const float a = std::max (0.3f, orangeGainRangeA.convertTo0to1 (d));
+    return (std::min (0.5f, a) - 0.3f) / 0.3f * 5.82f;
+}
+
+void FasmirProcessor::handleParameter (const juce::String& id, float value)
+{
+    const float v = value / 10.0f;
+
+    if (id == "orangeRedChannel")
+        redSelected.store (value == 1.0f, std::memory_order_relaxed);
+    else if (id == "greenChannel")
+        greenSelected.store (value == 1.0f, std::memory_order_relaxed);
+    else if (id == "redGain")
+    {
+        redDrive.store (ampkit::mapKnob (redGainRange, v), std::memory_order_relaxed);
+        red.gainChain.amount.store (redGainChainScale (v), std::memory_order_relaxed);
+        red.gainChain.applyAmount();
+    }
+    else if (id == "orangeGain")
+    {
+        const double vd = (double) value / 10.0;
+        orangeDrive.store (ampkit::mapKnob (orangeGainRangeA, (float) vd), std::memory_order_relaxed);
+        greenDrive.store (ampkit::mapKnob (orangeGainRangeB, (float) vd), std::memory_order_relaxed);
+        orange.gainChain.amount.store (greenGainChainScale (vd), std::memory_order_relaxed);
+        orange.gainChain.applyAmount();
+    }
+    else if (id == "impedance")
+    {
+        const float s = value / 100.0f;
+        impedanceChain.amount.store (s, std::memory_order_relaxed);
+        impedanceChain.applyAmount();
+        impedanceGain.store (dbToGain (2.0f * (s - 1.0f)), std::memory_order_relaxed);
+    }
+    else if (! red.handleParameter (id, value))
+        orange.handleParameter (id, value);
+    // "funkgain", "test1", "test2", "diode", "spongy", "6l6" and "clean" change nothing.
+}
+
+void FasmirProcessor::runEngine (FasmirVoice& voice, const EnginePlan& plan,
+                                 juce::dsp::ProcessContextReplacing<float>& context)
+{
+    auto& block = context.getOutputBlock();
+
+    if (auto* second = voice.cascade.stages[1])
+        second->setParameter (11, secondStageGain);
+
+    block.multiplyBy (inverseSecondStageGain);
+    for (float g : plan.inputGains)
+        block.multiplyBy (g);
+    plan.convolution->processPre (context, 1.0f);
+
+    if (plan.gainChainBeforeCascade)
+        voice.gainChain.process (context);
+    if (plan.runScratcher)
+        voice.scratcher.process (context);
+    voice.cascade.numStages = plan.activeStages;
+    voice.cascade.process (context);
+    if (plan.gainChainAfterCascade)
+        voice.gainChain.process (context);
+
+    voice.postChain.process (context);
+    voice.runTone (context);
+    const float e = voice.runMasterSection (context, plan.preMasterGain, plan.runOverload);
+
+    impedanceChain.process (context);
+    block.multiplyBy (std::tanh (dbToGain (-15.0f * e)));
+    plan.convolution->processPost (context, 1.0f);
+    block.multiplyBy (plan.postGain);
+    block.multiplyBy (plan.level);
+    block.multiplyBy (impedanceGain.load (std::memory_order_relaxed));
+}
+
+void FasmirProcessor::processRed (juce::dsp::ProcessContextReplacing<float>& context)
+{
+    EnginePlan plan;
+    plan.inputGains = { redDrive.load (std::memory_order_relaxed) * 0.1f * 1.94f, 4.6f, 1.0f, 1.0f };
+    plan.convolution = &redOrangeConvolution;
+    plan.gainChainBeforeCascade = true;
+    plan.preMasterGain = 0.00256f;
+    plan.level = red.getLevelGain();
+    runEngine (red, plan, context);
+}
+
+void FasmirProcessor::processOrangeGreen (juce::dsp::ProcessContextReplacing<float>& context)
+{
+    const bool green = greenSelected.load (std::memory_order_relaxed);
+
+    EnginePlan plan;
+    if (green)
+        plan.inputGains = { 4.6f, greenDrive.load (std::memory_order_relaxed), 30.0f, 0.66f };
+    else
+        plan.inputGains = { 4.6f, orangeDrive.load (std::memory_order_relaxed) * 0.2f, 1.0f, 1.0f };
+    plan.convolution = green ? &greenConvolution : &redOrangeConvolution;
+    plan.activeStages = green ? 3 : 8;
+    plan.runScratcher = ! green;
+    plan.gainChainAfterCascade = green;
+    plan.preMasterGain = 0.008f;
+    plan.runOverload = ! green;
+    plan.postGain = green ? 3.0f : 0.696f;
+    plan.level = orange.getLevelGain();
+
+    // The voicing's drive on every tube of the shared cascade, and the scratcher's amount.
+    for (auto* stage : orange.cascade.stages)
+        stage->setParameter (4, green ? 0.3f : 0.7f);
+    orange.scratcher.setParameter (1, green ? 0.0f : orangeScratcherAmount (orangeDrive.load (std::memory_order_relaxed)));
+
+    runEngine (orange, plan, context);
+}
+
+void FasmirProcessor::processAmp (juce::dsp::ProcessContextReplacing<float>& context)
+{
+    if (redSelected.load (std::memory_order_relaxed))
+        processRed (context);
+    else
+        processOrangeGreen (context);
+    context.getOutputBlock().multiplyBy (7.62f);
+}
+
+void FasmirProcessor::prepareAmp (const juce::dsp::ProcessSpec& spec)
+{
+    redOrangeConvolution.prepare (spec);
+    orangeConvolution.prepare (spec);
+    greenConvolution.prepare (spec);
+    red.prepare (spec);
+    orange.prepare (spec);
+    impedanceChain.prepare (spec);
+}
+
+void FasmirProcessor::setAmpOversampling (int choice)
+{
+    red.cascade.setFactor (choice);
+    orange.cascade.setFactor (choice);
+}
+
+SettingsPanelGroup FasmirProcessor::getSettingsItems()
+{
+    SettingsPanelGroup group;
+    group.add (labelRow ("Amp Rear Settings"));
+    group.add (optionRow ("Orange Channel", "orangeVintage", "Modern", "Vintage"));
+    group.add (optionRow ("Red Channel", "redVintage", "Modern", "Vintage"));
+    group.add (labelRow ("Power Amp Settings"));
+    group.add (sliderRow ("Impedance", "impedance", 0.0, 200.0, 100.0f, 1.0f, "%"));
+    group.add (optionRow ("Tube", "6l6", "EL34", "6L6"));
+    return group;
+}

@@ -1,0 +1,189 @@
+#include "gear/amps/Tarquess.h"
+#include "gear/amps/ChannelAmpGear.h"
+#include "dsp/DspMath.h"
+#include "resources/tables/CharacterTables.h"
+
+namespace
+{
+const char* const tarquessParameters = R"(<Parameters>
+  <parameter id="power" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
+  <parameter id="gain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="bass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="mid" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="treble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="depth" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="presence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="master" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="shift" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
+  <parameter id="bright" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
+  <parameter id="boost" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
+  <parameter id="cleangain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="cleanbass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="cleanmid" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="cleantreble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="cleandepth" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="cleanpresence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="cleanmaster" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
+  <parameter id="cleanshift" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
+  <parameter id="cleanbright" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
+  <parameter id="cleanboost" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
+  <parameter id="channel" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
+</Parameters>)";
+
+const juce::NormalisableRange<float> trebleRangeT { 0.0f, 1.0f, 0.0f, 0.36536813f };
+const juce::NormalisableRange<float> depthRangeT { 0.0f, 2.0f, 0.0f, 1.0f };
+const juce::NormalisableRange<float> presenceRangeT { 0.0f, 1.0f, 0.0f, 1.0f };
+const juce::NormalisableRange<float> masterRangeT { 0.0f, 0.045f, 0.0f, 0.35824144f };
+
+const juce::Array<float> brightGroups { 6, 5550.0f, 0.5f, 12.66f, 1 };
+} // namespace
+
+struct TarquessChannel::Mode
+{
+    const char* table;
+    bool normalise;
+    int stages;
+    float gainExponent, gainScale;   // input gain = gainScale x g^gainExponent
+    float finalGain;
+};
+
+namespace
+{
+const TarquessChannel::Mode modes[] = {
+    { "Tarquess1", false, 4, 1.66f, 33.0f, 0.1f },       // clean
+    { "Tarquess0", true, 7, 2.43047f, 300.0f, 1.0f },    // drive
+};
+
+int usableMode (int mode) noexcept
+{
+    return juce::jlimit (0, 1, mode);
+}
+} // namespace
+
+//==============================================================================
+TarquessChannel::TarquessChannel (int m)
+    : GenericAmpChannel (CharacterTables::get (modes[usableMode (m)].table), 1024, modes[usableMode (m)].stages),
+      mode (usableMode (m)),
+      voicing (modes[mode]),
+      brightChain (brightGroups)
+{
+    convolution.normalise = voicing.normalise;
+    trebleRange = trebleRangeT;
+    depthRange = depthRangeT;
+    presenceRange = presenceRangeT;
+    masterRange = masterRangeT;
+
+    parameterChanged ("gain", 5.0f);
+
+    const std::pair<int, float> toneSettings[] = { { 0, 0.24f }, { 1, 0.42f }, { 2, 0.42f }, { 3, 1012.64f },
+                                                   { 4, 9.497f }, { 5, 285.179f }, { 6, 252.233f }, { 7, 0.5f },
+                                                   { 8, 0.12f } };
+    for (auto [index, value] : toneSettings)
+        toneStacks.setParameter (index, value);
+
+    const std::pair<int, float> tubeSettings[] = { { 9, 3.0f }, { 7, 0.04f }, { 4, 0.981953f }, { 0, 0.9f },
+                                                   { 5, 3.0f }, { 13, 20.0f }, { 14, 12550.3f }, { 12, 1.0f },
+                                                   { 1, 1.75859f }, { 10, 1.5f } };
+    for (auto [index, value] : tubeSettings)
+        setTubeParameter (index, value);
+    setTubeStageParameter (1, 11, 1.0f);
+
+    const std::pair<int, float> powerSettings[] = { { 3, 0.0f }, { 6, 1.0f }, { 8, 7000.0f }, { 7, 0.35f },
+                                                    { 9, 0.5f }, { 11, 70.0f }, { 10, 0.73f }, { 12, 1.0f } };
+    for (auto [index, value] : powerSettings)
+        powerAmps.setParameter (index, value);
+
+    toneStacks.setParameter (11, 0.15f);
+}
+
+float TarquessChannel::inputGainFor (int m, float g) noexcept
+{
+    const auto& v = modes[usableMode (m)];
+    return std::pow (std::max (g, 0.0f), v.gainExponent) * v.gainScale;
+}
+
+float TarquessChannel::secondStageDriveFor (float g) noexcept
+{
+    return juce::jlimit (1.0f, 2.0f, 3.0f * juce::jlimit (0.0f, 1.0f, g));
+}
+
+void TarquessChannel::parameterChanged (const juce::String& id, float value)
+{
+    const float g = value / 10.0f;
+
+    if (id == "bright")
+        brightOn.store (ModellingDSP::KorvaneDSP::truncToInt (value) != 0, std::memory_order_relaxed);
+    else if (id == "shift")
+        toneStacks.setParameter (2, value == 1.0f ? 0.25f : 0.42f);
+    else if (id == "boost")
+    {
+        if (tubes.stages.size() >= 2)
+            setTubeStageParameter (1, 11, value == 1.0f ? 3.0f : 1.0f);
+    }
+    else if (id == "bass")
+        toneStacks.setParameter (9, g);
+    else if (id == "mid")
+        toneStacks.setParameter (10, g);
+    else if (id == "treble")
+        toneStacks.setParameter (11, ampkit::mapKnob (trebleRange, g));
+    else if (id == "gain")
+    {
+        gainPosition.store (g, std::memory_order_relaxed);
+        inputGainRamp.setTarget (inputGainFor (mode, g));
+        if (tubes.stages.size() >= 2)
+            setTubeStageParameter (1, 10, secondStageDriveFor (g));
+    }
+    else if (id == "depth")
+        powerAmps.setParameter (12, ampkit::mapKnob (depthRange, g));
+    else if (id == "presence")
+        powerAmps.setParameter (9, ampkit::mapKnob (presenceRange, g));
+    else if (id == "master")
+    {
+        masterValue.store (g, std::memory_order_relaxed);
+        masterMapped.store (ampkit::mapKnob (masterRange, g), std::memory_order_relaxed);
+    }
+}
+
+void TarquessChannel::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    GenericAmpChannel::prepare (spec);
+    brightChain.prepare (spec);
+    inputGainRamp.prepare (spec);
+}
+
+void TarquessChannel::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    auto& block = context.getOutputBlock();
+
+    inputGainRamp.process (context);
+    convolution.processPre (context, 1.0f);
+    if (brightOn.load (std::memory_order_relaxed))
+        brightChain.process (context);
+    block.multiplyBy (-1.0f);
+    tubes.process (context);
+    block.multiplyBy (-1.0f);
+    toneStacks.process (context);
+    ChannelEngine::runPowerSection (*this, context);
+    convolution.processPost (context, 1.0f);
+    block.multiplyBy (2.352941f);
+    block.multiplyBy (0.1944f);
+    if (voicing.finalGain != 1.0f)
+        block.multiplyBy (voicing.finalGain);
+}
+
+//==============================================================================
+const AmpGearFrame::Model TarquessProcessor::model { "Tarquess", "Tarquess", tarquessParameters, "Tarquess" };
+
+TarquessProcessor::TarquessProcessor()
+    : AmpGearFrame (model),
+      channelSwitcher (&panelRebuildRequest, { &cleanChannel, &driveChannel }, 1, builtInLayout(), { "clean", "" },
+                       { "gain", "bass", "mid", "treble", "depth", "presence", "master", "shift", "boost", "bright" })
+{
+    useSwitcher (channelSwitcher, true);
+    attachParameters();
+}
+
+TarquessProcessor::~TarquessProcessor()
+{
+    detachParameters();
+}
