@@ -207,6 +207,17 @@ std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text, const XmlL
         return {};
     if (! XmlMeasure (limits).accepts (text))
         return {};
+    // JUCE's parser loops forever on a processing instruction inside an element followed by
+    // text and an unfinished closing tag; processing instructions belong in the prolog only.
+    const auto rootStart = [&text]
+    {
+        for (int i = text.indexOfChar ('<'); i >= 0; i = text.indexOfChar (i + 1, '<'))
+            if (text[i + 1] != '?' && text[i + 1] != '!')
+                return i;
+        return -1;
+    }();
+    if (rootStart >= 0 && text.indexOf (rootStart, "<?") >= 0)
+        return {};
     return juce::parseXML (text);
 }
 
