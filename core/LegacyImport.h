@@ -29,8 +29,8 @@ juce::ValueTree convertState (const juce::ValueTree& legacy, const juce::String&
 // Fills destination with a WAV image (32-bit float samples, no metadata) of the impulse
 // response in a WAV or AIFF file, cut or padded with silence to exactly
 // LegacyImport::impulseMilliseconds at the file's rate (truncated to whole hertz). Only a
-// regular file is opened (no device, pipe or folder) and only the samples kept are read. A
-// file that cannot be read as such, or lies outside the channel, rate or 8/16/24/32-bit
-// sample size bounds, gives an image of one channel, no samples and rate 0. Returns true
-// when the file was read.
+// regular file is opened (no device, pipe or folder), and only its format chunk and first
+// samples are read; other chunks are skipped unread. A file that cannot be read as such, or
+// lies outside the channel, rate or 8/16/24/32-bit sample size bounds, gives an image of one
+// channel, no samples and rate 0. Returns true when the file was read.
 bool impulseResponseToWav (const juce::File& audioFile, juce::MemoryBlock& destination);

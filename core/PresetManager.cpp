@@ -1,3 +1,5 @@
+#include "core/LegacyImport.h"
+#include "core/base/SafeText.h"
 #include "core/PresetManager.h"
 #include "core/PluginProcessor.h"
 #include "core/base/DataFolders.h"
@@ -112,9 +114,10 @@ bool writeTextFile (const juce::File& file, const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text)
 {
-    if (text.isEmpty() || ! isSafeXmlMarkup (text.toRawUTF8()))
-        return {};
-    return juce::parseXML (text);
+    SafeText::XmlLimits limits;
+    limits.maxBytes = (size_t) maxPresetBytes;
+    limits.maxDepth = maxXmlDepth;
+    return SafeText::parseXml (text, limits);
 }
 
 juce::ValueTree treeFromXml (const juce::String& text)
@@ -137,7 +140,7 @@ std::unique_ptr<juce::XmlElement> xmlFromBinary (const void* data, int size)
     if (length <= 0)
         return {};
     return PresetFiles::parseXml (
-        juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (size - 8, length)));
+        SafeText::textFromUtf8 (static_cast<const char*> (data) + 8, (size_t) juce::jmin (size - 8, length)));
 }
 
 juce::String slotProperty (const char* word, int index)
@@ -310,9 +313,7 @@ bool PresetManager::loadStateTree (juce::ValueTree state)
 
 bool PresetManager::importLegacyState (juce::ValueTree legacy, const juce::String& name)
 {
-    // Older states are not converted yet: nothing is applied.
-    juce::ignoreUnused (legacy, name);
-    return false;
+    return loadStateTree (LegacyImport::convertState (legacy, name));
 }
 
 bool PresetManager::savePresetFile (const juce::File& file)

@@ -1,4 +1,5 @@
 #include "core/base/SafeText.h"
+#include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
@@ -87,136 +88,191 @@ bool readBoundedString (juce::InputStream& stream, size_t maxBytes, juce::String
 
 namespace
 {
-// Checks the markup against the limits without building anything. Anything unusual counts as
-// an element and every identifier before '=' in a tag as an attribute name, so neither the
-// depth nor the number of names falls below what the parser would build.
-class XmlMeasure
+// Accepts only plain, well-formed markup, the kind JUCE's writer produces, and measures it:
+// an optional prolog of whitespace, comments and processing instructions, then one root
+// element whose names are ASCII, whose attribute values are quoted and whose content is text,
+// elements, comments and CDATA sections. What follows the root is not read, by this check or
+// by JUCE's parser. On such markup the parser builds exactly the elements and names counted
+// here; on other markup it can loop forever (a processing instruction followed by text inside
+// an element) or nest where a lenient reading sees none, so anything else is refused.
+class PlainXmlCheck
 {
 public:
-    explicit XmlMeasure (const XmlLimits& l) : limits (l) {}
+    PlainXmlCheck (const char* text, size_t size, const XmlLimits& l) : p (text), end (text + size), limits (l) {}
 
-    bool accepts (const juce::String& text)
+    bool accepts()
     {
-        if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+        if (! prolog() || ! at ('<'))
+            return false;
+        ++p;
+        if (! startTag())
             return false;
 
-        p = text.getCharPointer();
-        int depth = 0;
-        while (! p.isEmpty())
+        while (depth > 0)
         {
-            if (p.getAndAdvance() != '<')
-                continue;
+            if (! skipText ('<'))
+                return false;
 
-            if (p.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0)
-                skipPast ("-->");
-            else if (p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0)
-                skipPast ("]]>");
-            else if (*p == '?')
-                skipPast ("?>");
-            else if (*p == '!')
-                skipPast (">");
-            else if (*p == '/')
-                depth = juce::jmax (0, depth - 1);
-            else if (++depth > limits.maxDepth || ! addName (identifierHash()))
+            if (skipped ("<!--", "-->") || skipped ("<![CDATA[", "]]>"))
+                continue;
+            if (failed)
                 return false;
-            else if (! readStartTag (depth))
+
+            ++p;
+            if (at ('/'))
+            {
+                ++p;
+                if (name() == 0)
+                    return false;
+                skipWhitespace();
+                if (! at ('>'))
+                    return false;
+                ++p;
+                --depth;
+            }
+            else if (! startTag())
+            {
                 return false;
+            }
         }
         return true;
     }
 
 private:
+    const char* p;
+    const char* const end;
     const XmlLimits& limits;
-    juce::String::CharPointerType p { nullptr };
+    int depth = 0;
+    bool failed = false;
     std::unordered_set<juce::uint64> names;
 
-    void skipPast (const char* terminator)
+    bool at (char c) const { return p < end && *p == c; }
+
+    static bool isWhitespace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+    static bool isAlphaNumeric (char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+    // The parser's identifier characters, restricted to ASCII.
+    static bool isNameCharacter (char c) { return isAlphaNumeric (c) || c == '_' || c == '-' || c == ':' || c == '.'; }
+
+    void skipWhitespace()
     {
-        const auto found = p.indexOf (juce::CharPointer_ASCII (terminator));
-        if (found < 0)
-            p = p.findTerminatingNull();
-        else
-            p += found + (int) std::strlen (terminator);
+        while (p < end && isWhitespace (*p))
+            ++p;
     }
 
-    static bool isNameCharacter (juce::juce_wchar c)
+    // When p is at `open`, moves past the next `close` and returns true; a missing `close`
+    // sets failed.
+    bool skipped (const char* open, const char* close)
     {
-        return c > ' ' && c != '=' && c != '>' && c != '/' && c != '"' && c != '\'' && c != '<';
-    }
-
-    // Hash of the name at p (FNV-1a over its characters); p moves past it.
-    juce::uint64 identifierHash()
-    {
-        juce::uint64 hash = 14695981039346656037ull;
-        while (isNameCharacter (*p))
-            hash = (hash ^ (juce::uint64) p.getAndAdvance()) * 1099511628211ull;
-        return hash;
-    }
-
-    bool addName (juce::uint64 hash)
-    {
-        names.insert (hash);
-        return (int) names.size() <= limits.maxDistinctNames;
-    }
-
-    // The rest of a start tag: quoted values may hold '>' and '/'; the name before each '='
-    // is an attribute name. A tag ending in "/>" closes its element at once.
-    bool readStartTag (int& depth)
-    {
-        juce::uint64 name = 0;
-        bool named = false, slashLast = false;
-        while (! p.isEmpty())
+        const auto openLength = std::strlen (open), closeLength = std::strlen (close);
+        if ((size_t) (end - p) < openLength || std::memcmp (p, open, openLength) != 0)
+            return false;
+        const auto* found = std::search (p + openLength, end, close, close + closeLength);
+        if (found == end)
         {
-            if (isNameCharacter (*p))
-            {
-                name = identifierHash();
-                named = true;
-                slashLast = false;
-                continue;
-            }
+            failed = true;
+            return false;
+        }
+        p = found + closeLength;
+        return true;
+    }
 
-            const auto c = p.getAndAdvance();
-            if (c == '>')
+    bool prolog()
+    {
+        for (;;)
+        {
+            skipWhitespace();
+            if (! (skipped ("<?", "?>") || skipped ("<!--", "-->")))
+                return ! failed;
+        }
+    }
+
+    // The length of the name at p (moving past it), counted as a distinct name when new.
+    size_t name()
+    {
+        const auto* start = p;
+        juce::uint64 hash = 14695981039346656037ull; // FNV-1a
+        while (p < end && isNameCharacter (*p))
+            hash = (hash ^ (juce::uint8) *p++) * 1099511628211ull;
+        const auto length = (size_t) (p - start);
+        if (length > 0)
+        {
+            names.insert (hash);
+            if ((int) names.size() > limits.maxDistinctNames)
+                failed = true;
+        }
+        return failed ? 0 : length;
+    }
+
+    // After '<': the element's name, its attributes and "/>" or ">".
+    bool startTag()
+    {
+        if (++depth > limits.maxDepth || name() == 0)
+            return false;
+
+        for (;;)
+        {
+            const bool spaced = p < end && isWhitespace (*p);
+            skipWhitespace();
+            if (at ('>'))
             {
-                if (slashLast)
-                    depth = juce::jmax (0, depth - 1);
+                ++p;
                 return true;
             }
-            if (c == '"' || c == '\'')
+            if (at ('/'))
             {
-                while (! p.isEmpty() && p.getAndAdvance() != c) {}
-                named = false;
-            }
-            else if (c == '=')
-            {
-                if (named && ! addName (name))
+                ++p;
+                if (! at ('>'))
                     return false;
-                named = false;
+                ++p;
+                --depth;
+                return true;
             }
-            if (! juce::CharacterFunctions::isWhitespace (c))
-                slashLast = c == '/';
+            if (! spaced || name() == 0)
+                return false;
+            skipWhitespace();
+            if (! at ('='))
+                return false;
+            ++p;
+            skipWhitespace();
+            if (! (at ('"') || at ('\'')))
+                return false;
+            const auto quote = *p++;
+            if (! skipText (quote))
+                return false;
+            ++p;
         }
-        return true;
+    }
+
+    // Moves to the next `stop` character. Every '&' on the way must start a reference of
+    // letters, digits and '#' closed by ';': the parser looks for the ';' of a reference
+    // however far it is, past quotes and markup.
+    bool skipText (char stop)
+    {
+        while (p < end && *p != stop)
+        {
+            if (*p++ != '&')
+                continue;
+            int length = 0;
+            while (p < end && length <= 32 && (isAlphaNumeric (*p) || *p == '#'))
+                ++p, ++length;
+            if (! at (';'))
+                return false;
+        }
+        return p < end;
     }
 };
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text, const XmlLimits& limits)
 {
-    if (text.isEmpty() || text.getNumBytesAsUTF8() > limits.maxBytes)
+    const auto size = text.getNumBytesAsUTF8();
+    if (text.isEmpty() || size > limits.maxBytes)
         return {};
-    if (! XmlMeasure (limits).accepts (text))
+    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
         return {};
-    // JUCE's parser loops forever on a processing instruction inside an element followed by
-    // text and an unfinished closing tag; processing instructions belong in the prolog only.
-    const auto rootStart = [&text]
-    {
-        for (int i = text.indexOfChar ('<'); i >= 0; i = text.indexOfChar (i + 1, '<'))
-            if (text[i + 1] != '?' && text[i + 1] != '!')
-                return i;
-        return -1;
-    }();
-    if (rootStart >= 0 && text.indexOf (rootStart, "<?") >= 0)
+    if (! PlainXmlCheck (text.toRawUTF8(), size, limits).accepts())
         return {};
     return juce::parseXML (text);
 }

@@ -27,11 +27,13 @@ struct XmlLimits
     int maxDistinctNames = 10000;       // different element and attribute names
 };
 
-// Parses XML text within the limits; null for text that is empty, not XML, over a limit or
-// carries a document type or entity declaration ("<!DOCTYPE", "<!ENTITY", any case). The
-// markup is measured before the parser sees it; quoted attribute values, comments, CDATA
-// sections and processing instructions are skipped, and the measure never falls below what
-// the parser would build.
+// Parses XML text within the limits; null for text that is empty, over a limit or not plain,
+// well-formed XML: a prolog of whitespace, comments and processing instructions (no document
+// type or entity declaration, checked anywhere in the text, any case), then one root element
+// with ASCII names and quoted attribute values whose content is text, elements, comments and
+// CDATA sections. JUCE's parser is lenient with anything else in ways that loop forever (a
+// processing instruction followed by text inside an element) or nest deeper than a lenient
+// check can see; JUCE's own writer never produces it.
 std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text, const XmlLimits& limits = {});
 
 // The value tree of such a text (juce::ValueTree::fromXml); invalid when parseXml gives null.
