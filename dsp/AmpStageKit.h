@@ -207,7 +207,7 @@ public:
 
     AmpCore();
 
-    // Records the spec, prepares one oversampler per factor (so a later factor change needs
+    // Records the process settings, prepares one oversampler per factor (so a later factor change needs
     // no allocation), ends a running fade and makes the next block return to the requested
     // factor through a fade.
     void prepare (const juce::dsp::ProcessSpec& spec);
