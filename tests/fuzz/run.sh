@@ -24,7 +24,7 @@ rm -rf "$seeds"
 (cd "$build" && ./fuzz_seeds seeds)
 
 failed=0
-for target in fuzz_icon_cache fuzz_cab_pack_index fuzz_graphics_store; do
+for target in fuzz_icon_cache fuzz_cab_pack_index fuzz_graphics_store fuzz_legacy_import; do
     if [[ ! -x "$build/$target" ]]; then
         echo "== $target: not built (its reader is missing)"
         continue
