@@ -1,4 +1,5 @@
 #include "players/nam/NeuralEngine.h"
+#include "players/nam/NeuralKernels.h"
 
 #include <Eigen/Core>
 #include <algorithm>
@@ -125,64 +126,22 @@ void applyActivation (Activation activation, float* values, int count) noexcept
 }
 
 //==============================================================================
-// Matrix kernel. Rows are held in registers; a tile of Cols samples shares each weight load.
+// Matrix kernel: an AVX2 build of the same code where the processor has it (same
+// arithmetic, no contraction, so the same results).
 
 namespace
 {
-template <int R, int Cols>
-inline void accumulateFixed (float* Y, int ldy, const float* W, int ldw, int depth, const float* X, int ldx, int n) noexcept
+using ProductFunction = void (*) (float*, int, const float*, int, int, const float*, int, int);
+ProductFunction chooseProduct()
 {
-    int t = 0;
-    for (; t + Cols <= n; t += Cols)
-    {
-        float acc[Cols][R];
-        for (int c = 0; c < Cols; ++c)
-            for (int r = 0; r < R; ++r)
-                acc[c][r] = Y[(t + c) * ldy + r];
-        for (int j = 0; j < depth; ++j)
-        {
-            const float* w = W + (ptrdiff_t) j * ldw;
-            float xs[Cols];
-            for (int c = 0; c < Cols; ++c)
-                xs[c] = X[(ptrdiff_t) (t + c) * ldx + j];
-            for (int c = 0; c < Cols; ++c)
-                for (int r = 0; r < R; ++r)
-                    acc[c][r] += w[r] * xs[c];
-        }
-        for (int c = 0; c < Cols; ++c)
-            for (int r = 0; r < R; ++r)
-                Y[(t + c) * ldy + r] = acc[c][r];
-    }
-    for (; t < n; ++t)
-    {
-        float acc[R];
-        for (int r = 0; r < R; ++r)
-            acc[r] = Y[t * ldy + r];
-        const float* x = X + (ptrdiff_t) t * ldx;
-        for (int j = 0; j < depth; ++j)
-        {
-            const float* w = W + (ptrdiff_t) j * ldw;
-            const float xj = x[j];
-            for (int r = 0; r < R; ++r)
-                acc[r] += w[r] * xj;
-        }
-        for (int r = 0; r < R; ++r)
-            Y[t * ldy + r] = acc[r];
-    }
+    return __builtin_cpu_supports ("avx2") ? accumulateProductAvx2 : accumulateProductGeneric;
 }
+const ProductFunction productFunction = chooseProduct();
 } // namespace
 
 void accumulateProduct (float* Y, int ldy, const float* W, int rows, int depth, const float* X, int ldx, int n) noexcept
 {
-    int r = 0;
-    for (; r + 16 <= rows; r += 16)
-        accumulateFixed<16, 2> (Y + r, ldy, W + r, rows, depth, X, ldx, n);
-    for (; r + 8 <= rows; r += 8)
-        accumulateFixed<8, 4> (Y + r, ldy, W + r, rows, depth, X, ldx, n);
-    for (; r + 4 <= rows; r += 4)
-        accumulateFixed<4, 4> (Y + r, ldy, W + r, rows, depth, X, ldx, n);
-    for (; r < rows; ++r)
-        accumulateFixed<1, 4> (Y + r, ldy, W + r, rows, depth, X, ldx, n);
+    productFunction (Y, ldy, W, rows, depth, X, ldx, n);
 }
 
 //==============================================================================

@@ -145,3 +145,39 @@ TEST (EngineRealTime, ProcessAllocatesNothingAndNonFiniteInputDoesNotStick)
     }
 }
 } // namespace
+
+#include "players/nam/NeuralKernels.h"
+#include <random>
+
+namespace
+{
+TEST (EngineKernel, EveryInstructionSetGivesTheSameBits)
+{
+    if (! __builtin_cpu_supports ("avx2"))
+        GTEST_SKIP() << "no AVX2 here";
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> spread (-1.0f, 1.0f);
+    for (int rows : { 1, 3, 4, 8, 12, 16, 24, 32, 33 })
+        for (int n : { 1, 3, 8, 13 })
+        {
+            const int depth = 17, ldx = 19;
+            std::vector<float> W ((size_t) rows * depth), X ((size_t) ldx * n), Y ((size_t) rows * n);
+            for (auto* v : { &W, &X, &Y })
+                for (auto& x : *v)
+                    x = spread (random);
+            auto a = Y, b = Y;
+            NeuralEngine::accumulateProductGeneric (a.data(), rows, W.data(), rows, depth, X.data(), ldx, n);
+            NeuralEngine::accumulateProductAvx2 (b.data(), rows, W.data(), rows, depth, X.data(), ldx, n);
+            EXPECT_EQ (a, b) << rows << " rows, " << n << " samples";
+            // And the kernel computes the product.
+            for (int t = 0; t < n; ++t)
+                for (int r = 0; r < rows; ++r)
+                {
+                    double sum = Y[(size_t) t * rows + r];
+                    for (int j = 0; j < depth; ++j)
+                        sum += (double) W[(size_t) j * rows + r] * X[(size_t) t * ldx + j];
+                    EXPECT_NEAR (a[(size_t) t * rows + r], sum, 1.0e-5);
+                }
+        }
+}
+} // namespace
