@@ -181,3 +181,37 @@ TEST (EngineKernel, EveryInstructionSetGivesTheSameBits)
         }
 }
 } // namespace
+
+namespace
+{
+TEST (EngineActivations, NamesAndFormulas)
+{
+    using NeuralEngine::Activation;
+    struct Case
+    {
+        const char* name;
+        float x, expected;
+    };
+    const Case cases[] = {
+        { "ReLU", -2.0f, 0.0f },          { "ReLU", 1.5f, 1.5f },
+        { "LeakyReLU", -2.0f, -0.02f },   { "PReLU", -2.0f, -0.02f },
+        { "Hardtanh", 3.0f, 1.0f },       { "Hardtanh", -0.5f, -0.5f },
+        { "LeakyHardtanh", 3.0f, 1.02f }, { "LeakyHardTanh", -3.0f, -1.02f },
+        { "Softsign", 3.0f, 0.75f },      { "Hardswish", 1.0f, 4.0f / 6.0f },
+        { "Hardswish", -4.0f, 0.0f },     { "SiLU", 1.0f, 0.7310586f },
+        { "Sigmoid", 0.0f, 0.5f },        { "Tanh", 0.5f, 0.46211716f },
+        { "Fasttanh", 0.5f, 0.46211716f }, // within its own error
+    };
+    for (auto& c : cases)
+    {
+        Activation a;
+        ASSERT_TRUE (NeuralEngine::activationFromName (c.name, a)) << c.name;
+        float v = c.x;
+        NeuralEngine::applyActivation (a, &v, 1);
+        EXPECT_NEAR (v, c.expected, std::string (c.name) == "Fasttanh" ? 6.0e-3f : 1.0e-6f) << c.name << " " << c.x;
+    }
+    Activation a;
+    EXPECT_FALSE (NeuralEngine::activationFromName ("tanh", a));
+    EXPECT_FALSE (NeuralEngine::activationFromName ("Swish", a));
+}
+} // namespace
