@@ -15,7 +15,7 @@ const char* const parameterDocument = R"(<Parameters>
   <parameter id="power" type="int" min="0" max="1" default="1" label="power"/>
 </Parameters>)";
 
-// Below this the stages are silent, as everywhere in the rig.
+// -100 dB and below silence the stage.
 inline void setDecibels (juce::dsp::Gain<float>& gain, float dB)
 {
     gain.setGainDecibels (dB);
@@ -303,7 +303,8 @@ juce::String NAMPlayerProcessor::getLayoutXml()
 
 juce::Component* NAMPlayerProcessor::getCustomEditor()
 {
-    if (! juce::MessageManager::getInstance()->isThisTheMessageThread() || viewDeleted)
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || ! messageManager->isThisTheMessageThread() || viewDeleted)
         return nullptr;
     if (view == nullptr && viewMaker())
         view.reset (viewMaker() (player));

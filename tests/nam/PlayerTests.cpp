@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -296,5 +297,33 @@ TEST (ResamplingContainer, FixedLatencyWhateverTheBlockLengths)
         ASSERT_NEAR (a[i], b[i], 1.0e-6f) << i;
     for (size_t i = 200; i < common; ++i)
         ASSERT_NEAR (a[i], (float) std::sin (2.0 * M_PI * 1000.0 * ((double) i - latency) / 44100.0), 2.0e-3f) << i;
+}
+} // namespace
+
+namespace
+{
+TEST (NAMPlayer, ViewIsMadeOnlyOnTheMessageThreadAndNeverAfterItWasDeleted)
+{
+    NAMPlayerProcessor gear;
+    EXPECT_EQ (gear.getCustomEditor(), nullptr) << "no view maker set";
+
+    int made = 0;
+    NAMPlayerProcessor::viewMaker() = [&made] (NAMPlayer::NAMPlayerInternalProcessor&) -> juce::Component* {
+        ++made;
+        return new juce::Component();
+    };
+    auto* view = gear.getCustomEditor();
+    ASSERT_NE (view, nullptr);
+    EXPECT_EQ (gear.getCustomEditor(), view);
+
+    juce::Component* fromOtherThread = view;
+    std::thread ([&] { fromOtherThread = gear.getCustomEditor(); }).join();
+    EXPECT_EQ (fromOtherThread, nullptr);
+
+    gear.customEditorDeleted();
+    delete view; // the slot owns it now
+    EXPECT_EQ (gear.getCustomEditor(), nullptr);
+    EXPECT_EQ (made, 1);
+    NAMPlayerProcessor::viewMaker() = nullptr;
 }
 } // namespace
