@@ -22,9 +22,12 @@ cmake --build "$build" -j "$jobs"
 seeds="$build/seeds"
 rm -rf "$seeds"
 (cd "$build" && ./fuzz_seeds seeds)
+# The neural model loader starts from the small test models.
+mkdir -p "$seeds/fuzz_nam_loader"
+cp "$root"/tests/nam/data/*.nam "$seeds/fuzz_nam_loader/"
 
 failed=0
-for target in fuzz_icon_cache fuzz_cab_pack_index fuzz_graphics_store fuzz_legacy_import; do
+for target in fuzz_icon_cache fuzz_cab_pack_index fuzz_graphics_store fuzz_legacy_import fuzz_nam_loader; do
     if [[ ! -x "$build/$target" ]]; then
         echo "== $target: not built (its reader is missing)"
         continue
