@@ -13,9 +13,19 @@ void strokeArc (juce::Graphics& g, float cx, float cy, float rx, float ry, float
     g.strokePath (arc, juce::PathStrokeType (thickness));
 }
 
+// Hover feedback shared by the vector knob and slider: the knob's popup, then the brightening.
 template <typename Widget>
-void leave (Widget& w)
+void enter (Widget& w, const juce::MouseEvent& e)
 {
+    w.Knob::mouseEnter (e);
+    w.hovered = true;
+    w.repaint();
+}
+
+template <typename Widget>
+void leave (Widget& w, const juce::MouseEvent& e)
+{
+    w.Knob::mouseExit (e);
     if (auto* popup = w.popupManager.getComponent())
         popup->setVisible (false);
     w.hovered = false;
@@ -51,15 +61,12 @@ juce::Range<float> VectorKnob::valueArc (int mode, double p)
 
 void VectorKnob::mouseEnter (const juce::MouseEvent& e)
 {
-    Knob::mouseEnter (e);
-    hovered = true;
-    repaint();
+    enter (*this, e);
 }
 
 void VectorKnob::mouseExit (const juce::MouseEvent& e)
 {
-    Knob::mouseExit (e);
-    leave (*this);
+    leave (*this, e);
 }
 
 void VectorKnob::paint (juce::Graphics& g)
@@ -127,15 +134,12 @@ float VectorSlider::thumbX (int width, float proportion)
 
 void VectorSlider::mouseEnter (const juce::MouseEvent& e)
 {
-    Knob::mouseEnter (e);
-    hovered = true;
-    repaint();
+    enter (*this, e);
 }
 
 void VectorSlider::mouseExit (const juce::MouseEvent& e)
 {
-    Knob::mouseExit (e);
-    leave (*this);
+    leave (*this, e);
 }
 
 void VectorSlider::paint (juce::Graphics& g)

@@ -1,7 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
-#include <dlfcn.h>
+#include "tests/testkit/QuietX.h"
 
 // Helpers of the GUI tests that draw under an X server: pictures saved under the build folder,
 // colour checks with a tolerance, a quiet X error handler.
@@ -12,19 +12,7 @@ inline bool hasDisplay()
     return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
 }
 
-// Xvfb runs without a window manager and some of its atoms are missing; Xlib's default error
-// handler would end the process, so install a quiet one as a JUCE application does.
-inline void installQuietXErrorHandler()
-{
-    juce::Desktop::getInstance();
-    using Handler = int (*) (void*, void*);
-    using SetHandler = Handler (*) (Handler);
-    void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (x11 == nullptr)
-        return;
-    if (auto set = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-        set ([] (void*, void*) { return 0; });
-}
+using testkit::installQuietXErrorHandler;
 
 // The folder the pictures go to: "screenshots" beside the test binary (inside the build folder).
 inline juce::File pictureFolder()

@@ -3,6 +3,7 @@
 #include "core/PluginProcessor.h"
 #include "gui/toolkit/ComponentLayout.h"
 #include "gui/toolkit/NativeTheme.h"
+#include "gui/toolkit/PopupManager.h"
 #include "gui/toolkit/SimpleListBox.h"
 #include "gui/toolkit/TempoControl.h"
 #include "gui/toolkit/VectorKnob.h"
@@ -331,6 +332,29 @@ TEST (Gallery, VectorKnobArcModesAndSlider)
     knob.hovered = true;
     auto image = gallery.show (knob, 104, 104, "vector-knob-hovered");
     EXPECT_TRUE (near (image.getPixelAt (onTrack.x, onTrack.y), juce::Colour (0xff585858).withMultipliedBrightness (1.4f), 6));
+
+    // The mouse brightens both widgets while over them and hides the value popup on leaving.
+    KorvaneGUI::Widgets::PopupManager popup;
+    gallery.stage.addChildComponent (popup);
+    auto mouseEvent = [] (juce::Component& c)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c,
+                                 &c, now, {}, now, 1, false);
+    };
+    VectorSlider hoverSlider;
+    for (KorvaneGUI::Widgets::Knob* w : std::initializer_list<KorvaneGUI::Widgets::Knob*> { &knob, &hoverSlider })
+    {
+        w->popupManager = &popup;
+        w->mouseEnter (mouseEvent (*w));
+        EXPECT_TRUE (popup.isVisible());
+        w->mouseExit (mouseEvent (*w));
+        EXPECT_FALSE (popup.isVisible());
+    }
+    EXPECT_FALSE (knob.hovered);
+    hoverSlider.mouseEnter (mouseEvent (hoverSlider));
+    EXPECT_TRUE (hoverSlider.hovered);
+    gallery.stage.removeChildComponent (&popup);
 
     // Slider 200 x 26: L = 170, left 15, centre 100, thumb at p x 170 + 15.
     VectorSlider slider;
