@@ -714,3 +714,51 @@ TEST (EditorWindow, OpensAndClosesRepeatedlyWhileAudioPlays)
     EXPECT_EQ (rig.processor->preSlots[0]->getParentComponent(), nullptr);
     EXPECT_EQ (dynamic_cast<NativeGUI::NativeTheme*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
 }
+
+TEST (EditorTiles, PowerButtonFollowsTheSlotAndOffersAutomation)
+{
+    EditorRig rig;
+    auto& p = *rig.processor;
+    p.preSlots[2]->setGear ("Test:x2", nullptr, false);
+    rig.runBlocks();
+    auto& editor = rig.open();
+    rig.settle();
+    auto& tile = *editor.pedalRow.tiles[2];
+    EXPECT_TRUE (tile.powerButton.getToggleState());
+    EXPECT_FLOAT_EQ (tile.powerButton.getImageOpacity(), 1.0f);
+
+    // The gear's "power" parameter moves the button without a click.
+    auto* manager = p.preSlots[2]->getNewestGear()->getParameterManager();
+    auto* power = manager->valueTreeState.getParameter ("power");
+    power->setValueNotifyingHost (0.0f);
+    testkit::pumpUntil ([&tile] { return ! tile.powerButton.getToggleState(); }, 1000);
+    EXPECT_FALSE (tile.powerButton.getToggleState());
+    EXPECT_FLOAT_EQ (tile.powerButton.getImageOpacity(), 0.35f);
+
+    // Right button: the automation slots of "power".
+    manager->setAutomationSlot ({ "power", 3 });
+    auto menu = tile.createPowerMenu();
+    juce::PopupMenu::MenuItemIterator top (menu);
+    ASSERT_TRUE (top.next());
+    EXPECT_EQ (top.getItem().text, "Automation");
+    ASSERT_NE (top.getItem().subMenu, nullptr);
+    juce::StringArray items;
+    for (juce::PopupMenu::MenuItemIterator it (*top.getItem().subMenu); it.next();)
+        items.add (it.getItem().isSeparator ? "---" : (it.getItem().isTicked ? "[x]" : "") + it.getItem().text);
+    ASSERT_EQ (items.size(), 20);
+    EXPECT_EQ (items[0], "Remove Automation");
+    EXPECT_EQ (items[1], "---");
+    EXPECT_EQ (items[4], "[x]Automation 3");
+    for (juce::PopupMenu::MenuItemIterator it (*top.getItem().subMenu); it.next();)
+        if (it.getItem().text == "Automation 5")
+            it.getItem().action();
+    EXPECT_EQ (manager->getNumberForId ("power"), 5);
+
+    // An empty slot's gear has no "power": no menu.
+    EXPECT_EQ (editor.pedalRow.tiles[0]->createPowerMenu().getNumItems(), 0);
+
+    // The tempo field of the standalone editor sets the processor's tempo.
+    editor.tempoControl.tempoLabel.setText ("140", juce::sendNotificationSync);
+    EXPECT_EQ (p.bpm.load(), 140);
+    EXPECT_EQ (editor.tempoControl.tempoLabel.getText(), "140 BPM");
+}
