@@ -191,15 +191,13 @@ void Vessimov2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     if (wrapperType == wrapperType_Standalone && numIn == 1 && numOut >= 2)
         routing = 3;
 
+    // Only a tempo the host states replaces the current one: the standalone player's play head
+    // knows none, and there the editor's tempo control sets it.
     if (auto* head = getPlayHead())
-    {
-        double tempo = 120.0;
         if (auto position = head->getPosition())
             if (auto b = position->getBpm())
-                tempo = *b;
-        if (tempo > 10.0)
-            bpm = (int) tempo;
-    }
+                if (*b > 10.0)
+                    bpm = (int) *b;
 
     juce::ScopedNoDenormals noDenormals;
 

@@ -259,6 +259,14 @@ void Vessimo::tellTileName()
             tile->setName (gear->getDisplayName());
             return;
         }
+    if (communicator != nullptr)
+        communicator->setName (gear->getDisplayName());
+}
+
+void Vessimo::resized()
+{
+    if (panelBuilt)
+        layOutPanel();
 }
 
 void Vessimo::buildGui()
@@ -268,6 +276,7 @@ void Vessimo::buildGui()
         return;
 
     layout.loadFromXml (layoutText, widgets, widgetBounds, backgroundBounds, popupManager, true);
+    layoutBackgroundBounds = backgroundBounds;
     layOutPanel();
     panelBuilt = true;
 
@@ -285,6 +294,7 @@ void Vessimo::layOutPanel()
         layout.backgroundImage = graphics->getImage (layout.backgroundImageName);
         PanelLayout::assignImages (widgets, *graphics);
     }
+    backgroundBounds = layoutBackgroundBounds;
     panelScale = PanelLayout::placeWidgets (*this, widgets, widgetBounds, backgroundBounds);
     backgroundImage = layout.backgroundImage;
 

@@ -48,6 +48,8 @@ public:
     int getReplacedGearCount() const { return replacedGears.size(); }
 
     void paint (juce::Graphics& g) override;
+    // A built panel follows the slot's size.
+    void resized() override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
 
@@ -69,9 +71,14 @@ public:
     float panelScale = 1.0f;
     juce::Array<juce::Rectangle<int>> widgetBounds;
     juce::Rectangle<int> backgroundBounds;
+    // The background rectangle in layout units, kept for laying the panel out again.
+    juce::Rectangle<int> layoutBackgroundBounds;
     ComponentLayout layout;
     juce::OwnedArray<juce::Component> widgets;
     KorvaneGUI::Widgets::PopupManager* popupManager = nullptr;
+    // Told the gear's name when no enclosing component is a VessimoCommunicator (the amp slot
+    // tells the editor's footer).
+    VessimoCommunicator* communicator = nullptr;
     juce::dsp::ProcessSpec lastSpec { 44100.0, 512, 2 };
     const bool draggable;
     std::atomic<bool> isOn { true };

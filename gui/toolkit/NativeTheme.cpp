@@ -310,3 +310,311 @@ void NativeTheme::drawLevelMeter (juce::Graphics& g, int width, int height, floa
     }
 }
 } // namespace NativeGUI
+
+namespace NativeGUI
+{
+namespace
+{
+// The alert's message: JUCE keeps it private but publishes "title. message" as the description.
+juce::String alertMessage (const juce::AlertWindow& alert)
+{
+    const auto description = alert.getDescription();
+    const auto prefix = alert.getName() + ". ";
+    return description.startsWith (prefix) ? description.substring (prefix.length()) : description;
+}
+
+// A shape with a glyph cut out of it (even-odd fill).
+void fillIconWithGlyph (juce::Graphics& g, juce::Path shape, const juce::String& glyph, juce::Rectangle<float> glyphArea,
+                        juce::Colour colour)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (juce::Font (22.5f, juce::Font::bold), glyph, glyphArea.getX(), glyphArea.getY(),
+                          glyphArea.getWidth(), glyphArea.getHeight(), juce::Justification::centred, 1);
+    juce::Path glyphPath;
+    glyphs.createPath (glyphPath);
+    shape.addPath (glyphPath);
+    shape.setUsingNonZeroWinding (false);
+    g.setColour (colour);
+    g.fillPath (shape);
+}
+} // namespace
+
+void NativeTheme::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>&, juce::TextLayout&)
+{
+    drawPopupMenuBackground (g, alert.getWidth(), alert.getHeight());
+
+    const auto bounds = alert.getLocalBounds();
+    const float x = (float) bounds.getX(), y = (float) bounds.getY(), w = (float) bounds.getWidth();
+    g.setColour (juce::Colour (0x80000000));
+    g.fillRoundedRectangle (x + 2.0f, y + 2.0f, juce::jmax (w - 4.0f, 0.0f), 18.0f, 1.0f);
+
+    // JUCE names an alert window after its title; an accessibility title, when set, wins.
+    const auto title = alert.getTitle().isNotEmpty() ? alert.getTitle() : alert.getName();
+    g.setColour (juce::Colour (0xffffffff));
+    g.setFont (juce::Font (14.0f));
+    g.drawText (title, juce::Rectangle<float> (x + 2.0f, y + 2.0f, w - 4.0f, 18.0f), juce::Justification::centred, true);
+
+    const auto type = alert.getAlertType();
+    const bool hasIcon = type != juce::MessageBoxIconType::NoIcon;
+    if (hasIcon)
+    {
+        const juce::Rectangle<float> iconArea (w - 35.0f, 32.0f, 25.0f, 25.0f);
+        juce::Path shape;
+        if (type == juce::MessageBoxIconType::WarningIcon)
+        {
+            juce::Path triangle;
+            triangle.addTriangle (w - 35.0f + 12.5f, 32.0f, w - 10.0f, 57.0f, w - 35.0f, 57.0f);
+            shape = triangle.createPathWithRoundedCorners (5.0f);
+            fillIconWithGlyph (g, shape, "!", iconArea, juce::Colour (0x66ff2a00));
+        }
+        else
+        {
+            shape.addEllipse (iconArea);
+            fillIconWithGlyph (g, shape, type == juce::MessageBoxIconType::InfoIcon ? "i" : "?", iconArea,
+                               juce::Colour (0x6600b0b9));
+        }
+    }
+
+    g.setColour (juce::Colour (0xffffffff));
+    g.setFont (getAlertWindowMessageFont());
+    g.drawFittedText (alertMessage (alert), bounds.getX() + (hasIcon ? 1 : 0), 30, bounds.getWidth(),
+                      bounds.getHeight() - getAlertWindowButtonHeight() - 20, juce::Justification::centred, 12);
+}
+
+void NativeTheme::drawDocumentWindowTitleBar (juce::DocumentWindow& window, juce::Graphics& g, int w, int h, int titleSpaceX,
+                                              int titleSpaceW, const juce::Image* icon, bool drawTitleTextOnLeft)
+{
+    if (w * h == 0)
+        return;
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff454547), 0.0f, 0.0f, juce::Colour (0xff393939), 0.0f, (float) h, false));
+    g.fillAll();
+
+    const juce::Font font ((float) h * 0.65f, juce::Font::bold);
+    g.setFont (font);
+    const auto name = window.getName();
+    const bool active = window.isActiveWindow();
+
+    int textW = font.getStringWidth (name);
+    int iconW = 0, iconH = 0;
+    if (icon != nullptr && icon->getHeight() > 0)
+    {
+        iconH = (int) font.getHeight();
+        iconW = icon->getWidth() * iconH / icon->getHeight() + 4;
+    }
+    textW = juce::jmin (titleSpaceW, textW + iconW);
+    int textX = drawTitleTextOnLeft ? titleSpaceX : juce::jmax (titleSpaceX, (w - textW) / 2);
+    if (textX + textW > titleSpaceX + titleSpaceW)
+        textX = titleSpaceX + titleSpaceW - textW;
+
+    if (icon != nullptr && iconW > 0)
+    {
+        g.setOpacity (active ? 1.0f : 0.6f);
+        g.drawImageWithin (*icon, textX, (h - iconH) / 2, iconW, iconH, juce::RectanglePlacement::centred, false);
+        textX += iconW;
+        textW -= iconW;
+    }
+
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (font, name, (float) textX, 0.0f, (float) textW, (float) h, juce::Justification::centred, 2);
+    juce::Path textPath;
+    glyphs.createPath (textPath);
+    juce::DropShadow (juce::Colour (0x24000000), 2, { 0, 4 }).drawForPath (g, textPath);
+
+    g.setColour (juce::Colours::white.withAlpha (active ? 0.7f : 0.5f));
+    g.drawText (name, textX, 0, textW, h, juce::Justification::centred, true);
+
+    g.setColour (juce::Colour (0xff5c5c5c));
+    g.drawLine (0.0f, 0.0f, (float) window.getWidth(), 0.0f, 2.0f);
+    g.setColour (juce::Colour (0xff1d1d1d));
+    g.drawLine (0.0f, (float) h, (float) window.getWidth(), (float) h, 2.0f);
+}
+
+juce::Button* NativeTheme::createDocumentWindowButton (int buttonType)
+{
+    constexpr float thickness = 0.15f;
+    juce::Path shape;
+    const juce::Colour colour (0x99ffffff);
+
+    if (buttonType == juce::DocumentWindow::closeButton)
+    {
+        shape.addLineSegment ({ 0.0f, 0.0f, 1.0f, 1.0f }, thickness);
+        shape.addLineSegment ({ 1.0f, 0.0f, 0.0f, 1.0f }, thickness);
+        return new LookAndFeel_V4_DocumentWindowButton ("close", colour, shape, shape);
+    }
+    if (buttonType == juce::DocumentWindow::minimiseButton)
+    {
+        shape.addLineSegment ({ 0.0f, 0.5f, 1.0f, 0.5f }, thickness);
+        return new LookAndFeel_V4_DocumentWindowButton ("minimise", colour, shape, shape);
+    }
+    if (buttonType == juce::DocumentWindow::maximiseButton)
+    {
+        shape.addLineSegment ({ 0.5f, 0.0f, 0.5f, 1.0f }, thickness);
+        shape.addLineSegment ({ 0.0f, 0.5f, 1.0f, 0.5f }, thickness);
+        juce::Path restore;
+        restore.startNewSubPath (45.0f, 100.0f);
+        restore.lineTo (0.0f, 100.0f);
+        restore.lineTo (0.0f, 0.0f);
+        restore.lineTo (100.0f, 0.0f);
+        restore.lineTo (100.0f, 45.0f);
+        restore.addRectangle (45.0f, 45.0f, 100.0f, 100.0f);
+        juce::PathStrokeType (30.0f).createStrokedPath (restore, restore);
+        return new LookAndFeel_V4_DocumentWindowButton ("maximise", colour, shape, restore);
+    }
+    return nullptr;
+}
+
+NativeTheme::LookAndFeel_V4_DocumentWindowButton::LookAndFeel_V4_DocumentWindowButton (const juce::String& name, juce::Colour c,
+                                                                                       const juce::Path& normal,
+                                                                                       const juce::Path& toggled)
+    : juce::Button (name), colour (c), normalShape (normal), toggledShape (toggled)
+{
+}
+
+void NativeTheme::LookAndFeel_V4_DocumentWindowButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
+{
+    colour = juce::Colours::white.withAlpha (highlighted ? 0.999f : 0.6f);
+    g.setColour (isEnabled() && ! down ? colour : colour.withAlpha (0.6f));
+
+    const auto& shape = getToggleState() ? toggledShape : normalShape;
+    const float side = (float) getHeight();
+    const auto square = getLocalBounds().toFloat().withSizeKeepingCentre (side, side).reduced (0.3f * side);
+    g.fillPath (shape, shape.getTransformToScaleToFit (square, true));
+}
+
+void NativeTheme::drawPropertyPanelSectionHeader (juce::Graphics& g, const juce::String& name, bool isOpen, int width, int height)
+{
+    g.setColour (juce::Colour (0xff555555));
+    g.fillRoundedRectangle (0.0f, 1.0f, (float) width - 2.0f, (float) height - 2.0f, 1.0f);
+
+    const float size = 0.75f * (float) height;
+    const float indent = ((float) height - size) / 2.0f;
+    drawTreeviewPlusMinusBox (g, { indent, indent, size, size }, findColour (juce::ResizableWindow::backgroundColourId), isOpen, false);
+
+    const int textX = (int) (2.0f * indent + size + 2.0f);
+    g.setColour (juce::Colour (0xffffffff));
+    g.setFont (juce::Font ((float) height * 0.7f));
+    g.drawText (name, textX, 0, width - textX - 4, height, juce::Justification::centredLeft, true);
+}
+
+void NativeTheme::drawPropertyComponentLabel (juce::Graphics& g, int, int, juce::PropertyComponent& component)
+{
+    g.setColour (juce::Colour (0xffffffff).withMultipliedAlpha (component.isEnabled() ? 1.0f : 0.6f));
+    const auto r = getPropertyComponentContentPosition (component);
+    g.drawFittedText (component.getName() + ":", juce::jmin (component.getWidth() / 10, 10), r.getY(), r.getX() - 5,
+                      r.getHeight(), juce::Justification::centredLeft, 2);
+}
+
+juce::Range<float> NativeTheme::ringArc (float r)
+{
+    const float n = r / 360.0f;
+    float start = r, end = r + 22.5f;
+    if (n >= 0.25f && n < 0.5f)
+        end = r + 22.5f + 315.0f * (4.0f * n - 1.0f);
+    else if (n >= 0.5f)
+    {
+        end = r + 22.5f + 315.0f;
+        start = end - 22.5f - 315.0f * (1.0f - (2.0f * n - 1.0f));
+    }
+    return { start, end };
+}
+
+void NativeTheme::drawRingProgress (juce::Graphics& g, juce::ProgressBar& bar, const juce::String&)
+{
+    const auto b = bar.getLocalBounds().reduced (2).toFloat();
+    const float r = (float) ((juce::Time::getMillisecondCounter() / 10) % 360);
+    const float n = r / 360.0f;
+    const auto arc = ringArc (r);
+    const auto centre = b.getCentre();
+    const float rx = b.getWidth() / 2.0f, ry = b.getHeight() / 2.0f;
+
+    juce::Path circle;
+    circle.addCentredArc (centre.x, centre.y, rx, ry, 0.0f, 0.0f, juce::MathConstants<float>::twoPi, true);
+    g.setColour (juce::Colour (0x0fffffff));
+    g.strokePath (circle, juce::PathStrokeType (4.0f));
+
+    juce::Path arcPath;
+    arcPath.addCentredArc (centre.x, centre.y, rx, ry, n * 2.25f * juce::MathConstants<float>::pi,
+                           juce::degreesToRadians (arc.getStart()), juce::degreesToRadians (arc.getEnd()), true);
+    g.setColour (juce::Colour (0xb2ffffff));
+    g.strokePath (arcPath, juce::PathStrokeType (4.0f));
+}
+
+void NativeTheme::drawProgressBar (juce::Graphics& g, juce::ProgressBar& bar, int width, int height, double progress,
+                                   const juce::String& text)
+{
+    if (width == height)
+    {
+        drawRingProgress (g, bar, {});
+        return;
+    }
+
+    const auto bounds = bar.getLocalBounds().toFloat();
+    g.setColour (juce::Colour (0xff474747));
+    g.fillRoundedRectangle (bounds, 6.0f);
+    g.setColour (juce::Colour (0xff393939));
+    g.fillRoundedRectangle (bounds.reduced (1.0f), 6.0f);
+
+    const float p = (float) juce::jlimit (0.0, 0.999, progress);
+    const juce::Rectangle<float> inner (bounds.getX() + 2.0f, bounds.getY() + 2.0f, juce::jmax (bounds.getWidth() - 4.0f, 0.0f),
+                                        juce::jmax (bounds.getHeight() - 4.0f, 0.0f));
+    const auto fill = inner.withWidth (p * inner.getWidth());
+    g.setColour (juce::Colour (0xff0f529b));
+    g.fillRoundedRectangle (fill, 4.0f);
+
+    if (width > 0 && height > 0)
+    {
+        juce::Image picture (juce::Image::ARGB, width, height, true);
+        {
+            juce::Graphics pg (picture);
+            pg.setColour (juce::Colour (accent));
+            pg.fillRoundedRectangle (fill, 4.0f);
+        }
+        const int S = 2 * height;
+        const int phase = (int) (juce::Time::getMillisecondCounter() / 15) % S;
+        juce::Path stripes;
+        for (int x = -phase; x < width + 2 * height; x += S)
+        {
+            juce::Path quad;
+            quad.startNewSubPath ((float) x, 0.0f);
+            quad.lineTo ((float) x + (float) S / 2.0f, 0.0f);
+            quad.lineTo ((float) x, (float) height);
+            quad.lineTo ((float) x - (float) S / 2.0f, (float) height);
+            quad.closeSubPath();
+            stripes.addPath (quad);
+        }
+        juce::Path clip;
+        clip.addRoundedRectangle (inner, 4.0f);
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (clip);
+        g.setFillType (juce::FillType (picture, {}));
+        g.setOpacity (0.85f);
+        g.fillPath (stripes);
+    }
+
+    if (text.isNotEmpty())
+    {
+        g.setColour (juce::Colour (0xb2ffffff));
+        g.setFont (juce::Font ((float) height * 0.6f));
+        g.drawText (text, 0, 0, width, height, juce::Justification::centred, false);
+    }
+}
+
+SharedTheme::~SharedTheme()
+{
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &theme)
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+std::shared_ptr<SharedTheme> getSharedTheme()
+{
+    static juce::SpinLock lock;
+    static std::weak_ptr<SharedTheme> current;
+    const juce::SpinLock::ScopedLockType guard (lock);
+    if (auto live = current.lock())
+        return live;
+    auto fresh = std::make_shared<SharedTheme>();
+    current = fresh;
+    return fresh;
+}
+} // namespace NativeGUI

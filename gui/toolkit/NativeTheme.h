@@ -4,8 +4,9 @@
 namespace NativeGUI
 {
 // The system's look and feel: LookAndFeel_V4's dark scheme with its own colours, grey raised
-// faces with a blue accent, circular lamp tick boxes and its own popup menus, combo boxes,
-// labels, text editors and level meters. Text uses the default sans-serif typeface.
+// faces with a blue accent, circular lamp tick boxes and its own popup menus, alert boxes,
+// combo boxes, labels, text editors, property panels, progress bars, level meters and window
+// title bars. Text uses the default sans-serif typeface.
 class NativeTheme : public juce::LookAndFeel_V4
 {
 public:
@@ -45,7 +46,47 @@ public:
     void drawLabel (juce::Graphics&, juce::Label&) override;
     void drawLevelMeter (juce::Graphics&, int width, int height, float level) override;
 
+    void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea, juce::TextLayout&) override;
+
+    void drawDocumentWindowTitleBar (juce::DocumentWindow&, juce::Graphics&, int w, int h, int titleSpaceX, int titleSpaceW,
+                                     const juce::Image* icon, bool drawTitleTextOnLeft) override;
+    juce::Button* createDocumentWindowButton (int buttonType) override;
+
+    void drawPropertyPanelSectionHeader (juce::Graphics&, const juce::String& name, bool isOpen, int width, int height) override;
+    void drawPropertyComponentBackground (juce::Graphics&, int, int, juce::PropertyComponent&) override {}
+    void drawPropertyComponentLabel (juce::Graphics&, int width, int height, juce::PropertyComponent&) override;
+
+    // A square bar spins a ring; any other bar shows its fill with moving stripes.
+    void drawProgressBar (juce::Graphics&, juce::ProgressBar&, int width, int height, double progress,
+                          const juce::String& textToShow) override;
+    static void drawRingProgress (juce::Graphics&, juce::ProgressBar&, const juce::String& text);
+    // The ring's arc at a rotation of degrees (0..360): start and end angle in degrees.
+    static juce::Range<float> ringArc (float rotationDegrees);
+
+    // Title-bar button: a stroked shape, white when highlighted and translucent otherwise.
+    class LookAndFeel_V4_DocumentWindowButton : public juce::Button
+    {
+    public:
+        LookAndFeel_V4_DocumentWindowButton (const juce::String& name, juce::Colour colour, const juce::Path& normal,
+                                             const juce::Path& toggled);
+        void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+
+        juce::Colour colour;
+        juce::Path normalShape, toggledShape;
+    };
+
     // Number of lit blocks of the seven-block level meter.
     static int litMeterBlocks (float level);
 };
+
+// Owner of the one shared theme. While it lives it may be JUCE's default look and feel; it
+// takes that role back before the theme goes, so JUCE never holds a dangling default.
+struct SharedTheme
+{
+    NativeTheme theme;
+    ~SharedTheme();
+};
+
+// The live shared theme, or a new one when none lives.
+std::shared_ptr<SharedTheme> getSharedTheme();
 } // namespace NativeGUI

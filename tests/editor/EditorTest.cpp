@@ -27,8 +27,8 @@ TEST (Editor, SizeComesFromAndReturnsToTheSettings)
     const Case cases[] = {
         { juce::var(), juce::var(), 922 },
         { 1383, 777, 1383 },
-        { 99999999, -5, 8000 },
-        { "junk", juce::var(), 200 },
+        { 99999999, -5, 7376 },
+        { "junk", juce::var(), 230 },
     };
     for (auto& c : cases)
     {
@@ -40,8 +40,7 @@ TEST (Editor, SizeComesFromAndReturnsToTheSettings)
         {
             std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
             ASSERT_NE (dynamic_cast<Vessimov2AudioProcessorEditor*> (editor.get()), nullptr);
-            EXPECT_GE (editor->getWidth(), 200);
-            EXPECT_LE (editor->getWidth(), 8000);
+            EXPECT_EQ (editor->getWidth(), c.expectedWidth);
             editor->setSize (1000, 562);
         }
         EXPECT_EQ ((int) processor.settings["width"], 1000);

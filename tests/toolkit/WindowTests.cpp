@@ -6,7 +6,7 @@
 #include "gui/toolkit/NativeTheme.h"
 #include "gui/toolkit/PanelLayout.h"
 #include "gui/toolkit/ParameterBinding.h"
-#include <dlfcn.h>
+#include "tests/testkit/QuietX.h"
 
 using namespace KorvaneGUI::Widgets;
 using namespace toolkittest;
@@ -75,21 +75,6 @@ juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> position, ju
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent (source, position, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, position, now, 1, false);
-}
-
-// A JUCE application installs an X error handler at start-up; a test process has none, and Xlib's
-// default handler ends the process on the first error (Xvfb runs without a window manager, so
-// some window-manager atoms do not exist). Install a quiet one as an application would.
-void installQuietXErrorHandler()
-{
-    juce::Desktop::getInstance();
-    using Handler = int (*) (void*, void*);
-    using SetHandler = Handler (*) (Handler);
-    void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (x11 == nullptr)
-        return;
-    if (auto set = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-        set ([] (void*, void*) { return 0; });
 }
 
 const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
@@ -205,7 +190,7 @@ TEST (PanelMouse, KnobPopupFollowsTheValue)
 TEST (PanelMouse, RightClickShowsTheAutomationMenu)
 {
     REQUIRE_DISPLAY();
-    installQuietXErrorHandler();
+    testkit::installQuietXErrorHandler();
     PanelFixture f;
     NativeGUI::NativeTheme theme;
     f.slot.setLookAndFeel (&theme);
