@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <ctime>
 
 namespace rigbench
 {
@@ -14,6 +15,15 @@ std::vector<Case>& registry()
     static std::vector<Case> cases;
     return cases;
 }
+}
+
+// CPU time of the calling thread: on a busy machine, the time the case ran, without the
+// time it waited for a core.
+static double threadSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + (double) t.tv_nsec * 1e-9;
 }
 
 static long residentKiB()
@@ -37,7 +47,8 @@ int main (int argc, char** argv)
     std::ostringstream json;
     json << "{\n  \"sampleRate\": " << sampleRate << ",\n  \"cases\": [";
     bool first = true;
-    std::printf ("%-8s %-40s %6s %12s %10s %10s\n", "group", "case", "block", "ns/sample", "core %", "RSS MiB");
+    std::printf ("%-8s %-40s %6s %12s %10s %10s %10s\n", "group", "case", "block", "ns/sample", "core %", "cpu %",
+                 "RSS MiB");
 
     for (auto& c : rigbench::registry())
     {
@@ -54,6 +65,7 @@ int main (int argc, char** argv)
             using clock = std::chrono::steady_clock;
             long blocks = 0;
             const auto start = clock::now();
+            const double cpuStart = threadSeconds();
             auto now = start;
             do
             {
@@ -64,14 +76,15 @@ int main (int argc, char** argv)
             } while (std::chrono::duration<double> (now - start).count() < secondsPerCase);
 
             const double seconds = std::chrono::duration<double> (now - start).count();
+            const double cpuFraction = (threadSeconds() - cpuStart) / ((double) blocks * block / sampleRate);
             const double samples = (double) blocks * block;
             const double nsPerSample = seconds * 1e9 / samples;
             const double coreFraction = seconds / (samples / sampleRate);
-            std::printf ("%-8s %-40s %6d %12.2f %9.3f%% %10.1f\n", c.group.c_str(), c.name.c_str(), block,
-                         nsPerSample, coreFraction * 100.0, rss / 1024.0);
+            std::printf ("%-8s %-40s %6d %12.2f %9.3f%% %9.3f%% %10.1f\n", c.group.c_str(), c.name.c_str(), block,
+                         nsPerSample, coreFraction * 100.0, cpuFraction * 100.0, rss / 1024.0);
             json << (first ? "\n" : ",\n") << "    {\"group\": \"" << c.group << "\", \"case\": \"" << c.name
                  << "\", \"block\": " << block << ", \"nsPerSample\": " << nsPerSample
-                 << ", \"coreFraction\": " << coreFraction << ", \"residentKiB\": " << rss << "}";
+                 << ", \"coreFraction\": " << coreFraction << ", \"cpuFraction\": " << cpuFraction << ", \"residentKiB\": " << rss << "}";
             first = false;
         }
     }

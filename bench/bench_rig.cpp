@@ -5,10 +5,12 @@
 
 namespace
 {
-rigbench::BlockFn makeDefaultRig (double rate, int block)
+// inputs: 2 plays different noise on the two inputs; 1 plays one input, which the road
+// copies to both channels (a guitar on a one-input interface).
+rigbench::BlockFn makeDefaultRig (int inputs, double rate, int block)
 {
     auto processor = std::make_shared<Vessimov2AudioProcessor>();
-    processor->setPlayConfigDetails (2, 2, rate, block);
+    processor->setPlayConfigDetails (inputs, 2, rate, block);
     processor->prepareToPlay (rate, block);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
@@ -28,4 +30,5 @@ rigbench::BlockFn makeDefaultRig (double rate, int block)
 }
 } // namespace
 
-RIG_BENCH ("rig", "default rig", makeDefaultRig);
+RIG_BENCH ("rig", "default rig", ([] (double rate, int block) { return makeDefaultRig (2, rate, block); }));
+RIG_BENCH ("rig", "default rig, one input", ([] (double rate, int block) { return makeDefaultRig (1, rate, block); }));

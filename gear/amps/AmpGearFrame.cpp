@@ -75,11 +75,16 @@ void AmpGearFrame::process (juce::dsp::ProcessContextReplacing<float>& context)
 {
     if (! powerOn.load (std::memory_order_relaxed))
         return;
-    processAmp (context);
+    dualMono.process (context, [this] (const juce::dsp::ProcessContextReplacing<float>& c)
+    {
+        auto stage = c;
+        processAmp (stage);
+    });
 }
 
 void AmpGearFrame::prepare (const juce::dsp::ProcessSpec& spec)
 {
+    dualMono.prepare (spec.sampleRate);
     prepareAmp (spec);
 }
 

@@ -9,6 +9,7 @@
 // has one) and, last, attachParameters(); its destructor first calls detachParameters().
 #include "core/base/GearProcessor.h"
 #include "dsp/AmpChannelSwitcher.h"
+#include "dsp/DualMono.h"
 
 #include <atomic>
 #include <optional>
@@ -77,6 +78,8 @@ private:
     bool layoutFromSwitcher = false;
     bool attached = false;
     std::optional<KorvaneGUI::ParameterManager> parameters;
+    // Every amp is dual mono: a mono signal on both channels runs through it once.
+    ModellingDSP::KorvaneDSP::DualMonoRunner dualMono;
 
     JUCE_DECLARE_NON_COPYABLE (AmpGearFrame)
 };
