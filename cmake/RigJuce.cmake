@@ -36,3 +36,9 @@ target_compile_definitions(rig_juce
 target_include_directories(rig_juce INTERFACE $<TARGET_PROPERTY:rig_juce,INCLUDE_DIRECTORIES>)
 # Silence warnings from JUCE's own sources.
 target_compile_options(rig_juce PRIVATE -w)
+
+# JUCE names its JACK client after JucePlugin_Name, which the shared module build does not have,
+# and else "JUCEJack": a patchbay must show the application's name. Set for that one source so
+# that nothing else recompiles.
+set_source_files_properties(${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp
+  PROPERTIES COMPILE_DEFINITIONS "JUCE_JACK_CLIENT_NAME=\"Rigmora\"")

@@ -3,13 +3,12 @@
 Vessimov2AudioProcessorEditor::Vessimov2AudioProcessorEditor (Vessimov2AudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p)
 {
-    const int width = juce::jlimit (200, 8000, (int) processor.settings.getProperty ("width", designWidth));
-    const int height = juce::jlimit (100, 8000, (int) processor.settings.getProperty ("height", designHeight));
+    const auto size = Vessimov2AudioProcessor::editorSizeFromSettings (processor.settings, { designWidth, designHeight });
     setResizable (true, true);
     if (auto* constrainer = getConstrainer())
         constrainer->setFixedAspectRatio ((double) designWidth / designHeight);
     setResizeLimits (designWidth / 2, designHeight / 2, designWidth * 4, designHeight * 4);
-    setSize (width, height);
+    setSize (size.x, size.y);
 }
 
 Vessimov2AudioProcessorEditor::~Vessimov2AudioProcessorEditor()
