@@ -105,6 +105,26 @@ int removeStaleTemporaryFiles (const juce::File& folder, bool recursive)
     return removed;
 }
 
+int removeStaleJuceTemporaryFiles (const juce::File& target, juce::RelativeTime minimumAge)
+{
+    const auto prefix = target.getFileNameWithoutExtension() + "_temp";
+    const auto extension = target.getFileExtension();
+    int removed = 0;
+    for (auto& entry : juce::RangedDirectoryIterator (target.getParentDirectory(), false, prefix + "*" + extension,
+                                                      juce::File::findFiles))
+    {
+        const auto name = entry.getFile().getFileName();
+        const auto hex = name.substring (prefix.length(), name.length() - extension.length());
+        if (hex.isEmpty() || hex.length() > 8 || ! hex.containsOnly ("0123456789abcdef"))
+            continue;
+        if (juce::Time::getCurrentTime() - entry.getModificationTime() < minimumAge)
+            continue;
+        if (entry.getFile().deleteFile())
+            ++removed;
+    }
+    return removed;
+}
+
 bool moveOver (const juce::File& source, const juce::File& target)
 {
     // rename(2) alone: atomic, and it never replaces a folder (JUCE's move falls back to

@@ -34,6 +34,11 @@ bool isTemporaryFileName (const juce::String& name, int& processId);
 // (and its subfolders when recursive, without following links); returns how many.
 int removeStaleTemporaryFiles (const juce::File& folder, bool recursive);
 
+// Deletes what juce::TemporaryFile saves of the target (JUCE's own files, such as the host's
+// settings) left when their process died: target name + "_temp" + hex digits + extension, when
+// older than minimumAge (no save of a running process takes that long). Returns how many.
+int removeStaleJuceTemporaryFiles (const juce::File& target, juce::RelativeTime minimumAge);
+
 // Renames the source over the target in one step (same file system); false, changing nothing,
 // when that fails, for example because the target is a folder.
 bool moveOver (const juce::File& source, const juce::File& target);

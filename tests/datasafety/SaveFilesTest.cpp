@@ -160,6 +160,25 @@ TEST (SaveFiles, StartUpRemovesOnlyTheStaleTemporaryFiles)
         f.deleteFile();
 }
 
+TEST (SaveFiles, StaleTemporaryFilesOfJuceSavesAreRemoved)
+{
+    auto folder = testkit::freshFolder ("juce-temp");
+    const auto target = folder.getChildFile ("Rigmora.settings");
+    const auto old = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    for (auto* name : { "Rigmora.settings", "Rigmora_temp1a2b3c4d.settings", "Rigmora_temp9.settings", "Rigmora_tempo.settings",
+                        "Rigmora_temp123456789.settings", "Rigmora_temp1a2b.kvpreset", "Other_temp1a2b.settings" })
+    {
+        folder.getChildFile (name).replaceWithText ("x");
+        folder.getChildFile (name).setLastModificationTime (old);
+    }
+    folder.getChildFile ("Rigmora_tempfeed.settings").replaceWithText ("a save running now");
+
+    EXPECT_EQ (DataFolders::removeStaleJuceTemporaryFiles (target, juce::RelativeTime::minutes (1)), 2);
+    EXPECT_EQ (namesIn (folder, true), juce::StringArray ({ "Other_temp1a2b.settings", "Rigmora.settings", "Rigmora_temp123456789.settings",
+                                                             "Rigmora_temp1a2b.kvpreset", "Rigmora_tempfeed.settings",
+                                                             "Rigmora_tempo.settings" }));
+}
+
 TEST (SettingsFile, EditorSizeOutsideItsLimitsGivesTheDefaults)
 {
     const juce::Point<int> defaults { 922, 518 };

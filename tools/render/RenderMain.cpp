@@ -74,7 +74,8 @@ bool isEmptyGearId (const juce::String& modelId)
 void serveMessages()
 {
     auto done = std::make_shared<bool> (false);
-    juce::MessageManager::callAsync ([done] { *done = true; });
+    if (! juce::MessageManager::callAsync ([done] { *done = true; }))
+        return;
     auto* messages = juce::MessageManager::getInstance();
     while (! *done)
         if (! messages->runDispatchLoopUntil (0))
