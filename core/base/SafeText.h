@@ -40,7 +40,8 @@ struct XmlLimits
 // with ASCII names and quoted attribute values whose content is text, elements, comments and
 // CDATA sections. JUCE's parser is lenient with anything else in ways that loop forever (a
 // processing instruction followed by text inside an element) or nest deeper than a lenient
-// check can see; JUCE's own writer never produces it.
+// check can see; JUCE's own writer never produces it. Text whose bytes are not well-formed
+// UTF-8 (built elsewhere from unchecked bytes) is first repaired as textFromUtf8 does.
 std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text, const XmlLimits& limits = {});
 
 // The value tree of such a text (juce::ValueTree::fromXml); invalid when parseXml gives null.
