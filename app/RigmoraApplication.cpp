@@ -21,6 +21,8 @@ public:
         options.filenameSuffix = ".settings";
         options.osxLibrarySubFolder = "Application Support";
         options.folderName = juce::File (getUserDataFolder()).getFullPathName();
+        // JUCE saves the host's settings through a visible temporary sibling.
+        DataFolders::removeStaleJuceTemporaryFiles (options.getDefaultFile(), juce::RelativeTime::minutes (1));
         appProperties.setStorageParameters (options);
     }
 

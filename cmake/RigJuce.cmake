@@ -45,3 +45,9 @@ target_compile_options(rig_juce PRIVATE -w)
 # the switch, so the other translation units keep their flags.
 set_property(SOURCE "${JUCE_MODULES_DIR}/juce_dsp/juce_dsp.cpp" APPEND PROPERTY
   COMPILE_DEFINITIONS JUCE_DSP_USE_STATIC_FFTW=1)
+
+# JUCE names its JACK client after JucePlugin_Name, which the shared module build does not have,
+# and else "JUCEJack": a patchbay must show the application's name. Set for that one source so
+# that nothing else recompiles.
+set_source_files_properties(${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp
+  PROPERTIES COMPILE_DEFINITIONS "JUCE_JACK_CLIENT_NAME=\"Rigmora\"")

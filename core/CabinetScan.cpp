@@ -30,7 +30,7 @@ juce::Array<CabListEntry> scanCabinetFolders (const juce::Array<juce::File>& fol
         folder.createDirectory();
         for (auto* pattern : { "*.kvcabnew", "*.kvcabpacknew" })
         {
-            auto found = folder.findChildFiles (juce::File::findFiles, true, pattern, juce::File::FollowSymlinks::noCycles);
+            auto found = folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true, pattern, juce::File::FollowSymlinks::noCycles);
             found.sort();
             files.addArray (found);
         }

@@ -4,35 +4,48 @@
 
 namespace
 {
-// A decimal integer of at most nine digits with an optional sign; blanks around it allowed.
-bool parseNumber (const juce::String& token, int& value)
+// A number token read as the lists read it: blanks, an optional sign, then the digits that
+// follow; 0 when there are none. Beyond int's range it stays at the limit.
+int numberOf (const juce::String& token)
 {
-    const auto t = token.trim();
-    const bool negative = t.startsWithChar ('-');
-    const auto digits = (negative || t.startsWithChar ('+')) ? t.substring (1) : t;
-    if (digits.isEmpty() || digits.length() > 9 || ! digits.containsOnly ("0123456789"))
-        return false;
-    value = negative ? -digits.getIntValue() : digits.getIntValue();
-    return true;
+    auto p = token.getCharPointer().findEndOfWhitespace();
+    const bool negative = *p == '-';
+    if (negative || *p == '+')
+        ++p;
+    juce::int64 value = 0;
+    for (; p.isDigit(); ++p)
+        value = juce::jmin ((juce::int64) std::numeric_limits<int>::max(), value * 10 + (int) (*p - '0'));
+    return (int) (negative ? -value : value);
 }
 
-// A ";"-separated list of (text, number) pairs; a final ";" ends the list. False when the text
-// is not such a list: a pair without its number, or a number that is not one.
-bool parsePairs (const juce::String& text, juce::Array<std::pair<juce::String, int>>& pairs)
+// A ";"-separated list of (text, number) pairs, taken two tokens at a time while the first of
+// the pair exists: a final ";" leaves an empty last token, which starts no pair; a missing or
+// digitless number is 0.
+juce::Array<std::pair<juce::String, int>> pairsOf (const juce::String& text)
 {
-    auto tokens = juce::StringArray::fromTokens (text.trim(), ";", "");
-    if (! tokens.isEmpty() && tokens[tokens.size() - 1].isEmpty())
-        tokens.remove (tokens.size() - 1);
-    if (tokens.size() % 2 != 0)
-        return false;
+    const auto tokens = juce::StringArray::fromTokens (text.trim(), ";", "");
+    juce::Array<std::pair<juce::String, int>> pairs;
     for (int i = 0; i < tokens.size(); i += 2)
+        if (tokens[i].isNotEmpty())
+            pairs.add ({ tokens[i], numberOf (tokens[i + 1]) });
+    return pairs;
+}
+
+// An absolute path without ".", ".." or empty parts (".." at the root stays there, as the
+// system reads it); empty for a path that does not start at the root.
+juce::String normalisedAbsolutePath (const juce::String& path)
+{
+    if (! path.startsWithChar ('/'))
+        return {};
+    juce::StringArray parts;
+    for (auto& part : juce::StringArray::fromTokens (path, "/", ""))
     {
-        int number = 0;
-        if (! parseNumber (tokens[i + 1], number))
-            return false;
-        pairs.add ({ tokens[i], number });
+        if (part == "..")
+            parts.removeRange (parts.size() - 1, 1);
+        else if (part.isNotEmpty() && part != ".")
+            parts.add (part);
     }
-    return true;
+    return "/" + parts.joinIntoString ("/");
 }
 
 bool isAbsolutePresetPath (const juce::String& path)
@@ -59,13 +72,13 @@ juce::File existingFile (const juce::File& file)
     return file;
 }
 
-// Reads a list file at start; false when it holds something that could not be used.
+// Reads a list file at start; false when it holds something of which nothing could be used.
 bool readListFile (const juce::File& file, const std::function<bool (const juce::String&)>& load)
 {
     juce::String text;
     if (! PresetFiles::readTextFile (file, PresetFiles::maxListBytes, text))
         return file.getSize() == 0;
-    return text.isEmpty() || load (text);
+    return text.trim().isEmpty() || load (text);
 }
 } // namespace
 
@@ -125,26 +138,25 @@ int MidiManager::setControllerForParameter (const juce::String& label, int numbe
 
 bool MidiManager::loadControllerMap (const juce::String& text)
 {
-    juce::Array<std::pair<juce::String, int>> pairs;
-    if (! parsePairs (text, pairs))
-        return false;
-    for (auto& [label, number] : pairs)
-        setControllerForParameter (label, number);
+    bool applied = false;
+    for (auto& [label, number] : pairsOf (text))
+        applied = setControllerForParameter (label, number) >= 0 || applied;
     changed = true;
-    return true;
+    return applied;
 }
 
 bool MidiManager::loadScenes (const juce::String& text)
 {
-    juce::Array<std::pair<juce::String, int>> pairs;
-    if (! parsePairs (text, pairs))
-        return false;
     scenes.clearQuick();
-    for (auto& [path, number] : pairs)
-        if (isAbsolutePresetPath (path))
-            scenes.add ({ juce::File (path), number });
+    for (auto& [path, number] : pairsOf (text))
+    {
+        // Judged in the form the scene is written back in, so that it reads back alike.
+        const auto normalised = normalisedAbsolutePath (path);
+        if (isAbsolutePresetPath (normalised))
+            scenes.add ({ juce::File (normalised), number });
+    }
     changed = true;
-    return true;
+    return ! scenes.isEmpty();
 }
 
 juce::String MidiManager::controllerMapToText() const

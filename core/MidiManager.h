@@ -61,12 +61,13 @@ public:
 
     // Message thread.
     int setControllerForParameter (const juce::String& label, int number);
-    // Merges a map text into the map ("label;number;" pairs). False, changing nothing, for
-    // text that is not such a list.
+    // Merges a map text into the map ("label;number;" pairs, read two tokens at a time: a
+    // label without its number, or a number without digits, gives 0; unknown labels change
+    // nothing). True when some pair named a parameter.
     bool loadControllerMap (const juce::String& text);
-    // Replaces the scene list by a scene text ("path;number;" pairs); pairs whose path is not
-    // an absolute path naming a ".kvpreset" file are skipped. False, changing nothing, for
-    // text that is not such a list.
+    // Replaces the scene list by a scene text ("path;number;" pairs, read alike); pairs whose
+    // path, normalised as it is written back, is not an absolute path holding ".kvpreset" are
+    // skipped. True when some scene was kept.
     bool loadScenes (const juce::String& text);
     juce::String controllerMapToText() const;
     juce::String scenesToText() const;

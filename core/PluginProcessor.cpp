@@ -2,6 +2,7 @@
 #include "core/base/DataFolders.h"
 #include "core/base/SafeValueTree.h"
 #include "core/CabinetScan.h"
+#include <cmath>
 
 const char* const Vessimov2AudioProcessor::parameterDocument = R"(<Parameters>
   <parameter id="inVolume" label="Input Volume" type="float" min="-70" max="26" default="0" interval="0.01" centre="0"/>
@@ -46,6 +47,9 @@ Vessimov2AudioProcessor::Vessimov2AudioProcessor()
     {
         if (! running.load())
             return;
+        // Saves that a killed process left half-done.
+        DataFolders::removeStaleTemporaryFiles (juce::File (getUserDataFolder()), true);
+        DataFolders::removeStaleTemporaryFiles (juce::File (getSharedDataFolder()), false);
         scanPresetFolders (*this);
         scanCabinets();
     });
@@ -65,6 +69,21 @@ Vessimov2AudioProcessor::~Vessimov2AudioProcessor()
 juce::File Vessimov2AudioProcessor::getSettingsFile()
 {
     return juce::File (getUserDataFolder() + "settings.ini");
+}
+
+juce::Point<int> Vessimov2AudioProcessor::editorSizeFromSettings (const juce::ValueTree& settings, juce::Point<int> defaults)
+{
+    // Checked as a double first: converting a value beyond int's range to int is undefined.
+    auto within = [] (const juce::var& value, double minimum, double maximum)
+    {
+        const bool isNumber = value.isInt() || value.isInt64() || value.isDouble();
+        const double number = isNumber ? (double) value : 0.0;
+        return std::isfinite (number) && number >= minimum && number <= maximum;
+    };
+    const auto width = settings.getProperty ("width"), height = settings.getProperty ("height");
+    if (! within (width, 200.0, 8000.0) || ! within (height, 100.0, 8000.0))
+        return defaults;
+    return { (int) (double) width, (int) (double) height };
 }
 
 void Vessimov2AudioProcessor::loadSettings()

@@ -102,6 +102,10 @@ public:
     // The file the settings tree is kept in: user data folder + "settings.ini".
     static juce::File getSettingsFile();
 
+    // The editor size kept in the settings ("width", "height"): the defaults unless both are
+    // numbers within their limits (width 200 to 8000, height 100 to 8000).
+    static juce::Point<int> editorSizeFromSettings (const juce::ValueTree& settings, juce::Point<int> defaults);
+
     // Reads the graphics archive into the store once (the first editor's creation does it).
     void loadGraphicsOnce();
 

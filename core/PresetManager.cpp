@@ -34,7 +34,14 @@ bool readTextFile (const juce::File& file, juce::int64 maxBytes, juce::String& t
     juce::MemoryBlock data;
     if (! readFile (file, maxBytes, data))
         return false;
-    text = juce::String::createStringFromData (data.getData(), (int) data.getSize());
+    const auto* bytes = static_cast<const juce::uint8*> (data.getData());
+    const auto size = data.getSize();
+    if (size >= 2 && (bytes[0] == 0xfe || bytes[0] == 0xff) && (bytes[0] ^ bytes[1]) == 0x01)
+        text = juce::String::createStringFromData (bytes, (int) size); // UTF-16 with its byte-order mark
+    else if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
+        text = SafeText::textFromUtf8 (bytes + 3, size - 3);
+    else
+        text = SafeText::textFromUtf8 (bytes, size);
     return true;
 }
 
@@ -349,7 +356,8 @@ bool scanPresetFolders (const juce::Array<juce::File>& folders, const std::atomi
         if (! running.load())
             return false;
         for (auto& entry : juce::RangedDirectoryIterator (folder, true, "*.kvpreset",
-                                                          juce::File::findFilesAndDirectories,
+                                                          juce::File::findFilesAndDirectories
+                                                              | juce::File::ignoreHiddenFiles,
                                                           juce::File::FollowSymlinks::noCycles))
         {
             if (! running.load())

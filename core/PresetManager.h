@@ -34,6 +34,8 @@ constexpr juce::int64 maxListBytes = 1024 * 1024;
 
 // Reads a whole file that exists and holds at most maxBytes; false otherwise.
 bool readFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& data);
+// Text files are read as UTF-8 (a byte-order mark skipped; malformed bytes become U+FFFD, as
+// SafeText::textFromUtf8 does), or as UTF-16 when they start with its byte-order mark.
 bool readTextFile (const juce::File& file, juce::int64 maxBytes, juce::String& text);
 
 // Writes text as 8-bit text without byte-order mark, every line ended by "\r\n". The file is
@@ -105,7 +107,8 @@ private:
 };
 
 // Lists the full presets below the folders, in folder order; stops (returning false) as soon
-// as `running` is false. Folders named like presets are skipped; links are followed once.
+// as `running` is false. Folders named like presets, hidden files and hidden folders are skipped;
+// links are followed once.
 bool scanPresetFolders (const juce::Array<juce::File>& folders, const std::atomic<bool>& running,
                         juce::Array<juce::File>& files, juce::StringArray& names);
 

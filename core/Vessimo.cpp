@@ -173,11 +173,13 @@ void Vessimo::restoreGearState (GearProcessor& gear, const juce::ValueTree& stat
     auto* manager = gear.getParameterManager();
     if (manager == nullptr || ! state.isValid())
         return;
-    // A state of another type belongs to other gear: leave the defaults.
-    if (state.getType() != manager->valueTreeState.state.getType())
-        return;
 
-    manager->valueTreeState.replaceState (state.createCopy());
+    // The tree's type is not compared with the gear's: the caller chose the gear by it (an
+    // alias of a model id may differ). The gear keeps its own type, which its state text and
+    // the keep-settings cache name it by.
+    juce::ValueTree copy (manager->valueTreeState.state.getType());
+    copy.copyPropertiesAndChildrenFrom (state, nullptr);
+    manager->valueTreeState.replaceState (copy);
     const auto automation = state.getProperty ("automationData", "").toString();
     if (automation.isNotEmpty())
         manager->setAutomationDataFromText (automation);

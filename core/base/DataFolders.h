@@ -19,8 +19,33 @@ juce::File userDataRoot();
 // no control characters; empty names become "Unnamed".
 juce::String safePathComponent (const juce::String& name);
 
-// Writes the bytes to a temporary sibling, then replaces the target, so a failed write
-// leaves the previous file intact. Returns false when the target could not be replaced.
+// Suffix of the temporary files that saves write first.
+constexpr const char* temporarySuffix = ".tmp";
+
+// A fresh name for a save's temporary file: a hidden sibling of the target,
+// "." + target name + "." + process id + "." + eight hex digits + temporarySuffix, which no
+// scan of the system lists (hidden, and no scanned extension).
+juce::File hiddenTemporaryFileFor (const juce::File& target);
+
+// True for a name of that form; gives the process id it holds.
+bool isTemporaryFileName (const juce::String& name, int& processId);
+
+// Deletes the temporary files that saves of processes no longer running left in the folder
+// (and its subfolders when recursive, without following links); returns how many.
+int removeStaleTemporaryFiles (const juce::File& folder, bool recursive);
+
+// Deletes what juce::TemporaryFile saves of the target (JUCE's own files, such as the host's
+// settings) left when their process died: target name + "_temp" + hex digits + extension, when
+// older than minimumAge (no save of a running process takes that long). Returns how many.
+int removeStaleJuceTemporaryFiles (const juce::File& target, juce::RelativeTime minimumAge);
+
+// Renames the source over the target in one step (same file system); false, changing nothing,
+// when that fails, for example because the target is a folder.
+bool moveOver (const juce::File& source, const juce::File& target);
+
+// Writes the bytes to a hidden temporary sibling, then renames it over the target, so a
+// failed or interrupted write leaves the previous file intact and no visible stray file.
+// Returns false when the target could not be replaced.
 bool replaceFileSafely (const juce::File& target, const void* data, size_t size);
 bool replaceFileSafely (const juce::File& target, const juce::String& text);
 } // namespace DataFolders

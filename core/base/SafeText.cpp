@@ -70,6 +70,31 @@ juce::String textFromUtf8 (const void* data, size_t size)
     return juce::String::fromUTF8 (static_cast<const char*> (text.getData()), (int) text.getDataSize());
 }
 
+bool isWellFormedUtf8 (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    for (size_t i = 0; i < size;)
+    {
+        const auto length = sequenceLength (bytes + i, size - i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+void replaceMalformedUtf8 (void* data, size_t size, char replacement)
+{
+    auto* bytes = static_cast<juce::uint8*> (data);
+    for (size_t i = 0; i < size;)
+    {
+        if (const auto length = sequenceLength (bytes + i, size - i))
+            i += length;
+        else
+            bytes[i++] = (juce::uint8) replacement;
+    }
+}
+
 bool readBoundedString (juce::InputStream& stream, size_t maxBytes, juce::String& result)
 {
     juce::MemoryOutputStream buffer;
@@ -265,10 +290,16 @@ private:
 };
 } // namespace
 
-std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text, const XmlLimits& limits)
+std::unique_ptr<juce::XmlElement> parseXml (const juce::String& original, const XmlLimits& limits)
 {
+    // Text built from unchecked bytes elsewhere is repaired before anything reads it as UTF-8.
+    const auto* raw = original.toRawUTF8();
+    const auto rawSize = std::strlen (raw);
+    if (rawSize == 0 || rawSize > limits.maxBytes)
+        return {};
+    const auto text = isWellFormedUtf8 (raw, rawSize) ? original : textFromUtf8 (raw, rawSize);
     const auto size = text.getNumBytesAsUTF8();
-    if (text.isEmpty() || size > limits.maxBytes)
+    if (size > limits.maxBytes)
         return {};
     if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
         return {};

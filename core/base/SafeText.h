@@ -11,6 +11,13 @@ namespace SafeText
 // of a string whose lead bytes promise more bytes than follow.
 juce::String textFromUtf8 (const void* data, size_t size);
 
+// Whether the bytes are well-formed UTF-8 without zero bytes.
+bool isWellFormedUtf8 (const void* data, size_t size);
+
+// Replaces, in place, every byte that starts no well-formed sequence (as textFromUtf8 sees
+// them) by the replacement, an ASCII character other than zero; the size stays.
+void replaceMalformedUtf8 (void* data, size_t size, char replacement);
+
 // Reads bytes up to a zero byte or the end of the stream as text (textFromUtf8) into result.
 // The zero byte counts towards maxBytes. Returns false, leaving result unchanged, when
 // maxBytes bytes pass without either.
@@ -33,7 +40,8 @@ struct XmlLimits
 // with ASCII names and quoted attribute values whose content is text, elements, comments and
 // CDATA sections. JUCE's parser is lenient with anything else in ways that loop forever (a
 // processing instruction followed by text inside an element) or nest deeper than a lenient
-// check can see; JUCE's own writer never produces it.
+// check can see; JUCE's own writer never produces it. Text whose bytes are not well-formed
+// UTF-8 (built elsewhere from unchecked bytes) is first repaired as textFromUtf8 does.
 std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text, const XmlLimits& limits = {});
 
 // The value tree of such a text (juce::ValueTree::fromXml); invalid when parseXml gives null.

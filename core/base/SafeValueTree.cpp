@@ -1,4 +1,6 @@
 #include "core/base/SafeValueTree.h"
+#include "core/base/SafeText.h"
+#include <vector>
 
 namespace
 {
@@ -28,6 +30,9 @@ public:
 
     size_t position() const { return pos; }
 
+    // Names and string values whose bytes are not well-formed UTF-8: (start, length).
+    std::vector<std::pair<size_t, size_t>> malformedTexts;
+
 private:
     static constexpr int maxDepth = 64;
     const juce::uint8* data;
@@ -44,6 +49,12 @@ private:
         return true;
     }
 
+    void checkText (size_t start, size_t length)
+    {
+        if (! SafeText::isWellFormedUtf8 (data + start, length))
+            malformedTexts.emplace_back (start, length);
+    }
+
     bool string (bool mustBeNonEmpty)
     {
         const size_t start = pos;
@@ -51,6 +62,7 @@ private:
             ++pos;
         if (pos >= size)
             return false;
+        checkText (start, pos - start);
         ++pos;
         return ! mustBeNonEmpty || pos - start > 1;
     }
@@ -87,7 +99,16 @@ private:
             case 1: return skip (4);
             case 2: case 3: return true;
             case 4: case 6: return skip (8);
-            case 5: case 8: return skip ((size_t) numBytes - 1);
+            case 5:
+            {
+                // The text's bytes, normally followed by a zero byte.
+                const auto length = (size_t) numBytes - 1;
+                if (length > remaining())
+                    return false;
+                checkText (pos, length > 0 && data[pos + length - 1] == 0 ? length - 1 : length);
+                return skip (length);
+            }
+            case 8: return skip ((size_t) numBytes - 1);
             case 7:
             {
                 int count = 0;
@@ -114,7 +135,17 @@ bool isWellFormedValueTreeData (const void* data, size_t size)
 
 juce::ValueTree readValueTreeChecked (const void* data, size_t size)
 {
-    if (! isWellFormedValueTreeData (data, size))
+    if (data == nullptr || size == 0)
         return {};
-    return juce::ValueTree::readFromData (data, size);
+    Checker checker (static_cast<const juce::uint8*> (data), size);
+    if (! checker.tree (0))
+        return {};
+    if (checker.malformedTexts.empty())
+        return juce::ValueTree::readFromData (data, size);
+
+    // Repaired in a copy, byte for byte, so that no size in the stream changes.
+    juce::MemoryBlock copy (data, size);
+    for (auto [start, length] : checker.malformedTexts)
+        SafeText::replaceMalformedUtf8 (copy.begin() + start, length, '?');
+    return juce::ValueTree::readFromData (copy.getData(), copy.getSize());
 }

@@ -53,9 +53,8 @@ Vessimov2AudioProcessorEditor::Vessimov2AudioProcessorEditor (Vessimov2AudioProc
     header.outputLevel = &processor.outputLevel;
 
     // A stored size comes from a file: bring it within the limits before using it.
-    const int width = juce::jlimit (minWidth, maxWidth, (int) processor.settings.getProperty ("width", designWidth));
-    const int height = juce::jlimit (minHeight, maxHeight, (int) processor.settings.getProperty ("height", designHeight));
-    setSize (width, height);
+    const auto size = Vessimov2AudioProcessor::editorSizeFromSettings (processor.settings, { designWidth, designHeight });
+    setSize (juce::jlimit (minWidth, maxWidth, size.x), juce::jlimit (minHeight, maxHeight, size.y));
     setResizable (true, true);
     setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
     if (auto* constrainer = getConstrainer())

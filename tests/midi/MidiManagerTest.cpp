@@ -69,7 +69,7 @@ TEST_F (MidiFilesFixture, IniFilesReadAndWrittenExactly)
     EXPECT_EQ (bytesOf (MidiManager::getScenesIniFile()), bytesOf ((a + ";105;" + c + ";2;").toRawUTF8()));
 }
 
-TEST_F (MidiFilesFixture, MapTextsMergeAndJunkChangesNothing)
+TEST_F (MidiFilesFixture, MapTextsMergeTwoTokensAtATime)
 {
     MidiManager m (set.parameters);
     ASSERT_TRUE (m.loadControllerMap ("Routing;3;Cab Mix;21;"));
@@ -82,23 +82,36 @@ TEST_F (MidiFilesFixture, MapTextsMergeAndJunkChangesNothing)
     EXPECT_EQ (m.midiNumbers.get (indexOf (m, "cabmix"), 0), 30);
     EXPECT_EQ (m.setControllerForParameter ("No Such Label", 4), -1);
 
-    const char* junk[] = {
-        "Routing;5;Gate Threshold;",  // a label without its number
-        "Routing;5;Gate Threshold",
-        "Routing;abc;",
-        "Routing;5x;",
-        "Routing;;",
-        "Routing;12345678901;",       // beyond any MIDI number
-        "\x01\x02\xff;;;;;",
-    };
-    for (auto* text : junk)
+    // Earlier pairs apply; a label without its number, or a number without digits, gives 0.
+    struct Case
     {
-        EXPECT_FALSE (m.loadControllerMap (text)) << text;
-        EXPECT_FALSE (m.changed.load()) << text;
-        EXPECT_EQ (m.controllerMapToText(), "Routing;3;Cab Mix;30;") << text;
+        const char* text;
+        const char* map; // starting from "Routing;3;Cab Mix;30;"
+    };
+    const Case cases[] = {
+        { "Routing;5;Gate Threshold;", "Gate Threshold;0;Routing;5;Cab Mix;30;" },
+        { "Routing;5;Gate Threshold", "Gate Threshold;0;Routing;5;Cab Mix;30;" },
+        { "Routing;abc;", "Routing;0;Cab Mix;30;" },
+        { "Routing;5x;", "Routing;5;Cab Mix;30;" },
+        { "Routing;;Cab Mix;7;", "Routing;0;Cab Mix;7;" },
+        { "Routing; -7 ;", "Cab Mix;30;" },                         // negative: not mapped
+        { "Routing;12345678901;", "Routing;2147483647;Cab Mix;30;" }, // held at the limit
+        { "Routing;-99999999999;", "Cab Mix;30;" },
+        { "\x01\x02\x7f;;;;;", "Routing;3;Cab Mix;30;" },            // nothing to apply
+    };
+    for (auto& c : cases)
+    {
+        m.midiNumbers.set (indexOf (m, "gate"), -1);
+        m.setControllerForParameter ("Routing", 3);
+        m.setControllerForParameter ("Cab Mix", 30);
+        m.loadControllerMap (c.text);
+        EXPECT_EQ (m.controllerMapToText(), c.map) << c.text;
     }
+    EXPECT_FALSE (m.loadControllerMap ("\x01\x02\x7f;;;;;"));
 
     // The MIDI window's files: a map naming only some parameters keeps the others.
+    m.midiNumbers.set (indexOf (m, "gate"), -1);
+    m.setControllerForParameter ("Routing", 3);
     auto file = presets.getChildFile ("map.kvmidi");
     file.replaceWithText ("Cab Mix;40;");
     EXPECT_TRUE (m.loadControllerMapFile (file));
@@ -119,10 +132,10 @@ TEST_F (MidiFilesFixture, SceneTextsKeepOnlyAbsolutePresetPaths)
     EXPECT_EQ (m.findScenePreset (5), a);
     EXPECT_EQ (m.findScenePreset (6), "");
 
-    // Junk leaves the list as it was.
-    EXPECT_FALSE (m.loadScenes (a + ";five;"));
-    EXPECT_FALSE (m.loadScenes (a + ";5;" + a));
-    EXPECT_EQ (m.scenes.size(), 1);
+    // Read two tokens at a time like the map: a missing or digitless number is 0.
+    EXPECT_TRUE (m.loadScenes (a + ";five;" + a));
+    EXPECT_EQ (m.scenesToText(), a + ";0;" + a + ";0;");
+    EXPECT_TRUE (m.loadScenes (a + ";5;"));
 
     // A path holding the separator cannot be written.
     m.scenes.add ({ presets.getChildFile ("x;y.kvpreset"), 9 });
@@ -135,11 +148,46 @@ TEST_F (MidiFilesFixture, SceneTextsKeepOnlyAbsolutePresetPaths)
     EXPECT_EQ (m.findScenePreset (5), a);
 }
 
+TEST_F (MidiFilesFixture, ScenesReadBackAsTheyWereKept)
+{
+    // Paths are normalised as they are written: what a load keeps, the next load keeps alike.
+    const auto root = presets.getFullPathName();
+    struct Case
+    {
+        juce::String path;
+        bool kept;
+    };
+    const Case cases[] = {
+        { root + "/sub/../A.kvpreset", true },
+        { root + "/./B.kvpreset", true },
+        { root + "//C.kvpreset", true },
+        { root + "/D.kvpreset/../", false },      // names the folder
+        { root + "/x.kvpreset/../E.kvpreset", true },
+        { root + "/F.kvpreset/", true },
+        { "/../" + root + "/G.kvpreset", true },
+        { "/../" + root + "/../H.kvpreset", true },
+        { "relative/../I.kvpreset", false },
+    };
+    MidiManager m (set.parameters);
+    for (auto& c : cases)
+    {
+        m.loadScenes (c.path + ";4;");
+        const auto kept = m.scenes;
+        const auto text = m.scenesToText();
+        EXPECT_EQ (kept.size(), c.kept ? 1 : 0) << c.path;
+        m.loadScenes (text);
+        ASSERT_EQ (m.scenes.size(), kept.size()) << c.path;
+        for (int i = 0; i < kept.size(); ++i)
+            EXPECT_EQ (m.scenes[i].presetFile, kept[i].presetFile) << c.path;
+        EXPECT_EQ (m.scenesToText(), text) << c.path;
+    }
+}
+
 TEST_F (MidiFilesFixture, UnreadableIniFilesAreNotOverwrittenWithNothing)
 {
-    const char* junk = "Input Volume;seven;";
-    MidiManager::getMidiIniFile().replaceWithText (junk);
-    MidiManager::getScenesIniFile().replaceWithText (junk);
+    const char* junk = "\x01\x02\xff;;No Such Label;7;";
+    MidiManager::getMidiIniFile().replaceWithData (junk, std::strlen (junk));
+    MidiManager::getScenesIniFile().replaceWithData (junk, std::strlen (junk));
     {
         MidiManager m (set.parameters);
         EXPECT_EQ (m.controllerMapToText(), "");

@@ -136,15 +136,21 @@ TEST (StandInGear, PanelComesFromTheBuiltInLayouts)
     EXPECT_EQ (pedal->getLayoutXml(), BuiltInLayouts::find ("Ossiter"));
 }
 
-TEST (StandInGear, StateOfAnotherTypeIsNotApplied)
+TEST (StandInGear, StateOfAnotherTypeStillApplies)
 {
+    // The caller chose the gear; the tree's content applies whatever its type, and the gear
+    // keeps its own type (its state text names it).
     juce::ThreadPool pool (1);
     Vessimov2::Vessimo slot (&pool, true);
     juce::ValueTree wah ("Wah");
     wah.appendChild (juce::ValueTree ("PARAM", { { "id", "power" }, { "value", 0.0 } }), nullptr);
     wah.setProperty ("os", 2, nullptr);
+    wah.setProperty ("automationData", "power;5", nullptr);
     slot.setGear ("Ossiter", &wah, false);
     EXPECT_EQ (slot.getGearType(), "Ossiter");
-    EXPECT_EQ (slot.getNewestGear()->getParameterManager()->valueTreeState.getParameter ("power")->getValue(), 1.0f);
-    EXPECT_EQ (slot.oversampling.load(), 0);
+    auto* manager = slot.getNewestGear()->getParameterManager();
+    EXPECT_EQ (manager->valueTreeState.getParameter ("power")->getValue(), 0.0f);
+    EXPECT_EQ (manager->getNumberForId ("power"), 5);
+    EXPECT_EQ (slot.oversampling.load(), 2);
+    EXPECT_TRUE (slot.getState().contains ("<Ossiter"));
 }

@@ -1,8 +1,11 @@
 // Offline renderer: runs the processor over a WAV file without an audio device.
 #include "core/PluginProcessor.h"
+#include "core/base/DataFolders.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -16,32 +19,109 @@ struct Failure
     throw Failure { message };
 }
 
-float parseNumber (const juce::String& text, const juce::String& what)
+const char* const usage = "usage: rig_render --in in.wav --out out.wav [--state file.kvpreset] [--midi file.mid] "
+                          "[--block n] [--bits 16|24|32] [slot=modelId] [paramId=value] [slot:paramId=value]";
+
+// The whole text as a finite decimal number.
+bool parseNumber (const juce::String& text, double& value)
 {
-    auto t = text.trim();
-    if (t.isEmpty() || ! (t.containsOnly ("0123456789.-+eE")))
-        fail ("not a number for " + what + ": " + text);
-    return t.getFloatValue();
+    const auto t = text.trim();
+    if (t.isEmpty())
+        return false;
+    const char* start = t.toRawUTF8();
+    char* end = nullptr;
+    value = std::strtod (start, &end);
+    return end != start && *end == 0 && std::isfinite (value);
 }
 
-void setParameter (juce::AudioProcessorValueTreeState& state, const juce::String& id, float value, const juce::String& where)
+// The whole text as a whole number within the limits.
+int parseWholeNumber (const juce::String& text, int minimum, int maximum, const juce::String& what)
+{
+    const auto t = text.trim();
+    if (t.isEmpty() || t.length() > 9 || ! t.containsOnly ("0123456789"))
+        fail (what + " must be a whole number: " + text);
+    const int value = t.getIntValue();
+    if (value < minimum || value > maximum)
+        fail (what + " out of range (" + juce::String (minimum) + " to " + juce::String (maximum) + "): " + text);
+    return value;
+}
+
+void setParameter (juce::AudioProcessorValueTreeState& state, const juce::String& id, const juce::String& text,
+                   const juce::String& where)
 {
     auto* p = state.getParameter (id);
     if (p == nullptr)
         fail ("no parameter \"" + id + "\" in " + where);
-    p->setValueNotifyingHost (p->convertTo0to1 (value));
+    double value = 0.0;
+    if (! parseNumber (text, value))
+        fail ("not a number for " + id + ": " + text);
+    const auto range = p->getNormalisableRange();
+    if (value < range.start || value > range.end)
+        fail ("value for " + id + " out of range (" + juce::String (range.start) + " to " + juce::String (range.end)
+              + "): " + text);
+    p->setValueNotifyingHost (p->convertTo0to1 ((float) value));
 }
 
-void pump()
+// Model ids that name the empty gear on purpose.
+bool isEmptyGearId (const juce::String& modelId)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    const auto id = modelId.removeCharacters (" ");
+    return id.isEmpty() || id == "none" || id == "blank" || id == "None";
 }
+
+// Serves what is queued for the message thread now, without waiting for more: a marker goes
+// to the end of the queue and everything before it is dispatched.
+void serveMessages()
+{
+    auto done = std::make_shared<bool> (false);
+    if (! juce::MessageManager::callAsync ([done] { *done = true; }))
+        return;
+    auto* messages = juce::MessageManager::getInstance();
+    while (! *done)
+        if (! messages->runDispatchLoopUntil (0))
+            break;
+}
+
+// The file stream under the WAV reader, noting reads that come back short: the header then
+// promised more frames than the file holds.
+class CheckedInput : public juce::InputStream
+{
+public:
+    explicit CheckedInput (const juce::File& file) : in (file) {}
+
+    bool openedOk() const { return in.openedOk(); }
+    bool wasShort() const { return shortRead; }
+    void forgetShortReads() { shortRead = false; }
+
+    juce::int64 getTotalLength() override { return in.getTotalLength(); }
+    bool isExhausted() override { return in.isExhausted(); }
+    int read (void* dest, int numBytes) override
+    {
+        const int n = in.read (dest, numBytes);
+        shortRead = shortRead || n < numBytes;
+        return n;
+    }
+    juce::int64 getPosition() override { return in.getPosition(); }
+    bool setPosition (juce::int64 position) override { return in.setPosition (position); }
+
+private:
+    juce::FileInputStream in;
+    bool shortRead = false;
+};
+
+// Deletes the temporary output unless it was moved into place.
+struct TemporaryOutput
+{
+    juce::File file;
+    ~TemporaryOutput() { file.deleteFile(); }
+};
 
 int run (const juce::StringArray& args)
 {
     juce::File inFile, outFile, stateFile, midiFile;
-    int blockSize = 512;
+    int blockSize = 512, bits = 32;
     juce::StringArray assignments;
+    const auto here = juce::File::getCurrentWorkingDirectory();
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -53,18 +133,20 @@ int run (const juce::StringArray& args)
             return args[++i];
         };
         if (a == "--in")
-            inFile = juce::File::getCurrentWorkingDirectory().getChildFile (value());
+            inFile = here.getChildFile (value());
         else if (a == "--out")
-            outFile = juce::File::getCurrentWorkingDirectory().getChildFile (value());
+            outFile = here.getChildFile (value());
         else if (a == "--state")
-            stateFile = juce::File::getCurrentWorkingDirectory().getChildFile (value());
+            stateFile = here.getChildFile (value());
         else if (a == "--midi")
-            midiFile = juce::File::getCurrentWorkingDirectory().getChildFile (value());
+            midiFile = here.getChildFile (value());
         else if (a == "--block")
+            blockSize = parseWholeNumber (value(), 1, 65536, "--block");
+        else if (a == "--bits")
         {
-            blockSize = (int) parseNumber (value(), "--block");
-            if (blockSize < 1 || blockSize > 65536)
-                fail ("block size out of range: " + juce::String (blockSize));
+            bits = parseWholeNumber (value(), 16, 32, "--bits");
+            if (bits != 16 && bits != 24 && bits != 32)
+                fail ("--bits must be 16, 24 or 32 (32: floating point)");
         }
         else if (a.startsWith ("--"))
             fail ("unknown option " + a);
@@ -74,13 +156,24 @@ int run (const juce::StringArray& args)
             fail ("unexpected argument " + a);
     }
     if (inFile == juce::File() || outFile == juce::File())
-        fail ("usage: rig_render --in in.wav --out out.wav [--state file] [--midi file.mid] [--block n] [slot=id] [id=value] [slot:id=value]");
+        fail (usage);
+    if (outFile.isDirectory())
+        fail ("--out names a folder: " + outFile.getFullPathName());
+    if (! outFile.getParentDirectory().isDirectory())
+        fail ("no folder for " + outFile.getFullPathName());
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (inFile));
-    if (reader == nullptr)
+    // The input is read block by block: nothing is sized from its header.
+    auto* input = new CheckedInput (inFile);
+    if (! input->openedOk() || ! inFile.existsAsFile())
+    {
+        delete input;
         fail ("cannot read audio file " + inFile.getFullPathName());
+    }
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (input, true));
+    if (reader == nullptr)
+        fail ("not a readable WAV file: " + inFile.getFullPathName());
+    input->forgetShortReads(); // the header's own reading
     if (reader->numChannels < 1 || reader->numChannels > 2)
         fail ("input must have one or two channels");
     if (reader->sampleRate < 8000 || reader->sampleRate > 384000)
@@ -90,7 +183,20 @@ int run (const juce::StringArray& args)
 
     const double rate = reader->sampleRate;
     const int inChannels = (int) reader->numChannels;
-    const int length = (int) reader->lengthInSamples;
+    const auto length = reader->lengthInSamples;
+    auto failIfShort = [&]
+    {
+        if (input->wasShort())
+            fail ("truncated WAV file: the header claims " + juce::String (length) + " frames, fewer are there: "
+                  + inFile.getFullPathName());
+    };
+    juce::AudioBuffer<float> in (inChannels, blockSize);
+    if (length > 0)
+    {
+        // The last frame first: a header that claims more than the file holds fails at once.
+        reader->read (&in, 0, 1, length - 1, true, true);
+        failIfShort();
+    }
 
     Vessimov2AudioProcessor processor;
     processor.setPlayConfigDetails (inChannels, 2, rate, blockSize);
@@ -99,9 +205,10 @@ int run (const juce::StringArray& args)
     if (stateFile != juce::File())
     {
         juce::MemoryBlock data;
-        if (! stateFile.existsAsFile() || ! stateFile.loadFileAsData (data))
+        if (! PresetFiles::readFile (stateFile, PresetFiles::maxPresetBytes, data))
             fail ("cannot read state file " + stateFile.getFullPathName());
-        processor.setStateInformation (data.getData(), (int) data.getSize());
+        if (! processor.presetManager.readState (data.getData(), (int) data.getSize(), {}, {}))
+            fail ("not a state the processor loads: " + stateFile.getFullPathName());
     }
 
     juce::MidiMessageSequence midiEvents;
@@ -109,7 +216,7 @@ int run (const juce::StringArray& args)
     {
         juce::FileInputStream in (midiFile);
         juce::MidiFile mf;
-        if (! in.openedOk() || ! mf.readFrom (in))
+        if (! in.openedOk() || midiFile.getSize() > 64 * 1024 * 1024 || ! mf.readFrom (in))
             fail ("cannot read MIDI file " + midiFile.getFullPathName());
         mf.convertTimestampTicksToSeconds();
         for (int t = 0; t < mf.getNumTracks(); ++t)
@@ -117,22 +224,30 @@ int run (const juce::StringArray& args)
         midiEvents.updateMatchedPairs();
     }
 
-    // Gear first, then parameters (gear parameters need their gear).
+    // Gear first, then parameters (gear parameters need their gear). A slot name that is also
+    // a processor parameter ("amp") given a number sets the parameter: no model id is a number.
+    auto isGearChoice = [&] (const juce::String& key, const juce::String& value)
+    {
+        double number = 0.0;
+        return Vessimov2AudioProcessor::slotNames().contains (key)
+            && ! (processor.parameters.valueTreeState.getParameter (key) != nullptr && parseNumber (value, number));
+    };
     for (auto& a : assignments)
     {
         const auto key = a.upToFirstOccurrenceOf ("=", false, false).trim();
         const auto value = a.fromFirstOccurrenceOf ("=", false, false).trim();
-        if (! key.contains (":") && Vessimov2AudioProcessor::slotNames().contains (key))
-        {
-            processor.getSlot (key)->setGear (value, nullptr, false);
-            pump();
-        }
+        if (! isGearChoice (key, value))
+            continue;
+        auto* slot = processor.getSlot (key);
+        slot->setGear (value, nullptr, false);
+        if (! value.contains ("CAB:") && ! isEmptyGearId (value) && slot->getGearType().isEmpty())
+            fail ("unknown model id \"" + value + "\" for " + key);
     }
     for (auto& a : assignments)
     {
         const auto key = a.upToFirstOccurrenceOf ("=", false, false).trim();
         const auto value = a.fromFirstOccurrenceOf ("=", false, false).trim();
-        if (Vessimov2AudioProcessor::slotNames().contains (key))
+        if (isGearChoice (key, value))
             continue;
         if (key.contains (":"))
         {
@@ -144,54 +259,67 @@ int run (const juce::StringArray& args)
             auto* manager = slot->getNewestGear() != nullptr ? slot->getNewestGear()->getParameterManager() : nullptr;
             if (manager == nullptr)
                 fail ("slot " + slotName + " holds gear without parameters");
-            setParameter (manager->valueTreeState, id, parseNumber (value, key), "slot " + slotName);
+            setParameter (manager->valueTreeState, id, value, "slot " + slotName);
         }
         else
-            setParameter (processor.parameters.valueTreeState, key, parseNumber (value, key), "the processor");
+            setParameter (processor.parameters.valueTreeState, key, value, "the processor");
     }
-    pump();
+    serveMessages();
 
-    juce::AudioBuffer<float> input (inChannels, length);
-    reader->read (&input, 0, length, 0, true, inChannels > 1);
-    juce::AudioBuffer<float> output (2, length);
+    TemporaryOutput temp { DataFolders::hiddenTemporaryFileFor (outFile) };
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+    juce::FileOutputStream* output = nullptr; // owned by the writer
+    {
+        auto stream = std::make_unique<juce::FileOutputStream> (temp.file);
+        if (! stream->openedOk())
+            fail ("cannot write " + outFile.getFullPathName());
+        writer.reset (wav.createWriterFor (stream.get(), rate, 2, bits, {}, 0));
+        if (writer == nullptr)
+            fail ("cannot write " + outFile.getFullPathName());
+        output = stream.release();
+    }
+
     juce::AudioBuffer<float> block (2, blockSize);
     int midiIndex = 0;
 
-    for (int start = 0; start < length; start += blockSize)
+    for (juce::int64 start = 0; start < length; start += blockSize)
     {
-        const int n = juce::jmin (blockSize, length - start);
+        const int n = (int) juce::jmin ((juce::int64) blockSize, length - start);
+        reader->read (&in, 0, n, start, true, true);
+        failIfShort(); // the file may still shrink while it is read
+
         block.setSize (2, n, false, false, true);
         block.clear();
         for (int ch = 0; ch < inChannels; ++ch)
-            block.copyFrom (ch, 0, input, ch, start, n);
+            block.copyFrom (ch, 0, in, ch, 0, n);
 
         juce::MidiBuffer midi;
-        const double blockEnd = (start + n) / rate;
+        const double blockEnd = (double) (start + n) / rate;
         while (midiIndex < midiEvents.getNumEvents() && midiEvents.getEventPointer (midiIndex)->message.getTimeStamp() < blockEnd)
         {
             const auto& m = midiEvents.getEventPointer (midiIndex)->message;
-            const int offset = juce::jlimit (0, n - 1, (int) (m.getTimeStamp() * rate) - start);
+            const int offset = juce::jlimit (0, n - 1, (int) (m.getTimeStamp() * rate - (double) start));
             midi.addEvent (m, offset);
             ++midiIndex;
         }
 
         processor.processBlock (block, midi);
-        for (int ch = 0; ch < 2; ++ch)
-            output.copyFrom (ch, start, block, ch, 0, n);
-        pump();
+        if (! writer->writeFromAudioSampleBuffer (block, 0, n))
+            fail ("writing " + outFile.getFullPathName() + " failed");
+
+        // Scene loads that MIDI asked for, and other message-thread work, before the next block.
+        processor.midiManager.serveSceneRequests();
+        serveMessages();
     }
 
-    outFile.deleteFile();
-    auto stream = outFile.createOutputStream();
-    if (stream == nullptr)
-        fail ("cannot write " + outFile.getFullPathName());
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, 24, {}, 0));
-    if (writer == nullptr)
-        fail ("cannot write " + outFile.getFullPathName());
-    stream.release();
-    if (! writer->writeFromAudioSampleBuffer (output, 0, length))
+    if (! writer->flush())
         fail ("writing " + outFile.getFullPathName() + " failed");
+    output->flush();
+    if (output->getStatus().failed())
+        fail ("writing " + outFile.getFullPathName() + " failed: " + output->getStatus().getErrorMessage());
+    writer.reset();
+    if (! DataFolders::moveOver (temp.file, outFile))
+        fail ("cannot replace " + outFile.getFullPathName());
     return 0;
 }
 } // namespace
@@ -208,7 +336,7 @@ int main (int argc, char** argv)
     }
     catch (const Failure& f)
     {
-        std::fprintf (stderr, "rig_render: %s\n", f.message.toRawUTF8());
+        std::fprintf (stderr, "rig_render: %s\n", f.message.replaceCharacters ("\r\n", "  ").toRawUTF8());
         return 1;
     }
 }
