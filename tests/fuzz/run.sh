@@ -24,7 +24,8 @@ rm -rf "$seeds"
 (cd "$build" && ./fuzz_seeds seeds)
 
 failed=0
-for target in fuzz_icon_cache fuzz_cab_pack_index fuzz_graphics_store fuzz_legacy_import; do
+for target in fuzz_icon_cache fuzz_cab_pack_index fuzz_graphics_store fuzz_legacy_import \
+              fuzz_cab_container fuzz_cab_zip_pack fuzz_cab_new fuzz_cab_pack_new fuzz_audio_decode; do
     if [[ ! -x "$build/$target" ]]; then
         echo "== $target: not built (its reader is missing)"
         continue
