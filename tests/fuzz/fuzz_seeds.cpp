@@ -104,8 +104,10 @@ int main (int argc, char** argv)
     cab.irRate = 44100.0f;
     const auto image = CabFiles::writeCabNew (cab, "Room A", "Room A.kvcab");
     write (root.getChildFile ("fuzz_cab_new"), "cab", image);
-    write (root.getChildFile ("fuzz_cab_pack_new"), "pack",
-           CabFiles::writeCabPackNew ("info", { { "Room A.kvcab", image }, { "Room B.kvcab", image } }));
+    juce::Array<CabFiles::PackMember> members;
+    members.add ({ "Room A.kvcab", image });
+    members.add ({ "Room B.kvcab", image });
+    write (root.getChildFile ("fuzz_cab_pack_new"), "pack", CabFiles::writeCabPackNew ("info", members));
 
     const auto audio = root.getChildFile ("fuzz_audio_decode");
     write (audio, "wav", tinyResponse (juce::WavAudioFormat()));
