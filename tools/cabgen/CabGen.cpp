@@ -3,6 +3,7 @@
 // "Merrow 4x12" (converted from the embedded one) and further cabinets and a pack in the current
 // formats, and "IRs/" with impulse responses for the IR loader. Every run writes the same bytes.
 #include "cabinet/CabFiles.h"
+#include "tools/artkit/ArtKit.h"
 #include "tools/resgen/Pictures.h"
 #include "tools/resgen/Synth.h"
 #include <juce_events/juce_events.h>
@@ -56,17 +57,6 @@ CabData makeCabinet (const FactoryCabinet& c)
     return cab;
 }
 
-bool save (const juce::File& file, const juce::MemoryBlock& data)
-{
-    file.getParentDirectory().createDirectory();
-    if (file.existsAsFile())
-    {
-        juce::MemoryBlock old;
-        if (file.loadFileAsData (old) && old == data)
-            return true;
-    }
-    return file.replaceWithData (data.getData(), data.getSize());
-}
 } // namespace
 
 int main (int argc, char** argv)
@@ -89,15 +79,15 @@ int main (int argc, char** argv)
         std::cerr << "rig_cabgen: the default cabinet is not embedded\n";
         return 1;
     }
-    ok = save (cabs.getChildFile ("Merrow 4x12.kvcabnew"), CabFiles::writeCabNew (merrow, "Merrow 4x12", "Merrow 4x12.kvcab")) && ok;
-    ok = save (irs.getChildFile ("Merrow 4x12.wav"), CabFiles::responseToWav (merrow.impulseResponse, (int) merrow.irRate)) && ok;
+    ok = artkit::saveIfChanged (cabs.getChildFile ("Merrow 4x12.kvcabnew"), CabFiles::writeCabNew (merrow, "Merrow 4x12", "Merrow 4x12.kvcab")) && ok;
+    ok = artkit::saveIfChanged (irs.getChildFile ("Merrow 4x12.wav"), CabFiles::responseToWav (merrow.impulseResponse, (int) merrow.irRate)) && ok;
 
     for (const auto& c : cabinets)
     {
         const auto cab = makeCabinet (c);
         const juce::String name (c.name);
-        ok = save (cabs.getChildFile (name + ".kvcabnew"), CabFiles::writeCabNew (cab, name, name + ".kvcab")) && ok;
-        ok = save (irs.getChildFile (name + ".wav"), CabFiles::responseToWav (cab.impulseResponse, (int) cab.irRate)) && ok;
+        ok = artkit::saveIfChanged (cabs.getChildFile (name + ".kvcabnew"), CabFiles::writeCabNew (cab, name, name + ".kvcab")) && ok;
+        ok = artkit::saveIfChanged (irs.getChildFile (name + ".wav"), CabFiles::responseToWav (cab.impulseResponse, (int) cab.irRate)) && ok;
     }
 
     juce::Array<CabFiles::PackMember> members;
@@ -106,7 +96,7 @@ int main (int argc, char** argv)
         const juce::String name (c.name);
         members.add ({ name + ".kvcab", CabFiles::writeCabNew (makeCabinet (c), name, name + ".kvcab") });
     }
-    ok = save (cabs.getChildFile ("Factory Rooms.kvcabpacknew"),
+    ok = artkit::saveIfChanged (cabs.getChildFile ("Factory Rooms.kvcabpacknew"),
                CabFiles::writeCabPackNew ("Factory Rooms: three synthetic stand-in cabinets", members)) && ok;
 
     if (! ok)

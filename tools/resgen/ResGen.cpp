@@ -1,6 +1,7 @@
 // rig_resgen <resources folder>
 // Writes the stand-in files of the embedded resource table: synthesized audio, pictures, the
 // capture files, the capture pack and the default cabinet. Every run writes the same bytes.
+#include "cabinet/CabFiles.h"
 #include "tools/artkit/ArtKit.h"
 #include "tools/resgen/Pictures.h"
 #include "tools/resgen/Synth.h"
@@ -174,51 +175,6 @@ juce::ValueTree captureInfo (const juce::String& name, const juce::String& chann
     return info;
 }
 
-// The old single-cabinet container: "KVPK", a zero byte, the entry count, the index records
-// (name, absolute offset, size) and the entries.
-juce::MemoryBlock cabinetFile (const juce::Image& picture, const juce::MemoryBlock& response, int speakers)
-{
-    juce::MemoryOutputStream speakerEntry;
-    speakerEntry.writeInt (speakers);
-    while (speakerEntry.getDataSize() < 32)
-        speakerEntry.writeByte (0);
-
-    const std::vector<std::pair<juce::String, juce::MemoryBlock>> entries = {
-        { "#e 3fa ", artkit::encodePng (picture) },
-        { " eeKVX9 3 ", response },
-        { "x12", speakerEntry.getMemoryBlock() },
-    };
-    size_t offset = 5 + 4;
-    for (const auto& e : entries)
-        offset += (size_t) e.first.getNumBytesAsUTF8() + 1 + 8;
-
-    juce::MemoryOutputStream out;
-    out.write ("KVPK", 5);
-    out.writeInt ((int) entries.size());
-    for (const auto& e : entries)
-    {
-        out.writeString (e.first);
-        out.writeInt ((int) offset);
-        out.writeInt ((int) e.second.getSize());
-        offset += e.second.getSize();
-    }
-    for (const auto& e : entries)
-        out.write (e.second.getData(), e.second.getSize());
-    return out.getMemoryBlock();
-}
-
-bool save (const juce::File& file, const juce::MemoryBlock& data)
-{
-    file.getParentDirectory().createDirectory();
-    if (file.existsAsFile())
-    {
-        juce::MemoryBlock old;
-        if (file.loadFileAsData (old) && old == data)
-            return true;
-    }
-    return file.replaceWithData (data.getData(), data.getSize());
-}
-
 const char* const micModels[] = { "Condenser 87", "Condenser 414", "Condenser U47F", "Dynamic 7B", "Dynamic 57M", "Dynamic 57V",
                                   "Dynamic 421M", "Dynamic 545", "Dynamic 906", "Ribbon 121", "Ribbon 160" };
 
@@ -238,7 +194,7 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     const juce::File root (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     bool ok = true;
-    auto write = [&] (const juce::String& path, const juce::MemoryBlock& data) { ok = save (root.getChildFile (path), data) && ok; };
+    auto write = [&] (const juce::String& path, const juce::MemoryBlock& data) { ok = artkit::saveIfChanged (root.getChildFile (path), data) && ok; };
 
     // Audio
     const Samples pink = pinkNoise (8192, 7);
@@ -288,7 +244,7 @@ int main (int argc, char** argv)
     }
 
     // The default cabinet
-    write ("cabs/Merrow 4x12.kvcab", cabinetFile (resgen::drawCabinet (160, 4), wavFile (cabinetResponse (8820, 3), WavFormat::pcm24), 4));
+    write ("cabs/Merrow 4x12.kvcab", CabFiles::writeKvcab (artkit::encodePng (resgen::drawCabinet (160, 4)), wavFile (cabinetResponse (8820, 3), WavFormat::pcm24), 4));
 
     if (! ok)
     {
