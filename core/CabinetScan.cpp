@@ -1,6 +1,6 @@
 #include "core/CabinetScan.h"
 #include "core/PluginProcessor.h"
-#include "core/CabPackIndex.h"
+#include "cabinet/CabPackIndex.h"
 
 juce::ValueTree parseCabinetHeader (juce::InputStream& in)
 {

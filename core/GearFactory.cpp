@@ -2,6 +2,7 @@
 #include "core/StandInGear.h"
 #include "gear/amps/AmpGearFactory.h"
 #include "players/PlayerGearFactory.h"
+#include "cabinet/CabinetGear.h"
 #include "core/base/BuiltInLayouts.h"
 
 namespace
@@ -112,6 +113,8 @@ std::unique_ptr<GearProcessor> build (const char* modelId, const char* displayNa
         return amp;
     if (auto player = createPlayerGear (modelId))
         return player;
+    if (auto cab = createCabinetGear (modelId))
+        return cab;
     return standIn (modelId, displayName);
 }
 } // namespace

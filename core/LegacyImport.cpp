@@ -1,6 +1,7 @@
 #include "core/LegacyImport.h"
 #include "core/base/BuiltInLayouts.h"
 #include "core/base/SafeText.h"
+#include "cabinet/AudioDecode.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <cerrno>
 #include <fcntl.h>
@@ -10,208 +11,25 @@
 
 namespace
 {
-// A file opened only when it is a regular file: a device, pipe or folder never reaches an
-// audio reader (reading /dev/zero or a pipe would never end).
-class RegularFileStream final : public juce::InputStream
-{
-public:
-    explicit RegularFileStream (const juce::File& file)
-    {
-        fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        struct stat info {};
-        if (fd >= 0 && ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode))
-        {
-            length = (juce::int64) info.st_size;
-        }
-        else if (fd >= 0)
-        {
-            ::close (fd);
-            fd = -1;
-        }
-    }
-
-    ~RegularFileStream() override
-    {
-        if (fd >= 0)
-            ::close (fd);
-    }
-
-    bool openedOk() const { return fd >= 0; }
-
-    juce::int64 getTotalLength() override { return length; }
-    bool isExhausted() override { return position >= length; }
-    juce::int64 getPosition() override { return position; }
-
-    bool setPosition (juce::int64 newPosition) override
-    {
-        position = juce::jlimit ((juce::int64) 0, length, newPosition);
-        return true;
-    }
-
-    int read (void* destination, int maxBytes) override
-    {
-        if (fd < 0 || maxBytes <= 0)
-            return 0;
-        ssize_t n;
-        do
-            n = ::pread (fd, destination, (size_t) maxBytes, (off_t) position);
-        while (n < 0 && errno == EINTR);
-        if (n <= 0)
-            return 0;
-        position += n;
-        return (int) n;
-    }
-
-private:
-    int fd = -1;
-    juce::int64 length = 0;
-    juce::int64 position = 0;
-};
-
 bool isRegularFile (const juce::String& path)
 {
     struct stat info {};
     return ::stat (path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 }
 
-int read16From (juce::InputStream& in, bool littleEndian)
-{
-    return (int) (juce::uint16) (littleEndian ? in.readShort() : in.readShortBigEndian());
-}
-
-juce::uint32 chunkId (const char* id)
-{
-    return juce::ByteOrder::littleEndianInt (id); // as InputStream::readInt reads it
-}
-
-// Copies the format chunk and the first samples of a WAV or AIFF file into a minimal file of
-// the same kind: enough frames for impulseMilliseconds at the highest rate allowed, nothing
-// else. JUCE's readers trust their headers (a wide frame loops forever, a sample size that is
-// not whole bytes divides by zero, a metadata chunk's size is allocated as given, embedded XML
-// is parsed), so they only ever see this copy, whose format was checked here: 1 to
-// maxImpulseChannels channels of 8, 16, 24 or 32-bit samples, PCM or float. False for anything
-// else. Only the bytes copied are read.
-bool copyImpulseFile (juce::InputStream& in, juce::MemoryOutputStream& copy)
-{
-    using namespace LegacyImport;
-
-    const auto form = (juce::uint32) in.readInt();
-    in.skipNextBytes (4);
-    const auto kind = (juce::uint32) in.readInt();
-    const bool wav = form == chunkId ("RIFF") && kind == chunkId ("WAVE");
-    const bool aiff = form == chunkId ("FORM") && (kind == chunkId ("AIFF") || kind == chunkId ("AIFC"));
-    if (! wav && ! aiff)
-        return false;
-
-    auto read32 = [&in, wav] { return (juce::uint32) (wav ? in.readInt() : in.readIntBigEndian()); };
-
-    // The first format chunk and the first sample chunk.
-    constexpr int maxChunks = 10000;
-    constexpr juce::int64 maxFormatBytes = 512;
-    juce::MemoryBlock format;
-    juce::int64 samplesAt = -1, sampleBytes = 0;
-    for (int chunk = 0; chunk < maxChunks && in.getNumBytesRemaining() >= 8; ++chunk)
-    {
-        const auto type = (juce::uint32) in.readInt();
-        const auto length = (juce::int64) read32();
-        const auto body = in.getPosition();
-        if (type == chunkId (wav ? "fmt " : "COMM") && format.isEmpty())
-        {
-            if (length < (wav ? 16 : 18) || length > maxFormatBytes
-                || in.readIntoMemoryBlock (format, (ssize_t) length) != (size_t) length)
-                return false;
-        }
-        else if (type == chunkId (wav ? "data" : "SSND") && samplesAt < 0)
-        {
-            samplesAt = body;
-            sampleBytes = length;
-            if (aiff) // offset to the first frame, block size
-            {
-                const auto offset = (juce::int64) read32();
-                samplesAt += 8 + offset;
-                sampleBytes -= 8 + offset;
-            }
-        }
-        const auto end = body + length;
-        in.setPosition (wav ? end + (length & 1) : end + (end & 1)); // padding as each format has it
-    }
-    if (format.isEmpty() || samplesAt < 0)
-        return false;
-
-    // The format: channels, sample size, and the encodings JUCE's readers handle.
-    juce::MemoryInputStream header (format, false);
-    int channels = 0, bits = 0;
-    if (wav)
-    {
-        const auto tag = read16From (header, true);
-        channels = read16From (header, true);
-        header.setPosition (14);
-        bits = read16From (header, true);
-        if (tag != 1 && tag != 3 && tag != 0xfffe)
-            return false;
-    }
-    else
-    {
-        channels = read16From (header, false);
-        header.setPosition (6);
-        bits = read16From (header, false);
-        // The rate is an 80-bit float; JUCE shifts its mantissa by (16414 - exponent) bits.
-        const auto exponent = read16From (header, false);
-        if (exponent < 16383 || exponent > 16414)
-            return false;
-    }
-    if (channels < 1 || channels > maxImpulseChannels || (bits != 8 && bits != 16 && bits != 24 && bits != 32))
-        return false;
-
-    const juce::int64 frameBytes = channels * bits / 8;
-    const juce::int64 maxFrames = (juce::int64) maxImpulseSampleRate * impulseMilliseconds / 1000;
-    const auto wanted = juce::jlimit ((juce::int64) 0, maxFrames, sampleBytes / frameBytes) * frameBytes;
-
-    juce::MemoryBlock samples;
-    if (wanted > 0 && in.setPosition (samplesAt))
-        in.readIntoMemoryBlock (samples, (ssize_t) wanted);
-    samples.setSize (samples.getSize() - samples.getSize() % (size_t) frameBytes);
-
-    // The minimal file: header, format chunk, sample chunk.
-    auto write32 = [&copy, wav] (juce::int64 v)
-    {
-        wav ? copy.writeInt ((int) v) : copy.writeIntBigEndian ((int) v);
-    };
-    const auto formatBytes = (juce::int64) format.getSize();
-    const auto sampleChunkBytes = (juce::int64) samples.getSize() + (aiff ? 8 : 0);
-    copy.write (wav ? "RIFF" : "FORM", 4);
-    write32 (4 + 8 + formatBytes + (formatBytes & 1) + 8 + sampleChunkBytes + (sampleChunkBytes & 1));
-    copy.writeInt ((int) kind);
-    copy.write (wav ? "fmt " : "COMM", 4);
-    write32 (formatBytes);
-    copy << format;
-    if (formatBytes & 1)
-        copy.writeByte (0);
-    copy.write (wav ? "data" : "SSND", 4);
-    write32 (sampleChunkBytes);
-    if (aiff)
-        copy.writeInt64 (0); // offset and block size
-    copy << samples;
-    if (sampleChunkBytes & 1)
-        copy.writeByte (0);
-    return true;
-}
-
 std::unique_ptr<juce::AudioFormatReader> openImpulseFile (const juce::File& audioFile)
 {
-    RegularFileStream file (audioFile);
-    if (! file.openedOk())
+    using namespace LegacyImport;
+    auto file = AudioDecode::openRegularFile (audioFile);
+    if (file == nullptr)
         return {};
 
+    // Only the format and the frames kept reach JUCE's reader (see AudioDecode::copyWavOrAiff).
     juce::MemoryOutputStream copy;
-    if (! copyImpulseFile (file, copy))
+    if (! AudioDecode::copyWavOrAiff (*file, copy, maxImpulseChannels,
+                                      (juce::int64) maxImpulseSampleRate * impulseMilliseconds / 1000))
         return {};
-
-    juce::AudioFormatManager formats;
-    formats.registerFormat (new juce::WavAudioFormat(), true);
-    formats.registerFormat (new juce::AiffAudioFormat(), false);
-    return std::unique_ptr<juce::AudioFormatReader> (
-        formats.createReaderFor (std::make_unique<juce::MemoryInputStream> (copy.getMemoryBlock(), true)));
+    return AudioDecode::readerForCopy (copy.getMemoryBlock());
 }
 
 void writeWav (const juce::AudioBuffer<float>& buffer, int sampleRate, juce::MemoryBlock& destination)
@@ -457,7 +275,7 @@ bool impulseResponseToWav (const juce::File& audioFile, juce::MemoryBlock& desti
 {
     using namespace LegacyImport;
 
-    // The channel count and sample size were checked on the file's header (copyImpulseFile);
+    // The channel count and sample size were checked on the file's header (AudioDecode::copyWavOrAiff);
     // the rate, an 80-bit float in an AIFF file, is checked as the reader decoded it.
     auto reader = openImpulseFile (audioFile);
     if (reader == nullptr || ! (reader->sampleRate >= minImpulseSampleRate && reader->sampleRate <= maxImpulseSampleRate))

@@ -21,10 +21,16 @@ void PrePostConvolution::load (juce::dsp::Convolution& engine, const juce::Audio
         resampled.setSize (1, 1);
         resampled.clear();
     }
-    engine.loadImpulseResponse (std::move (resampled), (double) sampleRate, juce::dsp::Convolution::Stereo::no,
-                                juce::dsp::Convolution::Trim::no,
-                                normalise ? juce::dsp::Convolution::Normalise::yes : juce::dsp::Convolution::Normalise::no);
+    {
+        // Never called on the audio thread: posts to the shared loader under its lock.
+        const juce::SpinLock::ScopedLockType post (loader->postLock);
+        engine.loadImpulseResponse (std::move (resampled), (double) sampleRate, juce::dsp::Convolution::Stereo::no,
+                                    juce::dsp::Convolution::Trim::no,
+                                    normalise ? juce::dsp::Convolution::Normalise::yes : juce::dsp::Convolution::Normalise::no);
+    }
+    // Builds the engine here, from the command just posted; processing then never posts.
     engine.prepare (spec);
+    const juce::SpinLock::ScopedLockType post (loader->postLock);
     engine.reset();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Fixed linear character of a model: a short response convolved before the nonlinear
 // stages and one after them, both from one 2049-value table recorded at 44100 Hz.
+#include "dsp/SharedConvolution.h"
 #include <juce_dsp/juce_dsp.h>
 
 class PrePostConvolution
@@ -31,7 +32,8 @@ private:
     juce::AudioBuffer<float> firstResponse { 1, responseLength };
     juce::AudioBuffer<float> secondResponse { 1, responseLength };
     juce::AudioBuffer<float> table { 1, tableLength };
-    juce::dsp::Convolution preEngine, postEngine;
+    SharedConvolutionLoaderHandle loader; // before the engines, which post to it
+    juce::dsp::Convolution preEngine { loader->queue }, postEngine { loader->queue };
     float sampleRate = 44100.0f;
     float rateScale = 1.0f;
 };

@@ -5,11 +5,17 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 "$ROOT/scripts/setup.sh"
 JOBS="$(nproc)"
 cmake -S "$ROOT" -B "$ROOT/build/release" -DCMAKE_BUILD_TYPE=Release -DRIG_APP=ON -DRIG_TESTS=OFF
-cmake --build "$ROOT/build/release" -j "$JOBS" --target Rigmora_Standalone rig_gfx_archive
-# Stand-in artwork goes to the shared data folder.
+cmake --build "$ROOT/build/release" -j "$JOBS" --target Rigmora_Standalone rig_gfx_archive rig_factory_content
+# Stand-in artwork and the factory cabinets and impulse responses go to the shared data folder.
 SHARED="${XDG_DATA_HOME:-$HOME/.local/share}/Korvane/RigmoraData"
 mkdir -p "$SHARED"
 if [ -f "$ROOT/build/release/resources/newgfx.dat" ]; then
   cp "$ROOT/build/release/resources/newgfx.dat" "$SHARED/newgfx.dat"
 fi
+for folder in Cabs IRs; do
+  if [ -d "$ROOT/build/release/resources/factory/$folder" ]; then
+    mkdir -p "$SHARED/$folder"
+    cp "$ROOT/build/release/resources/factory/$folder/"* "$SHARED/$folder/"
+  fi
+done
 exec "$ROOT/build/release/app/Rigmora_artefacts/Release/Standalone/Rigmora" "$@"

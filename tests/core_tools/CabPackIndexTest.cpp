@@ -1,4 +1,4 @@
-#include "core/CabPackIndex.h"
+#include "cabinet/CabPackIndex.h"
 #include "tests/core_tools/ByteWriter.h"
 #include "tests/testkit/TestKit.h"
 #include <gtest/gtest.h>

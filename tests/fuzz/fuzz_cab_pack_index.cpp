@@ -1,5 +1,5 @@
 // Cabinet pack index reader: any bytes give a bounded member list and never read outside them.
-#include "core/CabPackIndex.h"
+#include "cabinet/CabPackIndex.h"
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)

@@ -1,4 +1,5 @@
 // Writes the seed corpora of the fuzz targets: fuzz_seeds <folder> makes <folder>/<target>/.
+#include "cabinet/CabFiles.h"
 #include "tests/core_tools/ByteWriter.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
@@ -15,7 +16,7 @@ juce::MemoryBlock tinyPng (juce::Colour colour)
 }
 
 // A short two-channel response in the given audio format.
-juce::MemoryBlock tinyResponse (juce::AudioFormat&& format)
+juce::MemoryBlock tinyResponse (juce::AudioFormat&& format, int bits = 16)
 {
     juce::AudioBuffer<float> buffer (2, 64);
     buffer.clear();
@@ -23,7 +24,7 @@ juce::MemoryBlock tinyResponse (juce::AudioFormat&& format)
     buffer.setSample (1, 3, -0.5f);
     juce::MemoryBlock data;
     auto* stream = new juce::MemoryOutputStream (data, false);
-    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream, 44100.0, 2, 16, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream, 44100.0, 2, bits, {}, 0));
     if (writer == nullptr)
         delete stream;
     else
@@ -81,5 +82,38 @@ int main (int argc, char** argv)
     write (legacy, "state", ByteWriter().bytes ("\0", 1).bytes (text.toRawUTF8(), text.getNumBytesAsUTF8()).block());
     write (legacy, "wav", ByteWriter().bytes ("\1", 1).bytes (tinyResponse (juce::WavAudioFormat())).block());
     write (legacy, "aiff", ByteWriter().bytes ("\1", 1).bytes (tinyResponse (juce::AiffAudioFormat())).block());
+
+    // Cabinet files: a container, a ZIP pack of it, a current cabinet and a current pack.
+    juce::Image cabPicture (juce::Image::RGB, 8, 8, true);
+    const auto container = CabFiles::writeKvcab (red, tinyResponse (juce::WavAudioFormat()), 2);
+    write (root.getChildFile ("fuzz_cab_container"), "cab", container);
+    {
+        juce::ZipFile::Builder zip;
+        zip.addEntry (new juce::MemoryInputStream (container, true), 0, "Room A.kvcab", juce::Time (2020, 1, 1, 0, 0));
+        zip.addEntry (new juce::MemoryInputStream (container, true), 9, "Sub/Room A.kvcab", juce::Time (2020, 1, 1, 0, 0));
+        juce::MemoryOutputStream out;
+        zip.writeToStream (out, nullptr);
+        write (root.getChildFile ("fuzz_cab_zip_pack"), "pack", out.getMemoryBlock());
+    }
+    CabData cab;
+    cab.picture = cabPicture;
+    cab.speakerCount = 4;
+    cab.impulseResponse.setSize (1, 16);
+    cab.impulseResponse.clear();
+    cab.impulseResponse.setSample (0, 0, 1.0f);
+    cab.irRate = 44100.0f;
+    const auto image = CabFiles::writeCabNew (cab, "Room A", "Room A.kvcab");
+    write (root.getChildFile ("fuzz_cab_new"), "cab", image);
+    juce::Array<CabFiles::PackMember> members;
+    members.add ({ "Room A.kvcab", image });
+    members.add ({ "Room B.kvcab", image });
+    write (root.getChildFile ("fuzz_cab_pack_new"), "pack", CabFiles::writeCabPackNew ("info", members));
+
+    const auto audio = root.getChildFile ("fuzz_audio_decode");
+    write (audio, "wav", tinyResponse (juce::WavAudioFormat()));
+    write (audio, "wav24", tinyResponse (juce::WavAudioFormat(), 24));
+    write (audio, "aiff", tinyResponse (juce::AiffAudioFormat()));
+    write (audio, "flac", tinyResponse (juce::FlacAudioFormat()));
+    write (audio, "flac24", tinyResponse (juce::FlacAudioFormat(), 24));
     return 0;
 }

@@ -93,4 +93,16 @@ void drawFittedText (juce::Graphics& g, const juce::String& text, juce::Rectangl
     g.setFont (f);
     g.drawText (text, area, juce::Justification::centred, false);
 }
+
+bool saveIfChanged (const juce::File& file, const juce::MemoryBlock& data)
+{
+    file.getParentDirectory().createDirectory();
+    if (file.existsAsFile())
+    {
+        juce::MemoryBlock old;
+        if (file.loadFileAsData (old) && old == data)
+            return true;
+    }
+    return file.replaceWithData (data.getData(), data.getSize());
+}
 } // namespace artkit

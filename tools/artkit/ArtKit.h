@@ -35,4 +35,6 @@ private:
 // Draws text centred in the area, shrinking the font until it fits the area's width.
 void drawFittedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, float height,
                      bool bold, juce::Colour colour);
+// Writes the bytes to the file (creating its folder) unless it already holds exactly them.
+bool saveIfChanged (const juce::File& file, const juce::MemoryBlock& data);
 } // namespace artkit

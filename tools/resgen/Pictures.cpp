@@ -371,7 +371,7 @@ Image drawSpeaker (int size)
     return image;
 }
 
-Image drawCabinet (int size, int speakers)
+Image drawCabinet (int size, int speakers, const String& label)
 {
     Image image (Image::RGB, size, size, true, SoftwareImageType());
     Graphics g (image);
@@ -393,7 +393,7 @@ Image drawCabinet (int size, int speakers)
         const float cy = grille.getY() + grille.getHeight() * ((float) (i / columns) + 0.5f) / (float) rows;
         g.fillEllipse (circle ({ cx, cy }, jmin (grille.getWidth() / (float) columns, grille.getHeight() / (float) rows) * 0.42f));
     }
-    artkit::drawFittedText (g, "MERROW", grille.withHeight (grille.getHeight() * 0.14f).translated (0.0f, 4.0f), (float) size * 0.07f, true,
+    artkit::drawFittedText (g, label, grille.withHeight (grille.getHeight() * 0.14f).translated (0.0f, 4.0f), (float) size * 0.07f, true,
                             Colour (0xffe6e0d0));
     return image;
 }

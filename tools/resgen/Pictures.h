@@ -14,6 +14,7 @@ juce::Image drawIcon (const juce::String& stem, int size);
 juce::Image drawMicrophone (const juce::String& model, bool angled);
 
 juce::Image drawSpeaker (int size);
-juce::Image drawCabinet (int size, int speakers);
+// A cabinet front with its speakers and the label on the grille.
+juce::Image drawCabinet (int size, int speakers, const juce::String& label = "MERROW");
 juce::Image drawCapturePicture (const juce::String& name, int size);
 } // namespace resgen

@@ -1,8 +1,10 @@
 // rig_resgen <resources folder>
 // Writes the stand-in files of the embedded resource table: synthesized audio, pictures, the
 // capture files, the capture pack and the default cabinet. Every run writes the same bytes.
+#include "cabinet/CabFiles.h"
 #include "tools/artkit/ArtKit.h"
 #include "tools/resgen/Pictures.h"
+#include "tools/resgen/Synth.h"
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 #include <array>
@@ -12,121 +14,7 @@
 
 namespace
 {
-using Samples = std::vector<double>;
-constexpr double sampleRate = 44100.0;
-constexpr double pi = 3.14159265358979323846;
-
-enum class WavFormat { pcm16, pcm24, float32 };
-
-// A RIFF WAVE file with one channel: "fmt " (16 bytes) and "data", nothing else.
-juce::MemoryBlock wavFile (const Samples& samples, WavFormat format)
-{
-    const int bytesPerSample = format == WavFormat::pcm16 ? 2 : format == WavFormat::pcm24 ? 3 : 4;
-    const auto dataBytes = (juce::uint32) (samples.size() * (size_t) bytesPerSample);
-    juce::MemoryOutputStream out;
-    out.write ("RIFF", 4);
-    out.writeInt ((int) (36 + dataBytes));
-    out.write ("WAVEfmt ", 8);
-    out.writeInt (16);
-    out.writeShort (format == WavFormat::float32 ? 3 : 1);
-    out.writeShort (1);
-    out.writeInt ((int) sampleRate);
-    out.writeInt ((int) sampleRate * bytesPerSample);
-    out.writeShort ((short) bytesPerSample);
-    out.writeShort ((short) (bytesPerSample * 8));
-    out.write ("data", 4);
-    out.writeInt ((int) dataBytes);
-    for (const double s : samples)
-    {
-        const double v = juce::jlimit (-1.0, 1.0, s);
-        if (format == WavFormat::float32)
-            out.writeFloat ((float) v);
-        else if (format == WavFormat::pcm16)
-            out.writeShort ((short) std::lround (v * 32767.0));
-        else
-        {
-            const auto i = (juce::int32) std::lround (v * 8388607.0);
-            out.writeByte ((char) (i & 0xff));
-            out.writeByte ((char) ((i >> 8) & 0xff));
-            out.writeByte ((char) ((i >> 16) & 0xff));
-        }
-    }
-    return out.getMemoryBlock();
-}
-
-void normalise (Samples& s, double peak)
-{
-    double largest = 0.0;
-    for (double v : s)
-        largest = std::max (largest, std::abs (v));
-    if (largest > 0.0)
-        for (double& v : s)
-            v *= peak / largest;
-}
-
-// Second-order sections (RBJ cookbook) run over a signal in place.
-struct Biquad
-{
-    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
-
-    static Biquad make (int type, double frequency, double q, double gainDb)
-    {
-        const double w = 2.0 * pi * frequency / sampleRate, cw = std::cos (w), alpha = std::sin (w) / (2.0 * q);
-        const double a = std::pow (10.0, gainDb / 40.0);
-        double b[3], d[3];
-        if (type == 0) // low-pass
-        {
-            b[0] = (1 - cw) / 2; b[1] = 1 - cw; b[2] = (1 - cw) / 2;
-            d[0] = 1 + alpha; d[1] = -2 * cw; d[2] = 1 - alpha;
-        }
-        else if (type == 1) // high-pass
-        {
-            b[0] = (1 + cw) / 2; b[1] = -(1 + cw); b[2] = (1 + cw) / 2;
-            d[0] = 1 + alpha; d[1] = -2 * cw; d[2] = 1 - alpha;
-        }
-        else // peak
-        {
-            b[0] = 1 + alpha * a; b[1] = -2 * cw; b[2] = 1 - alpha * a;
-            d[0] = 1 + alpha / a; d[1] = -2 * cw; d[2] = 1 - alpha / a;
-        }
-        return { b[0] / d[0], b[1] / d[0], b[2] / d[0], d[1] / d[0], d[2] / d[0] };
-    }
-
-    void run (Samples& s) const
-    {
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        for (double& v : s)
-        {
-            const double y = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1; x1 = v; y2 = y1; y1 = y;
-            v = y;
-        }
-    }
-};
-
-Samples impulse (size_t length)
-{
-    Samples s (length, 0.0);
-    if (length > 0)
-        s[0] = 1.0;
-    return s;
-}
-
-// A loudspeaker-cabinet-like response: decaying noise shaped by a few resonances.
-Samples cabinetResponse (size_t length, juce::uint32 seed)
-{
-    artkit::Random random (seed);
-    Samples s (length);
-    for (size_t i = 0; i < length; ++i)
-        s[i] = random.nextSigned() * std::exp (-(double) i / 260.0);
-    s[0] += 4.0;
-    Biquad::make (1, 75.0, 0.7, 0).run (s);
-    Biquad::make (2, 110.0, 1.2, 5.0).run (s);
-    Biquad::make (2, 2600.0, 1.4, 4.0).run (s);
-    Biquad::make (0, 5200.0, 0.7, 0).run (s);
-    normalise (s, 0.9);
-    return s;
-}
+using namespace resgen;
 
 // A microphone response: an impulse with the model's presence peak and roll-offs.
 Samples microphoneResponse (int model, size_t length)
@@ -287,51 +175,6 @@ juce::ValueTree captureInfo (const juce::String& name, const juce::String& chann
     return info;
 }
 
-// The old single-cabinet container: "KVPK", a zero byte, the entry count, the index records
-// (name, absolute offset, size) and the entries.
-juce::MemoryBlock cabinetFile (const juce::Image& picture, const juce::MemoryBlock& response, int speakers)
-{
-    juce::MemoryOutputStream speakerEntry;
-    speakerEntry.writeInt (speakers);
-    while (speakerEntry.getDataSize() < 32)
-        speakerEntry.writeByte (0);
-
-    const std::vector<std::pair<juce::String, juce::MemoryBlock>> entries = {
-        { "#e 3fa ", artkit::encodePng (picture) },
-        { " eeKVX9 3 ", response },
-        { "x12", speakerEntry.getMemoryBlock() },
-    };
-    size_t offset = 5 + 4;
-    for (const auto& e : entries)
-        offset += (size_t) e.first.getNumBytesAsUTF8() + 1 + 8;
-
-    juce::MemoryOutputStream out;
-    out.write ("KVPK", 5);
-    out.writeInt ((int) entries.size());
-    for (const auto& e : entries)
-    {
-        out.writeString (e.first);
-        out.writeInt ((int) offset);
-        out.writeInt ((int) e.second.getSize());
-        offset += e.second.getSize();
-    }
-    for (const auto& e : entries)
-        out.write (e.second.getData(), e.second.getSize());
-    return out.getMemoryBlock();
-}
-
-bool save (const juce::File& file, const juce::MemoryBlock& data)
-{
-    file.getParentDirectory().createDirectory();
-    if (file.existsAsFile())
-    {
-        juce::MemoryBlock old;
-        if (file.loadFileAsData (old) && old == data)
-            return true;
-    }
-    return file.replaceWithData (data.getData(), data.getSize());
-}
-
 const char* const micModels[] = { "Condenser 87", "Condenser 414", "Condenser U47F", "Dynamic 7B", "Dynamic 57M", "Dynamic 57V",
                                   "Dynamic 421M", "Dynamic 545", "Dynamic 906", "Ribbon 121", "Ribbon 160" };
 
@@ -351,7 +194,7 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     const juce::File root (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     bool ok = true;
-    auto write = [&] (const juce::String& path, const juce::MemoryBlock& data) { ok = save (root.getChildFile (path), data) && ok; };
+    auto write = [&] (const juce::String& path, const juce::MemoryBlock& data) { ok = artkit::saveIfChanged (root.getChildFile (path), data) && ok; };
 
     // Audio
     const Samples pink = pinkNoise (8192, 7);
@@ -401,7 +244,7 @@ int main (int argc, char** argv)
     }
 
     // The default cabinet
-    write ("cabs/Merrow 4x12.kvcab", cabinetFile (resgen::drawCabinet (160, 4), wavFile (cabinetResponse (8820, 3), WavFormat::pcm24), 4));
+    write ("cabs/Merrow 4x12.kvcab", CabFiles::writeKvcab (artkit::encodePng (resgen::drawCabinet (160, 4)), wavFile (cabinetResponse (8820, 3), WavFormat::pcm24), 4));
 
     if (! ok)
     {

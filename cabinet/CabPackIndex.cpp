@@ -1,4 +1,4 @@
-#include "core/CabPackIndex.h"
+#include "cabinet/CabPackIndex.h"
 #include "core/base/SafeText.h"
 
 namespace CabPackIndex

@@ -1,0 +1,483 @@
+#include "cabinet/CabFiles.h"
+#include "cabinet/AudioDecode.h"
+#include "cabinet/CabPackIndex.h"
+#include "core/base/SafeText.h"
+#include "gui/toolkit/EmbeddedResources.h"
+#include "gui/toolkit/ImageDecoding.h"
+
+namespace CabFiles
+{
+const char* const pictureEntry = "#e 3fa ";
+const char* const responseEntry = " eeKVX9 3 ";
+const char* const speakerEntry = "x12";
+const char* const defaultCabFile = "Merrow 4x12.kvcab";
+const char* const defaultCabName = "Merrow 4x12";
+} // namespace CabFiles
+
+namespace
+{
+using namespace CabFiles;
+
+CabData refused (const juce::String& reason)
+{
+    CabData cab;
+    cab.problem = reason;
+    juce::Logger::writeToLog ("Cabinet not read: " + reason);
+    return cab;
+}
+
+void note (CabData& cab, const juce::String& reason)
+{
+    if (cab.problem.isEmpty())
+    {
+        cab.problem = reason;
+        juce::Logger::writeToLog ("Cabinet incomplete: " + reason);
+    }
+}
+
+juce::Image decodePicture (const void* data, size_t size)
+{
+    if (data == nullptr || size == 0)
+        return {};
+    return ImageLimits::decodeBounded (data, size);
+}
+
+void decodeResponse (CabData& cab, const void* data, size_t size)
+{
+    int rate = 0;
+    cab.impulseResponse = decodeAudioFromMemory (data, size, rate);
+    if (cab.impulseResponse.getNumSamples() > 0)
+        cab.irRate = (float) rate;
+    else
+        note (cab, "impulse response: " + AudioDecode::lastProblem());
+}
+
+// Reads a whole regular file of at most maxFileBytes; false otherwise.
+bool loadBounded (const juce::File& file, juce::MemoryBlock& data, juce::String& reason)
+{
+    auto in = AudioDecode::openRegularFile (file);
+    if (in == nullptr)
+    {
+        reason = "not a regular file: " + file.getFullPathName();
+        return false;
+    }
+    if (in->getTotalLength() > maxFileBytes)
+    {
+        reason = "larger than " + juce::String (maxFileBytes) + " bytes: " + file.getFullPathName();
+        return false;
+    }
+    in->readIntoMemoryBlock (data);
+    return true;
+}
+
+bool readText (juce::InputStream& in, size_t maxBytes, juce::String& text)
+{
+    return SafeText::readBoundedString (in, maxBytes, text);
+}
+
+// Whether a 64-bit count or length read at the stream's position fits what is left of it.
+bool fitsRemaining (juce::InputStream& in, juce::int64 bytes)
+{
+    return bytes >= 0 && bytes <= in.getNumBytesRemaining();
+}
+
+juce::String nameOfPart (const juce::String& path)
+{
+    return path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
+}
+} // namespace
+
+//==============================================================================
+bool CabPackage::readIndex (const void* data, size_t size)
+{
+    entryNames.clear();
+    entryOffsets.clear();
+    entrySizes.clear();
+
+    juce::MemoryInputStream in (data, size, false);
+    juce::String magic;
+    if (! readText (in, 16, magic) || magic != "KVPK")
+        return false;
+    const auto count = in.readInt();
+    // A record has at least a zero byte and two 32-bit values.
+    if (count < 0 || count > maxEntries || (juce::int64) count * 9 > in.getNumBytesRemaining())
+        return false;
+
+    for (int i = 0; i < count; ++i)
+    {
+        juce::String name;
+        if (! readText (in, maxNameBytes, name) || in.getNumBytesRemaining() < 8)
+            break;
+        const auto offset = (juce::int64) in.readInt();
+        const auto length = (juce::int64) in.readInt();
+        entryNames.add (name);
+        entryOffsets.add (offset);
+        entrySizes.add (length);
+    }
+    return entryNames.size() == count;
+}
+
+juce::MemoryBlock CabPackage::getEntry (const void* data, size_t size, const juce::String& name)
+{
+    readIndex (data, size);
+    const int index = entryNames.indexOf (name);
+    if (index < 0)
+        return {};
+    const auto offset = entryOffsets[index];
+    const auto length = entrySizes[index];
+    // Offsets and sizes outside the data give nothing (no negative seek, no reading past the end).
+    if (offset < 0 || length < 0 || offset > (juce::int64) size || length > (juce::int64) size - offset)
+        return {};
+    return juce::MemoryBlock (static_cast<const char*> (data) + offset, (size_t) length);
+}
+
+//==============================================================================
+CabData CabFileReader::readCabData (const void* data, size_t size)
+{
+    const juce::ScopedLock scope (lock);
+    if (data == nullptr || ! package.readIndex (data, size))
+        return refused ("not a cabinet container (KVPK) or its index does not fit the file");
+
+    CabData cab;
+    const auto speakers = package.getEntry (data, size, speakerEntry);
+    if (speakers.getSize() >= 4)
+    {
+        const auto count = (int) juce::ByteOrder::littleEndianInt (speakers.getData());
+        if (count < 0 || count > maxSpeakers)
+            return refused ("speaker count " + juce::String (count) + " outside 0 to " + juce::String (maxSpeakers));
+        cab.speakerCount = count;
+    }
+    else
+    {
+        note (cab, "no speaker count");
+    }
+
+    const auto picture = package.getEntry (data, size, pictureEntry);
+    cab.picture = decodePicture (picture.getData(), picture.getSize());
+    if (! cab.picture.isValid())
+        note (cab, "no readable picture");
+
+    const auto response = package.getEntry (data, size, responseEntry);
+    decodeResponse (cab, response.getData(), response.getSize());
+    return cab;
+}
+
+CabData CabFileReader::readCab (const juce::String& path)
+{
+    const juce::ScopedLock scope (lock);
+    const juce::File file (juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File());
+
+    if (file != juce::File() && file.existsAsFile())
+    {
+        juce::MemoryBlock data;
+        juce::String reason;
+        if (! loadBounded (file, data, reason))
+            return refused (reason);
+        return readCabData (data.getData(), data.getSize());
+    }
+
+    juce::String archivePath, member;
+    if (file != juce::File() && splitPackPath (path, ".kvcabpack", archivePath, member))
+    {
+        const juce::File archiveFile (archivePath);
+        if (archiveFile.existsAsFile() && archiveFile.getSize() <= maxFileBytes)
+        {
+            juce::ZipFile zip (archiveFile);
+            const auto wanted = member + ".kvcab";
+            // The member by its name, or by its file name inside a folder of the archive.
+            const juce::ZipFile::ZipEntry* entry = nullptr;
+            for (int i = 0; i < zip.getNumEntries() && entry == nullptr; ++i)
+                if (const auto* e = zip.getEntry (i); e != nullptr && ! e->filename.contains ("MACOSX")
+                                                          && (e->filename == wanted || nameOfPart (e->filename) == wanted))
+                    entry = e;
+
+            if (entry != nullptr)
+            {
+                // Read at most maxFileBytes whatever the entry claims (no zip bomb).
+                if (entry->uncompressedSize > maxFileBytes)
+                    return refused ("pack member larger than " + juce::String (maxFileBytes) + " bytes");
+                std::unique_ptr<juce::InputStream> stream (zip.createStreamForEntry (*entry));
+                if (stream == nullptr)
+                    return refused ("pack member not readable");
+                juce::MemoryBlock data;
+                if (stream->readIntoMemoryBlock (data, (ssize_t) maxFileBytes + 1) > (size_t) maxFileBytes)
+                    return refused ("pack member larger than " + juce::String (maxFileBytes) + " bytes");
+                return readCabData (data.getData(), data.getSize());
+            }
+        }
+    }
+    return readDefaultCab();
+}
+
+//==============================================================================
+CabData readCabNewFromMemory (CabFileReader&, const juce::MemoryBlock& image)
+{
+    juce::MemoryInputStream in (image, false);
+    juce::String headerText;
+    if (! readText (in, CabPackIndex::maxHeaderBytes, headerText))
+        return refused ("cabinet header not readable");
+
+    const auto thumbnailLength = in.readInt64();
+    if (! fitsRemaining (in, thumbnailLength))
+        return refused ("thumbnail length does not fit the file");
+    in.skipNextBytes (thumbnailLength); // the thumbnail is not decoded here
+
+    const auto sampleCount = in.readInt64();
+    const auto rate = in.readInt64();
+    if (sampleCount < 0 || sampleCount > AudioDecode::maxFrames)
+        return refused ("sample count " + juce::String (sampleCount) + " outside 0 to " + juce::String (AudioDecode::maxFrames));
+    if (sampleCount > 0 && (rate < AudioDecode::minSampleRate || rate > AudioDecode::maxSampleRate))
+        return refused ("sample rate " + juce::String (rate) + " outside the bounds");
+
+    CabData cab;
+    // Only the samples the file holds are kept: a short file gives a shorter response.
+    const auto available = juce::jmin (sampleCount, in.getNumBytesRemaining() / 4);
+    if (available < sampleCount)
+        note (cab, "the file ends inside the samples");
+    if (available > 0)
+    {
+        juce::AudioBuffer<float> samples (1, (int) available);
+        auto* s = samples.getWritePointer (0);
+        for (juce::int64 i = 0; i < available; ++i)
+        {
+            const float v = in.readFloat();
+            s[i] = std::isfinite (v) ? v : 0.0f;
+        }
+        cab.impulseResponse = std::move (samples);
+        cab.irRate = (float) rate;
+    }
+    in.skipNextBytes ((sampleCount - available) * 4);
+
+    const auto pictureLength = in.readInt64();
+    if (pictureLength < 0)
+        return refused ("negative picture length");
+    juce::MemoryBlock picture;
+    in.readIntoMemoryBlock (picture, (ssize_t) juce::jmin (pictureLength, in.getNumBytesRemaining()));
+    cab.picture = decodePicture (picture.getData(), picture.getSize());
+    if (! cab.picture.isValid())
+        note (cab, "no readable picture");
+
+    const auto header = CabPackIndex::parseHeaderText (headerText);
+    // At most nine characters: a longer number would overflow the conversion.
+    const auto speakerText = header.getProperty ("confx12").toString().trim();
+    const int speakers = speakerText.length() <= 9 ? speakerText.getIntValue() : -1;
+    if (speakers < 0 || speakers > maxSpeakers)
+        return refused ("speaker count " + juce::String (speakers) + " outside 0 to " + juce::String (maxSpeakers));
+    cab.speakerCount = speakers;
+    return cab;
+}
+
+CabData readCabNew (CabFileReader& reader, const juce::String& path, juce::String& headerText)
+{
+    const juce::File file (juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File());
+    if (file == juce::File() || ! file.existsAsFile())
+        return reader.readCab ({});
+
+    juce::MemoryBlock data;
+    juce::String reason;
+    if (! loadBounded (file, data, reason))
+        return refused (reason);
+
+    auto cab = readCabNewFromMemory (reader, data);
+    juce::MemoryInputStream in (data, false);
+    juce::String text;
+    if (readText (in, CabPackIndex::maxHeaderBytes, text))
+        headerText = text;
+    return cab;
+}
+
+CabData readCabPackNew (CabFileReader& reader, const juce::String& path)
+{
+    juce::String packPath, member;
+    if (! splitPackPath (path, ".kvcabpacknew", packPath, member) || ! juce::File::isAbsolutePath (packPath))
+        return reader.readCab ({});
+    if (! member.contains (".kvcab"))
+        member << ".kvcab";
+
+    const juce::File packFile (packPath);
+    if (! packFile.existsAsFile())
+        return reader.readCab ({});
+
+    auto stream = AudioDecode::openRegularFile (packFile);
+    if (stream == nullptr)
+        return refused ("not a regular file: " + packPath);
+    juce::BufferedInputStream in (*stream, 8192);
+
+    juce::String magic, info;
+    if (! readText (in, 16, magic) || magic != "KVCABNEW")
+        return refused ("not a cabinet pack (KVCABNEW)");
+    if (! readText (in, maxInfoBytes, info))
+        return refused ("pack information not readable");
+
+    const auto count = in.readInt64();
+    // A record has at least a zero byte and two 64-bit values.
+    if (count < 0 || count > maxEntries || count * 17 > in.getNumBytesRemaining())
+        return refused ("member count " + juce::String (count) + " does not fit the pack");
+
+    const auto total = in.getTotalLength();
+    for (juce::int64 i = 0; i < count; ++i)
+    {
+        juce::String name;
+        if (! readText (in, maxNameBytes, name) || in.getNumBytesRemaining() < 16)
+            break;
+        const auto offset = in.readInt64();
+        const auto size = in.readInt64();
+        if (name != member)
+            continue;
+        if (offset < 0 || size < 0 || offset > total || size > total - offset || size > maxFileBytes)
+            return refused ("member " + member + " lies outside the pack");
+        in.setPosition (offset);
+        juce::MemoryBlock image;
+        in.readIntoMemoryBlock (image, (ssize_t) size);
+        return readCabNewFromMemory (reader, image);
+    }
+    return refused ("no member " + member + " in " + packPath);
+}
+
+//==============================================================================
+namespace CabFiles
+{
+bool splitPackPath (const juce::String& path, const juce::String& token, juce::String& packFile, juce::String& member)
+{
+    const int separator = juce::jmax (path.lastIndexOfChar ('/'), path.lastIndexOfChar ('\\'));
+    const int at = path.indexOfIgnoreCase (separator + 1, token + "_");
+    if (at < 0)
+        return false;
+    packFile = path.substring (0, at + token.length());
+    member = path.substring (at + token.length() + 1);
+    return true;
+}
+
+juce::String resolveCabPath (const juce::String& path, const juce::String& defaultName)
+{
+    juce::String pack, member;
+    if (splitPackPath (path, ".kvcabpacknew", pack, member))
+        return member.replace (".kvcabnew", "").replace (".kvcab", "");
+    if (splitPackPath (path, ".kvcabpack", pack, member))
+        return member;
+    return defaultName;
+}
+
+CabData readDefaultCab()
+{
+    const auto [data, size] = EmbeddedResources::findByFilename (defaultCabFile);
+    CabFileReader reader;
+    if (data == nullptr)
+        return refused ("the default cabinet is not embedded");
+    return reader.readCabData (data, (size_t) size);
+}
+
+CabData readAnyCab (const juce::String& path)
+{
+    CabFileReader reader;
+    const auto upper = path.toUpperCase();
+    if (upper.contains (".KVCABNEW"))
+    {
+        juce::String header;
+        return readCabNew (reader, path, header);
+    }
+    if (upper.contains (".KVCABPACKNEW_"))
+        return readCabPackNew (reader, path);
+    return reader.readCab (path);
+}
+
+juce::MemoryBlock pictureToPng (const juce::Image& picture)
+{
+    juce::MemoryOutputStream png;
+    if (picture.isValid())
+        juce::PNGImageFormat().writeImageToStream (picture, png);
+    return png.getMemoryBlock();
+}
+
+juce::MemoryBlock responseToWav (const juce::AudioBuffer<float>& response, int rate)
+{
+    juce::MemoryBlock data;
+    auto stream = std::make_unique<juce::MemoryOutputStream> (data, false);
+    std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+        stream.get(), rate, (unsigned int) juce::jmax (1, response.getNumChannels()), 32, {}, 0));
+    if (writer == nullptr)
+        return {};
+    stream.release(); // owned by the writer, which completes the header when it is deleted
+    writer->writeFromAudioSampleBuffer (response, 0, response.getNumSamples());
+    writer.reset();
+    return data;
+}
+
+juce::MemoryBlock writeCabNew (const CabData& cab, const juce::String& name, const juce::String& originalFilename)
+{
+    juce::ValueTree header ("Cab3D");
+    header.setProperty ("name", name, nullptr);
+    header.setProperty ("confx12", juce::String (cab.speakerCount), nullptr);
+    header.setProperty ("originalFilename", originalFilename, nullptr);
+
+    const auto thumbnail = cab.picture.isValid()
+                               ? pictureToPng (cab.picture.rescaled (60, 60, juce::Graphics::mediumResamplingQuality))
+                               : juce::MemoryBlock();
+    const auto picture = pictureToPng (cab.picture);
+
+    juce::MemoryOutputStream out;
+    out.writeString (header.toXmlString());
+    out.writeInt64 ((juce::int64) thumbnail.getSize());
+    out << thumbnail;
+    const int samples = cab.impulseResponse.getNumChannels() > 0 ? cab.impulseResponse.getNumSamples() : 0;
+    out.writeInt64 (samples);
+    out.writeInt64 ((juce::int64) cab.irRate);
+    for (int i = 0; i < samples; ++i)
+        out.writeFloat (cab.impulseResponse.getSample (0, i));
+    out.writeInt64 ((juce::int64) picture.getSize());
+    out << picture;
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock writeCabPackNew (const juce::String& info, const juce::Array<PackMember>& members)
+{
+    juce::MemoryOutputStream out;
+    out.writeString ("KVCABNEW");
+    out.writeString (info);
+    out.writeInt64 (members.size());
+
+    juce::int64 offset = (juce::int64) out.getDataSize();
+    for (const auto& m : members)
+        offset += (juce::int64) m.name.getNumBytesAsUTF8() + 1 + 16;
+    for (const auto& m : members)
+    {
+        out.writeString (m.name);
+        out.writeInt64 (offset);
+        out.writeInt64 ((juce::int64) m.image.getSize());
+        offset += (juce::int64) m.image.getSize();
+    }
+    for (const auto& m : members)
+        out << m.image;
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock writeKvcab (const std::vector<std::pair<juce::String, juce::MemoryBlock>>& entries)
+{
+    juce::int64 offset = 5 + 4;
+    for (const auto& e : entries)
+        offset += (juce::int64) e.first.getNumBytesAsUTF8() + 1 + 8;
+
+    juce::MemoryOutputStream out;
+    out.write ("KVPK", 5);
+    out.writeInt ((int) entries.size());
+    for (const auto& e : entries)
+    {
+        out.writeString (e.first);
+        out.writeInt ((int) offset);
+        out.writeInt ((int) e.second.getSize());
+        offset += (juce::int64) e.second.getSize();
+    }
+    for (const auto& e : entries)
+        out << e.second;
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock writeKvcab (const juce::MemoryBlock& pictureFile, const juce::MemoryBlock& audioFile, int speakers)
+{
+    juce::MemoryOutputStream speakerData;
+    speakerData.writeInt (speakers);
+    while (speakerData.getDataSize() < 32)
+        speakerData.writeByte (0);
+    return writeKvcab ({ { pictureEntry, pictureFile }, { responseEntry, audioFile }, { speakerEntry, speakerData.getMemoryBlock() } });
+}
+} // namespace CabFiles
