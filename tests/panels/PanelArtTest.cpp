@@ -1,7 +1,7 @@
 // Every built-in panel as a slot shows it, drawn from the archive that the build generates: no
 // picture covers another widget's picture, knobs of panels whose geometry is our own do not
-// overlap, and every control carries a readable label in words. A picture of each panel is kept
-// under the build folder (panel-shots/).
+// overlap, and every control carries a readable label in words. Pictures of the panels are kept
+// under the build folder (panel-shots/; all of them with RIG_PANEL_SHOTS_ALL=1).
 #include "core/base/BuiltInLayouts.h"
 #include "gui/toolkit/Buttons.h"
 #include "gui/toolkit/ComponentLayout.h"
@@ -93,23 +93,22 @@ struct Panel
             else
                 continue;
 
-            std::set<int> claimed;
             for (const auto& image : states)
+            {
+                const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
                 for (int y = 0; y < image.getHeight(); ++y)
                     for (int x = 0; x < image.getWidth(); ++x)
                     {
                         const int px = w->getX() + x, py = w->getY() + y;
-                        if (image.getPixelAt (x, y).getAlpha() < opaque || px < 0 || py < 0 || px >= view.getWidth()
+                        if (pixels.getPixelColour (x, y).getAlpha() < opaque || px < 0 || py < 0 || px >= view.getWidth()
                             || py >= view.getHeight())
                             continue;
-                        const int index = py * view.getWidth() + px;
-                        if (! claimed.insert (index).second)
-                            continue;
-                        auto& o = owner[(size_t) index];
+                        auto& o = owner[(size_t) (py * view.getWidth() + px)];
                         if (o >= 0 && o != i)
                             ++clashes[widgets[o]->getComponentID() + " / " + w->getComponentID()];
                         o = i;
                     }
+            }
         }
         return owner;
     }
@@ -162,6 +161,8 @@ TEST (PanelArt, PicturesAndLabelsOfEveryPanelStayClearOfEachOther)
         if (s.kind == gfxgen::ImageKind::background)
             backgrounds.emplace (s.name, &s);
 
+    const std::set<juce::String> shotsOf { "Carvash", "Kettrix", "Tarquess", "Zentor", "Cadrow", "Wah", "Ossiter", "Quasset", "Z-IV", "KVVerb" };
+    const bool allShots = juce::SystemStats::getEnvironmentVariable ("RIG_PANEL_SHOTS_ALL", {}).isNotEmpty();
     const juce::File shots (RIG_PANEL_SHOTS);
     shots.createDirectory();
     int panelsDrawn = 0;
@@ -229,11 +230,16 @@ TEST (PanelArt, PicturesAndLabelsOfEveryPanelStayClearOfEachOther)
             }
         }
 
-        const auto shot = panel.view.createComponentSnapshot (panel.view.getLocalBounds(), true, 1.0f);
-        auto file = shots.getChildFile (source.key + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (shot, out);
+        // Pictures of a few panels of each kind, of every panel with a fault, and of all panels
+        // when RIG_PANEL_SHOTS_ALL is set.
+        if (shotsOf.count (source.key) > 0 || ::testing::Test::HasFailure() || allShots)
+        {
+            const auto shot = panel.view.createComponentSnapshot (panel.view.getLocalBounds(), true, 1.0f);
+            auto file = shots.getChildFile (source.key + ".png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat().writeImageToStream (shot, out);
+        }
     }
     EXPECT_GT (panelsDrawn, 100);
 }
