@@ -990,11 +990,14 @@ std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
         return ((which - 4) % 2 == 0 ? below : above).translated (slide, 0.0f);
     };
 
+    // Beside the picture at any font size first, then slid sideways, then stacked further out.
+    const std::pair<int, int> groups[] = { { 0, 4 }, { 4, 12 }, { 12, numPlaces } };
+    for (const auto& group : groups)
     for (float height = preferred; height >= 6.0f; height *= 0.92f)
     {
         const auto f = artkit::font (height, true);
         for (int lines = 1; lines <= 2; ++lines)
-            for (int which = 0; which < numPlaces; ++which)
+            for (int which = group.first; which < group.second; ++which)
                 for (size_t i = 0; i < pending.size(); ++i)
                 {
                     if (! labels[i].area.isEmpty() || (size_t) lines > pending[i].layouts.size())
