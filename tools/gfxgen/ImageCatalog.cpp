@@ -214,11 +214,23 @@ std::vector<Shape> shapesOf (const PanelWidget& w, ImageKind kind, float scale)
     }
     else if (w.tag == "toggle" && ! w.clickArea.isEmpty())
     {
-        // The switch fills the click area; its lamp sits beside or above it, within the widget.
+        // The switch fills the click area; its lamp (with its glow) sits above it on tall
+        // widgets, else beside it: right when there is room, otherwise left.
         const auto area = w.clickArea.toFloat();
-        shapes.push_back ({ false, area.getUnion (area.expanded (22.0f, 0.0f)).getIntersection (b) });
+        shapes.push_back ({ false, area });
+        juce::Point<float> lamp;
+        float glow = 0.0f;
         if (b.getHeight() >= 100.0f)
-            shapes.push_back ({ false, juce::Rectangle<float> (b.getCentreX() - 16.0f, area.getY() - 62.0f, 32.0f, 62.0f).getIntersection (b) });
+        {
+            lamp = { b.getCentreX(), area.getY() - juce::jmin (46.0f, (area.getY() - b.getY()) * 0.4f) };
+            glow = 6.0f * 2.6f;
+        }
+        else
+        {
+            lamp = { area.getRight() + 10.0f < b.getRight() ? area.getRight() + 8.0f : area.getX() - 8.0f, area.getCentreY() };
+            glow = juce::jmin (4.0f, b.getHeight() * 0.15f) * 2.6f;
+        }
+        shapes.push_back ({ false, juce::Rectangle<float> (glow * 2.0f, glow * 2.0f).withCentre (lamp).getIntersection (b) });
     }
     else if (kind == ImageKind::knob)
     {
@@ -317,7 +329,8 @@ std::vector<ImageSpec> collectImages (const std::vector<LayoutSource>& layouts, 
                 };
                 if (! clash (1.0f))
                     continue;
-                float low = 0.05f, high = 1.0f;
+                // Pictures never shrink below a third: a clash left then is a fault of the layout.
+                float low = 0.35f, high = 1.0f;
                 for (int step = 0; step < 20; ++step)
                 {
                     const float mid = 0.5f * (low + high);
@@ -376,7 +389,7 @@ std::vector<ImageSpec> collectImages (const std::vector<LayoutSource>& layouts, 
                 if (! label.area.isEmpty())
                     continue;
                 for (const auto& w : panel.widgets)
-                    if (w.id == label.widgetId && w.image.isNotEmpty() && ! hasFixedArt (w) && scaleFor (w.image) > 0.3f)
+                    if (w.id == label.widgetId && w.image.isNotEmpty() && ! hasFixedArt (w) && scaleFor (w.image) > 0.45f)
                     {
                         scaleOf[w.image] = scaleFor (w.image) * 0.8f;
                         shrunk = true;
