@@ -9,6 +9,7 @@
 #include "gui/toolkit/Knob.h"
 #include "gui/toolkit/PanelLayout.h"
 #include "tools/gfxgen/Painters.h"
+#include "tests/toolkit/ToolkitTestKit.h"
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <algorithm>
@@ -42,10 +43,11 @@ struct Panel
     juce::Rectangle<int> background;
     PanelView view;
 
-    Panel (const juce::String& text, const GraphicsStore& store)
+    // scale: the panel's size relative to its layout.
+    Panel (const juce::String& text, const GraphicsStore& store, float scale = 1.0f)
     {
         layout.loadFromXml (text, widgets, bounds, background, nullptr, true);
-        view.setSize (background.getWidth(), background.getHeight());
+        view.setSize (juce::roundToInt ((float) background.getWidth() * scale), juce::roundToInt ((float) background.getHeight() * scale));
         PanelLayout::assignImages (widgets, store);
         view.background = store.getImage (layout.backgroundImageName);
         PanelLayout::placeWidgets (view, widgets, bounds, background);
@@ -242,4 +244,35 @@ TEST (PanelArt, PicturesAndLabelsOfEveryPanelStayClearOfEachOther)
         }
     }
     EXPECT_GT (panelsDrawn, 100);
+}
+
+TEST (PanelArt, ChannelAreasOfARealPanelFollowItsSize)
+{
+    GraphicsStore store;
+    store.load (juce::File (RIG_GFX_ARCHIVE));
+    for (float scale : { 0.5f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        Panel panel (BuiltInLayouts::find ("Carvash"), store, scale);
+        panel.view.setVisible (true);
+        HotSpot* channel = nullptr;
+        for (auto* w : panel.widgets)
+            if (w->getComponentID() == "channel")
+                channel = dynamic_cast<HotSpot*> (w);
+        ASSERT_NE (channel, nullptr);
+
+        // The middle of each channel's area, in layout units; the hot spot is unbound, so a
+        // click selects the frame itself.
+        const juce::Point<float> middles[] = { { 142.0f, 368.0f }, { 227.0f, 368.0f }, { 411.0f, 368.0f } };
+        for (int i : { 2, 0, 1 })
+        {
+            const auto inPanel = middles[i] * scale;
+            ASSERT_EQ (panel.view.getComponentAt (inPanel.roundToInt()), channel) << i;
+            channel->mouseDown (toolkittest::mouseEvent (*channel, inPanel - channel->getPosition().toFloat(),
+                                                         juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
+            EXPECT_EQ (channel->selectedIndex, i);
+        }
+        // Between the areas the knobs below the hot spot take the click.
+        EXPECT_NE (panel.view.getComponentAt ((juce::Point<float> (180.0f, 368.0f) * scale).roundToInt()), channel);
+    }
 }

@@ -71,12 +71,6 @@ struct PanelFixture
     }
 };
 
-juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> position, juce::ModifierKeys mods)
-{
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (source, position, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, position, now, 1, false);
-}
 
 // A JUCE application installs an X error handler at start-up; a test process has none, and Xlib's
 // default handler ends the process on the first error (Xvfb runs without a window manager, so
