@@ -166,8 +166,9 @@ void HotSpot::setHotspots (const juce::String& text)
         int v[4] = {};
         for (int i = 0; i < 4 && i < parts.size(); ++i)
             v[i] = Numbers::readWholeNumber (parts[i]) / 2;
-        hotspots.add ({ v[0], v[1], v[2], v[3] });
+        layoutHotspots.add ({ v[0], v[1], v[2], v[3] });
     }
+    hotspots = layoutHotspots;
 }
 
 void HotSpot::attachToParameter (juce::RangedAudioParameter& parameter, const juce::String& id, KorvaneGUI::ParameterManager* manager)

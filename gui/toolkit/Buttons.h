@@ -79,6 +79,7 @@ public:
     ~HotSpot() override;
 
     // Rectangles "x,y,w,h" separated by ";", given at double size: each number is halved.
+    // The areas are kept in layout units and, until the panel is scaled, used as they are.
     void setHotspots (const juce::String& text);
     void attachToParameter (juce::RangedAudioParameter& parameter, const juce::String& id, KorvaneGUI::ParameterManager* manager);
 
@@ -89,7 +90,8 @@ public:
     juce::String imageName;
     int selectedIndex = 0;
     juce::String hotspotsText;
-    juce::Array<juce::Rectangle<int>> hotspots;
+    juce::Array<juce::Rectangle<int>> hotspots;       // clickable areas in the widget's own coordinates, in pixels
+    juce::Array<juce::Rectangle<int>> layoutHotspots; // the same in layout units, as the layout gives them
     juce::Image image;
     int frames = 2;
     std::unique_ptr<juce::ParameterAttachment> attachment;

@@ -1,6 +1,8 @@
 #include "gui/toolkit/ImageDecoding.h"
 #include <csetjmp>
 #include <cstdio>
+#include <gif_lib.h>
+#include <vector>
 #include <jpeglib.h>
 #include <png.h>
 
@@ -173,6 +175,110 @@ juce::Image decodeJpeg (const void* data, size_t size, int width, int height)
     }
     return image;
 }
+struct GifSource
+{
+    const juce::uint8* data;
+    size_t size, position;
+};
+
+int readGifBytes (GifFileType* gif, GifByteType* buffer, int wanted)
+{
+    auto* source = static_cast<GifSource*> (gif->UserData);
+    const size_t n = juce::jmin ((size_t) juce::jmax (0, wanted), source->size - source->position);
+    memcpy (buffer, source->data + source->position, n);
+    source->position += n;
+    return (int) n;
+}
+
+struct GifCloser
+{
+    void operator() (GifFileType* gif) const
+    {
+        int error = 0;
+        DGifCloseFile (gif, &error);
+    }
+};
+
+// Skips an extension's data blocks, reading the transparent colour of a graphics control block.
+bool readGifExtension (GifFileType* gif, int& transparentIndex)
+{
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetExtension (gif, &code, &block) == GIF_ERROR)
+        return false;
+    if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] == 4)
+    {
+        GraphicsControlBlock control;
+        if (DGifExtensionToGCB (block[0], block + 1, &control) == GIF_OK)
+            transparentIndex = control.TransparentColor;
+    }
+    while (block != nullptr)
+        if (DGifGetExtensionNext (gif, &block) == GIF_ERROR)
+            return false;
+    return true;
+}
+
+// Decodes the first frame of a GIF (giflib's line-by-line reader, so nothing is allocated from
+// a frame's declared size before it has been checked against the picture). Pixels outside the
+// frame and of the transparent colour stay transparent.
+juce::Image decodeGif (const void* data, size_t size, int width, int height)
+{
+    GifSource source { static_cast<const juce::uint8*> (data), size, 0 };
+    int error = 0;
+    std::unique_ptr<GifFileType, GifCloser> gif (DGifOpen (&source, readGifBytes, &error));
+    if (gif == nullptr || gif->SWidth != width || gif->SHeight != height)
+        return {};
+
+    int transparentIndex = NO_TRANSPARENT_COLOR;
+    for (;;)
+    {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType (gif.get(), &type) == GIF_ERROR)
+            return {};
+        if (type == EXTENSION_RECORD_TYPE)
+        {
+            if (! readGifExtension (gif.get(), transparentIndex))
+                return {};
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE || DGifGetImageDesc (gif.get()) == GIF_ERROR)
+            return {};
+        break;
+    }
+
+    const auto& frame = gif->Image;
+    const ColorMapObject* colours = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
+    if (colours == nullptr || colours->Colors == nullptr || frame.Width <= 0 || frame.Height <= 0 || frame.Left < 0
+        || frame.Top < 0 || frame.Width > width - frame.Left || frame.Height > height - frame.Top)
+        return {};
+
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    std::vector<GifPixelType> line ((size_t) frame.Width);
+
+    // Interlaced frames store rows in four passes.
+    static constexpr int passStart[] = { 0, 4, 2, 1 }, passStep[] = { 8, 8, 4, 2 };
+    const int passes = frame.Interlace ? 4 : 1;
+    for (int pass = 0; pass < passes; ++pass)
+    {
+        const int start = frame.Interlace ? passStart[pass] : 0, step = frame.Interlace ? passStep[pass] : 1;
+        for (int row = start; row < frame.Height; row += step)
+        {
+            if (DGifGetLine (gif.get(), line.data(), frame.Width) == GIF_ERROR)
+                return {};
+            auto* out = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (frame.Top + row)) + frame.Left;
+            for (int x = 0; x < frame.Width; ++x)
+            {
+                const int index = line[(size_t) x];
+                if (index == transparentIndex || index >= colours->ColorCount)
+                    continue;
+                const auto& c = colours->Colors[index];
+                out[x].setARGB (255, c.Red, c.Green, c.Blue);
+            }
+        }
+    }
+    return image;
+}
 } // namespace
 
 namespace ImageLimits
@@ -227,7 +333,8 @@ juce::Image decodeBounded (const void* data, size_t size)
             return decodePng (data, size, w, h);
         case Kind::jpeg:
             return decodeJpeg (data, size, w, h);
-        case Kind::gif:  // JUCE's GIF reader indexes out of bounds on damaged data: not decoded
+        case Kind::gif:
+            return decodeGif (data, size, w, h);
         case Kind::none:
             break;
     }

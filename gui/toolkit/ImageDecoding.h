@@ -15,7 +15,7 @@ bool readImageSize (const void* data, size_t size, int& width, int& height);
 // True when the data is a PNG, JPEG or GIF whose declared size is within the limits.
 bool isWithinLimits (const void* data, size_t size);
 
-// Decodes PNG (libpng) or JPEG (libjpeg) data within the limits; anything else (GIF included)
-// gives a null image.
+// Decodes PNG (libpng), JPEG (libjpeg) or the first frame of a GIF (giflib) within the limits;
+// anything else gives a null image.
 juce::Image decodeBounded (const void* data, size_t size);
 } // namespace ImageLimits

@@ -42,6 +42,14 @@ juce::Rectangle<int> enclosingScaled (juce::Rectangle<int> r, float s)
     const int bottom = truncateToInt (std::ceil ((float) (r.getY() + r.getHeight()) * s));
     return { left, top, right - left, bottom - top };
 }
+// Areas side by side stay side by side: every edge is rounded on its own.
+juce::Array<juce::Rectangle<int>> scaledAreas (const juce::Array<juce::Rectangle<int>>& areas, float s)
+{
+    juce::Array<juce::Rectangle<int>> result;
+    for (const auto& r : areas)
+        result.add (scaleRectangle (r, s, 0));
+    return result;
+}
 } // namespace
 
 float placeWidgets (juce::Component& slot, const juce::OwnedArray<juce::Component>& widgets,
@@ -61,6 +69,8 @@ float placeWidgets (juce::Component& slot, const juce::OwnedArray<juce::Componen
         widget->setBounds (scaleRectangle (r, s, dx));
         if (auto* toggle = dynamic_cast<Toggle*> (widget))
             toggle->hitArea = enclosingScaled (toggle->layoutHitArea, s);
+        else if (auto* spot = dynamic_cast<HotSpot*> (widget))
+            spot->hotspots = scaledAreas (spot->layoutHotspots, s);
     }
     return s;
 }

@@ -17,7 +17,8 @@ int scaled (int v, float s);
 // background height (1 when the background has no height). The background becomes
 // (dx, 0, W, H) in pixels; every widget becomes a visible child of the slot at its scaled
 // rectangle moved by dx (a widget without a rectangle gets (dx, 0, 0, 0)); a toggle's hit area
-// becomes the smallest integer rectangle holding it scaled. Returns s.
+// becomes the smallest integer rectangle holding it scaled, and a hot spot's areas are scaled
+// with the panel (each edge rounded). Returns s.
 float placeWidgets (juce::Component& slot, const juce::OwnedArray<juce::Component>& widgets,
                     const juce::Array<juce::Rectangle<int>>& layoutBounds, juce::Rectangle<int>& backgroundBounds);
 } // namespace PanelLayout

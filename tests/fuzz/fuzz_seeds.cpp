@@ -61,6 +61,10 @@ int main (int argc, char** argv)
     const auto archive = root.getChildFile ("fuzz_graphics_store");
     write (archive, "two", ByteWriter().string ("Knob.png").int64 ((juce::int64) red.getSize()).bytes (red)
                                .string ("Broken.png").int64 (3).bytes ("abc", 3).block());
+    // A 2 x 1 GIF (red, blue) with a graphics control block making colour 1 transparent.
+    const juce::uint8 gif[] = { 'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0, 0xff, 0, 0, 0, 0, 0xff,
+                                0x21, 0xf9, 4, 1, 0, 0, 1, 0, 0x2c, 0, 0, 0, 0, 2, 0, 1, 0, 0, 2, 2, 0x44, 0x0a, 0, 0x3b };
+    write (archive, "gif", ByteWriter().string ("Spot.gif").int64 ((juce::int64) sizeof (gif)).bytes (gif, sizeof (gif)).block());
     // First byte 0: an older state; 1: an impulse-response file.
     const auto legacy = root.getChildFile ("fuzz_legacy_import");
     juce::XmlElement state ("Doravo2");

@@ -1,5 +1,7 @@
 #include "tests/toolkit/ToolkitTestKit.h"
 #include "gui/toolkit/GraphicsStore.h"
+#include <gif_lib.h>
+#include <vector>
 
 using namespace toolkittest;
 
@@ -292,7 +294,7 @@ juce::MemoryBlock smallGif()
     const juce::uint8 gif[] = { 'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0,       // header, 2-colour table
                                 0xff, 0, 0, 0, 0, 0xff,                                   // red, blue
                                 0x2c, 0, 0, 0, 0, 2, 0, 1, 0, 0,                          // image descriptor
-                                2, 2, 0x44, 0x01, 0,                                      // LZW data
+                                2, 2, 0x44, 0x0a, 0,                                      // LZW data: clear, 0, 1, end
                                 0x3b };
     return juce::MemoryBlock (gif, sizeof (gif));
 }
@@ -316,13 +318,110 @@ TEST (PictureDecoding, ValidPicturesOfEachFormat)
     EXPECT_GT (fromJpeg.getPixelAt (8, 4).getBlue(), 200);
     EXPECT_LT (fromJpeg.getPixelAt (8, 4).getRed(), 50);
 
-    // GIF sizes are read, but GIF data is not decoded.
     const auto gif = smallGif();
     int w = 0, h = 0;
     ASSERT_TRUE (ImageLimits::readImageSize (gif.getData(), gif.getSize(), w, h));
     EXPECT_EQ (w, 2);
     EXPECT_EQ (h, 1);
-    EXPECT_FALSE (ImageLimits::decodeBounded (gif.getData(), gif.getSize()).isValid());
+    const auto fromGif = ImageLimits::decodeBounded (gif.getData(), gif.getSize());
+    ASSERT_TRUE (fromGif.isValid());
+    EXPECT_EQ (fromGif.getPixelAt (0, 0), juce::Colours::red);
+    EXPECT_EQ (fromGif.getPixelAt (1, 0), juce::Colour (0xff0000ff));
+}
+
+namespace
+{
+struct GifFrame
+{
+    juce::Rectangle<int> area; // the frame within the picture
+    bool interlaced = false;
+    int transparentIndex = NO_TRANSPARENT_COLOR;
+};
+
+int writeGifBytes (GifFileType* gif, const GifByteType* data, int size)
+{
+    static_cast<juce::MemoryOutputStream*> (gif->UserData)->write (data, (size_t) size);
+    return size;
+}
+
+// A GIF of four colours (red, green, blue, white) written with giflib; frame pixel (x, y) has
+// colour (x + 2 y) % 4.
+juce::MemoryBlock gifOf (int width, int height, const GifFrame& frame)
+{
+    juce::MemoryOutputStream out;
+    int error = 0;
+    auto* gif = EGifOpen (&out, writeGifBytes, &error);
+    GifColorType colours[] = { { 255, 0, 0 }, { 0, 255, 0 }, { 0, 0, 255 }, { 255, 255, 255 } };
+    auto* map = GifMakeMapObject (4, colours);
+    EGifSetGifVersion (gif, true);
+    EGifPutScreenDesc (gif, width, height, 2, 0, map);
+    if (frame.transparentIndex != NO_TRANSPARENT_COLOR)
+    {
+        GraphicsControlBlock control {};
+        control.TransparentColor = frame.transparentIndex;
+        GifByteType extension[4];
+        const auto length = EGifGCBToExtension (&control, extension);
+        EGifPutExtension (gif, GRAPHICS_EXT_FUNC_CODE, (int) length, extension);
+    }
+    const auto& a = frame.area;
+    EGifPutImageDesc (gif, a.getX(), a.getY(), a.getWidth(), a.getHeight(), frame.interlaced, nullptr);
+    std::vector<int> rows;
+    if (frame.interlaced)
+        for (auto [start, step] : { std::pair { 0, 8 }, { 4, 8 }, { 2, 4 }, { 1, 2 } })
+            for (int y = start; y < a.getHeight(); y += step)
+                rows.push_back (y);
+    else
+        for (int y = 0; y < a.getHeight(); ++y)
+            rows.push_back (y);
+    std::vector<GifPixelType> line ((size_t) a.getWidth());
+    for (int y : rows)
+    {
+        for (int x = 0; x < a.getWidth(); ++x)
+            line[(size_t) x] = (GifPixelType) ((x + 2 * y) % 4);
+        EGifPutLine (gif, line.data(), a.getWidth());
+    }
+    EGifCloseFile (gif, &error);
+    GifFreeMapObject (map);
+    return out.getMemoryBlock();
+}
+} // namespace
+
+TEST (PictureDecoding, GifFramesDecodeInPlace)
+{
+    const juce::Colour palette[] = { juce::Colours::red, juce::Colour (0xff00ff00), juce::Colour (0xff0000ff), juce::Colours::white };
+    struct Case
+    {
+        const char* what;
+        int width, height;
+        GifFrame frame;
+    };
+    const Case cases[] = {
+        { "plain", 7, 5, { { 0, 0, 7, 5 } } },
+        { "interlaced", 6, 19, { { 0, 0, 6, 19 }, true } },
+        { "frame inside the picture", 9, 8, { { 2, 3, 4, 4 } } },
+        { "transparent colour", 5, 4, { { 0, 0, 5, 4 }, false, 3 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto data = gifOf (c.width, c.height, c.frame);
+        const auto image = ImageLimits::decodeBounded (data.getData(), data.getSize());
+        ASSERT_TRUE (image.isValid());
+        ASSERT_EQ (image.getWidth(), c.width);
+        ASSERT_EQ (image.getHeight(), c.height);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+            {
+                const auto inFrame = c.frame.area.contains (x, y);
+                const int index = (x - c.frame.area.getX() + 2 * (y - c.frame.area.getY())) % 4;
+                const auto expected = ! inFrame || index == c.frame.transparentIndex ? juce::Colour() : palette[index];
+                ASSERT_EQ (image.getPixelAt (x, y).getARGB(), expected.getARGB()) << x << ", " << y;
+            }
+    }
+
+    // A frame reaching past the picture, or a picture beyond the limits, decodes to nothing.
+    for (const auto& data : { gifOf (4, 4, { { 2, 2, 4, 4 } }), gifOf (ImageLimits::maxSide, 300, { { 0, 0, 2, 2 } }) })
+        EXPECT_FALSE (ImageLimits::decodeBounded (data.getData(), data.getSize()).isValid());
 }
 
 TEST (PictureDecoding, TruncatedAndCorruptedPicturesNeverCrash)

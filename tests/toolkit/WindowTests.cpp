@@ -29,7 +29,8 @@ struct PanelFixture
     juce::Rectangle<int> background;
     PopupManager popup;
 
-    PanelFixture()
+    // scale: the slot's size relative to the layout's 200 x 100 units.
+    explicit PanelFixture (float scale = 1.0f)
     {
         // Knob: 60 frames of 10 x 10; toggle: 2 frames; hot spot: 4 frames; switch: 3 frames.
         juce::MemoryOutputStream archive;
@@ -49,7 +50,7 @@ struct PanelFixture
               <knob id="gain" x="0" y="50" w="40" h="40" image="Missing.png"/>
             </Components>)",
                             widgets, bounds, background, &popup);
-        slot.setSize (200, 100);
+        slot.setSize (juce::roundToInt (200 * scale), juce::roundToInt (100 * scale));
         PanelLayout::assignImages (widgets, store);
         PanelLayout::placeWidgets (slot, widgets, bounds, background);
         bindWidgetsToParameters (widgets, &gear.parameters);
@@ -70,12 +71,6 @@ struct PanelFixture
     }
 };
 
-juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> position, juce::ModifierKeys mods)
-{
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (source, position, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, position, now, 1, false);
-}
 
 const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
 const juce::ModifierKeys rightButton (juce::ModifierKeys::rightButtonModifier);
@@ -156,6 +151,36 @@ TEST (PanelMouse, ClicksReachTheParameters)
     EXPECT_EQ (toggle->hitArea, juce::Rectangle<int> (0, 0, 20, 20));
     EXPECT_TRUE (toggle->hitTest (19, 19));
     EXPECT_FALSE (toggle->hitTest (25, 5));
+}
+
+TEST (PanelMouse, HotSpotAreasAndHitAreasScaleWithThePanel)
+{
+    REQUIRE_DISPLAY();
+    for (float scale : { 0.5f, 2.0f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        PanelFixture f (scale);
+        f.slot.setVisible (true); // a hidden component finds no component at a point
+        auto* spot = f.widget<HotSpot> (3);
+        ASSERT_EQ (spot->getBounds(), juce::Rectangle<float> (120, 0, 40, 80).transformedBy (juce::AffineTransform::scale (scale)).toNearestInt());
+
+        // The four areas split the hot spot's height at every size: a click in the middle of area
+        // i (in layout units) reaches the hot spot through the panel and selects i.
+        for (int area : { 3, 0, 2, 1 })
+        {
+            const auto inPanel = juce::Point<float> (150.0f, 10.0f + 20.0f * (float) area) * scale;
+            auto* hit = f.slot.getComponentAt (inPanel.roundToInt());
+            ASSERT_EQ (hit, spot) << area;
+            spot->mouseDown (mouseEvent (*spot, inPanel - spot->getPosition().toFloat(), leftButton));
+            EXPECT_EQ (f.gear.getReal ("voice"), (float) area);
+        }
+        EXPECT_EQ (spot->layoutHotspots[1], juce::Rectangle<int> (0, 20, 40, 20)); // kept in layout units
+
+        // The toggle's hit area, the upper left 20 x 20 units of it, scales alike.
+        auto* toggle = f.widget<Toggle> (2);
+        EXPECT_TRUE (toggle->hitTest ((int) (19 * scale), (int) (19 * scale)));
+        EXPECT_FALSE (toggle->hitTest ((int) (30 * scale), (int) (5 * scale)));
+    }
 }
 
 TEST (PanelMouse, KnobPopupFollowsTheValue)

@@ -29,6 +29,13 @@ struct PanelWidget
     juce::String tag, id;
     juce::Rectangle<int> bounds;
     juce::Rectangle<int> clickArea; // absolute; empty when the whole widget reacts
+    juce::String image;             // record name of the widget's picture ("" for none)
+    std::vector<juce::Rectangle<int>> hotspots; // absolute clickable areas of a hot spot
+
+    // Where the widget's picture is drawn on the panel (absolute layout units): the regions that
+    // no other widget's picture and no label may cover. Empty for widgets without a picture.
+    std::vector<juce::Rectangle<float>> art;
+    bool roundArt = false; // the picture is a knob face: the ellipse inside art[0]
 };
 
 struct ImageSpec
@@ -38,6 +45,10 @@ struct ImageSpec
     int cellWidth = 1, cellHeight = 1;
     int frames = 1;
     bool grid = false; // 10 columns of frames / 10 rows, filled column by column; else a vertical strip
+
+    // Widgets: the picture is drawn in the cell shrunk by this factor about its centre, so that
+    // it leaves its neighbours on every panel that shows it uncovered.
+    float artScale = 1.0f;
 
     // Backgrounds
     PanelKind panel = PanelKind::other;
@@ -59,6 +70,10 @@ struct ImageSpec
     juce::Rectangle<int> frameBounds (int frame) const;
 };
 
+// The layout documents of a folder: those listed in its LayoutIndex.txt ("key<tab>path" lines)
+// under their keys, then every other "*.xml" below it, sorted, under its file stem.
+std::vector<LayoutSource> readLayoutFolder (const juce::File& folder);
+
 // The record name of an image reference: the text after its last "/".
 juce::String recordNameFor (const juce::String& imageReference);
 
@@ -75,4 +90,14 @@ std::vector<MenuIcon> menuIcons();
 
 // The name the artwork shows for a layout key ("_Torbek" shows "Torbek+").
 juce::String titleForKey (const juce::String& key);
+
+// The words of a control's label, upper case, from its parameter id: "volumeclean" gives
+// "VOLUME CLEAN", "orangeMaster" "ORANGE MASTER", "_LD_gain" "GAIN", "b1freq" "B1 FREQ".
+juce::String labelFor (const juce::String& id);
+
+// The words labelFor knows (lower case); a run of letters that they do not spell stays whole.
+const juce::StringArray& labelWords();
+
+// True when the panel draws a label for the widget (knobs, switches and plain toggles).
+bool isLabelled (const PanelWidget& widget);
 } // namespace gfxgen

@@ -59,32 +59,6 @@ int preview (const juce::File& layout, const juce::File& archive, const juce::Fi
     return out.openedOk() && out.write (png.getData(), png.getSize()) ? 0 : 1;
 }
 
-std::vector<gfxgen::LayoutSource> readLayouts (const juce::File& folder)
-{
-    std::vector<gfxgen::LayoutSource> layouts;
-    juce::StringArray indexed;
-    juce::StringArray lines;
-    folder.getChildFile ("LayoutIndex.txt").readLines (lines);
-    for (const auto& line : lines)
-    {
-        if (line.isEmpty() || line.startsWith ("#") || ! line.contains ("\t"))
-            continue;
-        const auto key = line.upToFirstOccurrenceOf ("\t", false, false);
-        const auto file = folder.getChildFile (line.fromFirstOccurrenceOf ("\t", false, false));
-        layouts.push_back ({ key, gfxgen::titleForKey (key), file.loadFileAsString() });
-        indexed.add (file.getFullPathName());
-    }
-
-    auto files = folder.findChildFiles (juce::File::findFiles, true, "*.xml");
-    files.sort();
-    for (const auto& file : files)
-        if (! indexed.contains (file.getFullPathName()))
-        {
-            const auto key = file.getFileNameWithoutExtension();
-            layouts.push_back ({ key, gfxgen::titleForKey (key), file.loadFileAsString() });
-        }
-    return layouts;
-}
 } // namespace
 
 int main (int argc, char** argv)
@@ -102,7 +76,7 @@ int main (int argc, char** argv)
     const auto folder = cwd.getChildFile (argv[1]);
     const auto output = cwd.getChildFile (argv[2]);
 
-    const auto layouts = readLayouts (folder);
+    const auto layouts = gfxgen::readLayoutFolder (folder);
     if (layouts.empty())
     {
         std::cerr << "rig_gfxgen: no layout documents in " << folder.getFullPathName() << "\n";

@@ -1,5 +1,6 @@
 #include "tools/gfxgen/Painters.h"
 #include "tools/artkit/ArtKit.h"
+#include <cstdlib>
 
 namespace gfxgen
 {
@@ -36,6 +37,8 @@ Image blankImage (const ImageSpec& s, Image::PixelFormat format)
 }
 
 // Paints every frame of a filmstrip into its cell.
+// Paints every frame of a filmstrip into its cell, shrunk about the cell's centre by the
+// picture's scale.
 template <typename PaintFrame>
 Image paintFrames (const ImageSpec& s, PaintFrame&& paintFrame)
 {
@@ -46,8 +49,9 @@ Image paintFrames (const ImageSpec& s, PaintFrame&& paintFrame)
     {
         const auto cell = s.frameBounds (f);
         Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (cell);
-        paintFrame (g, cell.toFloat(), f);
+        const auto art = cell.toFloat().withSizeKeepingCentre ((float) cell.getWidth() * s.artScale, (float) cell.getHeight() * s.artScale);
+        g.reduceClipRegion (art.getSmallestIntegerContainer().getIntersection (cell));
+        paintFrame (g, art, f);
     }
     return image;
 }
@@ -389,8 +393,6 @@ void drawToggleFrame (Graphics& g, Rectangle<float> cell, bool on, const ImageSp
         }
         else
         {
-            g.setColour (Colours::black.withAlpha (0.35f));
-            g.fillRoundedRectangle (cell.reduced (1.0f), 4.0f);
             drawPushButton (g, area, led, on);
             const float ledX = area.getRight() + 10.0f < cell.getRight() ? area.getRight() + 8.0f : area.getX() - 8.0f;
             drawLed (g, { ledX, area.getCentreY() }, jmin (4.0f, h * 0.15f), led, on);
@@ -463,8 +465,8 @@ void drawSwitch3Frame (Graphics& g, Rectangle<float> cell, int position)
 
 void drawHotspotFrame (Graphics& g, Rectangle<float> cell, int selected, const ImageSpec& s)
 {
-    g.setColour (Colour (0xff151515).withAlpha (0.85f));
-    g.fillRoundedRectangle (cell.reduced (0.5f), 3.0f);
+    // Only the clickable areas are drawn: the rest of the strip stays clear, as hot spots often
+    // lie across other controls.
     std::vector<Rectangle<int>> areas = s.hotspots;
     if (areas.empty())
         for (int i = 0; i < s.frames; ++i)
@@ -493,81 +495,18 @@ void drawMeterFrame (Graphics& g, Rectangle<float> cell, float proportion)
 //==============================================================================
 // Backgrounds
 
-String labelFor (const String& id)
+void drawLabels (Graphics& g, const ImageSpec& s, Colour colour)
 {
-    auto s = id;
-    for (auto* prefix : { "_LD_", "_CR_", "_CL_" })
-        if (s.startsWith (prefix))
-            s = s.substring (4);
-    s = s.trimCharactersAtStart ("_");
-    String out;
-    for (int i = 0; i < s.length(); ++i)
+    for (const auto& label : placeLabels (s))
     {
-        const auto c = s[i];
-        if (i > 0 && ((CharacterFunctions::isUpperCase (c) && ! CharacterFunctions::isUpperCase (s[i - 1]))
-                      || (CharacterFunctions::isDigit (c) != CharacterFunctions::isDigit (s[i - 1]))))
-            out << ' ';
-        out << c;
-    }
-    return out.toUpperCase();
-}
-
-bool isLabelled (const PanelWidget& w)
-{
-    return w.tag == "knob" || w.tag == "switch3" || (w.tag == "toggle" && w.id != "power" && w.clickArea.isEmpty());
-}
-
-// Writes each control's name next to it: below when there is room, otherwise above (left of a
-// horizontal slider). A name that finds no free place, or would need a tiny font, is left out.
-void drawLabels (Graphics& g, const ImageSpec& s, Rectangle<int> panel, Colour colour, float height)
-{
-    std::vector<Rectangle<float>> placed;
-    auto blocked = [&] (Rectangle<float> r, const PanelWidget& self)
-    {
-        if (! panel.toFloat().reduced (2.0f).contains (r))
-            return true;
-        for (const auto& other : s.widgets)
-            if (&other != &self && other.clickArea.isEmpty() && other.bounds.toFloat().intersects (r))
-                return true;
-        for (const auto& p : placed)
-            if (p.intersects (r))
-                return true;
-        return false;
-    };
-
-    for (const auto& w : s.widgets)
-    {
-        if (! isLabelled (w) || ! panel.contains (w.bounds))
+        if (label.area.isEmpty())
             continue;
-        const auto text = labelFor (w.id);
-        const auto b = w.bounds.toFloat();
-        const bool horizontalSlider = w.tag == "knob" && b.getWidth() > b.getHeight() * 3.0f;
-        const float room = horizontalSlider ? b.getX() - (float) panel.getX() - 4.0f : jmax (b.getWidth() + 24.0f, 40.0f);
-
-        auto f = artkit::font (height, true);
-        while (f.getHeight() >= 7.0f && f.getStringWidthFloat (text) + 4.0f > room)
-            f = f.withHeight (f.getHeight() * 0.92f);
-        if (f.getHeight() < 7.0f)
-            continue;
-
-        const float lh = f.getHeight() + 2.0f, tw = f.getStringWidthFloat (text) + 4.0f;
-        std::vector<Rectangle<float>> candidates;
-        if (horizontalSlider)
-            candidates.push_back ({ (float) panel.getX() + 2.0f, b.getCentreY() - lh * 0.5f, room, lh });
-        else
-        {
-            candidates.push_back ({ b.getCentreX() - tw * 0.5f, b.getBottom() + 1.0f, tw, lh });
-            candidates.push_back ({ b.getCentreX() - tw * 0.5f, b.getY() - lh - 1.0f, tw, lh });
-        }
-        for (const auto& c : candidates)
-            if (! blocked (c, w))
-            {
-                g.setColour (colour);
-                g.setFont (f);
-                g.drawText (text, c, Justification::centred, false);
-                placed.push_back (c);
-                break;
-            }
+        g.setColour (colour);
+        g.setFont (artkit::font (label.fontHeight, true));
+        const float lineHeight = label.area.getHeight() / (float) label.lines.size();
+        for (int i = 0; i < label.lines.size(); ++i)
+            g.drawText (label.lines[i], label.area.withHeight (lineHeight).translated (0.0f, lineHeight * (float) i),
+                        Justification::centred, false);
     }
 }
 
@@ -588,6 +527,9 @@ Rectangle<float> freeBand (const ImageSpec& s, Rectangle<float> area, float labe
             continue;
         taken.push_back ({ b.getY() - labelRoom, b.getBottom() + labelRoom });
     }
+    for (const auto& label : placeLabels (s))
+        if (! label.area.isEmpty() && label.area.getRight() >= area.getX() && label.area.getX() <= area.getRight())
+            taken.push_back ({ label.area.getY() - 2.0f, label.area.getBottom() + 2.0f });
     std::sort (taken.begin(), taken.end(), [] (auto a, auto b) { return a.getStart() < b.getStart(); });
     Range<float> best, current (area.getY(), area.getY());
     float cursor = area.getY();
@@ -686,6 +628,18 @@ Rectangle<int> widgetBox (const ImageSpec& s, Rectangle<int> panel)
     return box.getIntersection (panel);
 }
 
+// The control plate of an amplifier head: the band of the panel that holds its controls and
+// their labels.
+Rectangle<float> ampPlate (const ImageSpec& s, Rectangle<int> panel)
+{
+    const auto head = panel.toFloat().reduced (12.0f);
+    auto box = widgetBox (s, panel).toFloat();
+    if (box.isEmpty())
+        box = { head.getX(), head.getBottom() - 120.0f, head.getWidth(), 80.0f };
+    return Rectangle<float> (head.getX() + 22.0f, jmax (head.getY() + 8.0f, box.getY() - 30.0f), head.getWidth() - 44.0f, 0.0f)
+        .withBottom (jmin (head.getBottom() - 8.0f, box.getBottom() + 36.0f));
+}
+
 void paintAmp (Graphics& g, Image& image, const ImageSpec& s, Rectangle<int> panel)
 {
     const auto h = artkit::hashOf (s.title);
@@ -706,12 +660,7 @@ void paintAmp (Graphics& g, Image& image, const ImageSpec& s, Rectangle<int> pan
     g.setColour (tolexColour.contrasting (0.25f));
     g.drawRoundedRectangle (head, 10.0f, 2.0f);
 
-    auto box = widgetBox (s, panel).toFloat();
-    if (box.isEmpty())
-        box = { head.getX(), head.getBottom() - 120.0f, head.getWidth(), 80.0f };
-    const auto plate = Rectangle<float> (head.getX() + 22.0f, jmax (head.getY() + 8.0f, box.getY() - 26.0f), head.getWidth() - 44.0f,
-                                         0.0f)
-                           .withBottom (jmin (head.getBottom() - 8.0f, box.getBottom() + 30.0f));
+    const auto plate = ampPlate (s, panel);
 
     // Grille cloth above or below the control plate, whichever is larger.
     const auto above = Rectangle<float> (head.getX() + 20.0f, head.getY() + 16.0f, head.getWidth() - 40.0f, plate.getY() - head.getY() - 30.0f);
@@ -738,7 +687,7 @@ void paintAmp (Graphics& g, Image& image, const ImageSpec& s, Rectangle<int> pan
         drawScrew (g, { corner.x + (corner.x < plate.getCentreX() ? 10.0f : -10.0f), corner.y + (corner.y < plate.getCentreY() ? 10.0f : -10.0f) }, 4.5f);
 
     const auto ink = plateColour.getPerceivedBrightness() > 0.5f ? Colour (0xff181818) : Colour (0xffececec);
-    drawLabels (g, s, panel, ink, 10.0f);
+    drawLabels (g, s, ink);
     if (grille.getHeight() <= 20.0f)
         drawTitle (g, s.title, freeBand (s, plate, 12.0f).reduced (30.0f, 2.0f), 28.0f, ink, true);
 }
@@ -765,7 +714,7 @@ void paintPedal (Graphics& g, Image& image, const ImageSpec& s, Rectangle<int> p
         drawScrew (g, p, 5.0f);
 
     const auto ink = paint.getPerceivedBrightness() > 0.55f ? Colour (0xff141414) : Colour (0xfff4f4f4);
-    drawLabels (g, s, panel, ink, 11.0f);
+    drawLabels (g, s, ink);
     const auto band = freeBand (s, body.reduced (10.0f, 24.0f), 14.0f);
     if (band.getHeight() >= 24.0f)
     {
@@ -800,7 +749,7 @@ void paintRack (Graphics& g, Image& image, const ImageSpec& s, Rectangle<int> pa
         }
     }
     const auto ink = faceColour.getPerceivedBrightness() > 0.5f ? Colour (0xff151515) : Colour (0xffe8e8e8);
-    drawLabels (g, s, panel, ink, 10.0f);
+    drawLabels (g, s, ink);
     drawTitle (g, s.title.toUpperCase(), freeBand (s, face.reduced (8.0f, 34.0f), 12.0f).reduced (6.0f, 2.0f), 30.0f, ink, false);
 }
 
@@ -920,5 +869,150 @@ Image renderImage (const ImageSpec& s, const std::map<String, Image>& rendered)
         g.setColour (Colour (0xff2a2a2a));
         g.fillRoundedRectangle (cell.reduced (1.0f), 3.0f);
     });
+}
+
+std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
+{
+    // Labels of amplifier heads stay on the control plate.
+    const Rectangle<int> whole (0, 0, s.cellWidth, s.cellHeight);
+    const auto panel = s.panel == PanelKind::amp || s.panel == PanelKind::other ? ampPlate (s, whole).reduced (2.0f, 0.0f)
+                                                                              : whole.toFloat();
+    const float preferred = s.panel == PanelKind::pedal ? 11.0f : 10.0f;
+
+    // What a label must keep clear of: every picture (knob faces as ellipses, so a label may take
+    // a corner of a knob's cell), and the controls that draw themselves.
+    struct Taken
+    {
+        Rectangle<float> box;
+        bool round;
+
+        bool intersects (Rectangle<float> r) const
+        {
+            if (! round)
+                return box.intersects (r);
+            const auto c = box.getCentre();
+            const float rx = box.getWidth() * 0.5f, ry = box.getHeight() * 0.5f;
+            const float nx = (jlimit (r.getX(), r.getRight(), c.x) - c.x) / rx;
+            const float ny = (jlimit (r.getY(), r.getBottom(), c.y) - c.y) / ry;
+            return nx * nx + ny * ny < 1.0f;
+        }
+    };
+    std::vector<Taken> taken;
+    for (const auto& w : s.widgets)
+    {
+        for (const auto& a : w.art)
+            taken.push_back ({ a.expanded (2.0f), w.roundArt });
+        if (w.art.empty() && (w.tag == "combo" || w.tag == "vu"))
+            taken.push_back ({ w.bounds.toFloat(), false });
+    }
+
+    // The labelled controls: the picture each label goes beside and the label's line layouts.
+    struct Pending
+    {
+        const PanelWidget* widget;
+        Rectangle<float> art;
+        std::vector<StringArray> layouts;
+    };
+    std::vector<Pending> pending;
+    for (const auto& w : s.widgets)
+    {
+        if (! isLabelled (w) || ! panel.intersects (w.bounds.toFloat()))
+            continue;
+        Rectangle<float> art;
+        for (const auto& a : w.art)
+            art = art.isEmpty() ? a : art.getUnion (a);
+        if (art.isEmpty())
+            art = w.bounds.toFloat();
+
+        const auto words = StringArray::fromTokens (labelFor (w.id), " ", "");
+        std::vector<StringArray> layouts { StringArray (words.joinIntoString (" ")) };
+        if (words.size() > 1)
+        {
+            // Two lines, split where the lines come out most even.
+            auto lengthOf = [&] (int from, int to)
+            {
+                int n = 0;
+                for (int k = from; k < to; ++k)
+                    n += words[k].length();
+                return n;
+            };
+            int split = 1;
+            for (int i = 1; i < words.size(); ++i)
+                if (std::abs (lengthOf (0, i) - lengthOf (i, words.size())) < std::abs (lengthOf (0, split) - lengthOf (split, words.size())))
+                    split = i;
+            StringArray first, second;
+            for (int i = 0; i < words.size(); ++i)
+                (i < split ? first : second).add (words[i]);
+            layouts.push_back (StringArray (first.joinIntoString (" "), second.joinIntoString (" ")));
+        }
+        pending.push_back ({ &w, art, layouts });
+    }
+
+    std::vector<PlacedLabel> labels (pending.size());
+    for (size_t i = 0; i < pending.size(); ++i)
+        labels[i] = { pending[i].widget->id, pending[i].layouts.front(), {}, 0.0f };
+
+    auto blocked = [&] (Rectangle<float> r)
+    {
+        if (! panel.reduced (2.0f).contains (r))
+            return true;
+        for (const auto& t : taken)
+            if (t.intersects (r))
+                return true;
+        for (const auto& l : labels)
+            if (l.area.intersects (r))
+                return true;
+        return false;
+    };
+
+    // The places to try, best first: every label gets its best free place before any label
+    // takes a worse one (a smaller font, two lines, a place beside or slid sideways).
+    constexpr int numPlaces = 16;
+    auto place = [] (int which, Rectangle<float> art, float tw, float th, bool wide)
+    {
+        const Rectangle<float> below (art.getCentreX() - tw * 0.5f, art.getBottom() + 3.0f, tw, th);
+        const Rectangle<float> above (art.getCentreX() - tw * 0.5f, art.getY() - th - 3.0f, tw, th);
+        const Rectangle<float> left (art.getX() - tw - 3.0f, art.getCentreY() - th * 0.5f, tw, th);
+        const Rectangle<float> right (art.getRight() + 3.0f, art.getCentreY() - th * 0.5f, tw, th);
+        const Rectangle<float> order[] = { wide ? left : below, wide ? below : above, wide ? above : right, wide ? right : left };
+        if (which < 4)
+            return order[which];
+        if (which >= 12)
+        {
+            // Below or above another label: one or two lines further out.
+            const float step = th + 1.0f;
+            return which == 12 ? below.translated (0.0f, step) : which == 13 ? above.translated (0.0f, -step)
+                 : which == 14 ? below.translated (0.0f, 2.0f * step) : above.translated (0.0f, -2.0f * step);
+        }
+        // Below and above, slid sideways.
+        const float slides[] = { 0.5f, -0.5f, 1.0f, -1.0f };
+        const float slide = slides[(which - 4) / 2] * jmax (tw, art.getWidth()) * 0.5f;
+        return ((which - 4) % 2 == 0 ? below : above).translated (slide, 0.0f);
+    };
+
+    // Beside the picture at any font size first, then slid sideways, then stacked further out.
+    const std::pair<int, int> groups[] = { { 0, 4 }, { 4, 12 }, { 12, numPlaces } };
+    for (const auto& group : groups)
+    for (float height = preferred; height >= 6.0f; height *= 0.92f)
+    {
+        const auto f = artkit::font (height, true);
+        for (int lines = 1; lines <= 2; ++lines)
+            for (int which = group.first; which < group.second; ++which)
+                for (size_t i = 0; i < pending.size(); ++i)
+                {
+                    if (! labels[i].area.isEmpty() || (size_t) lines > pending[i].layouts.size())
+                        continue;
+                    const auto& layout = pending[i].layouts[(size_t) lines - 1];
+                    float tw = 0.0f;
+                    for (const auto& line : layout)
+                        tw = jmax (tw, f.getStringWidthFloat (line) + 4.0f);
+                    const float th = (f.getHeight() + 1.0f) * (float) lines;
+                    const auto& art = pending[i].art;
+                    const auto candidate = place (which, art, tw, th, art.getWidth() > art.getHeight() * 3.0f);
+                    if (! blocked (candidate))
+                        labels[i] = { pending[i].widget->id, layout, candidate, f.getHeight() };
+                }
+    }
+    return labels;
 }
 } // namespace gfxgen

@@ -1,0 +1,278 @@
+// Every built-in panel as a slot shows it, drawn from the archive that the build generates: no
+// picture covers another widget's picture, knobs of panels whose geometry is our own do not
+// overlap, and every control carries a readable label in words. Pictures of the panels are kept
+// under the build folder (panel-shots/; all of them with RIG_PANEL_SHOTS_ALL=1).
+#include "core/base/BuiltInLayouts.h"
+#include "gui/toolkit/Buttons.h"
+#include "gui/toolkit/ComponentLayout.h"
+#include "gui/toolkit/GraphicsStore.h"
+#include "gui/toolkit/Knob.h"
+#include "gui/toolkit/PanelLayout.h"
+#include "tools/gfxgen/Painters.h"
+#include "tests/toolkit/ToolkitTestKit.h"
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <algorithm>
+#include <set>
+
+using namespace KorvaneGUI::Widgets;
+
+namespace
+{
+// Panels whose widget geometry is fixed by the gear's design: their widgets keep their places
+// even where the rectangles overlap, and only the stand-in pictures make room.
+const std::set<juce::String> fixedGeometry { "Ammerlin", "Brindor", "Carvash", "Dravok", "Grallow", "Kettrix",
+                                             "Oskerin", "Pindlewick", "QuenlowHaldrun", "Seltharn", "Sybrand",
+                                             "Tarquess", "Thrennic", "Vaylith", "Yolvek", "Zentor", "Wah" };
+
+constexpr int opaque = 64; // alpha from which a pixel counts as covered
+
+struct PanelView : juce::Component
+{
+    juce::Image background;
+    juce::Rectangle<int> backgroundBounds;
+    void paint (juce::Graphics& g) override { g.drawImage (background, backgroundBounds.toFloat()); }
+};
+
+// A panel built as the gear slot builds it, at the size of its layout.
+struct Panel
+{
+    ComponentLayout layout;
+    juce::OwnedArray<juce::Component> widgets;
+    juce::Array<juce::Rectangle<int>> bounds;
+    juce::Rectangle<int> background;
+    PanelView view;
+
+    // scale: the panel's size relative to its layout.
+    Panel (const juce::String& text, const GraphicsStore& store, float scale = 1.0f)
+    {
+        layout.loadFromXml (text, widgets, bounds, background, nullptr, true);
+        view.setSize (juce::roundToInt ((float) background.getWidth() * scale), juce::roundToInt ((float) background.getHeight() * scale));
+        PanelLayout::assignImages (widgets, store);
+        view.background = store.getImage (layout.backgroundImageName);
+        PanelLayout::placeWidgets (view, widgets, bounds, background);
+        view.backgroundBounds = background;
+    }
+
+    ~Panel() { view.removeAllChildren(); }
+
+    // For every pixel of the panel, the index of the widget whose picture covers it (-1 for
+    // none); clashes counts the pixels that two pictures cover, by pair of widget ids.
+    std::vector<int> coverage (std::map<juce::String, int>& clashes)
+    {
+        std::vector<int> owner ((size_t) (view.getWidth() * view.getHeight()), -1);
+        for (int i = 0; i < widgets.size(); ++i)
+        {
+            auto* w = widgets[i];
+            std::vector<juce::Image> states;
+            auto snapshot = [&] { states.push_back (w->createComponentSnapshot (w->getLocalBounds(), true, 1.0f)); };
+            if (auto* toggle = dynamic_cast<Toggle*> (w))
+            {
+                if (! toggle->image.isValid())
+                    continue;
+                for (bool on : { false, true })
+                {
+                    toggle->setToggleState (on, juce::dontSendNotification);
+                    snapshot();
+                }
+            }
+            else if (auto* knob = dynamic_cast<Knob*> (w))
+            {
+                if (! knob->image.isValid())
+                    continue;
+                for (double p : { 0.0, 1.0 })
+                {
+                    knob->setValue (knob->proportionOfLengthToValue (p), juce::dontSendNotification);
+                    snapshot();
+                }
+            }
+            else if (auto* spot = dynamic_cast<HotSpot*> (w))
+            {
+                if (! spot->image.isValid())
+                    continue;
+                snapshot();
+            }
+            else
+                continue;
+
+            for (const auto& image : states)
+            {
+                const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+                for (int y = 0; y < image.getHeight(); ++y)
+                    for (int x = 0; x < image.getWidth(); ++x)
+                    {
+                        const int px = w->getX() + x, py = w->getY() + y;
+                        if (pixels.getPixelColour (x, y).getAlpha() < opaque || px < 0 || py < 0 || px >= view.getWidth()
+                            || py >= view.getHeight())
+                            continue;
+                        auto& o = owner[(size_t) (py * view.getWidth() + px)];
+                        if (o >= 0 && o != i)
+                            ++clashes[widgets[o]->getComponentID() + " / " + w->getComponentID()];
+                        o = i;
+                    }
+            }
+        }
+        return owner;
+    }
+};
+
+const std::vector<gfxgen::LayoutSource>& folderLayouts()
+{
+    static const auto layouts = gfxgen::readLayoutFolder (juce::File (RIG_LAYOUTS_FOLDER));
+    return layouts;
+}
+
+bool isWordOrShort (const juce::String& word)
+{
+    return word.length() <= 3 || word.containsAnyOf ("0123456789") || gfxgen::labelWords().contains (word.toLowerCase());
+}
+} // namespace
+
+TEST (PanelArt, LabelsAreWords)
+{
+    EXPECT_EQ (gfxgen::labelFor ("edgelead"), "EDGE LEAD");
+    EXPECT_EQ (gfxgen::labelFor ("volumeclean"), "VOLUME CLEAN");
+    EXPECT_EQ (gfxgen::labelFor ("shifttreblerhythm"), "SHIFT TREBLE RHYTHM");
+    EXPECT_EQ (gfxgen::labelFor ("orangeRedChannel"), "ORANGE RED CHANNEL");
+    EXPECT_EQ (gfxgen::labelFor ("_CR_presence"), "PRESENCE");
+    EXPECT_EQ (gfxgen::labelFor ("b1freq"), "B1 FREQ");
+    EXPECT_EQ (gfxgen::labelFor ("gain1lead"), "GAIN 1 LEAD");
+    EXPECT_EQ (gfxgen::labelFor ("16k"), "16K");
+    EXPECT_EQ (gfxgen::labelFor ("zzfoo"), "ZZFOO"); // unknown words stay whole
+}
+
+TEST (PanelArt, EveryBuiltInPanelIsFromTheLayoutFolder)
+{
+    std::set<juce::String> texts;
+    for (const auto& layout : folderLayouts())
+        texts.insert (layout.text);
+    for (const auto& key : BuiltInLayouts::getKeys())
+        EXPECT_EQ (texts.count (BuiltInLayouts::find (key)), 1u) << key;
+}
+
+TEST (PanelArt, PicturesAndLabelsOfEveryPanelStayClearOfEachOther)
+{
+    const juce::File archive (RIG_GFX_ARCHIVE);
+    ASSERT_TRUE (archive.existsAsFile()) << archive.getFullPathName();
+    GraphicsStore store;
+    store.load (archive);
+
+    const auto specs = gfxgen::collectImages (folderLayouts(), {});
+    std::map<juce::String, const gfxgen::ImageSpec*> backgrounds;
+    for (const auto& s : specs)
+        if (s.kind == gfxgen::ImageKind::background)
+            backgrounds.emplace (s.name, &s);
+
+    const std::set<juce::String> shotsOf { "Carvash", "Kettrix", "Tarquess", "Zentor", "Cadrow", "Wah", "Ossiter", "Quasset", "Z-IV", "KVVerb" };
+    const bool allShots = juce::SystemStats::getEnvironmentVariable ("RIG_PANEL_SHOTS_ALL", {}).isNotEmpty();
+    const juce::File shots (RIG_PANEL_SHOTS);
+    shots.createDirectory();
+    int panelsDrawn = 0;
+    for (const auto& source : folderLayouts())
+    {
+        SCOPED_TRACE (source.key.toStdString());
+        Panel panel (source.text, store);
+        if (panel.background.isEmpty() || ! panel.view.background.isValid())
+            continue;
+        ++panelsDrawn;
+
+        // Knobs of our own geometry do not overlap.
+        if (fixedGeometry.count (source.key) == 0)
+            for (int i = 0; i < panel.widgets.size(); ++i)
+                for (int j = i + 1; j < panel.widgets.size(); ++j)
+                {
+                    auto isKnob = [&] (int k) { return dynamic_cast<Knob*> (panel.widgets[k]) != nullptr && dynamic_cast<Switch3*> (panel.widgets[k]) == nullptr; };
+                    if (isKnob (i) && isKnob (j))
+                        EXPECT_FALSE (panel.bounds[i].intersects (panel.bounds[j]))
+                            << panel.widgets[i]->getComponentID() << " / " << panel.widgets[j]->getComponentID();
+                }
+
+        // No picture covers another.
+        std::map<juce::String, int> clashes;
+        const auto owner = panel.coverage (clashes);
+        for (const auto& [pair, pixels] : clashes)
+            ADD_FAILURE() << "pictures overlap: " << pair << " (" << pixels << " pixels)";
+
+        // Every control is labelled, in words, where no picture covers the label, and the label
+        // is drawn.
+        const auto found = backgrounds.find (gfxgen::recordNameFor (panel.layout.backgroundImageName));
+        ASSERT_NE (found, backgrounds.end());
+        const auto& spec = *found->second;
+        if (spec.title == source.title) // a background shared by several panels is drawn for the first
+        {
+            const auto labels = gfxgen::placeLabels (spec);
+            for (const auto& w : spec.widgets)
+                if (gfxgen::isLabelled (w) && w.bounds.intersects (juce::Rectangle<int> (spec.cellWidth, spec.cellHeight)))
+                    EXPECT_TRUE (std::any_of (labels.begin(), labels.end(), [&] (auto& l) { return l.widgetId == w.id; })) << w.id;
+            for (const auto& label : labels)
+            {
+                SCOPED_TRACE (label.widgetId.toStdString());
+                if (label.area.isEmpty())
+                {
+                    ADD_FAILURE() << "label left out";
+                    continue;
+                }
+                for (const auto& line : label.lines)
+                    for (const auto& word : juce::StringArray::fromTokens (line, " ", ""))
+                        EXPECT_TRUE (isWordOrShort (word)) << "raw id: " << line;
+
+                const auto area = label.area.getSmallestIntegerContainer().getIntersection (panel.view.getLocalBounds());
+                int covered = 0;
+                float darkest = 1.0f, brightest = 0.0f;
+                for (int y = area.getY(); y < area.getBottom(); ++y)
+                    for (int x = area.getX(); x < area.getRight(); ++x)
+                    {
+                        covered += owner[(size_t) (y * panel.view.getWidth() + x)] >= 0 ? 1 : 0;
+                        const auto b = panel.view.background.getPixelAt (x, y).getPerceivedBrightness();
+                        darkest = juce::jmin (darkest, b);
+                        brightest = juce::jmax (brightest, b);
+                    }
+                EXPECT_EQ (covered, 0) << "label under a picture";
+                EXPECT_GT (brightest - darkest, 0.3f) << "no text drawn";
+            }
+        }
+
+        // Pictures of a few panels of each kind, of every panel with a fault, and of all panels
+        // when RIG_PANEL_SHOTS_ALL is set.
+        if (shotsOf.count (source.key) > 0 || ::testing::Test::HasFailure() || allShots)
+        {
+            const auto shot = panel.view.createComponentSnapshot (panel.view.getLocalBounds(), true, 1.0f);
+            auto file = shots.getChildFile (source.key + ".png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat().writeImageToStream (shot, out);
+        }
+    }
+    EXPECT_GT (panelsDrawn, 100);
+}
+
+TEST (PanelArt, ChannelAreasOfARealPanelFollowItsSize)
+{
+    GraphicsStore store;
+    store.load (juce::File (RIG_GFX_ARCHIVE));
+    for (float scale : { 0.5f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        Panel panel (BuiltInLayouts::find ("Carvash"), store, scale);
+        panel.view.setVisible (true);
+        HotSpot* channel = nullptr;
+        for (auto* w : panel.widgets)
+            if (w->getComponentID() == "channel")
+                channel = dynamic_cast<HotSpot*> (w);
+        ASSERT_NE (channel, nullptr);
+
+        // The middle of each channel's area, in layout units; the hot spot is unbound, so a
+        // click selects the frame itself.
+        const juce::Point<float> middles[] = { { 142.0f, 368.0f }, { 227.0f, 368.0f }, { 411.0f, 368.0f } };
+        for (int i : { 2, 0, 1 })
+        {
+            const auto inPanel = middles[i] * scale;
+            ASSERT_EQ (panel.view.getComponentAt (inPanel.roundToInt()), channel) << i;
+            channel->mouseDown (toolkittest::mouseEvent (*channel, inPanel - channel->getPosition().toFloat(),
+                                                         juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
+            EXPECT_EQ (channel->selectedIndex, i);
+        }
+        // Between the areas the knobs below the hot spot take the click.
+        EXPECT_NE (panel.view.getComponentAt ((juce::Point<float> (180.0f, 368.0f) * scale).roundToInt()), channel);
+    }
+}
