@@ -1,6 +1,7 @@
 #include "core/GearFactory.h"
 #include "core/StandInGear.h"
 #include "gear/amps/AmpGearFactory.h"
+#include "gear/effects/EffectGearFactory.h"
 #include "core/base/BuiltInLayouts.h"
 
 namespace
@@ -109,6 +110,8 @@ std::unique_ptr<GearProcessor> build (const char* modelId, const char* displayNa
 {
     if (auto amp = createAmpGear (modelId))
         return amp;
+    if (auto effect = createEffectGear (modelId))
+        return effect;
     return standIn (modelId, displayName);
 }
 } // namespace
