@@ -1,9 +1,14 @@
 #include "gear/effects/EffectGearFactory.h"
 #include "gear/effects/Brumhal.h"
+#include "gear/effects/Compressors.h"
 #include "gear/effects/Dorrit.h"
 #include "gear/effects/DrivePedal.h"
+#include "gear/effects/Equalisers.h"
+#include "gear/effects/GateAndOctave.h"
+#include "gear/effects/Modulation.h"
 #include "gear/effects/Quorrel.h"
 #include "gear/effects/Tollick.h"
+#include "gear/effects/Wahs.h"
 
 namespace
 {
@@ -31,9 +36,19 @@ const Entry entries[] = {
     { "Ossiter", makeDrivePedal },
     { "OssiterX", makeDrivePedal },
     { "Yallower", makeDrivePedal },
+    { "Plevin", make<PlevinProcessor> },
+    { "TremoloVossel", make<TremoloProcessor> },
+    { "ChorusMurrin", make<ChorusProcessor> },
+    { "Wah", make<WahProcessor> },
+    { "Brossel", make<PedalEQProcessor> },
     { "Dorrit", make<HarnetPedalProcessor> },
     { "Quorrel", make<LumbardProcessor> },
     { "Gaddle", makeDrivePedal },
+    { "Hoxley", make<HoxleyProcessor> },
+    { "Berrimac", make<BerrimacProcessor> },
+    { "TheGate", make<TheGateProcessor> },
+    { "Dunmarrow", make<DunmarrowProcessor> },
+    { "Tumbrel", make<VelkProcessor> },
     { "ScorrinDrive", makeDrivePedal },
     { "Plaskett", makeDrivePedal },
     { "Gimbral1", makeDrivePedal },
@@ -41,6 +56,11 @@ const Entry entries[] = {
     { "BRUMHALDistortion", make<BrumhalDistortionProcessor> },
     { "BRUMHALOverdrive", make<BrumhalOverdriveProcessor> },
     { "BRUMHALBoost", make<BrumhalBoostProcessor> },
+    { "Z-IV", make<GEQProcessor> },
+    { "Chorus", make<RackChorusProcessor> },
+    { "Compressor", make<RackCompressorProcessor> },
+    { "CompressorRed", make<RedRackCompressorProcessor> },
+    { "Evrand", make<EvrandProcessor> },
 };
 } // namespace
 

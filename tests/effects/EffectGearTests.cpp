@@ -11,7 +11,17 @@ using namespace effecttest;
 
 namespace
 {
-class ClippingPedal : public ::testing::TestWithParam<juce::String> {};
+class BuiltEffect : public ::testing::TestWithParam<juce::String> {};
+
+// The first float parameter that is not an automation slot.
+juce::String firstKnob (EffectGear& gear)
+{
+    for (const auto& id : gear.getParameterManager()->parameterIds)
+        if (! id.startsWith ("Automation")
+            && dynamic_cast<juce::AudioParameterFloat*> (gear.getParameterManager()->valueTreeState.getParameter (id)) != nullptr)
+            return id;
+    return {};
+}
 
 std::string nameOf (const ::testing::TestParamInfo<juce::String>& info)
 {
@@ -38,16 +48,16 @@ TEST (EffectFactory, TheClippingPedalsReplaceTheirStandInsTheOthersKeepThem)
         EXPECT_EQ (gear->getName(), juce::String (model.displayName));
         ASSERT_NE (gear->getParameterManager(), nullptr);
         EXPECT_EQ (gear->getParameterManager()->getName(), juce::String (model.modelId));
-        const bool built = clippingPedals().contains (model.modelId);
+        const bool built = builtEffects().contains (model.modelId);
         EXPECT_EQ (dynamic_cast<EffectGear*> (gear.get()) != nullptr, built);
         EXPECT_EQ (dynamic_cast<StandInGear*> (gear.get()) != nullptr, ! built);
     }
-    EXPECT_EQ (getEffectGearModelIds(), clippingPedals());
+    for (const auto& id : clippingPedals())
+        EXPECT_TRUE (builtEffects().contains (id)) << id;
     EXPECT_EQ (createEffectGear ("ossiter"), nullptr);
-    EXPECT_EQ (createEffectGear ("Chorus"), nullptr);
 }
 
-TEST_P (ClippingPedal, DeclaresItsParameterSet)
+TEST_P (BuiltEffect, DeclaresItsParameterSet)
 {
     auto gear = make (GetParam());
     ASSERT_NE (gear, nullptr);
@@ -55,6 +65,7 @@ TEST_P (ClippingPedal, DeclaresItsParameterSet)
     // built gear carries them: labels, steps, automation slots and defaults.
     std::vector<amptest::ParameterSpec> specs;
     auto* manager = gear->getParameterManager();
+    const bool clipping = clippingPedals().contains (GetParam());
     for (const auto& id : manager->parameterIds)
     {
         if (id.startsWith ("Automation"))
@@ -63,26 +74,37 @@ TEST_P (ClippingPedal, DeclaresItsParameterSet)
         const bool isInt = dynamic_cast<juce::AudioParameterInt*> (p) != nullptr;
         const auto range = p->getNormalisableRange();
         specs.push_back ({ id, isInt, range.start, range.end, p->convertFrom0to1 (p->getDefaultValue()) });
-        if (! isInt)
+        if (clipping && ! isInt)
             EXPECT_TRUE (range.start == 0.0f && range.end == 10.0f && specs.back().defaultValue == 5.0f) << id;
     }
-    amptest::expectParameterSet (*gear, specs);
+    // Documents with empty labels or skewed ranges are checked by the table tests alone.
+    bool plain = ! manager->parameterLabels.contains ("");
+    for (auto* p : gear->getParameters())
+        if (auto* f = dynamic_cast<juce::AudioParameterFloat*> (p))
+            plain = plain && f->range.skew == 1.0f;
+    if (plain)
+        amptest::expectParameterSet (*gear, specs);
     EXPECT_EQ (gear->getLayoutXml(), gear->getLayoutXml());
-    EXPECT_TRUE (gear->getLayoutXml().contains ("\"PedalPanel\""));
+    EXPECT_TRUE (gear->getLayoutXml().contains (isPedal (GetParam()) ? "\"PedalPanel\"" : "\"FXPanel\""));
 }
 
-TEST_P (ClippingPedal, PowerOffReturnsTheBlockUntouchedMonoAndStereo)
+TEST_P (BuiltEffect, PowerOffReturnsTheBlockUntouchedMonoAndStereo)
 {
     for (int channels : { 1, 2 })
     {
         SCOPED_TRACE (channels);
         auto gear = make (GetParam());
         ASSERT_NE (gear, nullptr);
+        // Knobs away from their defaults, so that no gear is transparent once back on.
+        for (const auto& id : gear->getParameterManager()->parameterIds)
+            if (auto* p = dynamic_cast<juce::AudioParameterFloat*> (gear->getParameterManager()->valueTreeState.getParameter (id));
+                p != nullptr && ! id.startsWith ("Automation"))
+                p->setValueNotifyingHost (0.8f);
         amptest::expectPowerOffBypass (*gear, { 0.0f, 0.5f, 2.0f }, channels);
     }
 }
 
-TEST_P (ClippingPedal, StateStandsStillWhileOff)
+TEST_P (BuiltEffect, StateStandsStillWhileOff)
 {
     // Two gears play the same signal; one is switched off for a while in between (its blocks
     // pass untouched and it must not advance). Back on, both continue identically.
@@ -92,7 +114,7 @@ TEST_P (ClippingPedal, StateStandsStillWhileOff)
     {
         g->prepare ({ 44100.0, 256, 2 });
         amptest::warmUp (*g, 2, 256);
-        set (*g, "level", 7.0f); // a level ramp in flight
+        set (*g, firstKnob (*g), amptest::get (*g, firstKnob (*g)) * 0.5f + 1.0f); // a ramp in flight
     }
     const auto before = play (*a, 3);
     EXPECT_EQ (before, play (*b, 3));
@@ -103,7 +125,7 @@ TEST_P (ClippingPedal, StateStandsStillWhileOff)
     EXPECT_EQ (play (*a, 10, 2, 256, 0, 3 * 256), play (*b, 10, 2, 256, 0, 3 * 256));
 }
 
-TEST_P (ClippingPedal, MonoRunsChannelZeroAsStereoDoes)
+TEST_P (BuiltEffect, MonoRunsChannelZeroAsStereoDoes)
 {
     auto mono = make (GetParam()), stereo = make (GetParam());
     ASSERT_TRUE (mono && stereo);
@@ -119,7 +141,7 @@ TEST_P (ClippingPedal, MonoRunsChannelZeroAsStereoDoes)
             ASSERT_EQ (m[(size_t) (block * 256 + i)], s[(size_t) (block * 512 + i)]) << "block " << block << " sample " << i;
 }
 
-TEST_P (ClippingPedal, BadValuesAreClampedBeforeTheSignalPath)
+TEST_P (BuiltEffect, BadValuesAreClampedBeforeTheSignalPath)
 {
     auto gear = make (GetParam());
     ASSERT_NE (gear, nullptr);
@@ -142,7 +164,8 @@ TEST_P (ClippingPedal, BadValuesAreClampedBeforeTheSignalPath)
             gear->parameterChanged (id, v); // as a listener call from a preset, automation or MIDI
         }
     }
-    EXPECT_EQ (gear->sanitise ("level", std::nanf ("")), 5.0f);
+    if (clippingPedals().contains (GetParam()))
+        EXPECT_EQ (gear->sanitise ("level", std::nanf ("")), 5.0f);
     EXPECT_TRUE (allFinite (play (*gear, 40)));
 
     // Through the parameter objects too: NaN reaches the listener as NaN from JUCE.
@@ -153,7 +176,7 @@ TEST_P (ClippingPedal, BadValuesAreClampedBeforeTheSignalPath)
     EXPECT_TRUE (gear->isPowerOn());
 }
 
-TEST_P (ClippingPedal, RestoredStateIgnoresUnknownParametersAndClampsValues)
+TEST_P (BuiltEffect, RestoredStateIgnoresUnknownParametersAndClampsValues)
 {
     auto gear = make (GetParam());
     ASSERT_NE (gear, nullptr);
@@ -163,27 +186,27 @@ TEST_P (ClippingPedal, RestoredStateIgnoresUnknownParametersAndClampsValues)
     unknown.setProperty ("id", "noSuchKnob", nullptr);
     unknown.setProperty ("value", 3.0, nullptr);
     tree.appendChild (unknown, nullptr);
+    const auto knob = firstKnob (*gear);
     for (auto child : tree)
-        if (child.getProperty ("id").toString() == "drive" || child.getProperty ("id").toString() == "level")
+        if (child.getProperty ("id").toString() == knob)
             child.setProperty ("value", 1.0e9, nullptr);
     state.replaceState (tree);
     EXPECT_EQ (state.getParameter ("noSuchKnob"), nullptr);
-    EXPECT_FLOAT_EQ (amptest::get (*gear, "level"), 10.0f);
+    EXPECT_FLOAT_EQ (amptest::get (*gear, knob), state.getParameter (knob)->getNormalisableRange().end);
 
     gear->prepare ({ 44100.0, 256, 2 });
     amptest::warmUp (*gear, 2, 256);
-    const auto out = play (*gear, 40);
-    EXPECT_TRUE (allFinite (out));
+    EXPECT_TRUE (allFinite (play (*gear, 40)));
 }
 
-TEST_P (ClippingPedal, ProcessingAllocatesNothing)
+TEST_P (BuiltEffect, ProcessingAllocatesNothing)
 {
     auto gear = make (GetParam());
     ASSERT_NE (gear, nullptr);
     amptest::expectProcessingAllocatesNothing (*gear, { {} }, 120, 40);
 }
 
-INSTANTIATE_TEST_SUITE_P (Effects, ClippingPedal, ::testing::ValuesIn (clippingPedals().begin(), clippingPedals().end()), nameOf);
+INSTANTIATE_TEST_SUITE_P (Effects, BuiltEffect, ::testing::ValuesIn (builtEffects().begin(), builtEffects().end()), nameOf);
 
 //==============================================================================
 TEST (EffectGear, LevelTenDoublesLevelFiveAndZeroSilences)

@@ -1,4 +1,4 @@
-// Each clipping pedal's panel, built by a gear slot from the gear's layout: every widget is
+// Each built effect gear's panel, built by a gear slot from the gear's layout: every widget is
 // bound to the parameter of its id, the footswitch to "power", and a knob follows its
 // parameter. A screenshot of every panel is written below the build folder.
 #include "tests/effects/EffectTestKit.h"
@@ -40,9 +40,10 @@ TEST_P (EffectPanel, EveryWidgetIsBoundToItsParameter)
     juce::Component tile;
     Vessimov2::Vessimo slot { &pool, true };
     slot.graphics = &artwork();
-    tile.setSize (300, 475);
+    const bool pedal = isPedal (modelId);
+    tile.setSize (pedal ? 300 : 256, pedal ? 475 : 649);
     tile.addAndMakeVisible (slot);
-    slot.setBounds (0, 0, 300, 475);
+    slot.setBounds (tile.getLocalBounds());
 
     slot.setGear (modelId, nullptr, false);
     ASSERT_TRUE (testkit::pumpUntil ([&] { return slot.panelBuilt && ! slot.widgets.isEmpty(); }));
@@ -81,24 +82,24 @@ TEST_P (EffectPanel, EveryWidgetIsBoundToItsParameter)
         }
     }
     EXPECT_EQ (seen, expected);
-    EXPECT_TRUE (seen.contains ("power"));
+    EXPECT_EQ (seen.contains ("power"), pedal);
 
     // A parameter change reaches its widget; the footswitch turns the gear off.
-    if (seen.contains ("level"))
-    {
-        set (*gear, "level", 8.0f);
-        EXPECT_TRUE (testkit::pumpUntil ([&]
+    for (auto* w : slot.widgets)
+        if (auto* knob = dynamic_cast<KorvaneGUI::Widgets::Knob*> (w))
         {
-            for (auto* w : slot.widgets)
-                if (auto* knob = dynamic_cast<KorvaneGUI::Widgets::Knob*> (w); knob != nullptr && w->getComponentID() == "level")
-                    return std::abs (knob->getValue() - 8.0) < 1.0e-6;
-            return false;
-        }));
-    }
+            const auto id = w->getComponentID();
+            auto* p = manager->valueTreeState.getParameter (id);
+            p->setValueNotifyingHost (0.8f);
+            const double wanted = p->convertFrom0to1 (p->getValue());
+            EXPECT_TRUE (testkit::pumpUntil ([&] { return std::abs (knob->getValue() - wanted) < 1.0e-4 * (1.0 + std::abs (wanted)); }))
+                << id << " " << knob->getValue() << " " << wanted;
+            break;
+        }
     for (auto* w : slot.widgets)
         if (auto* toggle = dynamic_cast<KorvaneGUI::Widgets::Toggle*> (w); toggle != nullptr && w->getComponentID() == "power")
             toggle->setToggleState (false, juce::sendNotificationSync);
-    EXPECT_FALSE (dynamic_cast<EffectGear*> (gear)->isPowerOn());
+    EXPECT_EQ (dynamic_cast<EffectGear*> (gear)->isPowerOn(), ! pedal);
 
     auto folder = screenshotFolder();
     folder.createDirectory();
@@ -110,7 +111,7 @@ TEST_P (EffectPanel, EveryWidgetIsBoundToItsParameter)
     EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
 }
 
-INSTANTIATE_TEST_SUITE_P (Effects, EffectPanel, ::testing::ValuesIn (clippingPedals().begin(), clippingPedals().end()),
+INSTANTIATE_TEST_SUITE_P (Effects, EffectPanel, ::testing::ValuesIn (builtEffects().begin(), builtEffects().end()),
                           [] (const ::testing::TestParamInfo<juce::String>& info)
                           {
                               return info.param.retainCharacters (

@@ -11,6 +11,19 @@ using amptest::processBlock;
 using amptest::set;
 using amptest::TestSignal;
 
+// Every effect gear built so far (the others are still stand-ins).
+inline const juce::StringArray& builtEffects()
+{
+    static const juce::StringArray ids = getEffectGearModelIds();
+    return ids;
+}
+
+inline bool isPedal (const juce::String& modelId)
+{
+    const auto* model = EffectModels::find (modelId);
+    return model != nullptr && model->format == PanelFormat::pedal;
+}
+
 inline const juce::StringArray& clippingPedals()
 {
     static const juce::StringArray ids { "Ossiter", "OssiterX", "Yallower", "Dorrit", "Quorrel", "Gaddle", "ScorrinDrive",
