@@ -1,7 +1,9 @@
 #pragma once
 // Test signals for the gear cases, and playing them through a gear block by block.
+#include "bench/Bench.h"
 #include "core/base/GearProcessor.h"
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace rigbench
@@ -95,5 +97,23 @@ void playFor (double seconds, double rate, int blockSize, Block&& block)
     const int blocks = (int) (seconds * rate / blockSize) + 1;
     for (int i = 0; i < blocks; ++i)
         block();
+}
+
+// Registers one "gear" case per model id and oversampling choice 0..2, each playing plucked
+// notes with the gear's defaults after `settleSeconds` (through the oversampling fades).
+inline void registerGearCases (const juce::StringArray& modelIds,
+                               std::function<std::unique_ptr<GearProcessor> (const juce::String&)> make,
+                               double settleSeconds)
+{
+    for (const auto& id : modelIds)
+        for (int choice = 0; choice < 3; ++choice)
+            Registrar ("gear", (id + " os" + juce::String (choice)).toStdString(),
+                       [modelId = id, choice, make, settleSeconds] (double rate, int blockSize) -> BlockFn
+                       {
+                           auto bench = std::make_shared<GearPlayer<PluckSignal>>();
+                           bench->prepare (make (modelId), rate, blockSize, choice);
+                           playFor (settleSeconds, rate, blockSize, [&bench] { bench->block(); });
+                           return [bench] { bench->block(); };
+                       });
 }
 } // namespace rigbench

@@ -3,6 +3,7 @@
 #include "gear/amps/AmpGearFactory.h"
 #include "players/PlayerGearFactory.h"
 #include "cabinet/CabinetGear.h"
+#include "gear/effects/EffectGearFactory.h"
 #include "core/base/BuiltInLayouts.h"
 
 namespace
@@ -115,6 +116,8 @@ std::unique_ptr<GearProcessor> build (const char* modelId, const char* displayNa
         return player;
     if (auto cab = createCabinetGear (modelId))
         return cab;
+    if (auto effect = createEffectGear (modelId))
+        return effect;
     return standIn (modelId, displayName);
 }
 } // namespace

@@ -90,7 +90,10 @@ float Chorus::processSample (float x)
 
     phase = advancePhase (phase, r / sampleRate);
     const float s = std::sin ((o + phase) * 6.2831855f);
-    const float lfo = s * m + (1.0f - m) * (2.0f * std::abs (2.0f * phase - 1.0f) - (o + 1.0f));
+    // The offset shifts the triangle's phase like the sine's, so the oscillator keeps its
+    // mean (a level offset would move the average delay with "width").
+    const float q = advancePhase (phase, o);
+    const float lfo = s * m + (1.0f - m) * (2.0f * std::abs (2.0f * q - 1.0f) - 1.0f);
 
     line.push (x - lastOutput * feedback);
     float y = line.pop (p * (lfo * width) + D * sampleRate / 1000.0f, true);

@@ -1,52 +1,12 @@
 #include "gear/amps/Ammerlin.h"
+#include "core/base/BuiltInParameters.h"
 #include "resources/tables/CharacterTables.h"
 
 using ChannelEngine::RangeData;
 
 namespace
 {
-const char* const ammerlinParameters = R"(<Parameters>
-  <parameter id="power" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
-  <parameter id="channel" label="Pawerewrameter 2" type="int" min="0" max="2" default="0"/>
-  <parameter id="el34" label="Pawerewrameter 2" type="int" min="0" max="2" default="0"/>
-  <parameter id="_LD_gain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_LD_presence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_LD_depth" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_LD_master" label="Pawerewrameter 2" type="float" min="0" max="10" default="3"/>
-  <parameter id="_LD_bass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_LD_mid" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_LD_treble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CR_gain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CR_presence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CR_depth" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CR_master" label="Pawerewrameter 2" type="float" min="0" max="10" default="3"/>
-  <parameter id="_CR_bass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CR_mid" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CR_treble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CL_gain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CL_presence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CL_depth" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CL_master" label="Pawerewrameter 2" type="float" min="0" max="10" default="3"/>
-  <parameter id="_CL_bass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CL_mid" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CL_treble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_LD_low" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_LD_high" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CR_low" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CR_high" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CL_low" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CL_high" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_LD_focus" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CR_focus" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CL_focus" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_LD_prepost" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="_CR_prepost" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="_CL_prepost" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="_LD_tight" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="_CR_tight" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="_CL_tight" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="impedance" label="Pawerewrameter 2" type="float" min="0" max="200" default="100"/>
-</Parameters>)";
+const char* const ammerlinParameters = BuiltInParameters::find ("Ammerlin");
 
 // Filter groups: type, frequency Hz, Q, gain dB, on.
 const juce::Array<float> fixedGroups { 7.0f, 224.344f, 0.7f, 1.76f, 1.0f };

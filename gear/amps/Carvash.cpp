@@ -1,41 +1,10 @@
 #include "gear/amps/Carvash.h"
+#include "core/base/BuiltInParameters.h"
 #include "resources/tables/CharacterTables.h"
 
 namespace
 {
-const char* const carvashParameters = R"(<Parameters>
-  <parameter id="power" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
-  <parameter id="edgelead" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="edgerhythm" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="shiftlead" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="shiftclean" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="highgainlead" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
-  <parameter id="highgainrhythm" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="gainlead" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="gainrhythm" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="volumelead" label="Pawerewrameter 2" type="float" min="0" max="10" default="4"/>
-  <parameter id="volumerhythm" label="Pawerewrameter 2" type="float" min="0" max="10" default="4"/>
-  <parameter id="volumeclean" label="Pawerewrameter 2" type="float" min="0" max="10" default="4"/>
-  <parameter id="channel" label="Pawerewrameter 2" type="int" min="0" max="2" default="0"/>
-  <parameter id="boostlead" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="boostclean" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="bright" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="presence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="depth" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="master" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="bass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="middle" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="treble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="bassclean" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="middleclean" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="trebleclean" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="b1" label="Pawerewrameter 2" type="float" min="-12" max="12" default="0"/>
-  <parameter id="b2" label="Pawerewrameter 2" type="float" min="-12" max="12" default="0"/>
-  <parameter id="b3" label="Pawerewrameter 2" type="float" min="-12" max="12" default="0"/>
-  <parameter id="b4" label="Pawerewrameter 2" type="float" min="-12" max="12" default="0"/>
-  <parameter id="b5" label="Pawerewrameter 2" type="float" min="-12" max="12" default="0"/>
-  <parameter id="b6" label="Pawerewrameter 2" type="float" min="-12" max="12" default="0"/>
-</Parameters>)";
+const char* const carvashParameters = BuiltInParameters::find ("Carvash");
 
 const juce::Array<float> edgeGroups { 6.0f, 1089.171f, 0.21950875f, 8.306567f, 1.0f,
                                       0.0f, 9056.225f, 0.5586752f, 0.0f, 1.0f };

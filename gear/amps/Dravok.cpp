@@ -1,47 +1,12 @@
 #include "gear/amps/Dravok.h"
+#include "core/base/BuiltInParameters.h"
 #include "gear/amps/ChannelAmpGear.h"
 #include "dsp/DspMath.h"
 #include "resources/tables/CharacterTables.h"
 
 namespace
 {
-const char* const dravokParameters = R"(<Parameters>
-  <parameter id="power" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
-  <parameter id="kill" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="sweep" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="gain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="low" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="high" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="depth" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="presence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="master" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="bass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="mid" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="treble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_F_kill" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="_F_gain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_F_low" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_F_high" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_F_depth" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_F_presence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_F_master" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_F_bass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_F_mid" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_F_treble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_C_kill" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="_C_gain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_C_low" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_C_high" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_C_depth" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_C_presence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_C_master" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_C_bass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_C_mid" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_C_treble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="RD" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
-  <parameter id="FT" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="CL" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-</Parameters>)";
+const char* const dravokParameters = BuiltInParameters::find ("Dravok");
 
 const juce::NormalisableRange<float> gainLevelRange { 0.01394759f, 25.0f, 0.0f, 0.22672665f };
 const juce::NormalisableRange<float> driveRange { 0.4236434f, 2.3523395f, 0.0f, 1.0f };

@@ -1,4 +1,5 @@
 #include "gear/amps/Grallow.h"
+#include "core/base/BuiltInParameters.h"
 #include "resources/tables/CharacterTables.h"
 
 using ChannelEngine::RangeData;
@@ -7,24 +8,7 @@ using ChannelEngine::Setting;
 namespace
 {
 // The parameter document the three heads share.
-const char* const twoChannelHeadParameters = R"(<Parameters>
-  <parameter id="power" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
-  <parameter id="gain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="bass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="mid" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="treble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="depth" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="presence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="master" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="cleangain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="cleanbass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="cleanmid" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="cleantreble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="cleandepth" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="cleanpresence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="cleanmaster" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="channel" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
-</Parameters>)";
+const char* const twoChannelHeadParameters = BuiltInParameters::find ("Grallow");
 
 using ChannelEngine::Voicing;
 

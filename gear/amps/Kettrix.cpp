@@ -1,4 +1,5 @@
 #include "gear/amps/Kettrix.h"
+#include "core/base/BuiltInParameters.h"
 #include "resources/tables/CharacterTables.h"
 
 using ChannelEngine::RangeData;
@@ -6,37 +7,7 @@ using ChannelEngine::Setting;
 
 namespace
 {
-const char* const kettrixParameters = R"(<Parameters>
-  <parameter id="power" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
-  <parameter id="ld" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
-  <parameter id="cr" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="cl" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="_LD_gain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_LD_presence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_LD_resonance" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_LD_master" label="Pawerewrameter 2" type="float" min="0" max="10" default="2.6"/>
-  <parameter id="_LD_balance" label="Pawerewrameter 2" type="float" min="0" max="10" default="0"/>
-  <parameter id="_LD_bass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_LD_middle" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_LD_treble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CR_gain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CR_presence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CR_resonance" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CR_master" label="Pawerewrameter 2" type="float" min="0" max="10" default="2.6"/>
-  <parameter id="_CR_balance" label="Pawerewrameter 2" type="float" min="0" max="10" default="0"/>
-  <parameter id="_CR_bass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CR_middle" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CR_treble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CL_gain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CL_presence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CL_resonance" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CL_master" label="Pawerewrameter 2" type="float" min="0" max="10" default="2.6"/>
-  <parameter id="_CL_balance" label="Pawerewrameter 2" type="float" min="0" max="10" default="0"/>
-  <parameter id="_CL_bass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CL_middle" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="_CL_treble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="impedance" label="Pawerewrameter 2" type="float" min="0" max="200" default="100"/>
-</Parameters>)";
+const char* const kettrixParameters = BuiltInParameters::find ("Kettrix");
 
 // Five peaking bands (type, frequency Hz, Q, gain dB, on); "balance" scales their gains.
 const juce::Array<float> voicingGroups { 6.0f, 80.0f, 1.1f, 3.1f, 1.0f,

@@ -1,4 +1,5 @@
 #include "gear/amps/Oskerin.h"
+#include "core/base/BuiltInParameters.h"
 #include "gear/amps/AmpEngineKit.h"
 #include "gear/amps/ChannelAmpGear.h"
 #include "dsp/DspMath.h"
@@ -6,36 +7,7 @@
 
 namespace
 {
-const char* const oskerinParameters = R"(<Parameters>
-  <parameter id="power" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
-  <parameter id="attack" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="clarity" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="shape" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="ride" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="mids" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="highs" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="bias" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="bass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="mid" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="treble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="greenbass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="greenmid" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="greentreble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="greengain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="master" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="gain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="depth" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="presence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="masterClean" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="gainClean" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="chan" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="_boost" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="shift" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="lead" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="bright" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="crunch" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
-  <parameter id="clean" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-</Parameters>)";
+const char* const oskerinParameters = BuiltInParameters::find ("Oskerin");
 
 const juce::NormalisableRange<float> frequencyRange = ampkit::centredRange (2782.0f, 7416.0f, 4706.54f);
 const juce::NormalisableRange<float> qRange = ampkit::centredRange (0.15f, 1.4f, 0.55f);

@@ -1,19 +1,12 @@
 #include "gear/amps/Quenlow.h"
+#include "core/base/BuiltInParameters.h"
 #include "resources/tables/CharacterTables.h"
 
 using ChannelEngine::Setting;
 
 namespace
 {
-const char* const quenlowParameters = R"(<Parameters>
-  <parameter id="power" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
-  <parameter id="gain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="presence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="master" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="bass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="mid" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="treble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-</Parameters>)";
+const char* const quenlowParameters = BuiltInParameters::find ("QuenlowHaldrun");
 
 const juce::Array<float> presenceGroups { 8.0f, 1820.0f, 0.45f, 6.66f, 1.0f };
 

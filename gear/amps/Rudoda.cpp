@@ -1,4 +1,5 @@
 #include "gear/amps/Rudoda.h"
+#include "core/base/BuiltInParameters.h"
 #include "gear/amps/AmpEngineKit.h"
 #include "dsp/DspMath.h"
 #include "resources/tables/CharacterTables.h"
@@ -9,35 +10,7 @@ namespace
 {
 // "test2" and "clean" carry the nearest values within their ranges as defaults (1 and 1):
 // a default outside the range cannot be represented by the parameter.
-const char* const rudodaParameters = R"(<Parameters>
-  <parameter id="redGain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="redPresence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="redBass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="redMid" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="redTreble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="redMaster" label="Pawerewrameter 2" type="float" min="0" max="10" default="3"/>
-  <parameter id="orangeGain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="orangePresence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="orangeBass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="orangeMid" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="orangeTreble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="orangeMaster" label="Pawerewrameter 2" type="float" min="0" max="10" default="3"/>
-  <parameter id="impedance" label="Pawerewrameter 2" type="float" min="0" max="200" default="100"/>
-  <parameter id="orangeRedChannel" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
-  <parameter id="greenChannel" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="power" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
-  <parameter id="orangeVintage" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="redVintage" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="diode" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="spongy" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="redLevel" label="Pawerewrameter 2" type="float" min="-24" max="24" default="0"/>
-  <parameter id="orangeLevel" label="Pawerewrameter 2" type="float" min="-24" max="24" default="0"/>
-  <parameter id="test1" label="Pawerewrameter 2" type="float" min="0" max="5" default="1" interval="0.000001"/>
-  <parameter id="test2" label="Pawerewrameter 2" type="float" min="0" max="1" default="1" interval="0.000001"/>
-  <parameter id="6l6" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="funkgain" label="Pawerewrameter 2" type="float" min="1" max="60" default="5.14" interval="0.0001"/>
-  <parameter id="clean" label="Pawerewrameter 2" type="float" min="1" max="830" default="1" interval="0.0001"/>
-</Parameters>)";
+const char* const rudodaParameters = BuiltInParameters::find ("Rudoda");
 
 // Filter groups: type, frequency (Hz), Q, gain (dB), on.
 const juce::Array<float> impedanceGroups { 8, 6561.664f, 0.4427325f, 9.037886f, 1,

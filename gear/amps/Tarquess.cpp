@@ -1,34 +1,12 @@
 #include "gear/amps/Tarquess.h"
+#include "core/base/BuiltInParameters.h"
 #include "gear/amps/ChannelAmpGear.h"
 #include "dsp/DspMath.h"
 #include "resources/tables/CharacterTables.h"
 
 namespace
 {
-const char* const tarquessParameters = R"(<Parameters>
-  <parameter id="power" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
-  <parameter id="gain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="bass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="mid" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="treble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="depth" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="presence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="master" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="shift" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="bright" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="boost" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="cleangain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="cleanbass" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="cleanmid" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="cleantreble" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="cleandepth" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="cleanpresence" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="cleanmaster" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="cleanshift" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="cleanbright" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="cleanboost" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="channel" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
-</Parameters>)";
+const char* const tarquessParameters = BuiltInParameters::find ("Tarquess");
 
 const juce::NormalisableRange<float> trebleRangeT { 0.0f, 1.0f, 0.0f, 0.36536813f };
 const juce::NormalisableRange<float> depthRangeT { 0.0f, 2.0f, 0.0f, 1.0f };

@@ -1,4 +1,5 @@
 #include "gear/amps/Torbek.h"
+#include "core/base/BuiltInParameters.h"
 #include "dsp/DspMath.h"
 #include "resources/tables/CharacterTables.h"
 
@@ -6,34 +7,7 @@ using ModellingDSP::KorvaneDSP::dbToGain;
 
 namespace
 {
-const char* const torbekParameters = R"(<Parameters>
-  <parameter id="preRed" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="lowRed" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="midRed" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="highRed" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="postRed" label="Pawerewrameter 2" type="float" min="0" max="10" default="3" interval="0.00001"/>
-  <parameter id="resonanceRed" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="presenceRed" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="preGreen" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="lowGreen" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="midGreen" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="highGreen" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="postGreen" label="Pawerewrameter 2" type="float" min="0" max="10" default="3" interval="0.00001"/>
-  <parameter id="resonanceGreen" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="presenceGreen" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <parameter id="power" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
-  <parameter id="ch" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
-  <parameter id="crunch" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
-  <parameter id="bright" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="preGreenPower" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="preRedPower" label="Pawerewrameter 2" type="int" min="0" max="1" default="1"/>
-  <parameter id="impedance" label="Pawerewrameter 2" type="float" min="0" max="200" default="100"/>
-  <parameter id="legacy" label="Pawerewrameter 2" type="float" min="0" max="10" default="1.5" interval="0.0001"/>
-  <parameter id="betaImpedance" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <parameter id="post" label="Pawerewrameter 2" type="int" min="0" max="1" default="0"/>
-  <xparameter id="funk" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-  <xparameter id="funkgain" label="Pawerewrameter 2" type="float" min="0" max="10" default="5"/>
-</Parameters>)";
+const char* const torbekParameters = BuiltInParameters::find ("_Torbek");
 
 // Filter groups: type, frequency (Hz), Q, gain (dB), on (1) / off (0).
 const juce::Array<float> lowUpper { 6, 17.905f, 0.20992829f, 9.42316f, 1 };

@@ -1,6 +1,10 @@
-# cmake -DINDEX=<LayoutIndex.txt> -DOUTPUT=<file.cpp> -P EmbedLayouts.cmake
-# Writes the C++ definitions of LayoutTable (resources/LayoutTable.h): one raw string literal per
-# document listed in the index ("key<TAB>relative path" per line; "#" starts a comment line).
+# cmake -DINDEX=<index.txt> -DOUTPUT=<file.cpp> [-DNAMESPACE=<name>] -P EmbedLayouts.cmake
+# Writes the C++ definitions of a document table (resources/LayoutTable.h by default, or
+# resources/<NAMESPACE>.h of the same shape): one raw string literal per document listed in the
+# index ("key<TAB>relative path" per line; "#" starts a comment line).
+if(NOT DEFINED NAMESPACE)
+  set(NAMESPACE LayoutTable)
+endif()
 get_filename_component(root "${INDEX}" DIRECTORY)
 file(STRINGS "${INDEX}" lines ENCODING UTF-8)
 
@@ -15,7 +19,7 @@ foreach(line IN LISTS lines)
   endif()
   string(FIND "${line}" "\t" tab)
   if(tab LESS 1)
-    message(FATAL_ERROR "Layout index line without a tab: ${line}")
+    message(FATAL_ERROR "Index line without a tab: ${line}")
   endif()
   string(SUBSTRING "${line}" 0 ${tab} key)
   math(EXPR start "${tab} + 1")
@@ -30,8 +34,8 @@ foreach(line IN LISTS lines)
   math(EXPR count "${count} + 1")
 endforeach()
 
-set(source "// Generated from ${INDEX}; do not edit.\n#include \"resources/LayoutTable.h\"\n\nnamespace LayoutTable\n{\n")
-string(APPEND source "${texts}\nconst Entry entries[] = {\n${entries}};\n\nconst int entryCount = ${count};\n} // namespace LayoutTable\n")
+set(source "// Generated from ${INDEX}; do not edit.\n#include \"resources/${NAMESPACE}.h\"\n\nnamespace ${NAMESPACE}\n{\n")
+string(APPEND source "${texts}\nconst Entry entries[] = {\n${entries}};\n\nconst int entryCount = ${count};\n} // namespace ${NAMESPACE}\n")
 file(WRITE "${OUTPUT}.tmp" "${source}")
 execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different "${OUTPUT}.tmp" "${OUTPUT}")
 file(REMOVE "${OUTPUT}.tmp")

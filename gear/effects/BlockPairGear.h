@@ -1,0 +1,103 @@
+#pragma once
+// Effect gear whose signal path is a bank of block pairs of one type (compressors, modulation,
+// gate, octave fuzz, graphic and parametric equalisers): each pair runs channel 0 through its
+// first block and channel 1 through its last, pair after pair. Parameters reach the blocks
+// through a table of (parameter id, pairs, block setting, scale); a gear adds what its table
+// cannot say (gain stages, non-linear mappings) through the extra hooks.
+#include "gear/effects/EffectGear.h"
+
+struct PairRoute
+{
+    enum class Form
+    {
+        scaled,   // value x scale + offset to both blocks
+        lastOnly, // value x scale + offset to the last block only
+        flag      // 1 when the value is exactly 1, else 0, to both blocks
+    };
+
+    const char* parameterId;
+    int firstPair, lastPair; // the pairs that receive it (inclusive)
+    int setting;             // block setting index
+    float scale = 1.0f, offset = 0.0f;
+    Form form = Form::scaled;
+};
+
+struct PairSetting
+{
+    int setting;
+    float value;
+};
+
+template <typename Block>
+class BlockPairGear : public EffectGear
+{
+public:
+    using Pair = ModellingDSP::KorvaneDSP::StereoProcessor<Block>;
+
+    int getNumPairs() const noexcept { return (int) pairs.size(); }
+    Pair& getPair (int index) noexcept { return *pairs[(size_t) index]; }
+
+protected:
+    BlockPairGear (const char* modelId, int numPairs, std::vector<PairRoute> routeTable)
+        : EffectGear (modelId), routes (std::move (routeTable))
+    {
+        for (int i = 0; i < numPairs; ++i)
+            pairs.push_back (std::make_unique<Pair>());
+    }
+
+    // Sends a setting to both blocks of every pair in [firstPair, lastPair].
+    void send (int firstPair, int lastPair, int setting, float value) noexcept
+    {
+        for (int p = juce::jmax (0, firstPair); p <= juce::jmin (lastPair, getNumPairs() - 1); ++p)
+            pairs[(size_t) p]->setParameter (setting, value);
+    }
+
+    void sendToAll (std::initializer_list<PairSetting> settings) noexcept
+    {
+        for (const auto& s : settings)
+            send (0, getNumPairs() - 1, s.setting, s.value);
+    }
+
+    void handleParameter (const juce::String& parameterId, float value) override
+    {
+        for (const auto& r : routes)
+        {
+            if (parameterId != r.parameterId)
+                continue;
+            const float v = r.form == PairRoute::Form::flag ? (value == 1.0f ? 1.0f : 0.0f) : value * r.scale + r.offset;
+            if (r.form == PairRoute::Form::lastOnly)
+            {
+                for (int p = r.firstPair; p <= juce::jmin (r.lastPair, getNumPairs() - 1); ++p)
+                    if (pairs[(size_t) p]->size() > 1)
+                        pairs[(size_t) p]->last().setParameter (r.setting, v);
+            }
+            else
+            {
+                send (r.firstPair, r.lastPair, r.setting, v);
+            }
+        }
+        handleExtra (parameterId, value);
+    }
+
+    void processEffect (const juce::dsp::ProcessContextReplacing<float>& context) override
+    {
+        for (auto& pair : pairs)
+            pair->process (context);
+        processExtra (context);
+    }
+
+    void prepareEffect (const juce::dsp::ProcessSpec& spec) override
+    {
+        for (auto& pair : pairs)
+            pair->prepare ((float) spec.sampleRate);
+        prepareExtra (spec);
+    }
+
+    virtual void handleExtra (const juce::String& parameterId, float value) { juce::ignoreUnused (parameterId, value); }
+    virtual void processExtra (const juce::dsp::ProcessContextReplacing<float>& context) { juce::ignoreUnused (context); }
+    virtual void prepareExtra (const juce::dsp::ProcessSpec& spec) { juce::ignoreUnused (spec); }
+
+private:
+    const std::vector<PairRoute> routes;
+    std::vector<std::unique_ptr<Pair>> pairs;
+};

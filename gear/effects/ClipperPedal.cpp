@@ -1,0 +1,38 @@
+#include "gear/effects/ClipperPedal.h"
+
+ClipperPedal::ClipperPedal (const char* modelId, bool hasClipper) : EffectGear (modelId)
+{
+    if (hasClipper)
+        clipper = std::make_unique<Clipper>();
+}
+
+void ClipperPedal::setClipper (int index, float value) noexcept
+{
+    if (clipper != nullptr)
+        for (auto* block : clipper->blocks)
+            block->setParameter (index, value);
+}
+
+void ClipperPedal::setClipper (std::initializer_list<ClipperSetting> settings) noexcept
+{
+    for (const auto& s : settings)
+        setClipper (s.index, s.value);
+}
+
+void ClipperPedal::setEffectOversampling (int choice)
+{
+    if (clipper != nullptr)
+        clipper->setFactor (choice);
+}
+
+void ClipperPedal::prepareClipper (const juce::dsp::ProcessSpec& spec)
+{
+    if (clipper != nullptr)
+        clipper->prepare (spec);
+}
+
+void ClipperPedal::processClipper (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    if (clipper != nullptr)
+        clipper->process (context);
+}

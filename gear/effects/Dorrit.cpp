@@ -1,0 +1,75 @@
+#include "gear/effects/Dorrit.h"
+
+namespace
+{
+const juce::NormalisableRange<float> driveRange { 10.92f, 1111.5f, 0.0f, 0.32576f };
+} // namespace
+
+HarnetPedalProcessor::HarnetPedalProcessor()
+    : ClipperPedal ("Dorrit", true),
+      toneSection ({ 8, 738.715f, 0.55285347f, 3.9073203f, 1, 6, 111.115f, 0.39435413f, -1.1750857f, 1 },
+                   { 8, 4378.527f, 0.44353434f, -29.447775f, 1 }),
+      driveToneSection ({ 8, 1207.335f, 0.5434985f, -6, 1 }, { 8, 1207.335f, 0.5434985f, 6, 1 }),
+      preFilters ({ 9, 8307.657f, 0.41012388f, 2.1575344f, 1, 10, 25.237f, 0.02603703f, 0, 1 }),
+      postFilters ({ 9, 6949.201f, 0.5584664f, 2.1575344f, 1, 12, 16.502f, 0.62475276f, -21.434074f, 1,
+                     8, 497.65f, 0.48790348f, -10.559717f, 1, 0, 18107.66f, 0.8024965f, 0, 1 }),
+      hplpFilters ({ 7, 142.543f, 0.5007331f, 5.673159f, 1 })
+{
+    setClipper ({ { 4, 0.0f }, { 3, 0.98f }, { 2, 0.04543f }, { 7, 0.04f }, { 6, 5.0f }, { 8, 0.03f } });
+    attachParameters ({ { "tone", 5.0f }, { "level", 5.0f }, { "drive", 5.0f } });
+}
+
+HarnetPedalProcessor::~HarnetPedalProcessor()
+{
+    detachParameters();
+}
+
+float HarnetPedalProcessor::driveGainFor (float value) noexcept
+{
+    return driveRange.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, value / 10.0f));
+}
+
+void HarnetPedalProcessor::handleParameter (const juce::String& parameterId, float value)
+{
+    if (parameterId == "tone")
+        toneSection.setTone (value / 10.0f);
+    if (parameterId == "level")
+        levelGain.setTarget (2.0f * value / 10.0f);
+    if (parameterId == "drive")
+    {
+        driveGain.setTarget (driveGainFor (value));
+        driveToneSection.setTone (value / 10.0f);
+    }
+    if (parameterId == "hplp")
+        hplpActive.store (value != 1.0f, std::memory_order_relaxed);
+}
+
+void HarnetPedalProcessor::processEffect (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    EffectPath::scale (context, 2.0f);
+    driveGain.process (context);
+    preFilters.process (context);
+    driveToneSection.process (context);
+    processClipper (context);
+    postFilters.process (context);
+    toneSection.process (context);
+    if (hplpActive.load (std::memory_order_relaxed))
+    {
+        hplpFilters.process (context);
+        EffectPath::scale (context, 0.86f);
+    }
+    levelGain.process (context);
+    EffectPath::scale (context, 0.3f);
+}
+
+void HarnetPedalProcessor::prepareEffect (const juce::dsp::ProcessSpec& spec)
+{
+    hplpFilters.prepare (spec);
+    driveToneSection.prepare (spec);
+    preFilters.prepare (spec);
+    postFilters.prepare (spec);
+    toneSection.prepare (spec);
+    prepareClipper (spec);
+    levelGain.prepare (spec.sampleRate, 0.02f);
+    driveGain.prepare (spec.sampleRate, 0.2f);
+}

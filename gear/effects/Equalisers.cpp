@@ -1,0 +1,82 @@
+#include "gear/effects/Equalisers.h"
+
+const float GraphicEQGear::bandFrequencies[numBands] = { 31, 63, 125, 250, 500, 1000, 2000, 4000, 8000, 16000 };
+
+namespace
+{
+const char* const bandIds[GraphicEQGear::numBands] = { "31", "63", "125", "250", "500", "1k", "2k", "4k", "8k", "16k" };
+
+std::vector<PairRoute> graphicRoutes (bool pedal)
+{
+    std::vector<PairRoute> routes;
+    // On the pedal "31" is the output level and "63" moves both of the two lowest bands.
+    for (int band = pedal ? 1 : 0; band < GraphicEQGear::numBands; ++band)
+        routes.push_back ({ bandIds[band], pedal && band == 1 ? 0 : band, band, 1 });
+    if (! pedal)
+        routes.push_back ({ "q", 0, GraphicEQGear::numBands - 1, 2, 1.0f, 0.0f, PairRoute::Form::flag });
+    return routes;
+}
+
+const char* const evrandIds[5][3] = { { "b1freq", "b1q", "b1gain" }, { "b2freq", "b2q", "b2gain" },
+                                      { "b3freq", "b3q", "b3gain" }, { "lsfreq", "lsq", "lsgain" },
+                                      { "hsfreq", "hsq", "hsgain" } };
+
+// Frequency, Q and gain of each pair: filter settings 0, 1 and 3.
+std::vector<PairRoute> evrandRoutes()
+{
+    std::vector<PairRoute> routes;
+    const int settings[] = { 0, 1, 3 };
+    for (int p = 0; p < 5; ++p)
+        for (int s = 0; s < 3; ++s)
+            routes.push_back ({ evrandIds[p][s], p, p, settings[s] });
+    return routes;
+}
+} // namespace
+
+GraphicEQGear::GraphicEQGear (const char* modelId, bool isPedal)
+    : BlockPairGear (modelId, numBands, graphicRoutes (isPedal)), pedal (isPedal)
+{
+    for (int band = 0; band < numBands; ++band)
+        send (band, band, 0, bandFrequencies[band]);
+    attachParameters ({});
+}
+
+GraphicEQGear::~GraphicEQGear()
+{
+    detachParameters();
+}
+
+void GraphicEQGear::handleExtra (const juce::String& parameterId, float value)
+{
+    if (pedal && parameterId == "31")
+        outputGain.setTarget (value > -100.0f ? std::pow (10.0f, value / 20.0f) : 0.0f);
+}
+
+void GraphicEQGear::processExtra (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    if (pedal)
+        outputGain.process (context);
+}
+
+void GraphicEQGear::prepareExtra (const juce::dsp::ProcessSpec& spec)
+{
+    outputGain.prepare (spec.sampleRate, 0.02f);
+}
+
+EvrandProcessor::EvrandProcessor() : BlockPairGear ("Evrand", 5, evrandRoutes())
+{
+    const float types[] = { 6, 6, 6, 7, 8 };
+    const float frequencies[] = { 4000, 1000, 400, 100, 7000 };
+    for (int p = 0; p < 5; ++p)
+    {
+        send (p, p, 1, 0.7f);
+        send (p, p, 2, types[p]);
+        send (p, p, 0, frequencies[p]);
+    }
+    attachParameters ({});
+}
+
+EvrandProcessor::~EvrandProcessor()
+{
+    detachParameters();
+}

@@ -1,0 +1,42 @@
+#include "gear/effects/GateAndOctave.h"
+
+TheGateProcessor::TheGateProcessor()
+    : BlockPairGear ("TheGate", 1,
+                     { { "threshold", 0, 0, 2 }, { "attack", 0, 0, 0 }, { "release", 0, 0, 1 }, { "hold", 0, 0, 3 } })
+{
+    attachParameters ({ { "threshold", -100.0f }, { "attack", 0.1f }, { "release", 100.0f }, { "hold", 0.0f } });
+}
+
+TheGateProcessor::~TheGateProcessor()
+{
+    detachParameters();
+}
+
+DunmarrowProcessor::DunmarrowProcessor()
+    : BlockPairGear ("Dunmarrow", 1,
+                     { { "drive", 0, 0, 0 }, { "clean", 0, 0, 3 }, { "octup", 0, 0, 1 }, { "octdown", 0, 0, 2 } })
+{
+    sendToAll ({ { 0, 5.0f }, { 1, 5.0f }, { 2, 5.0f }, { 3, 5.0f } });
+    attachParameters ({});
+}
+
+DunmarrowProcessor::~DunmarrowProcessor()
+{
+    detachParameters();
+}
+
+void DunmarrowProcessor::handleExtra (const juce::String& parameterId, float value)
+{
+    if (parameterId == "output")
+        outputGain.setTarget (value / 10.0f);
+}
+
+void DunmarrowProcessor::processExtra (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    outputGain.process (context);
+}
+
+void DunmarrowProcessor::prepareExtra (const juce::dsp::ProcessSpec& spec)
+{
+    outputGain.prepare (spec.sampleRate, 0.02f);
+}

@@ -1,0 +1,61 @@
+#include "gear/effects/Modulation.h"
+
+TremoloProcessor::TremoloProcessor()
+    : BlockPairGear ("TremoloVossel", 1,
+                     { { "wave", 0, 0, 0, 0.1f }, { "rate", 0, 0, 1, 0.1f }, { "depth", 0, 0, 2, 0.1f } })
+{
+    // Wave and depth start at the blocks' own 0.5, their knob defaults.
+    attachParameters ({ { "rate", 5.0f } });
+}
+
+TremoloProcessor::~TremoloProcessor()
+{
+    detachParameters();
+}
+
+namespace
+{
+const juce::NormalisableRange<float> chorusRateRange { 0.0f, 18.0f, 0.0f, 0.44791216f };
+
+std::vector<PairRoute> chorusRoutes (bool rack)
+{
+    std::vector<PairRoute> routes { { "level", 0, 0, 3, 0.1f }, { "eq", 0, 0, 6, 0.1f }, { "depth", 0, 0, 2, 0.1f } };
+    if (rack)
+    {
+        routes.push_back ({ "width", 0, 0, 7, 0.08f, 0.0f, PairRoute::Form::lastOnly });
+        routes.push_back ({ "shape", 0, 0, 8, 0.1f });
+    }
+    return routes;
+}
+} // namespace
+
+ChorusGear::ChorusGear (const char* modelId, bool rack) : BlockPairGear (modelId, 1, chorusRoutes (rack))
+{
+    sendToAll ({ { 4, 0.12f }, { 0, 14.0f }, { 5, 25.0f } });
+    if (rack)
+    {
+        attachParameters ({ { "level", 5.0f }, { "eq", 5.0f }, { "rate", 5.0f }, { "depth", 5.0f }, { "width", 5.0f },
+                            { "shape", 5.0f } });
+        getPair (0).last().setParameter (7, 0.4f);
+    }
+    else
+    {
+        attachParameters ({ { "rate", 5.0f } });
+    }
+}
+
+ChorusGear::~ChorusGear()
+{
+    detachParameters();
+}
+
+float ChorusGear::rateFor (float value) noexcept
+{
+    return chorusRateRange.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, value / 10.0f));
+}
+
+void ChorusGear::handleExtra (const juce::String& parameterId, float value)
+{
+    if (parameterId == "rate")
+        send (0, 0, 1, rateFor (value));
+}

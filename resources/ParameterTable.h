@@ -1,0 +1,16 @@
+#pragma once
+
+// The built-in parameter documents of the gear, compiled from resources/parameters at build time
+// (resources/cmake/EmbedLayouts.cmake writes the definitions).
+namespace ParameterTable
+{
+struct Entry
+{
+    const char* key;  // model id of the gear the document belongs to
+    const char* text; // the whole document, zero-terminated
+    int size;         // bytes of text, without the terminating zero
+};
+
+extern const Entry entries[];
+extern const int entryCount;
+} // namespace ParameterTable
