@@ -151,6 +151,12 @@ TEST (EffectsII, TremoloAndChorusRates)
     buffer.clear();
     processBlock (*tremolo, buffer);
     EXPECT_NEAR (tremolo->getPair (0).first().getRateTarget(), 4.29f, 0.01f);
+    for (auto [rate, hertz] : { std::pair<float, float> { 0.0f, 2.62f }, { 10.0f, 12.98f } })
+    {
+        set (*tremolo, "rate", rate);
+        processBlock (*tremolo, buffer);
+        EXPECT_NEAR (tremolo->getPair (0).last().getRateTarget(), hertz, 0.01f);
+    }
 
     EXPECT_NEAR (ChorusGear::rateFor (5.0f), 3.83f, 1.0e-3f);
     EXPECT_EQ (ChorusGear::rateFor (0.0f), 0.0f);
