@@ -5,11 +5,13 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 "$ROOT/scripts/setup.sh"
 JOBS="$(nproc)"
 cmake -S "$ROOT" -B "$ROOT/build/release" -DCMAKE_BUILD_TYPE=Release -DRIG_APP=ON -DRIG_TESTS=OFF
-cmake --build "$ROOT/build/release" -j "$JOBS" --target Rigmora_Standalone rig_gfx_archive
+cmake --build "$ROOT/build/release" -j "$JOBS" --target Rigmora_Standalone rig_gfx_archive rig_resgen
 # Stand-in artwork goes to the shared data folder.
 SHARED="${XDG_DATA_HOME:-$HOME/.local/share}/Korvane/RigmoraData"
 mkdir -p "$SHARED"
 if [ -f "$ROOT/build/release/resources/newgfx.dat" ]; then
   cp "$ROOT/build/release/resources/newgfx.dat" "$SHARED/newgfx.dat"
 fi
+# The generated base pack's twenty captures go to the capture folder (same bytes on every run).
+"$ROOT/build/release/tools/resgen/rig_resgen" --captures "${XDG_CONFIG_HOME:-$HOME/.config}/Korvane/Snapshots"
 exec "$ROOT/build/release/app/Rigmora_artefacts/Release/Standalone/Rigmora" "$@"

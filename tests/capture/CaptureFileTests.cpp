@@ -1,4 +1,5 @@
 // The capture file reader: layout, settings, description and hostile input.
+#include "gui/toolkit/EmbeddedResources.h"
 #include "players/capture/CapturePlayer.h"
 #include "tests/capture/CaptureTestKit.h"
 #include "tests/testkit/TestKit.h"
@@ -188,4 +189,32 @@ TEST (CaptureFile, RefusedCaptureLeavesThePlayerUnloadedAndTheHeaderReadable)
     const auto header = CaptureFormat::readHeader (in);
     EXPECT_TRUE (header.info.hasType ("Info"));
     EXPECT_GT (header.pictureBytes.getSize(), 0u);
+}
+
+TEST (CaptureFile, GeneratedCapturesAllLoad)
+{
+    const auto pack = EmbeddedResources::findByFilename ("Base Pack.SnapshotPack");
+    ASSERT_NE (pack.first, nullptr);
+    juce::MemoryInputStream in (pack.first, (size_t) pack.second, false);
+    EXPECT_EQ (in.readString(), "Base Pack");
+    ASSERT_EQ (in.readInt64(), 20);
+    int heads = 0;
+    for (int i = 0; i < 20; ++i)
+    {
+        juce::MemoryBlock member;
+        in.readIntoMemoryBlock (member, (ssize_t) in.readInt64());
+        auto parsed = CaptureFormat::parse (member.getData(), member.getSize(), SettingsScope::all);
+        ASSERT_TRUE (parsed.complete) << i << parsed.error;
+        EXPECT_EQ (parsed.pre.getNumSamples(), 1024);
+        DescriptionHolder d;
+        EXPECT_TRUE (d.readFrom (parsed.info));
+        EXPECT_TRUE (d.name.startsWith ("Base "));
+        heads += d.isHead() ? 1 : 0;
+    }
+    EXPECT_EQ (heads, 5);
+    EXPECT_TRUE (in.isExhausted());
+
+    const auto fallback = EmbeddedResources::findByFilename ("DefaultCapture.KVSnapshot");
+    ASSERT_NE (fallback.first, nullptr);
+    EXPECT_TRUE (CaptureFormat::parse (fallback.first, (size_t) fallback.second, SettingsScope::all).complete);
 }
