@@ -20,7 +20,10 @@ MasterLaw MasterLaw::of (const AmpStageSettings& s, float x) noexcept
 }
 
 //==============================================================================
-ProfilePlayer::ProfilePlayer()
+ProfilePlayer::ProfilePlayer (juce::dsp::ConvolutionMessageQueue* queue)
+    : ownQueue (queue == nullptr ? std::make_unique<juce::dsp::ConvolutionMessageQueue>() : nullptr),
+      preConvolver (juce::dsp::Convolution::Latency { 0 }, queue != nullptr ? *queue : *ownQueue),
+      postConvolver (juce::dsp::Convolution::Latency { 0 }, queue != nullptr ? *queue : *ownQueue)
 {
     core.prepareCallback = [this] (const juce::dsp::ProcessSpec& s) { gains.prepare ((float) s.sampleRate); };
     core.processCallback = [this] (const juce::dsp::ProcessContextReplacing<float>& c) {
@@ -136,13 +139,16 @@ ProfilePlayerHolder::ProfilePlayerHolder()
         t.store (0.5f);
     published.fill (0.5f);
     levelGain.store (dbToGain (initialLevelDb));
-    players[0] = std::make_unique<ProfilePlayer>();
-    players[1] = std::make_unique<ProfilePlayer>();
+    players[0] = std::make_unique<ProfilePlayer> (&convolutionQueue);
+    players[1] = std::make_unique<ProfilePlayer> (&convolutionQueue);
 }
 
 ProfilePlayerHolder::~ProfilePlayerHolder()
 {
     stopTimer();
+    // The players go before the queue their convolvers post to.
+    for (auto& p : players)
+        p.reset();
 }
 
 void ProfilePlayerHolder::prepare (const juce::dsp::ProcessSpec& spec)

@@ -30,7 +30,9 @@ struct MasterLaw
 class ProfilePlayer
 {
 public:
-    ProfilePlayer();
+    // The convolvers' loading queue (a background thread) may be shared by several players;
+    // without one the player makes its own.
+    explicit ProfilePlayer (juce::dsp::ConvolutionMessageQueue* queue = nullptr);
 
     // Message thread, player not running.
     void prepare (const juce::dsp::ProcessSpec& spec);
@@ -66,6 +68,7 @@ private:
 
     ModellingDSP::KorvaneDSP::AmpStageSettings settings;
     std::atomic<bool> loaded { false };
+    std::unique_ptr<juce::dsp::ConvolutionMessageQueue> ownQueue;
     juce::dsp::Convolution preConvolver, postConvolver;
     juce::AudioBuffer<float> preKernel, postKernel;
     std::atomic<float> kernelRate { 0.0f };
@@ -151,6 +154,7 @@ private:
     std::array<std::unique_ptr<ProfilePlayer>, 2> players;
     std::atomic<int> state { 0 };
     std::unique_ptr<WaitingLoad> waiting;
+    juce::dsp::ConvolutionMessageQueue convolutionQueue;
     juce::String lastError;
 
     JUCE_DECLARE_NON_COPYABLE (ProfilePlayerHolder)
