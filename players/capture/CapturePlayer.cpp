@@ -132,6 +132,18 @@ juce::String ProfilePlayer::load (CaptureFormat::ParsedCapture& capture, bool no
     return {};
 }
 
+juce::String readSnapshotFromMemory (const juce::MemoryBlock& image, DescriptionHolder& description, juce::Image& picture,
+                                     ProfilePlayer& player, const KnobReport& report, bool normalisePost, CaptureFlags* flags)
+{
+    auto parsed = CaptureFormat::parse (image.getData(), image.getSize(), CaptureFormat::SettingsScope::all);
+    if (parsed.magicMatched)
+    {
+        picture = ImageLimits::decodeBounded (parsed.pictureBytes.getData(), parsed.pictureBytes.getSize());
+        description.readFrom (parsed.info);
+    }
+    return player.load (parsed, normalisePost, report, flags);
+}
+
 //==============================================================================
 ProfilePlayerHolder::ProfilePlayerHolder()
 {
@@ -180,13 +192,7 @@ juce::String ProfilePlayerHolder::loadFromMemory (CaptureFlags* flags, const juc
                                                   DescriptionHolder& description, juce::Image& picture, KnobReport report)
 {
     prepareIfNeeded();
-    auto parsed = CaptureFormat::parse (image.getData(), image.getSize(), CaptureFormat::SettingsScope::all);
-    if (parsed.magicMatched)
-    {
-        picture = ImageLimits::decodeBounded (parsed.pictureBytes.getData(), parsed.pictureBytes.getSize());
-        description.readFrom (parsed.info);
-    }
-    lastError = players[1]->load (parsed, true, report, flags);
+    lastError = readSnapshotFromMemory (image, description, picture, *players[1], report, true, flags);
     startChange();
     return lastError;
 }

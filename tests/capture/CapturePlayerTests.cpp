@@ -216,3 +216,38 @@ TEST (CaptureEngine, NonFiniteInputDoesNotStick)
     EXPECT_TRUE (capturetest::finite (rig.buffer));
     EXPECT_TRUE (capturetest::finite (rig.run()));
 }
+
+TEST (CaptureEngine, APlayerDrivenDirectlyPlaysACaptureFromMemory)
+{
+    // The shape a capture-based amp uses: one player, no holder, its own knobs.
+    ProfilePlayer player;
+    player.prepare ({ 48000.0, 128, 2 });
+    DescriptionHolder d;
+    juce::Image picture;
+    std::vector<float> reported;
+    capturetest::Spec spec;
+    spec.settings = { { "initialGainPosition", "0.3" }, { "powerampInit", "0.6" }, { "bpos", "0.2" }, { "hasPoweramp", "yes" } };
+    const auto error = readSnapshotFromMemory (capturetest::make (spec), d, picture, player,
+                                               [&reported] (float g, float b, float m, float t, float master) {
+                                                   reported = { g, b, m, t, master };
+                                               },
+                                               false);
+    EXPECT_TRUE (error.isEmpty()) << error;
+    EXPECT_TRUE (picture.isValid());
+    EXPECT_EQ (d.name, "Test");
+    ASSERT_EQ (reported.size(), 5u);
+    EXPECT_FLOAT_EQ (reported[0], 3.0f);
+    EXPECT_FLOAT_EQ (reported[1], 2.0f);
+    EXPECT_FLOAT_EQ (reported[4], 6.0f);
+    juce::AudioBuffer<float> buffer (2, 128);
+    float loudest = 0.0f;
+    for (int b = 0; b < 20; ++b)
+    {
+        capturetest::sine (buffer, b * 128);
+        juce::dsp::AudioBlock<float> block (buffer);
+        player.process (juce::dsp::ProcessContextReplacing<float> (block));
+        EXPECT_TRUE (capturetest::finite (buffer));
+        loudest = std::max (loudest, capturetest::peak (buffer));
+    }
+    EXPECT_GT (loudest, 0.001f);
+}

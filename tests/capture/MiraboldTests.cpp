@@ -30,6 +30,9 @@ struct GearRig
         gear->prepare ({ 48000.0, 128, 2 });
     }
 
+    // The gear goes first: its last report still reaches `reports`.
+    ~GearRig() { gear.reset(); }
+
     juce::AudioBuffer<float>& run()
     {
         capturetest::sine (buffer, position);
