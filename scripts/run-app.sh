@@ -5,7 +5,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 "$ROOT/scripts/setup.sh"
 JOBS="$(nproc)"
 cmake -S "$ROOT" -B "$ROOT/build/release" -DCMAKE_BUILD_TYPE=Release -DRIG_APP=ON -DRIG_TESTS=OFF
-cmake --build "$ROOT/build/release" -j "$JOBS" --target Rigmora_Standalone rig_gfx_archive rig_factory_content
+cmake --build "$ROOT/build/release" -j "$JOBS" --target Rigmora_Standalone rig_gfx_archive rig_factory_content rig_resgen
 # Stand-in artwork and the factory cabinets and impulse responses go to the shared data folder.
 SHARED="${XDG_DATA_HOME:-$HOME/.local/share}/Korvane/RigmoraData"
 mkdir -p "$SHARED"
@@ -18,4 +18,6 @@ for folder in Cabs IRs; do
     cp "$ROOT/build/release/resources/factory/$folder/"* "$SHARED/$folder/"
   fi
 done
+# The generated base pack's twenty captures go to the capture folder (same bytes on every run).
+"$ROOT/build/release/tools/resgen/rig_resgen" --captures "${XDG_CONFIG_HOME:-$HOME/.config}/Korvane/Snapshots"
 exec "$ROOT/build/release/app/Rigmora_artefacts/Release/Standalone/Rigmora" "$@"

@@ -25,10 +25,13 @@ rm -rf "$seeds"
 # The neural model loader starts from the small test models.
 mkdir -p "$seeds/fuzz_nam_loader"
 cp "$root"/tests/nam/data/*.nam "$seeds/fuzz_nam_loader/"
+# The capture reader starts from the generated default capture.
+mkdir -p "$seeds/fuzz_capture_reader"
+cp "$root/resources/captures/DefaultCapture.KVSnapshot" "$seeds/fuzz_capture_reader/"
 
 failed=0
 for target in fuzz_icon_cache fuzz_cab_pack_index fuzz_graphics_store fuzz_legacy_import fuzz_nam_loader \
-              fuzz_cab_container fuzz_cab_zip_pack fuzz_cab_new fuzz_cab_pack_new fuzz_audio_decode; do
+              fuzz_cab_container fuzz_cab_zip_pack fuzz_cab_new fuzz_cab_pack_new fuzz_audio_decode fuzz_capture_reader; do
     if [[ ! -x "$build/$target" ]]; then
         echo "== $target: not built (its reader is missing)"
         continue

@@ -1,6 +1,7 @@
 // rig_resgen <resources folder>
 // Writes the stand-in files of the embedded resource table: synthesized audio, pictures, the
 // capture files, the capture pack and the default cabinet. Every run writes the same bytes.
+// rig_resgen --captures <capture folder>: installs the base pack's captures as files.
 #include "cabinet/CabFiles.h"
 #include "tools/artkit/ArtKit.h"
 #include "tools/resgen/Pictures.h"
@@ -175,6 +176,67 @@ juce::ValueTree captureInfo (const juce::String& name, const juce::String& chann
     return info;
 }
 
+// The twenty captures of the base pack: five channels, four voicings each, every fifth one a
+// head without cabinet. Settings vary with the voicing so the pack spans the amp core's range.
+struct PackMember
+{
+    juce::String name;
+    juce::MemoryBlock capture;
+};
+
+std::vector<PackMember> basePackMembers()
+{
+    const char* const channels[] = { "Clean", "Crunch", "Drive", "Lead", "High Gain" };
+    const char* const maxGains[] = { "8", "18", "26", "32", "40" };
+    const char* const caps[] = { "6000", "8000", "10000", "12000" };
+    const char* const trims[] = { "0", "-3", "2", "-6" };
+    std::vector<PackMember> members;
+    juce::uint32 seed = 31;
+    for (int c = 0; c < 5; ++c)
+        for (int v = 0; v < 4; ++v)
+        {
+            const juce::String name = juce::String ("Base ") + channels[c] + " " + juce::String (v + 1);
+            auto info = captureInfo (name, channels[c]);
+            const bool head = v == 3;
+            info.setProperty ("kind", head ? "Amp Head" : "Amp + Cab", nullptr);
+            if (head)
+                info.setProperty ("cab", "", nullptr);
+            CaptureSettings settings = playerCapture (name.toRawUTF8(), maxGains[c]);
+            settings.values[3] = caps[v];
+            settings.values[8] = trims[v];
+            settings.values[9] = c == 0 ? "0" : "1";
+            members.push_back ({ name, captureFile (info, settings, resgen::drawCapturePicture (name, 64), seed++) });
+        }
+    return members;
+}
+
+// The base pack: its name, the member count and each member's size and bytes.
+juce::MemoryBlock basePack()
+{
+    juce::MemoryOutputStream pack;
+    pack.writeString ("Base Pack");
+    const auto members = basePackMembers();
+    pack.writeInt64 ((juce::int64) members.size());
+    for (const auto& member : members)
+    {
+        pack.writeInt64 ((juce::int64) member.capture.getSize());
+        pack.write (member.capture.getData(), member.capture.getSize());
+    }
+    return pack.getMemoryBlock();
+}
+
+bool save (const juce::File& file, const juce::MemoryBlock& data)
+{
+    file.getParentDirectory().createDirectory();
+    if (file.existsAsFile())
+    {
+        juce::MemoryBlock old;
+        if (file.loadFileAsData (old) && old == data)
+            return true;
+    }
+    return file.replaceWithData (data.getData(), data.getSize());
+}
+
 const char* const micModels[] = { "Condenser 87", "Condenser 414", "Condenser U47F", "Dynamic 7B", "Dynamic 57M", "Dynamic 57V",
                                   "Dynamic 421M", "Dynamic 545", "Dynamic 906", "Ribbon 121", "Ribbon 160" };
 
@@ -186,9 +248,25 @@ const char* const iconNames[] = { "AmpIcon", "MenuIcon", "ArrowB", "LegacyIcon",
 
 int main (int argc, char** argv)
 {
+    if (argc == 3 && juce::String (argv[1]) == "--captures")
+    {
+        // Installs the base pack's captures as files: <capture folder>/Base Pack/<name>.KVSnapshot.
+        juce::ScopedJuceInitialiser_GUI juce;
+        const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]).getChildFile ("Base Pack");
+        bool ok = folder.createDirectory().wasOk();
+        for (const auto& member : basePackMembers())
+            ok = ok && save (folder.getChildFile (member.name + ".KVSnapshot"), member.capture);
+        if (! ok)
+        {
+            std::cerr << "rig_resgen: could not write the captures under " << folder.getFullPathName() << "\n";
+            return 1;
+        }
+        std::cout << "rig_resgen: base pack captures written under " << folder.getFullPathName() << "\n";
+        return 0;
+    }
     if (argc != 2)
     {
-        std::cerr << "usage: rig_resgen <resources folder>\n";
+        std::cerr << "usage: rig_resgen <resources folder> | rig_resgen --captures <capture folder>\n";
         return 2;
     }
     juce::ScopedJuceInitialiser_GUI juce;
@@ -227,21 +305,7 @@ int main (int argc, char** argv)
                captureFile (juce::ValueTree ("Info"), amp, resgen::drawCapturePicture (amp.name, 24), artkit::hashOf (amp.name)));
     write ("captures/DefaultCapture.KVSnapshot",
            captureFile (captureInfo ("Default", "Crunch"), playerCapture ("Default", "20"), resgen::drawCapturePicture ("Default", 64), 21));
-    {
-        juce::MemoryOutputStream pack;
-        pack.writeString ("Base Pack");
-        const std::pair<const char*, const char*> members[] = { { "Base Clean", "Clean" }, { "Base Drive", "Drive" } };
-        pack.writeInt64 ((juce::int64) std::size (members));
-        juce::uint32 seed = 31;
-        for (const auto& [name, channel] : members)
-        {
-            const auto capture = captureFile (captureInfo (name, channel), playerCapture (name, juce::String (channel) == "Clean" ? "8" : "30"),
-                                              resgen::drawCapturePicture (name, 64), seed++);
-            pack.writeInt64 ((juce::int64) capture.getSize());
-            pack.write (capture.getData(), capture.getSize());
-        }
-        write ("captures/Base Pack.SnapshotPack", pack.getMemoryBlock());
-    }
+    write ("captures/Base Pack.SnapshotPack", basePack());
 
     // The default cabinet
     write ("cabs/Merrow 4x12.kvcab", CabFiles::writeKvcab (artkit::encodePng (resgen::drawCabinet (160, 4)), wavFile (cabinetResponse (8820, 3), WavFormat::pcm24), 4));

@@ -1,0 +1,331 @@
+#include "players/Mirabold.h"
+#include "core/base/DataFolders.h"
+#include "core/base/SafeText.h"
+#include "gui/toolkit/EmbeddedResources.h"
+
+namespace ProfilingPlayerGUI
+{
+juce::File captureFolder()
+{
+    return DataFolders::userConfigRoot().getChildFile ("Korvane").getChildFile ("Snapshots");
+}
+
+juce::File captureIRFolder()
+{
+    return DataFolders::userConfigRoot().getChildFile ("Korvane").getChildFile ("Drellwick");
+}
+
+juce::File resolveSavedCapture (const juce::String& relativeName)
+{
+    const auto name = relativeName.replaceCharacter ('\\', '/');
+    if (name.isEmpty() || name.startsWithChar ('/') || (name.length() >= 2 && name[1] == ':'))
+        return {};
+    juce::StringArray parts;
+    parts.addTokens (name, "/", {});
+    parts.removeEmptyStrings();
+    if (parts.isEmpty() || parts.contains ("..") || parts.contains ("."))
+        return {};
+    const auto folder = captureFolder();
+    const auto file = folder.getChildFile (parts.joinIntoString ("/"));
+    if (! file.isAChildOf (folder))
+        return {};
+    return file;
+}
+
+juce::String savedCaptureName (const juce::String& fullPath)
+{
+    const juce::String marker = "/Korvane/Snapshots/";
+    const auto at = fullPath.replaceCharacter ('\\', '/').indexOfIgnoreCase (marker);
+    return at < 0 ? juce::String() : fullPath.substring (at + marker.length());
+}
+
+//==============================================================================
+RealPlayerProcessor::RealPlayerProcessor (bool rig, const juce::MemoryBlock* captureImage) : rigMode (rig)
+{
+    loadCallback = [this] (juce::String path, juce::Image image, ProfilingPlayer::DescriptionHolder d) {
+        infoPanel.setDescription (d, image);
+        infoPanel.buildSnapshotDescription();
+        juce::Component::SafePointer<ProfileInfoViewer> info (&infoPanel);
+        juce::MessageManager::callAsync ([info] {
+            if (info != nullptr)
+                info->repaint();
+        });
+        description = d;
+        picture = image;
+        isHead = d.isHead();
+        reportHead (isHead.load());
+        currentFile = path;
+        holder.loadSnapshotFile (&captureFlags, juce::File (path), [this] (float g, float b, float m, float t, float master) {
+            updateAmp (g, b, m, t, master, level, false);
+            // A restored state's knob values win over the capture's, also when the load had to
+            // wait for a running change.
+            if (restoredKnobs.has_value())
+            {
+                const auto k = *restoredKnobs;
+                restoredKnobs.reset();
+                updateAmp (k[0], k[1], k[2], k[3], k[4], level, true);
+            }
+        });
+    };
+
+    captureFolder().createDirectory();
+    captureIRFolder().createDirectory();
+
+    if (captureImage != nullptr && holder.getState() == 0)
+    {
+        holder.loadFromMemory (&captureFlags, *captureImage, description, picture,
+                               [this] (float g, float b, float m, float t, float master) { updateAmp (g, b, m, t, master, level, false); });
+        infoPanel.setDescription (description, picture);
+        infoPanel.buildSnapshotDescription();
+        isHead = description.isHead();
+        reportHead (isHead.load());
+    }
+    startTimer (20);
+}
+
+RealPlayerProcessor::~RealPlayerProcessor()
+{
+    stopTimer();
+}
+
+void RealPlayerProcessor::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    holder.prepare (spec);
+}
+
+void RealPlayerProcessor::processBlock (juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    holder.process (context);
+    // In rig mode the impulse-response stage never sounds.
+    context.getOutputBlock().multiplyBy (0.5f);
+}
+
+void RealPlayerProcessor::reportDeactivated() noexcept
+{
+    headPending.store (1);
+}
+
+void RealPlayerProcessor::reportHead (bool value)
+{
+    headPending.store (value ? 1 : 0);
+    deliverHeadReport();
+}
+
+void RealPlayerProcessor::deliverHeadReport()
+{
+    if (! headCallback)
+        return;
+    const int due = headPending.exchange (-1);
+    if (due >= 0)
+        headCallback (due == 1);
+}
+
+void RealPlayerProcessor::timerCallback()
+{
+    // Reports due from the audio thread reach the rig from here, on the message thread.
+    deliverHeadReport();
+}
+
+void RealPlayerProcessor::updateAmp (float gain, float bass, float mid, float treble, float master, float, bool fromState)
+{
+    juce::Component::SafePointer<AmpPlayerGUI::AmpControlWidget> widget (&panel);
+    const auto flags = captureFlags;
+    juce::MessageManager::callAsync ([widget, flags, gain, bass, mid, treble, master, fromState] {
+        if (widget == nullptr)
+            return;
+        auto& p = *widget;
+        p.activeFlags.clearQuick();
+        for (bool f : { flags[0], flags[1], flags[1], flags[1], flags[2] })
+            p.activeFlags.add (f);
+        const float values[] = { gain, bass, mid, treble, master };
+        for (int i = 0; i < 4; ++i)
+            p.getKnob (i).setValue (values[i], juce::sendNotificationAsync);
+        if (fromState)
+            p.getKnob (4).setValue (master, juce::sendNotificationAsync);
+        p.repaint();
+        if (! fromState)
+            for (int i = 0; i < 5; ++i)
+                p.getKnob (i).setDoubleClickReturnValue (true, values[i], juce::ModifierKeys::altModifier);
+    });
+}
+
+void RealPlayerProcessor::getStateInformation (juce::MemoryBlock& data)
+{
+    using H = ProfilingPlayer::ProfilePlayerHolder;
+    juce::ValueTree state ("RealPlayer");
+    state.setProperty ("profileFilename", savedCaptureName (currentFile), nullptr);
+    state.setProperty ("gain", (double) holder.getPublished (H::gain) * 10.0, nullptr);
+    state.setProperty ("bass", (double) holder.getPublished (H::bass) * 10.0, nullptr);
+    state.setProperty ("mid", (double) holder.getPublished (H::mid) * 10.0, nullptr);
+    state.setProperty ("treble", (double) holder.getPublished (H::treble) * 10.0, nullptr);
+    state.setProperty ("master", (double) holder.getPublished (H::master) * 10.0, nullptr);
+    state.setProperty ("level", (double) holder.getLevelDb(), nullptr);
+    state.setProperty ("lastIRPath", lastIRPath, nullptr);
+    state.setProperty ("oversampling", holder.getOversampling(), nullptr);
+    juce::MemoryOutputStream out (data, false);
+    state.writeToStream (out);
+}
+
+void RealPlayerProcessor::setStateInformation (const void* data, int size)
+{
+    const auto state = juce::ValueTree::readFromData (data, (size_t) juce::jmax (0, size));
+    if (! state.isValid() || ! state.hasType ("RealPlayer"))
+        return;
+    const auto file = resolveSavedCapture (state["profileFilename"].toString());
+    if (file == juce::File() || ! file.existsAsFile())
+        return;
+
+    holder.setOversampling ((int) state.getProperty ("oversampling", 0));
+    auto number = [&state] (const char* key) { return (float) (double) state.getProperty (key, 0.0); };
+    restoredKnobs = std::array<float, 5> { number ("gain"), number ("bass"), number ("mid"), number ("treble"), number ("master") };
+    level = juce::jlimit (-12.0f, 12.0f, number ("level"));
+
+    const auto row = CaptureRowData::read (file);
+    loadCallback (row.filePath, row.picture, row.description);
+    // A refused capture gives no load report: the stored values still reach the knobs.
+    if (restoredKnobs.has_value() && ! holder.hasWaitingLoad())
+    {
+        const auto k = *restoredKnobs;
+        restoredKnobs.reset();
+        updateAmp (k[0], k[1], k[2], k[3], k[4], level, true);
+    }
+    holder.setLevelDb (level);
+    juce::Component::SafePointer<AmpPlayerGUI::AmpControlWidget> widget (&panel);
+    const float restoredLevel = level;
+    juce::MessageManager::callAsync ([widget, restoredLevel] {
+        if (widget != nullptr)
+            widget->getKnob (AmpPlayerGUI::AmpControlWidget::levelKnob).setValue (restoredLevel, juce::sendNotificationAsync);
+    });
+
+    const auto ir = state["lastIRPath"].toString();
+    if (ir == "Disabled")
+    {
+        lastIRPath = ir;
+        irDisabled = true;
+    }
+    else if (ir.isNotEmpty() && ir != "Default IR" && juce::File::isAbsolutePath (ir) && juce::File (ir).existsAsFile())
+    {
+        lastIRPath = ir;
+    }
+}
+
+//==============================================================================
+SnapshotHolder::SnapshotHolder (RealPlayerProcessor& c)
+    : core (c), browser (&c.loadCallback, captureFolder().getFullPathName(), &groupBox, &searchBox)
+{
+    setSize (922, 518);
+    addAndMakeVisible (groupBox);
+    addAndMakeVisible (searchBox);
+    addAndMakeVisible (filterButton);
+    addAndMakeVisible (browser);
+    addAndMakeVisible (core.panel);
+    addAndMakeVisible (core.infoPanel);
+    searchBox.setTextToShowWhenEmpty ("Search", juce::Colours::white.withAlpha (0.5f));
+    searchBox.onTextChange = [this] { browser.applyFilter (searchBox.getText()); };
+    groupBox.onChange = [this] { browser.reapplyFilter(); };
+    filterButton.onClick = [this] { browser.filterMenu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&filterButton)); };
+}
+
+SnapshotHolder::~SnapshotHolder()
+{
+    removeChildComponent (&core.panel);
+    removeChildComponent (&core.infoPanel);
+}
+
+void SnapshotHolder::paint (juce::Graphics& g)
+{
+    g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+}
+
+void SnapshotHolder::resized()
+{
+    // The editor area of 922 x 382 starts at y 64.
+    const int top = 64;
+    groupBox.setBounds (10, top + 6, 200, 24);
+    searchBox.setBounds (216, top + 6, 350, 24);
+    filterButton.setBounds (572, top + 6, 28, 24);
+    browser.setBounds (6, top + 36, 604, 382 - 36 - 90);
+    core.panel.setBounds (128, top + 382 - 86, 360, 82);
+    core.infoPanel.setBounds (922 - 297 - 6, top + 5, 297, 372);
+}
+} // namespace ProfilingPlayerGUI
+
+//==============================================================================
+SnapshotProcessor::SnapshotProcessor()
+    : parameterXml (R"(<Parameters><parameter id="power" type="int" min="0" max="1" default="1" label="Pawerewrameter 2"/></Parameters>)"),
+      defaultCapture ([] {
+          const auto entry = EmbeddedResources::findByFilename ("DefaultCapture.KVSnapshot");
+          return entry.first != nullptr ? juce::MemoryBlock (entry.first, (size_t) entry.second) : juce::MemoryBlock();
+      }()),
+      core (std::make_unique<ProfilingPlayerGUI::RealPlayerProcessor> (true, &defaultCapture)),
+      parameters (*this, "Mirabold", parameterXml)
+{
+    for (const auto& id : parameters.parameterIds)
+        parameters.valueTreeState.addParameterListener (id, this);
+    core->headCallback = [this] (bool head) {
+        juce::NamedValueSet info;
+        info.set ("isHead", head);
+        reportGearInfo (info);
+    };
+}
+
+SnapshotProcessor::~SnapshotProcessor()
+{
+    // A report of the last deactivation must reach the rig before the gear goes.
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
+        core->deliverHeadReport();
+    for (const auto& id : parameters.parameterIds)
+        parameters.valueTreeState.removeParameterListener (id, this);
+    if (editorDeleted)
+        (void) editor.release();
+    editor.reset();
+}
+
+juce::String SnapshotProcessor::getLayoutXml()
+{
+    return R"(<Components><background id="AmpPanel" image="" x="0" y="0" w="922.0" h="518.0"/>)"
+           R"(<container id="SnapshotContainer" x="0" y="60" w="922.0" h="388.0" background="AmpPanel"/></Components>)";
+}
+
+juce::Component* SnapshotProcessor::getCustomEditor()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm == nullptr || ! mm->isThisTheMessageThread() || editorDeleted)
+        return nullptr;
+    if (editor == nullptr)
+        editor = std::make_unique<ProfilingPlayerGUI::SnapshotHolder> (*core);
+    return editor.get();
+}
+
+void SnapshotProcessor::customEditorDeleted()
+{
+    editorDeleted = true;
+    (void) editor.release();
+}
+
+void SnapshotProcessor::saveFileState()
+{
+    juce::MemoryBlock data;
+    core->getStateInformation (data);
+    const auto tree = juce::ValueTree::readFromData (data.getData(), data.getSize());
+    parameters.valueTreeState.state.setProperty ("data", tree.toXmlString(), nullptr);
+}
+
+void SnapshotProcessor::loadFileState()
+{
+    const auto text = parameters.valueTreeState.state.getProperty ("data").toString();
+    if (text.isEmpty())
+        return;
+    const auto tree = SafeText::treeFromXml (text);
+    if (! tree.isValid())
+        return;
+    juce::MemoryOutputStream out;
+    tree.writeToStream (out);
+    core->setStateInformation (out.getData(), (int) out.getDataSize());
+}
+
+void SnapshotProcessor::parameterChanged (const juce::String& parameterId, float value)
+{
+    if (parameterId == "power")
+        power.store (value >= 0.5f);
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The capture player gear "Mirabold": the capture core (player holder, knob and info panels,
+// the capture-load callback and the "RealPlayer" state) inside a GearProcessor.
+#include "core/base/GearProcessor.h"
+#include "players/capture/CaptureBrowser.h"
+#include "players/capture/CapturePanel.h"
+#include "players/capture/CapturePlayer.h"
+
+#include <optional>
+
+namespace ProfilingPlayerGUI
+{
+// The capture folder (user application data + "/Korvane/Snapshots/") and the capture player's
+// impulse-response folder ("/Korvane/Drellwick/").
+juce::File captureFolder();
+juce::File captureIRFolder();
+
+// The capture file a saved relative name stands for: "\" taken as "/", and nothing for an
+// absolute name, a ".." component or a name that leaves the capture folder.
+juce::File resolveSavedCapture (const juce::String& relativeName);
+// What a state stores of a capture path: the part after "/Korvane/Snapshots/" (any case), or "".
+juce::String savedCaptureName (const juce::String& fullPath);
+
+class RealPlayerProcessor : private juce::Timer
+{
+public:
+    RealPlayerProcessor (bool rigMode, const juce::MemoryBlock* captureImage);
+    ~RealPlayerProcessor() override;
+
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    // Audio thread.
+    void processBlock (juce::dsp::ProcessContextReplacing<float>& context) noexcept;
+    // Audio thread: the next delivery reports "isHead" true.
+    void reportDeactivated() noexcept;
+    // Message thread: hands a due "isHead" report to the callback now.
+    void deliverHeadReport();
+
+    void getStateInformation (juce::MemoryBlock& data);
+    void setStateInformation (const void* data, int size);
+
+    // Message thread: panel update after a load (from-state keeps the Master knob and the
+    // double-click values).
+    void updateAmp (float gain, float bass, float mid, float treble, float master, float level, bool fromState);
+
+    const bool rigMode;
+    // Called on the message thread with each "isHead" report.
+    std::function<void (bool)> headCallback;
+    float level = ProfilingPlayer::ProfilePlayerHolder::initialLevelDb;
+    ProfilingPlayer::DescriptionHolder description;
+    juce::Image picture;
+    ProfilingPlayer::CaptureFlags captureFlags { false, false, false };
+    bool irDisabled = false;
+    std::atomic<bool> isHead { false };
+    juce::String lastIRPath { "Default IR" };
+    ProfilingPlayer::ProfilePlayerHolder holder;
+    AmpPlayerGUI::AmpControlWidget panel { holder };
+    ProfileInfoViewer infoPanel;
+    LoadCallback loadCallback;
+    juce::String currentFile;
+
+private:
+    std::optional<std::array<float, 5>> restoredKnobs;
+    void timerCallback() override;
+    void reportHead (bool value);
+
+    // -1: nothing due; 0/1: an "isHead" report due from the audio thread or before a callback was set.
+    std::atomic<int> headPending { -1 };
+};
+
+// The custom editor of the gear: browser with its group and search boxes, knob panel and info panel.
+class SnapshotHolder : public juce::Component
+{
+public:
+    explicit SnapshotHolder (RealPlayerProcessor& core);
+    ~SnapshotHolder() override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    RealPlayerProcessor& core;
+    juce::ComboBox groupBox;
+    juce::TextEditor searchBox;
+    juce::TextButton filterButton { "+" };
+    ProfileComponentViewer browser;
+};
+} // namespace ProfilingPlayerGUI
+
+class SnapshotProcessor : public GearProcessor
+{
+public:
+    SnapshotProcessor();
+    ~SnapshotProcessor() override;
+
+    const juce::String getName() const override { return "Mirabold"; }
+    void process (juce::dsp::ProcessContextReplacing<float>& context) override { core->processBlock (context); }
+    void prepare (const juce::dsp::ProcessSpec& spec) override { core->prepare (spec); }
+    KorvaneGUI::ParameterManager* getParameterManager() override { return &parameters; }
+    juce::String getLayoutXml() override;
+    void setAutomationValue (int slot, float value) override { parameters.setAutomationValue (slot, value); }
+    void setOversampling (int index) override { core->holder.setOversampling (index); }
+    juce::Component* getCustomEditor() override;
+    void customEditorDeleted() override;
+    void deactivate() override { core->reportDeactivated(); }
+    void saveFileState() override;
+    void loadFileState() override;
+    void parameterChanged (const juce::String& parameterId, float value) override;
+
+    bool isPowered() const noexcept { return power.load(); }
+
+    const juce::String parameterXml;
+    juce::MemoryBlock defaultCapture;
+    std::unique_ptr<ProfilingPlayerGUI::RealPlayerProcessor> core;
+    KorvaneGUI::ParameterManager parameters;
+    std::unique_ptr<ProfilingPlayerGUI::SnapshotHolder> editor;
+    bool editorDeleted = false;
+    std::atomic<bool> power { true };
+};

@@ -1,0 +1,193 @@
+// The capture browser, the knob and info panels and the gear's editor, with a screenshot.
+#include "gui/toolkit/NativeTheme.h"
+#include "players/Mirabold.h"
+#include "tests/capture/CaptureTestKit.h"
+#include "tests/testkit/TestKit.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace ProfilingPlayerGUI;
+
+namespace
+{
+juce::File shotFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("screenshots");
+}
+
+capturetest::Spec described (const juce::String& name, const juce::String& author, const juce::String& mic, const juce::String& kind)
+{
+    capturetest::Spec s;
+    s.info = { { "name", name }, { "author", author }, { "amp", "Amp " + name }, { "mic", mic }, { "kind", kind }, { "cat", "Crunch" } };
+    return s;
+}
+
+struct BrowserRig
+{
+    juce::File folder = testkit::freshFolder ("browser").getChildFile ("Snapshots");
+    juce::ComboBox group;
+    juce::TextEditor search;
+    std::vector<juce::String> loaded;
+    LoadCallback callback = [this] (juce::String path, juce::Image, ProfilingPlayer::DescriptionHolder) { loaded.push_back (path); };
+    std::unique_ptr<ProfileComponentViewer> browser;
+
+    void open()
+    {
+        browser = std::make_unique<ProfileComponentViewer> (&callback, folder.getFullPathName(), &group, &search);
+        browser->setBounds (0, 0, 600, 300);
+        search.onTextChange = [this] { browser->applyFilter (search.getText()); };
+        group.onChange = [this] { browser->reapplyFilter(); };
+        ASSERT_TRUE (testkit::pumpUntil ([this] { return ! browser->isScanning(); }, 5000));
+    }
+
+    int visibleRows()
+    {
+        int n = 0;
+        for (int i = 0; i < browser->getNumRows(); ++i)
+            n += browser->getRow (i).isVisible() ? 1 : 0;
+        return n;
+    }
+
+    void chooseGroup (const juce::String& name)
+    {
+        group.setText (name, juce::sendNotificationSync);
+    }
+};
+} // namespace
+
+TEST (CaptureBrowser, ScansGroupsAndSearches)
+{
+    BrowserRig rig;
+    auto put = [&rig] (const juce::String& rel, const capturetest::Spec& s) {
+        capturetest::writeFile (rig.folder.getChildFile (rel), capturetest::make (s));
+    };
+    put ("Loose.KVSnapshot", described ("Loose", "Ann", "Ribbon 160", "Amp + Cab"));
+    put ("Blues 1.2/One.kvsnapshot", described ("One", "Bob", "Dynamic 57V", "Amp Head"));
+    put ("Blues 1.7/Two.KVSNAPSHOT", described ("Two", "Bob", "Condenser 87", "Amp + Cab"));
+    put ("Deep/Blues 1/Three.KVSnapshot", described ("Three", "Cy", "Dynamic 57V", "Amp + Cab"));
+    put ("Deep/snapshots/Four.KVSnapshot", described ("Four", "Cy", "", "Amp + Cab"));
+    put ("Other/notes.txt", {});
+    rig.folder.getChildFile ("Broken.KVSnapshot").replaceWithText ("junk");
+    // A link back to the top must not make the scan loop.
+    ASSERT_EQ (symlink (rig.folder.getFullPathName().toRawUTF8(), rig.folder.getChildFile ("Deep/loop").getFullPathName().toRawUTF8()), 0);
+
+    rig.open();
+    EXPECT_EQ (rig.browser->getNumRows(), 6);
+    // Folders are named up to their last dot; "snapshots" in any case forms no group.
+    EXPECT_EQ (rig.browser->folderNames, juce::StringArray ("Blues 1"));
+    EXPECT_EQ (rig.group.getText(), "Snapshots");
+    EXPECT_EQ (rig.visibleRows(), 6);
+    // The content is one row taller than the visible rows.
+    EXPECT_EQ (rig.browser->getContent().getHeight(), 7 * 53);
+
+    rig.chooseGroup ("Blues 1");
+    EXPECT_EQ (rig.visibleRows(), 3);
+    rig.chooseGroup ("Snapshots");
+    EXPECT_EQ (rig.visibleRows(), 6);
+
+    const std::pair<const char*, int> searches[] = { { "   ", 6 }, { "bob", 2 }, { "57v", 2 }, { "RIBBON", 1 }, { "amp head", 1 },
+                                                     { "mp", 5 },   { "zzz", 0 } };
+    for (auto [text, count] : searches)
+    {
+        rig.search.setText (text, true);
+        testkit::pumpMessages (10);
+        EXPECT_EQ (rig.visibleRows(), count) << text;
+    }
+    rig.chooseGroup ("Blues 1");
+    rig.search.setText ("bob", true);
+    testkit::pumpMessages (10);
+    EXPECT_EQ (rig.visibleRows(), 2);
+
+    // The "+" menu puts a value into the search box; "Clear" empties it.
+    rig.browser->setSearch ("Cy");
+    testkit::pumpMessages (30);
+    EXPECT_EQ (rig.search.getText(), "Cy");
+    EXPECT_TRUE (rig.browser->values[0].contains ("Ann"));
+    EXPECT_FALSE (rig.browser->values[0].contains ("Nobody"));
+
+    // A double click hands the row's file to the load callback.
+    auto& row = rig.browser->getRow (0);
+    row.mouseDoubleClick (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0, 0, 0, 0, &row, &row,
+                                            juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 2, false));
+    ASSERT_EQ (rig.loaded.size(), 1u);
+    EXPECT_EQ (rig.loaded[0], row.data.filePath);
+}
+
+TEST (CaptureBrowser, MissingFolderGivesOnlyTheTopGroup)
+{
+    BrowserRig rig;
+    rig.open();
+    EXPECT_EQ (rig.browser->getNumRows(), 0);
+    EXPECT_EQ (rig.group.getNumItems(), 1);
+    EXPECT_EQ (rig.group.getItemText (0), "Snapshots");
+}
+
+TEST (CapturePanel, LayoutAndDescription)
+{
+    ProfilingPlayer::ProfilePlayerHolder holder;
+    AmpPlayerGUI::AmpControlWidget panel (holder);
+    panel.setSize (360, 82);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ (panel.getKnob (i).getBounds(), juce::Rectangle<int> (60 * i + 8, 20, 44, 48)) << i;
+    testkit::pumpMessages (30);
+    EXPECT_FLOAT_EQ (holder.getLevelDb(), 6.0f);
+    panel.getKnob (5).setValue (-12.0, juce::sendNotificationSync);
+    EXPECT_NEAR (holder.getLevelGain(), 0.251f, 0.001f);
+
+    ProfileInfoViewer info;
+    ProfilingPlayer::DescriptionHolder d;
+    d.author = "Ann";
+    d.kind = "Amp Head";
+    d.extra = "   ";
+    info.setDescription (d, {});
+    info.buildSnapshotDescription();
+    EXPECT_TRUE (info.description.endsWith ("Type Of Snapshot : Amp Head\n\n"));
+    d.extra = "More";
+    info.setDescription (d, {});
+    info.buildSnapshotDescription();
+    EXPECT_TRUE (info.description.endsWith ("*** Extra Description *** \n\nMore"));
+    info.setSize (297, 203);
+    EXPECT_EQ (info.textBox.getHeight(), 0);
+    info.setSize (297, 372);
+    EXPECT_EQ (info.textBox.getBounds(), juce::Rectangle<int> (8, 195, 281, 169));
+}
+
+TEST (CaptureEditor, ScreenshotShowsBrowserPanelsAndCapture)
+{
+    NativeGUI::NativeTheme theme;
+    juce::LookAndFeel::setDefaultLookAndFeel (&theme);
+    {
+        // Three captures of the base pack in the capture folder.
+        for (auto* name : { "Base Clean 1", "Base Drive 2", "Base Lead 3" })
+            capturetest::writeFile (captureFolder().getChildFile (juce::String ("Base Pack/") + name + ".KVSnapshot"),
+                                    capturetest::make (described (name, "Rigmora", "Dynamic 57V", "Amp + Cab")));
+        SnapshotProcessor gear;
+        gear.prepare ({ 48000.0, 128, 2 });
+        auto* editor = gear.getCustomEditor();
+        ASSERT_NE (editor, nullptr);
+        editor->setBounds (0, 0, 922, 518);
+        auto* holder = dynamic_cast<SnapshotHolder*> (editor);
+        ASSERT_NE (holder, nullptr);
+        ASSERT_TRUE (testkit::pumpUntil ([holder] { return ! holder->browser.isScanning(); }, 5000));
+        testkit::pumpMessages (100);
+        EXPECT_EQ (holder->browser.getNumRows(), 3);
+        EXPECT_TRUE (holder->browser.isVisible() && gear.core->panel.isVisible());
+
+        const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        shotFolder().createDirectory();
+        juce::FileOutputStream out (shotFolder().getChildFile ("mirabold-editor.png"));
+        out.setPosition (0);
+        out.truncate();
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+
+        // The info panel's accent bar and the browser's first row are drawn.
+        const auto info = gear.core->infoPanel.getBounds();
+        EXPECT_EQ (image.getPixelAt (info.getX() + 20, info.getY() + 180), juce::Colour (accentColour));
+        EXPECT_NE (image.getPixelAt (holder->browser.getX() + 30, holder->browser.getY() + 30),
+                   image.getPixelAt (holder->browser.getX() + 30, holder->browser.getBottom() - 10));
+        gear.customEditorDeleted();
+        delete editor;
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}

@@ -1,0 +1,224 @@
+// The "Mirabold" gear: default capture, "isHead" reports, state and the saved capture path.
+#include "core/GearFactory.h"
+#include "players/Mirabold.h"
+#include "players/PlayerGearFactory.h"
+#include "tests/capture/CaptureTestKit.h"
+#include "tests/testkit/TestKit.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace ProfilingPlayerGUI;
+
+namespace
+{
+struct GearRig
+{
+    std::unique_ptr<SnapshotProcessor> gear;
+    juce::AudioBuffer<float> buffer { 2, 128 };
+    int position = 0;
+    std::vector<bool> reports;
+
+    GearRig()
+    {
+        auto made = createPlayerGear ("Mirabold");
+        gear.reset (dynamic_cast<SnapshotProcessor*> (made.release()));
+        gear->gearInfoCallback = [this] (juce::NamedValueSet info) {
+            EXPECT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+            reports.push_back ((bool) info["isHead"]);
+        };
+        gear->prepare ({ 48000.0, 128, 2 });
+    }
+
+    // The gear goes first: its last report still reaches `reports`.
+    ~GearRig() { gear.reset(); }
+
+    juce::AudioBuffer<float>& run()
+    {
+        capturetest::sine (buffer, position);
+        position += 128;
+        juce::dsp::AudioBlock<float> block (buffer);
+        juce::dsp::ProcessContextReplacing<float> context (block);
+        gear->process (context);
+        return buffer;
+    }
+
+    void settle()
+    {
+        auto& holder = gear->core->holder;
+        for (int i = 0; i < 2000 && (holder.isInTransition() || holder.hasWaitingLoad()); ++i)
+        {
+            run();
+            if (holder.hasWaitingLoad())
+                testkit::pumpMessages (1);
+        }
+        testkit::pumpMessages (60);
+    }
+
+    juce::File install (const juce::String& relative, const capturetest::Spec& spec = {})
+    {
+        return capturetest::writeFile (captureFolder().getChildFile (relative), capturetest::make (spec));
+    }
+
+    void loadFile (const juce::File& file)
+    {
+        const auto row = CaptureRowData::read (file);
+        gear->core->loadCallback (row.filePath, row.picture, row.description);
+    }
+};
+} // namespace
+
+TEST (Mirabold, FactoryBuildsItAndTheDefaultCaptureFadesIn)
+{
+    GearRig rig;
+    ASSERT_NE (rig.gear, nullptr);
+    EXPECT_EQ (rig.gear->getName(), "Mirabold");
+    EXPECT_EQ (createGear ("Mirabold")->getName(), "Mirabold");
+    EXPECT_TRUE (rig.gear->getLayoutXml().contains ("SnapshotContainer"));
+    EXPECT_TRUE (rig.gear->getParameterManager()->parameterIds.contains ("power"));
+
+    EXPECT_FLOAT_EQ (capturetest::peak (rig.run()), 0.0f);
+    rig.settle();
+    const float level = capturetest::peak (rig.run());
+    EXPECT_GT (level, 0.02f);
+    EXPECT_LT (level, 2.0f);
+    EXPECT_TRUE (capturetest::finite (rig.buffer));
+    EXPECT_TRUE (rig.gear->core->description.name.isNotEmpty());
+    // The panel shows the capture's positions and its indicator flags.
+    auto& panel = rig.gear->core->panel;
+    EXPECT_EQ (panel.activeFlags.size(), 5);
+    EXPECT_DOUBLE_EQ (panel.getKnob (0).getValue(), 5.0);
+    EXPECT_DOUBLE_EQ (panel.getKnob (5).getValue(), 6.0);
+    EXPECT_EQ (AmpPlayerGUI::AmpControlWidget::levelText (6.0), "+6 dB");
+    EXPECT_EQ (AmpPlayerGUI::AmpControlWidget::levelText (-0.5), "-0 dB");
+    EXPECT_EQ (AmpPlayerGUI::AmpControlWidget::levelText (-12.0), "-12 dB");
+    // The construction report reaches the rig on the message thread.
+    ASSERT_FALSE (rig.reports.empty());
+    EXPECT_FALSE (rig.reports.back());
+}
+
+TEST (Mirabold, IsHeadFollowsTheCaptureKindAndDeactivationReportsAHeadOnTheMessageThread)
+{
+    GearRig rig;
+    rig.settle();
+    rig.reports.clear();
+    capturetest::Spec head;
+    head.info = { { "name", "H" }, { "kind", "Amp Head" } };
+    rig.loadFile (rig.install ("Heads/H.KVSnapshot", head));
+    ASSERT_EQ (rig.reports.size(), 1u);
+    EXPECT_TRUE (rig.reports.back());
+    rig.settle();
+    rig.loadFile (rig.install ("Full/F.KVSnapshot"));
+    EXPECT_FALSE (rig.reports.back());
+    rig.settle();
+
+    rig.reports.clear();
+    std::thread audio ([&rig] { rig.gear->deactivate(); });
+    audio.join();
+    EXPECT_TRUE (rig.reports.empty());
+    testkit::pumpUntil ([&rig] { return ! rig.reports.empty(); }, 2000);
+    ASSERT_EQ (rig.reports.size(), 1u);
+    EXPECT_TRUE (rig.reports.back());
+}
+
+TEST (Mirabold, StateWithACaptureRoundTripsToTheSameAudio)
+{
+    const juce::File file = GearRig().install ("Base Pack/Round Trip.KVSnapshot");
+    GearRig first;
+    first.settle();
+    first.loadFile (file);
+    first.settle();
+    first.gear->core->panel.getKnob (1).setValue (2.5, juce::sendNotificationSync);
+    first.gear->core->panel.getKnob (4).setValue (7.5, juce::sendNotificationSync);
+    first.gear->core->panel.getKnob (5).setValue (-3.0, juce::sendNotificationSync);
+    first.gear->saveFileState();
+    const auto saved = first.gear->getParameterManager()->valueTreeState.state.getProperty ("data").toString();
+    const auto tree = juce::ValueTree::fromXml (saved);
+    EXPECT_EQ (tree["profileFilename"].toString(), "Base Pack/Round Trip.KVSnapshot");
+    EXPECT_DOUBLE_EQ ((double) tree["master"], 7.5);
+
+    GearRig second;
+    second.gear->getParameterManager()->valueTreeState.state.setProperty ("data", saved, nullptr);
+    second.gear->loadFileState();
+    second.settle();
+    EXPECT_DOUBLE_EQ (second.gear->core->panel.getKnob (4).getValue(), 7.5);
+    EXPECT_DOUBLE_EQ (second.gear->core->panel.getKnob (5).getValue(), -3.0);
+    EXPECT_EQ (second.gear->core->currentFile, file.getFullPathName());
+
+    // Once the knob values have reached the players and 1.5 s of silence has emptied every
+    // memory, both give the same audio.
+    for (auto* rig : { &first, &second })
+    {
+        for (int b = 0; b < 4; ++b)
+            rig->run();
+        for (int b = 0; b < 560; ++b)
+        {
+            rig->buffer.clear();
+            juce::dsp::AudioBlock<float> block (rig->buffer);
+            juce::dsp::ProcessContextReplacing<float> context (block);
+            rig->gear->process (context);
+        }
+    }
+    first.position = second.position = 0;
+    for (int b = 0; b < 20; ++b)
+    {
+        const auto a = first.run();
+        const auto& c = second.run();
+        for (int i = 0; i < 128; ++i)
+            ASSERT_NEAR (a.getSample (0, i), c.getSample (0, i), 1.0e-5f) << b << " " << i;
+    }
+}
+
+TEST (Mirabold, SavedCapturePathsStayInsideTheCaptureFolder)
+{
+    const auto folder = captureFolder();
+    EXPECT_EQ (resolveSavedCapture ("Base Pack/A.KVSnapshot"), folder.getChildFile ("Base Pack/A.KVSnapshot"));
+    EXPECT_EQ (resolveSavedCapture ("Base Pack\\A.KVSnapshot"), folder.getChildFile ("Base Pack/A.KVSnapshot"));
+    for (auto* bad : { "../x.KVSnapshot", "Base Pack/../../x", "/etc/passwd", "C:\\x.KVSnapshot", "..\\..\\x", "", "./" })
+        EXPECT_EQ (resolveSavedCapture (bad), juce::File()) << bad;
+    EXPECT_EQ (savedCaptureName (folder.getFullPathName() + "/Base Pack/A.KVSnapshot"), "Base Pack/A.KVSnapshot");
+    EXPECT_EQ (savedCaptureName ("/elsewhere/A.KVSnapshot"), "");
+
+    // A state naming a path outside restores nothing.
+    GearRig rig;
+    rig.settle();
+    const auto outside = capturetest::writeFile (folder.getParentDirectory().getChildFile ("outside.KVSnapshot"), capturetest::make());
+    juce::ValueTree state ("RealPlayer");
+    state.setProperty ("profileFilename", "../outside.KVSnapshot", nullptr);
+    rig.gear->getParameterManager()->valueTreeState.state.setProperty ("data", state.toXmlString(), nullptr);
+    rig.gear->loadFileState();
+    EXPECT_TRUE (rig.gear->core->currentFile.isEmpty());
+    // A default capture stores an empty name and a missing capture restores nothing.
+    rig.gear->saveFileState();
+    EXPECT_EQ (juce::ValueTree::fromXml (rig.gear->getParameterManager()->valueTreeState.state["data"].toString())["profileFilename"]
+                   .toString(),
+               "");
+}
+
+TEST (Mirabold, RestoredDisabledIRPathChangesNothingAudible)
+{
+    GearRig rig;
+    const auto file = rig.install ("x/Y.KVSnapshot");
+    juce::ValueTree state ("RealPlayer");
+    state.setProperty ("profileFilename", "x/Y.KVSnapshot", nullptr);
+    state.setProperty ("lastIRPath", "Disabled", nullptr);
+    rig.gear->getParameterManager()->valueTreeState.state.setProperty ("data", state.toXmlString(), nullptr);
+    rig.gear->loadFileState();
+    EXPECT_TRUE (rig.gear->core->irDisabled);
+    EXPECT_EQ (rig.gear->core->currentFile, file.getFullPathName());
+}
+
+TEST (Mirabold, CustomEditorOnlyOnTheMessageThreadAndNeverAfterDeletion)
+{
+    GearRig rig;
+    juce::Component* offThread = reinterpret_cast<juce::Component*> (1);
+    std::thread other ([&] { offThread = rig.gear->getCustomEditor(); });
+    other.join();
+    EXPECT_EQ (offThread, nullptr);
+    auto* editor = rig.gear->getCustomEditor();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (rig.gear->getCustomEditor(), editor);
+    rig.gear->customEditorDeleted();
+    delete editor;
+    EXPECT_EQ (rig.gear->getCustomEditor(), nullptr);
+}
