@@ -119,10 +119,12 @@ GearCatalogueEntry entryOf (const Row& r)
 }
 
 template <size_t N>
-void addRows (juce::Array<GearCatalogueEntry>& list, const Row (&rows)[N])
+juce::Array<GearCatalogueEntry> rowsOf (const Row (&rows)[N])
 {
+    juce::Array<GearCatalogueEntry> list;
     for (const auto& r : rows)
         list.add (entryOf (r));
+    return list;
 }
 
 // A collection model: its name is its id; the tags name the collection, the model and its genres.
@@ -141,10 +143,9 @@ namespace GearCatalogue
 {
 const juce::Array<GearCatalogueEntry>& amps()
 {
-    static const juce::Array<GearCatalogueEntry> list = []
+    static const auto list = []
     {
-        juce::Array<GearCatalogueEntry> l;
-        addRows (l, ampRowsHead);
+        auto l = rowsOf (ampRowsHead);
         for (int i = 0; i < collectionAmpCount; ++i)
         {
             const auto name = collectionAmpNames[i];
@@ -155,11 +156,10 @@ const juce::Array<GearCatalogueEntry>& amps()
         l.add ({ "Doravo 2 Bass", "info", {}, {}, {} });
         for (int i = collectionAmpCount; i < collectionAmpNames.size(); ++i)
         {
-            const auto name = collectionAmpNames[i];
-            const auto lower = name.toLowerCase();
-            l.add (collectionEntry (name, "Doravo2/icon" + name, lower + "," + lower + "bass", {}));
+            const auto lower = collectionAmpNames[i].toLowerCase();
+            l.add (collectionEntry (collectionAmpNames[i], "Doravo2/icon" + collectionAmpNames[i], lower + "," + lower + "bass", {}));
         }
-        addRows (l, ampRowsTail);
+        l.addArray (rowsOf (ampRowsTail));
         return l;
     }();
     return list;
@@ -167,17 +167,13 @@ const juce::Array<GearCatalogueEntry>& amps()
 
 const juce::Array<GearCatalogueEntry>& pedals()
 {
-    static const juce::Array<GearCatalogueEntry> list = []
+    static const auto list = []
     {
-        juce::Array<GearCatalogueEntry> l;
-        addRows (l, pedalRowsHead);
+        auto l = rowsOf (pedalRowsHead);
+        const int genreCount = (int) (sizeof (collectionPedalGenres) / sizeof (collectionPedalGenres[0]));
         for (int i = 0; i < collectionPedalNames.size(); ++i)
-        {
-            const auto name = collectionPedalNames[i];
-            const juce::String genres = i < (int) (sizeof (collectionPedalGenres) / sizeof (collectionPedalGenres[0]))
-                                            ? collectionPedalGenres[i] : "";
-            l.add (collectionEntry (name, "Doravo2/icon" + name, genres, name.toLowerCase()));
-        }
+            l.add (collectionEntry (collectionPedalNames[i], "Doravo2/icon" + collectionPedalNames[i],
+                                    i < genreCount ? collectionPedalGenres[i] : "", collectionPedalNames[i].toLowerCase()));
         return l;
     }();
     return list;
@@ -185,12 +181,7 @@ const juce::Array<GearCatalogueEntry>& pedals()
 
 const juce::Array<GearCatalogueEntry>& rack()
 {
-    static const juce::Array<GearCatalogueEntry> list = []
-    {
-        juce::Array<GearCatalogueEntry> l;
-        addRows (l, rackRows);
-        return l;
-    }();
+    static const auto list = rowsOf (rackRows);
     return list;
 }
 

@@ -517,12 +517,7 @@ void AmpMenu::nextItem()
         i = currentIndex;
     if (auto* row = items[i]; row != nullptr && row->isHeader())
         ++i;
-    if (! juce::isPositiveAndBelow (i, items.size()))
-        return;
-    currentGear = items[i]->displayName;
-    chooseItem (i, true);
-    markCurrent();
-    repaint();
+    stepTo (i);
 }
 
 void AmpMenu::previousItem()
@@ -534,6 +529,11 @@ void AmpMenu::previousItem()
         i = currentIndex;
     if (auto* row = items[i]; row != nullptr && row->isHeader())
         i = i == 0 ? 1 : i - 1;
+    stepTo (i);
+}
+
+void AmpMenu::stepTo (int i)
+{
     if (! juce::isPositiveAndBelow (i, items.size()))
         return;
     currentGear = items[i]->displayName;

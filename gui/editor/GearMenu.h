@@ -149,6 +149,7 @@ private:
     void install (Gathered& gathered);
     void layoutRows (bool clearMarks);
     int visibleRowFrom (int start, int end, int step) const;
+    void stepTo (int index); // chooses the row and keeps the menu open
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpMenu)
 };
