@@ -196,10 +196,12 @@ void AmpMenu::reloadMenu (const juce::String& key, const juce::String& current)
         return;
     }
     savedScroll = 0.0f;
+    listKey = key;
+    // While a job runs the request waits: the job's completion builds this list next when
+    // it is not the one the job gathered.
     if (busy)
         return;
 
-    listKey = key;
     cabMode = false;
     resized();
     progressBar.setVisible (true);
@@ -215,15 +217,18 @@ void AmpMenu::reloadMenu (const juce::String& key, const juce::String& current)
     {
         // Everything the job touches is its own or constant; the destructor waits for it.
         auto gathered = std::make_shared<Gathered>();
+        gathered->key = key;
         gathered->rows = gatherList (key, gathered->tabs);
         if (! alive)
             return;
+        // Cleared before the completion is posted, so that the completion can start the
+        // next rebuild; lists are only ever installed on the message thread, in order.
+        busy = false;
         juce::MessageManager::callAsync ([self, gathered]
         {
             if (auto* menu = self.getComponent())
                 menu->install (*gathered);
         });
-        busy = false;
     });
 }
 
@@ -326,6 +331,13 @@ void AmpMenu::install (Gathered& gathered)
 {
     if (! alive)
         return;
+    // A slot never gets the rows of another kind of slot.
+    if (gathered.key != listKey)
+    {
+        if (! busy)
+            reloadMenu (listKey, {});
+        return;
+    }
     items.clear();
     selectors.clear();
     addItems (gathered.rows);

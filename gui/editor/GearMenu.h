@@ -133,7 +133,7 @@ public:
     juce::TextEditor searchBox;
     KorvaneGUI::Widgets::Button nextButton, previousButton;
 
-    juce::String listKey; // the list asked for last
+    juce::String listKey; // the list asked for last; a job's list of another kind is not shown
     int rebuilds = 0;     // rebuild jobs started since construction
 
     static constexpr int rowHeight = 40;
@@ -143,6 +143,7 @@ private:
     // A gathered list on its way from the pool to the message thread.
     struct Gathered
     {
+        juce::String key;
         juce::Array<GearCatalogueEntry> rows;
         juce::StringArray tabs;
     };

@@ -288,12 +288,25 @@ TEST (GearMenu, RequestsWhileBusyAreDroppedAndDestructionWaitsForTheJob)
     juce::WaitableEvent release;
     menu.pool.addJob ([&release] { release.wait (5000); });
     menu.reloadMenu ("ampArray", {});
-    menu.menuLoaded = false;
-    menu.reloadMenu ("pedalArray", {}); // a job is pending: dropped
+    menu.reloadMenu ("ampArray", {}); // a job is pending: dropped
     EXPECT_EQ (menu.rebuilds, 1);
     release.signal();
     ASSERT_TRUE (testkit::pumpUntil ([&] { return menu.menuLoaded; }));
     EXPECT_EQ (menu.items.size(), 81);
+    EXPECT_EQ (menu.rebuilds, 1);
+
+    // A different list asked for meanwhile is built once the running job is in, and the
+    // job's own list is never shown: a slot never gets the rows of another kind of slot.
+    menu.pool.addJob ([&release] { release.wait (5000); });
+    release.reset();
+    menu.menuLoaded = false;
+    menu.reloadMenu ("pedalArray", {});
+    menu.menuLoaded = false;
+    menu.reloadMenu ("fxArray", {});
+    EXPECT_EQ (menu.rebuilds, 2);
+    release.signal();
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return menu.rebuilds == 3 && menu.menuLoaded; }));
+    EXPECT_EQ (menu.items[1]->displayName, "Z-IV");
 
     // Destroyed while its job waits or runs: the job stops and nothing it touches is gone.
     for (const char* key : { "cabArray", "ampArray" })
