@@ -1,5 +1,6 @@
 #include "cabinet/CabPackIndex.h"
 #include "core/base/SafeText.h"
+#include "gui/toolkit/ImageDecoding.h"
 
 namespace CabPackIndex
 {
@@ -11,6 +12,18 @@ juce::ValueTree parseHeaderText (const juce::String& text)
     return SafeText::treeFromXml (text, limits);
 }
 
+juce::Image readThumbnail (juce::InputStream& stream)
+{
+    const auto size = stream.readInt64();
+    const auto remaining = stream.getNumBytesRemaining();
+    if (size <= 0 || size > maxThumbnailBytes || (remaining >= 0 && size > remaining))
+        return {};
+    juce::MemoryBlock data;
+    if (stream.readIntoMemoryBlock (data, (ssize_t) size) != (size_t) size)
+        return {};
+    return ImageLimits::decodeBounded (data.getData(), data.getSize());
+}
+
 juce::ValueTree readHeader (juce::InputStream& stream, size_t maxBytes)
 {
     juce::String text;
@@ -20,7 +33,7 @@ juce::ValueTree readHeader (juce::InputStream& stream, size_t maxBytes)
 }
 } // namespace CabPackIndex
 
-juce::Array<CabFileEntry> readCabPackIndex (juce::InputStream& in, juce::String& packName)
+juce::Array<CabFileEntry> readCabPackIndex (juce::InputStream& in, juce::String& packName, bool withIcons)
 {
     using namespace CabPackIndex;
 
@@ -56,6 +69,13 @@ juce::Array<CabFileEntry> readCabPackIndex (juce::InputStream& in, juce::String&
         {
             entry.info = readHeader (in, (size_t) juce::jmin ((juce::int64) maxHeaderBytes, headerBudget));
             headerBudget -= juce::jmax ((juce::int64) 1, in.getPosition() - offset);
+            // Thumbnails count against the same budget: members sharing bytes stop early.
+            if (withIcons && entry.info.isValid() && headerBudget > 0)
+            {
+                const auto start = in.getPosition();
+                entry.icon = readThumbnail (in);
+                headerBudget -= juce::jmax ((juce::int64) 1, in.getPosition() - start);
+            }
         }
 
         if (! in.setPosition (resume))
@@ -66,11 +86,11 @@ juce::Array<CabFileEntry> readCabPackIndex (juce::InputStream& in, juce::String&
     return entries;
 }
 
-juce::Array<CabFileEntry> readCabPackIndex (const juce::File& packFile, juce::String& packName)
+juce::Array<CabFileEntry> readCabPackIndex (const juce::File& packFile, juce::String& packName, bool withIcons)
 {
     juce::FileInputStream file (packFile);
     if (! file.openedOk())
         return {};
     juce::BufferedInputStream in (file, 8192);
-    return readCabPackIndex (in, packName);
+    return readCabPackIndex (in, packName, withIcons);
 }

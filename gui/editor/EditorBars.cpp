@@ -1,6 +1,5 @@
 #include "gui/editor/EditorBars.h"
 #include "core/GearFactory.h"
-#include "gear/amps/AmpGearFactory.h"
 
 using KorvaneGUI::Widgets::Button;
 
@@ -18,77 +17,6 @@ void paintBar (juce::Graphics& g, juce::Rectangle<int> b)
     g.drawRoundedRectangle (b.toFloat(), 7.0f, 2.0f);
 }
 } // namespace
-
-//==============================================================================
-AmpMenu::AmpMenu (IconCache& cache) : iconCache (cache)
-{
-    ampArray = ampCatalogue();
-}
-
-const juce::Array<GearCatalogueEntry>& AmpMenu::ampCatalogue()
-{
-    static const juce::Array<GearCatalogueEntry> catalogue = []
-    {
-        juce::Array<GearCatalogueEntry> entries;
-        entries.add ({ "Amplifiers", "info", {}, {}, {} });
-        for (const auto& id : getAmpGearModelIds())
-        {
-            const auto gear = createGear (id);
-            entries.add ({ gear->getDisplayName(), id, gear->getDisplayName().toLowerCase(), {}, {} });
-        }
-        return entries;
-    }();
-    return catalogue;
-}
-
-void AmpMenu::reloadMenu (const juce::String& key, const juce::String& name)
-{
-    listKey = key;
-    currentName = name;
-    if (! menuLoaded)
-        ++rebuilds;
-    menuLoaded = true;
-}
-
-void AmpMenu::visibilityChanged()
-{
-    if (! isVisible())
-        return;
-    // The menu never covers the editor: it shows its list as a popup and hides again.
-    setVisible (false);
-    if (getParentComponent() == nullptr || ! getParentComponent()->isShowing())
-        return;
-
-    juce::PopupMenu menu;
-    juce::StringArray ids;
-    auto add = [&] (const GearCatalogueEntry& e)
-    {
-        if (e.gearId == "info")
-            menu.addSectionHeader (e.displayName);
-        else
-        {
-            ids.add (e.gearId);
-            menu.addItem (ids.size(), e.displayName, true, e.displayName == currentName);
-        }
-    };
-    if (listKey == "ampArray")
-        for (const auto& e : ampArray)
-            add (e);
-    else
-    {
-        add ({ "None", "None", {}, {}, {} });
-        menu.addSeparator();
-        menu.addItem (-1, "Gear catalogue: not in this version", false, false);
-    }
-
-    juce::Component::SafePointer<AmpMenu> self (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (getParentComponent()),
-                        [self, ids] (int result)
-                        {
-                            if (self != nullptr && result > 0 && self->onChoose)
-                                self->onChoose (ids[result - 1]);
-                        });
-}
 
 //==============================================================================
 ViewAndMenuController::ViewAndMenuController()

@@ -1,16 +1,9 @@
 #pragma once
 #include "core/PluginProcessor.h"
+#include "gui/editor/GearMenu.h"
 #include "gui/toolkit/Buttons.h"
 #include "gui/toolkit/Meters.h"
 #include "gui/toolkit/VectorKnob.h"
-
-// One row of the gear catalogue: display name, gear id ("info" marks a header row), search
-// text, icon name and icon.
-struct GearCatalogueEntry
-{
-    juce::String displayName, gearId, searchText, iconName;
-    juce::Image icon;
-};
 
 // A group of components shown in one view only.
 class ViewSetHelper
@@ -18,34 +11,6 @@ class ViewSetHelper
 public:
     virtual ~ViewSetHelper() = default;
     virtual void setView (int view) = 0;
-};
-
-// The gear catalogue menu's place in the editor. Until the full catalogue exists it lists the
-// amplifiers (and "None" for the other slots) in a popup and hands the choice to onChoose.
-class AmpMenu : public juce::Component
-{
-public:
-    explicit AmpMenu (IconCache& cache);
-
-    // Marks the list for the slot kind ("ampArray", "pedalArray", "fxArray", "cabArray") and the
-    // name of the slot's current gear; the list is shown when the menu becomes visible.
-    void reloadMenu (const juce::String& listKey, const juce::String& currentName);
-    void visibilityChanged() override;
-
-    // The amplifier models with their display names, in table order (made once per process).
-    static const juce::Array<GearCatalogueEntry>& ampCatalogue();
-
-    IconCache& iconCache;
-    GraphicsStore* graphicsStore = nullptr;
-    juce::Array<GearCatalogueEntry> ampArray;
-    int menuOffsetX = 0, menuOffsetY = 0, menuWidthAdjust = 0;
-    bool menuLoaded = false;
-    std::function<void (const juce::String&)> onChoose;
-    juce::String listKey, currentName;
-    int rebuilds = 0; // list builds asked for since construction
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpMenu)
 };
 
 // Which of the four views shows (0 pedals, 1 amp, 2 cabs, 3 rack), where the gear menu opens

@@ -510,7 +510,8 @@ TEST (EditorBars, AmpArrowsAndGearMenuKeepRememberedSettingsAlike)
     // The gear menu keeps them the same way.
     editor.viewController.openMenu (0, 0);
     EXPECT_EQ (editor.gearMenu.listKey, "ampArray");
-    EXPECT_FALSE (editor.gearMenu.isVisible());
+    EXPECT_TRUE (editor.gearMenu.isVisible());
+    EXPECT_TRUE (testkit::pumpUntil ([&] { return editor.gearMenu.menuLoaded; }));
     editor.viewController.loadChosenGear (amps[amps.size() - 1].gearId);
     rig.settle();
     editor.viewController.loadChosenGear (firstId);
@@ -532,6 +533,7 @@ TEST (EditorBars, AmpArrowsAndGearMenuKeepRememberedSettingsAlike)
     EXPECT_EQ (editor.gearMenu.menuOffsetX, 141);
     EXPECT_EQ (editor.gearMenu.menuWidthAdjust, 52);
     EXPECT_EQ (editor.gearMenu.listKey, "pedalArray");
+    EXPECT_TRUE (testkit::pumpUntil ([&] { return editor.gearMenu.menuLoaded; }));
     const int rebuilds = editor.gearMenu.rebuilds;
     editor.viewController.openMenu (1, 0);
     EXPECT_EQ (editor.gearMenu.rebuilds, rebuilds); // same kind: the list stays

@@ -15,5 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     for (const auto& entry : entries)
         if (entry.info.isValid())
             entry.info.toXmlString();
+
+    // The same bytes once more with the members' thumbnails.
+    juce::MemoryInputStream again (data, size, false);
+    readCabPackIndex (again, packName, true);
     return 0;
 }

@@ -1,0 +1,233 @@
+#include "tests/menu/MenuKit.h"
+#include "gui/editor/PluginEditor.h"
+#include "core/base/DataFolders.h"
+#include "tests/gallery/GalleryKit.h"
+
+using namespace menukit;
+
+namespace
+{
+// The processor as the standalone host makes it, prepared, with its editor in a window of
+// its own; mouse and keys go through the window's peer as the windowing system gives them.
+struct WindowRig
+{
+    std::unique_ptr<Vessimov2AudioProcessor> processor;
+    std::unique_ptr<Vessimov2AudioProcessorEditor> editor;
+    juce::MidiBuffer midi;
+
+    WindowRig()
+    {
+        Vessimov2AudioProcessor::getSettingsFile().deleteFile();
+#ifdef RIG_GFX_ARCHIVE_FILE
+        juce::File (RIG_GFX_ARCHIVE_FILE).copyFileTo (juce::File (getSharedDataFolder() + "/newgfx.dat"));
+#endif
+        Vessimov2AudioProcessorEditor::install();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+        processor = std::make_unique<Vessimov2AudioProcessor>();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        processor->setPlayConfigDetails (2, 2, 48000.0, 256);
+        processor->prepareToPlay (48000.0, 256);
+        play();
+    }
+
+    ~WindowRig()
+    {
+        closeEditor();
+        processor.reset();
+    }
+
+    Vessimov2AudioProcessorEditor& open()
+    {
+        testkit::installQuietXErrorHandler();
+        editor.reset (dynamic_cast<Vessimov2AudioProcessorEditor*> (processor->createEditor()));
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        testkit::pumpUntil ([this] { return editor->isShowing(); }, 2000);
+        testkit::pumpMessages (200);
+        return *editor;
+    }
+
+    void closeEditor()
+    {
+        if (editor != nullptr && editor->isOnDesktop())
+            editor->removeFromDesktop();
+        editor.reset();
+    }
+
+    // A second of a 220 Hz sine through the processor; the output of its last half.
+    juce::AudioBuffer<float> play()
+    {
+        juce::AudioBuffer<float> block (2, 256), out (2, 24000);
+        for (int start = 0; start < 48000; start += 256)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    block.setSample (c, i, 0.3f * std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * (start + i) / 48000.0));
+            processor->processBlock (block, midi);
+            if (start >= 24000 && start + 256 <= 48000)
+                for (int c = 0; c < 2; ++c)
+                    out.copyFrom (c, start - 24000, block, c, 0, 256);
+        }
+        return out;
+    }
+
+    void settle()
+    {
+        play();
+        testkit::pumpMessages (250);
+        play();
+    }
+
+    void mouse (juce::Point<int> at, juce::ModifierKeys mods)
+    {
+        auto* peer = editor->getPeer();
+        ASSERT_NE (peer, nullptr);
+        juce::Desktop::setMousePosition (editor->localPointToGlobal (at));
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+    }
+
+    void click (juce::Point<int> at)
+    {
+        mouse (at, {});
+        mouse (at, juce::ModifierKeys::leftButtonModifier);
+        mouse (at, {});
+        testkit::pumpMessages (30);
+    }
+
+    void click (juce::Component& c) { click (editor->getLocalPoint (&c, c.getLocalBounds().getCentre())); }
+
+    void type (const juce::String& text)
+    {
+        for (auto ch : text)
+            editor->getPeer()->handleKeyPress (juce::KeyPress ((int) ch, {}, ch));
+        testkit::pumpMessages (50);
+    }
+
+    juce::Image screenshot (const juce::String& name)
+    {
+        testkit::pumpMessages (100);
+        auto image = gallery::snapshot (*editor);
+        gallery::savePicture (image, name);
+        return image;
+    }
+};
+
+double rms (const juce::AudioBuffer<float>& b)
+{
+    double sum = 0.0;
+    for (int c = 0; c < b.getNumChannels(); ++c)
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            sum += (double) b.getSample (c, i) * b.getSample (c, i);
+    return std::sqrt (sum / (b.getNumChannels() * b.getNumSamples()));
+}
+
+CustomAmpMenuItem* rowNamed (AmpMenu& menu, const juce::String& name)
+{
+    for (auto* r : menu.items)
+        if (r->displayName == name)
+            return r;
+    return nullptr;
+}
+} // namespace
+
+TEST (GearMenuWindow, PickAGearFromASlotAndHearIt)
+{
+    if (! gallery::hasDisplay())
+        GTEST_SKIP() << "needs an X server";
+
+    // An icon cache and a cabinet in the shared data folder before the processor starts.
+    const juce::File cacheFile (getSharedDataFolder() + "/cabCache.cac");
+    ByteWriter w;
+    w.string ("cachev4").string ("k:a,b;").string ("x,y").int32 (1).cacheEntry ("one", "t", 3, pngOf (46, 46, juce::Colours::red));
+    const auto cacheBytes = w.block();
+    cacheFile.replaceWithData (cacheBytes.getData(), cacheBytes.getSize());
+    const juce::File cabs (getSharedDataFolder() + "/Cabs/");
+    cabs.deleteRecursively();
+    for (auto [name, speakers, colour] : { std::tuple { "Open Back 2x12", "2", juce::Colours::orange },
+                                           std::tuple { "Closed 4x12", "4", juce::Colours::steelblue } })
+        writeCabinet (cabs.getChildFile (juce::String (name) + ".kvcabnew"), cabHeader (name, speakers), pngOf (60, 46, colour));
+
+    WindowRig rig;
+    auto& editor = rig.open();
+    auto& menu = editor.gearMenu;
+    auto& amp = rig.processor->ampSlot;
+    const auto before = rig.play();
+    const auto firstAmp = amp.getGearType();
+    const juce::String wanted = firstAmp == "Dravok" ? "Carvash" : "Dravok";
+
+    // The amp name in the footer opens the amp list.
+    rig.click (editor.footer.ampNameButton);
+    ASSERT_TRUE (menu.isVisible());
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return menu.menuLoaded; }));
+    EXPECT_EQ (menu.items.size(), 81);
+    EXPECT_EQ (menu.panelBounds, juce::Rectangle<int> (319, 118, 285, 322));
+    rig.screenshot ("menu-gear");
+
+    // A tab, then a search.
+    CategorySelector* fullAmps = nullptr;
+    for (auto* s : menu.selectors)
+        if (s->name == "Full Amps")
+            fullAmps = s;
+    ASSERT_NE (fullAmps, nullptr);
+    rig.click (*fullAmps);
+    EXPECT_TRUE (fullAmps->selected);
+    EXPECT_EQ (visibleNames (menu).size(), 19);
+    rig.click (menu.searchBox);
+    rig.type (wanted.toLowerCase());
+    EXPECT_EQ (menu.searchBox.getText(), wanted.toLowerCase());
+    EXPECT_EQ (visibleNames (menu), juce::StringArray (wanted));
+    rig.screenshot ("menu-gear-search");
+
+    // A click inside the panel beside the lists keeps it open.
+    rig.click (menu.panelBounds.getBottomRight() - juce::Point<int> (4, 4));
+    EXPECT_TRUE (menu.isVisible());
+
+    // Picking the row: the slot takes the gear and the output changes with it.
+    auto* row = rowNamed (menu, wanted);
+    ASSERT_NE (row, nullptr);
+    rig.click (*row);
+    EXPECT_FALSE (menu.isVisible());
+    rig.settle();
+    EXPECT_EQ (amp.getGearType(), wanted);
+    EXPECT_EQ (editor.footer.ampNameButton.caption, wanted);
+    const auto after = rig.play();
+    ASSERT_GT (rms (after), 1.0e-3);
+    juce::AudioBuffer<float> difference (after);
+    for (int c = 0; c < 2; ++c)
+        difference.addFrom (c, 0, before, c, 0, before.getNumSamples(), -1.0f);
+    EXPECT_GT (rms (difference), 0.1 * juce::jmax (rms (before), rms (after))) << firstAmp << " -> " << wanted;
+
+    // Reopened: the new gear is marked; a click outside the panel closes without a choice.
+    rig.click (editor.footer.ampNameButton);
+    EXPECT_TRUE (menu.isVisible());
+    EXPECT_TRUE (row->isCurrent);
+    rig.click (juce::Point<int> (5, 300));
+    EXPECT_FALSE (menu.isVisible());
+    EXPECT_EQ (amp.getGearType(), wanted);
+
+    // A cabinet slot opens the cabinet list in the wide panel.
+    editor.viewController.switchView (2);
+    testkit::pumpMessages (50);
+    rig.click (editor.cabRow.tiles[0]->nameButton);
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return menu.menuLoaded; }));
+    EXPECT_TRUE (menu.cabMode.load());
+    EXPECT_EQ (menu.panelBounds, juce::Rectangle<int> (37, 74, 405, 322));
+    EXPECT_EQ (visibleNames (menu), juce::StringArray ({ "IR Loader", "3D Cabs", "Closed 4x12", "Open Back 2x12" }));
+    EXPECT_TRUE (rowNamed (menu, "Closed 4x12")->icon.isValid());
+    rig.screenshot ("menu-cab");
+
+    // A header row neither chooses nor closes.
+    rig.click (*rowNamed (menu, "3D Cabs"));
+    EXPECT_TRUE (menu.isVisible());
+    EXPECT_EQ (menu.lastChosenId, wanted);
+
+    // Closing the editor leaves the unchanged icon cache as it was.
+    rig.closeEditor();
+    juce::MemoryBlock now;
+    cacheFile.loadFileAsData (now);
+    EXPECT_EQ (now, cacheBytes);
+    EXPECT_EQ (cacheFile.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.tmp").size(), 0);
+}
