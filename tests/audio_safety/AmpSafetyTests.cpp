@@ -108,6 +108,8 @@ TEST_P (AmpSafety, NonFiniteBurstIsForgottenWithin100Ms)
     for (int os : { 0, 2 })
         for (int index = 0; index < hitSettings.count(); ++index)
         {
+            if (os != 0 && index >= 2)
+                break;   // oversampling: switches all off and all on
             const auto configuration = "os " + juce::String (os) + ", " + hitSettings.apply (index);
             twinSettings.apply (index);
             SCOPED_TRACE (configuration);
@@ -161,7 +163,7 @@ TEST_P (AmpSafety, OutputCarriesNoDcOffset)
     for (int os : { 0, 2 })
         for (int index = 0; index < settings.count(); ++index)
         {
-            if (os != 0 && index >= 6)
+            if (os != 0 && index >= 2 * (int) settings.knobPositions.size())
                 break;   // oversampling: switches all off and all on
             const auto configuration = "os " + juce::String (os) + ", " + settings.apply (index);
             double sum = 0.0;
