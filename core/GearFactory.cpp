@@ -156,3 +156,15 @@ std::unique_ptr<GearProcessor> createGear (const juce::String& modelId)
 
     return std::make_unique<BlankFXProcessor>();
 }
+
+juce::StringArray getBuiltInModelIds()
+{
+    juce::StringArray ids;
+    for (auto& m : namedModels)
+        ids.add (m.id);
+    for (auto& m : fixedModels)
+        ids.add (m.id);
+    for (auto& c : captureAmps)
+        ids.add (c.id);
+    return ids;
+}

@@ -9,3 +9,6 @@ std::unique_ptr<GearProcessor> createGear (const juce::String& modelId);
 // Extra gear for tests and tools, asked before the built-in ids (null result: not handled).
 using GearMaker = std::function<std::unique_ptr<GearProcessor> (const juce::String& modelId)>;
 void setExtraGearMaker (GearMaker maker);
+
+// Every built-in model id the factory knows (gear classes and stand-ins alike).
+juce::StringArray getBuiltInModelIds();

@@ -53,6 +53,14 @@ void InputStage::prepare (const juce::dsp::ProcessSpec& spec)
         gate->prepare ((float) spec.sampleRate);
 }
 
+void InputStage::cleanInput (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
+{
+    const int channels = juce::jmin (numChannels, buffer.getNumChannels());
+    if (channels > 0 && numSamples > 0)
+        ModellingDSP::KorvaneDSP::removeNonFinite (juce::dsp::AudioBlock<float> (buffer.getArrayOfWritePointers(), (size_t) channels,
+                                                       (size_t) juce::jmin (numSamples, buffer.getNumSamples())));
+}
+
 void InputStage::setGateThreshold (float dB)
 {
     for (auto* gate : gates)
@@ -162,7 +170,7 @@ void Calibrator::process (float x)
     average = sum / (float) windowCount;
     adjustment = -28.0f - average.load();
     if (auto* p = parameters.valueTreeState.getParameter ("inVolume"))
-        p->setValueNotifyingHost (p->convertTo0to1 (adjustment.load()));
+        parameters.setValueFromAnyThread (*p, p->convertTo0to1 (adjustment.load()));
     finished = true;
     armed = false;
 }

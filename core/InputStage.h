@@ -2,6 +2,7 @@
 #include <juce_dsp/juce_dsp.h>
 #include "dsp/SingleSampleProcess.h"
 #include "dsp/Filter.h"
+#include "dsp/NonFinite.h"
 #include "core/base/ParameterManager.h"
 #include <atomic>
 
@@ -34,6 +35,9 @@ class InputStage
 public:
     InputStage();
     void prepare (const juce::dsp::ProcessSpec& spec);
+    // First step of every block: non-finite input samples (NaN, infinities) become 0, so
+    // that nothing downstream (gates, tuner, gear) ever sees them.
+    static void cleanInput (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
     // Gates, then the input volume.
     void process (const juce::dsp::ProcessContextReplacing<float>& context);
 

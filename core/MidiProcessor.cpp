@@ -68,7 +68,7 @@ void MidiProcessor::processMidi (juce::MidiBuffer& midi, MidiManager& midiManage
                 continue;
             const float value = isProgramChange ? (parameter->getValue() == 0.0f ? 1.0f : 0.0f)
                                                 : (float) controllerValue / 127.0f;
-            parameter->setValueNotifyingHost (value);
+            parameters.setValueFromAnyThread (*parameter, value);
         }
     }
 }

@@ -220,12 +220,34 @@ void Vessimov2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     juce::ScopedNoDenormals noDenormals;
 
-    if (! buffer.hasBeenCleared())
+    const bool cleared = buffer.hasBeenCleared();
+    if (! cleared)
+        InputStage::cleanInput (buffer, numIn, n);
+
+    if (! cleared)
         for (int ch = numIn; ch < numOut && ch < channels; ++ch)
             buffer.clear (ch, 0, n);
 
     if (numIn == 1 && numOut == 2 && channels >= 2)
         buffer.copyFrom (1, 0, buffer, 0, 0, n);
+
+    // A block longer than the prepared one is played in prepared-size pieces: every stage
+    // was prepared for that size and must not grow its buffers here.
+    const int pieceLength = (int) juce::jmax ((juce::uint32) 1, lastSpec.maximumBlockSize);
+    for (int start = 0; start < n; start += pieceLength)
+    {
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), channels, start,
+                                        juce::jmin (pieceLength, n - start));
+        processPiece (piece, cleared);
+    }
+
+    midiProcessor.processMidi (midi, midiManager, parameters, presetManager, (float) getSampleRate(), n);
+}
+
+void Vessimov2AudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, bool cleared)
+{
+    const int n = buffer.getNumSamples();
+    const int channels = buffer.getNumChannels();
 
     if (calibrator.armed.load() && ! calibrator.finished.load() && channels > 0)
     {
@@ -236,7 +258,7 @@ void Vessimov2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     }
 
     const int mode = routing.load();
-    const bool canCopy = n > 0 && ! buffer.hasBeenCleared() && channels >= 2;
+    const bool canCopy = n > 0 && ! cleared && channels >= 2;
     if (canCopy && (mode == 0 || mode == 3))
         buffer.copyFrom (1, 0, buffer, 0, 0, n);
     else if (canCopy && (mode == 1 || mode == 4))
@@ -295,8 +317,6 @@ void Vessimov2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         buffer.copyFrom (1, 0, buffer, 0, 0, n);
 
     meterBlock (outputMeter, outputLevel);
-
-    midiProcessor.processMidi (midi, midiManager, parameters, presetManager, (float) getSampleRate(), n);
 }
 
 namespace

@@ -114,6 +114,8 @@ public:
 
 private:
     static juce::OwnedArray<Vessimov2::Vessimo> makeSlots (juce::ThreadPool& slotPool, int count, bool draggable);
+    // The chain over at most one prepared block; cleared: the host passed silence.
+    void processPiece (juce::AudioBuffer<float>& buffer, bool cleared);
     void setUpMeter (EnvelopeFollower& meter);
     void prepareMeter (EnvelopeFollower& meter, double sampleRate);
     void loadSettings();

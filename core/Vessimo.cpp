@@ -1,5 +1,6 @@
 #include "core/Vessimo.h"
 #include "core/GearFactory.h"
+#include "dsp/NonFinite.h"
 #include "core/PresetManager.h"
 #include "core/base/DataFolders.h"
 #include "core/PresetManager.h"
@@ -62,6 +63,8 @@ void Vessimo::process (juce::dsp::ProcessContextReplacing<float>& context)
     gear->setBpm (bpm.load (std::memory_order_relaxed));
     auto copy = context;
     gear->process (copy);
+    // Non-finite samples a gear makes go no further than its slot.
+    ModellingDSP::KorvaneDSP::removeNonFinite (context.getOutputBlock());
 
     int request = 1;
     if (gear->panelRebuildRequest.compare_exchange_strong (request, 0))

@@ -89,9 +89,7 @@ float SmoothedBiquad::process (float x) noexcept
     if (f != lastFrequency || qv != lastQ || g != lastGain || type != lastType || sampleRate != lastRate)
         recompute();
 
-    float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-    if (std::abs (y) < 1.0e-25f)
-        y = 0.0f;
+    const float y = KorvaneDSP::settleState (b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2, 1.0e-25f);
     x2 = x1;
     x1 = x;
     y2 = y1;
@@ -243,7 +241,12 @@ float TubeGainStage::triode (float v, OnePoleCoefficients& biasFilter) noexcept
 float TubeGainStage::soft (float v) noexcept
 {
     v *= 1.25f;
-    const float e = envelope.processSample (0, std::min (v, 0.0f));
+    float e = envelope.processSample (0, std::min (v, 0.0f));
+    if (! std::isfinite (e))
+    {
+        envelope.reset();   // forgets a NaN or infinity that came in
+        e = 0.0f;
+    }
     const float d = e * envelopeAmount + v;
     const float U = upperKnee, L = lowerKnee;
     if (d >= U)

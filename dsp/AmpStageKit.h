@@ -146,8 +146,9 @@ private:
         double R = 0.995, x1 = 0.0, y1 = 0.0;
         double process (double x) noexcept
         {
-            const double y = R * y1 + (x - x1);
-            x1 = x;
+            const double input = std::isfinite (x) ? x : 0.0;
+            const double y = settleState (R * y1 + (input - x1), 1.0e-25);
+            x1 = input;
             y1 = y;
             return y;
         }

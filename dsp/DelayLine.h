@@ -2,6 +2,7 @@
 // Mono fractional delay line with linear interpolation, read and written like
 // juce::dsp::DelayLine<float, Linear>, whose storage is allocated once (allocate)
 // and never on the processing thread: a later maximum only changes the ring's length.
+#include "dsp/DspMath.h"
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -44,7 +45,7 @@ public:
     {
         if (totalSize <= 0)
             return;
-        storage[(size_t) writePos] = std::abs (x) < 1.0e-25f ? 0.0f : x;
+        storage[(size_t) writePos] = KorvaneDSP::settleState (x, 1.0e-25f);
         writePos = (writePos + totalSize - 1) % totalSize;
     }
 

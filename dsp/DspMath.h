@@ -7,6 +7,15 @@ namespace ModellingDSP
 {
 namespace KorvaneDSP
 {
+// A recursive block's state after a step: values far below hearing become 0 (long before
+// they turn denormal), and so do non-finite ones, so that a NaN or an infinity that
+// reached the block is forgotten as soon as its input is finite again.
+template <typename T>
+inline T settleState (T v, T tiny) noexcept
+{
+    return std::abs (v) < tiny || ! std::isfinite (v) ? T (0) : v;
+}
+
 // A setting truncated to an integer; NaN gives 0 and huge values saturate.
 inline int truncToInt (float v) noexcept
 {

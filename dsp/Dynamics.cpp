@@ -14,10 +14,8 @@ constexpr TimeConstantSet timeConstantSets[] = { { -2.0f, -1.5f }, { -1.0f, -1.0
 // The follower's decaying states are flushed to zero long before they turn denormal.
 inline void flushFollower (EnvelopeFollower& f) noexcept
 {
-    if (f.envelope < 1.0e-25f)
-        f.envelope = 0.0f;
-    if (f.rmsState < 1.0e-25f)
-        f.rmsState = 0.0f;
+    f.envelope = KorvaneDSP::settleState (f.envelope, 1.0e-25f);
+    f.rmsState = KorvaneDSP::settleState (f.rmsState, 1.0e-25f);
 }
 
 // Times of 0 or below are instant (coefficient 0).
@@ -185,18 +183,15 @@ float AnalogCompressor::processSample (float x)
         {
             const double c = (double) r >= smootherState ? smootherRelease : smootherAttack;
             smootherState = (1.0 - c) * (double) r + c * smootherState;
-            if (std::abs (smootherState) < 1.0e-25)
-                smootherState = 0.0;
+            smootherState = KorvaneDSP::settleState (smootherState, 1.0e-25);
             reduction = smootherState;
             break;
         }
         case 2:
             peakState = std::max ((1.0 - smootherRelease) * (double) r + smootherRelease * peakState, (double) r);
             smootherState = (1.0 - smootherAttack) * peakState + smootherAttack * smootherState;
-            if (std::abs (smootherState) < 1.0e-25)
-                smootherState = 0.0;
-            if (std::abs (peakState) < 1.0e-25)
-                peakState = 0.0;
+            smootherState = KorvaneDSP::settleState (smootherState, 1.0e-25);
+            peakState = KorvaneDSP::settleState (peakState, 1.0e-25);
             reduction = smootherState;
             break;
         default: reduction = 0.0; break;

@@ -36,15 +36,12 @@ double boundedGainDb (double db)
 
 inline void snapTiny (double& v)
 {
-    if (std::abs (v) < 1.0e-25)
-        v = 0.0;
+    v = settleState (v, 1.0e-25);
 }
 
 inline void snapLikeJuce (double& v)
 {
-    constexpr double limit = (double) 1.0e-8f;
-    if (! (v < -limit || v > limit))
-        v = 0.0;
+    v = settleState (v, (double) 1.0e-8f);
 }
 } // namespace
 

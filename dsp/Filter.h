@@ -2,6 +2,7 @@
 // Second-order filter with fourteen response types, the one-pole record and blocks
 // built on it, and the DC blocker.
 #include "dsp/SingleSampleProcess.h"
+#include "dsp/DspMath.h"
 
 namespace ModellingDSP
 {
@@ -117,9 +118,7 @@ struct OnePoleCoefficients
 
     float processLowPass (float x) noexcept
     {
-        float y = b * state + a * (x + x);
-        if (std::abs (y) < 1.0e-25f)
-            y = 0.0f;
+        const float y = settleState (b * state + a * (x + x), 1.0e-25f);
         state = output = y;
         return y;
     }
@@ -203,10 +202,8 @@ public:
     void prepare (float rate) override;
     float processSample (float x) override
     {
-        const double xd = (double) x;
-        double y = (xd - x1) + R * y1;
-        if (std::abs (y) < 1.0e-25)
-            y = 0.0;
+        const double xd = std::isfinite (x) ? (double) x : 0.0;
+        const double y = settleState ((xd - x1) + R * y1, 1.0e-25);
         x1 = xd;
         y1 = y;
         return (float) y;

@@ -1,5 +1,6 @@
 #include "dsp/HalfBandOversampler.h"
 #include "dsp/HalfBandDesign.h"
+#include "dsp/DspMath.h"
 #include <cmath>
 
 namespace ModellingDSP
@@ -20,7 +21,7 @@ void HalfBandAllPassPair::clear()
 
 namespace
 {
-inline float flushTiny (float v) noexcept { return std::abs (v) < 1.0e-30f ? 0.0f : v; }
+inline float flushTiny (float v) noexcept { return KorvaneDSP::settleState (v, 1.0e-30f); }
 }
 
 // Each section: out = (in - lastOut) * a + lastIn; mem[i] keeps the last output of section

@@ -1,5 +1,20 @@
 #include "dsp/PrePostConvolution.h"
 #include "dsp/Resample.h"
+#include "dsp/NonFinite.h"
+
+namespace
+{
+// An engine never forgets a NaN or infinity once it is in its history: such input samples
+// play as silence, and an engine whose output still turns non-finite starts afresh.
+void convolve (juce::dsp::Convolution& engine, const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    using ModellingDSP::KorvaneDSP::removeNonFinite;
+    removeNonFinite (context.getOutputBlock());
+    engine.process (context);
+    if (removeNonFinite (context.getOutputBlock()))
+        engine.reset();
+}
+} // namespace
 
 PrePostConvolution::PrePostConvolution (const float* values, int first)
     : firstLength (juce::jlimit (1, responseLength, first))
@@ -51,7 +66,7 @@ void PrePostConvolution::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 void PrePostConvolution::processPre (const juce::dsp::ProcessContextReplacing<float>& context, float gain)
 {
-    preEngine.process (context);
+    convolve (preEngine, context);
     auto& block = context.getOutputBlock();
     block.multiplyBy (rateScale);
     block.multiplyBy (gain);
@@ -59,7 +74,7 @@ void PrePostConvolution::processPre (const juce::dsp::ProcessContextReplacing<fl
 
 void PrePostConvolution::processPost (const juce::dsp::ProcessContextReplacing<float>& context, float gain)
 {
-    postEngine.process (context);
+    convolve (postEngine, context);
     auto& block = context.getOutputBlock();
     block.multiplyBy (rateScale);
     block.multiplyBy (0.425f);

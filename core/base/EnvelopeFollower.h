@@ -52,6 +52,8 @@ struct EnvelopeFollower
         else if (mode == 2)
         {
             rmsState += (x * x - rmsState) * rmsCoeff;
+            if (! std::isfinite (rmsState))
+                rmsState = 0.0f;   // a NaN or infinity that came in is forgotten
             level = std::sqrt (std::fmax (rmsState, 0.0f));
         }
         else

@@ -80,9 +80,48 @@ ParameterManager::ParameterManager (juce::AudioProcessor& owner, const juce::Str
 {
     for (auto& l : lists)
         l = std::make_unique<SlotList>();
+
+    ownerListener = dynamic_cast<juce::AudioProcessorValueTreeState::Listener*> (&owner);
+    ownerParameters = owner.getParameters();
+    notificationPending = std::make_unique<std::atomic<bool>[]> ((size_t) ownerParameters.size() + 1);
+    for (int i = 0; i <= ownerParameters.size(); ++i)
+        notificationPending[(size_t) i].store (false);
+    startTimer (20);
 }
 
-ParameterManager::~ParameterManager() = default;
+ParameterManager::~ParameterManager()
+{
+    stopTimer();
+}
+
+void ParameterManager::setValueFromAnyThread (juce::RangedAudioParameter& parameter, float normalised)
+{
+    const int index = parameter.getParameterIndex();
+    if (juce::MessageManager::existsAndIsCurrentThread() || index < 0 || index >= ownerParameters.size()
+        || ownerParameters.getUnchecked (index) != &parameter)
+    {
+        parameter.setValueNotifyingHost (normalised);
+        return;
+    }
+
+    parameter.setValue (normalised);
+    if (ownerListener != nullptr)
+        ownerListener->parameterChanged (parameter.paramID, parameter.convertFrom0to1 (parameter.getValue()));
+    notificationPending[(size_t) index].store (true, std::memory_order_release);
+    anyNotificationPending.store (true, std::memory_order_release);
+}
+
+void ParameterManager::deliverPendingNotifications()
+{
+    if (! anyNotificationPending.exchange (false, std::memory_order_acquire))
+        return;
+    for (int i = 0; i < ownerParameters.size(); ++i)
+        if (notificationPending[(size_t) i].exchange (false, std::memory_order_acquire))
+        {
+            auto* parameter = ownerParameters.getUnchecked (i);
+            parameter->sendValueChangedMessageToListeners (parameter->getValue());
+        }
+}
 
 void ParameterManager::publish (std::vector<AutomationSlotEntry> entries)
 {
@@ -164,7 +203,7 @@ void ParameterManager::setAutomationValue (int slot, float value)
             // Through the range, as a real value would be set, then back to the normalised form.
             const auto& range = p->getNormalisableRange();
             const float real = range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, value));
-            p->setValueNotifyingHost (p->convertTo0to1 (real));
+            setValueFromAnyThread (*p, p->convertTo0to1 (real));
         }
     }
 }

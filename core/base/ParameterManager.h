@@ -12,7 +12,7 @@ struct AutomationSlotEntry
 
 // A parameter set built from a parameter document, followed by the eighteen automation
 // parameters "Automation1".."Automation18".
-class ParameterManager
+class ParameterManager : private juce::Timer
 {
 public:
     static constexpr int numAutomationSlots = 18;
@@ -30,8 +30,19 @@ public:
     void setAutomationDataFromText (const juce::String& text);
 
     // Moves every parameter assigned to the slot to the given normalised value (0..1).
-    // Safe on the audio thread: parameters are set through their objects.
+    // Safe on the audio thread: parameters are set through setValueFromAnyThread.
     void setAutomationValue (int slot, float value);
+
+    // Sets one of this set's parameters to a normalised value. On the message thread: as
+    // setValueNotifyingHost. On any other thread (MIDI on the audio thread) it takes none of
+    // JUCE's listener locks, which a panel moving the same knob holds while its listeners
+    // run: the value and the owner's sound (its parameterChanged) change at once, and the
+    // listeners (host, panel, state tree) hear of it at the next timer tick on the message
+    // thread. Allocates nothing.
+    void setValueFromAnyThread (juce::RangedAudioParameter& parameter, float normalised);
+
+    // Tells the listeners of the changes setValueFromAnyThread left for the message thread.
+    void deliverPendingNotifications();
 
     juce::Array<AutomationSlotEntry> getAutomationSlots() const;
 
@@ -59,6 +70,14 @@ private:
     int writeIndex = 0;
 
     void publish (std::vector<AutomationSlotEntry> entries);
+    void timerCallback() override { deliverPendingNotifications(); }
+
+    // The owner when it listens to its parameters (its parameterChanged drives the sound).
+    juce::AudioProcessorValueTreeState::Listener* ownerListener = nullptr;
+    juce::Array<juce::AudioProcessorParameter*> ownerParameters;
+    // Per parameter of the owner (by index): a change awaits its notification.
+    std::unique_ptr<std::atomic<bool>[]> notificationPending;
+    std::atomic<bool> anyNotificationPending { false };
     const SlotList& readList() const { return *lists[current.load (std::memory_order_acquire)]; }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterManager)

@@ -214,6 +214,7 @@ void CarvashChannel::prepare (const juce::dsp::ProcessSpec& spec)
     ampCore.prepare (spec);
     toneStacks.prepare (rate);
     powerStages.prepare (rate);
+    outputBlockers.prepare (rate);
     if (firstConvolution)
         firstConvolution->prepare (spec);
     secondConvolution.prepare (spec);
@@ -245,6 +246,7 @@ void CarvashChannel::runLevelAndPower (const juce::dsp::ProcessContextReplacing<
     block.multiplyBy (volumeGain.load (std::memory_order_relaxed));
     equaliser.process (context);
     powerStages.process (context);
+    outputBlockers.process (context);
 }
 
 void CarvashChannel::runMaster (const juce::dsp::ProcessContextReplacing<float>& context)

@@ -65,6 +65,8 @@ private:
 
     ModellingDSP::KorvaneDSP::StereoProcessor<ModellingDSP::KorvaneDSP::ToneStack> toneStacks;
     ModellingDSP::KorvaneDSP::StereoProcessor<ModellingDSP::KorvaneDSP::PowerAmpSingle> powerStages;
+    // The power stages are the last nonlinear stage and no response follows them on every path.
+    ModellingDSP::KorvaneDSP::StereoProcessor<ModellingDSP::KorvaneDSP::DCBlocker> outputBlockers;
     juce::NormalisableRange<float> bassRange { 0.4f, 1.4f, 0.0f, 0.7564708f };
     juce::NormalisableRange<float> middleRange { 0.0f, 1.0f, 0.0f, 1.0f };
     juce::NormalisableRange<float> trebleRange { 0.0f, 1.0f, 0.0f, 0.5f };

@@ -1,18 +1,147 @@
 #include "tests/testkit/TestKit.h"
 #include <juce_events/juce_events.h>
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
 #include <new>
 
 namespace
 {
 thread_local int countingDepth = 0;
 thread_local long allocationsOnThread = 0;
+
+// The C allocators are replaced in the test binaries: each call counts on its thread, then
+// goes to the next definition (the sanitizer's or the C library's), found on first use.
+// Until it is found (dlsym may allocate) requests come from a small static arena.
+using MallocFunction = void* (*) (std::size_t);
+using CallocFunction = void* (*) (std::size_t, std::size_t);
+using ReallocFunction = void* (*) (void*, std::size_t);
+using FreeFunction = void (*) (void*);
+using AlignedFunction = void* (*) (std::size_t, std::size_t);
+using PosixAlignFunction = int (*) (void**, std::size_t, std::size_t);
+
+MallocFunction nextMalloc = nullptr;
+CallocFunction nextCalloc = nullptr;
+ReallocFunction nextRealloc = nullptr;
+FreeFunction nextFree = nullptr;
+AlignedFunction nextAlignedAlloc = nullptr;
+AlignedFunction nextMemalign = nullptr;
+PosixAlignFunction nextPosixMemalign = nullptr;
+bool resolving = false;
+
+alignas (64) char arena[16384];
+std::size_t arenaUsed = 0;
+
+#define RIG_UNINSTRUMENTED __attribute__ ((no_sanitize ("address", "undefined")))
+
+RIG_UNINSTRUMENTED bool inArena (const void* p)
+{
+    return p >= (const void*) arena && p < (const void*) (arena + sizeof (arena));
 }
 
-void* operator new (std::size_t size)
+RIG_UNINSTRUMENTED void* fromArena (std::size_t size)
+{
+    size = (size + 15) & ~(std::size_t) 15;
+    if (arenaUsed + size > sizeof (arena))
+        return nullptr;
+    void* p = arena + arenaUsed;
+    arenaUsed += size;
+    return p;
+}
+
+RIG_UNINSTRUMENTED bool resolveAllocators()
+{
+    if (nextFree != nullptr)
+        return true;
+    if (resolving)
+        return false;
+    resolving = true;
+    nextMalloc = (MallocFunction) dlsym (RTLD_NEXT, "malloc");
+    nextCalloc = (CallocFunction) dlsym (RTLD_NEXT, "calloc");
+    nextRealloc = (ReallocFunction) dlsym (RTLD_NEXT, "realloc");
+    nextAlignedAlloc = (AlignedFunction) dlsym (RTLD_NEXT, "aligned_alloc");
+    nextMemalign = (AlignedFunction) dlsym (RTLD_NEXT, "memalign");
+    nextPosixMemalign = (PosixAlignFunction) dlsym (RTLD_NEXT, "posix_memalign");
+    nextFree = (FreeFunction) dlsym (RTLD_NEXT, "free");
+    resolving = false;
+    return nextFree != nullptr;
+}
+
+RIG_UNINSTRUMENTED inline void countAllocation()
 {
     if (countingDepth > 0)
         ++allocationsOnThread;
+}
+} // namespace
+
+extern "C"
+{
+RIG_UNINSTRUMENTED void* malloc (std::size_t size)
+{
+    if (! resolveAllocators())
+        return fromArena (size);
+    countAllocation();
+    return nextMalloc (size);
+}
+
+RIG_UNINSTRUMENTED void* calloc (std::size_t count, std::size_t size)
+{
+    if (! resolveAllocators())
+        return fromArena (count * size);   // the arena is zero
+    countAllocation();
+    return nextCalloc (count, size);
+}
+
+RIG_UNINSTRUMENTED void* realloc (void* p, std::size_t size)
+{
+    if (! resolveAllocators() || inArena (p))
+    {
+        void* q = resolveAllocators() ? nextMalloc (size) : fromArena (size);
+        if (q != nullptr && p != nullptr)
+            std::memcpy (q, p, std::min (size, (std::size_t) (arena + sizeof (arena) - (char*) p)));
+        return q;
+    }
+    countAllocation();
+    return nextRealloc (p, size);
+}
+
+RIG_UNINSTRUMENTED void free (void* p)
+{
+    if (p == nullptr || inArena (p) || ! resolveAllocators())
+        return;
+    nextFree (p);
+}
+
+RIG_UNINSTRUMENTED void* aligned_alloc (std::size_t alignment, std::size_t size)
+{
+    if (! resolveAllocators())
+        return nullptr;
+    countAllocation();
+    return nextAlignedAlloc (alignment, size);
+}
+
+RIG_UNINSTRUMENTED void* memalign (std::size_t alignment, std::size_t size)
+{
+    if (! resolveAllocators())
+        return nullptr;
+    countAllocation();
+    return nextMemalign (alignment, size);
+}
+
+RIG_UNINSTRUMENTED int posix_memalign (void** result, std::size_t alignment, std::size_t size)
+{
+    if (! resolveAllocators())
+        return ENOMEM;
+    countAllocation();
+    return nextPosixMemalign (result, alignment, size);
+}
+}
+
+// operator new takes its memory from malloc, which counts it.
+void* operator new (std::size_t size)
+{
     if (void* p = std::malloc (size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
@@ -25,8 +154,6 @@ void* operator new[] (std::size_t size)
 
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    if (countingDepth > 0)
-        ++allocationsOnThread;
     return std::malloc (size == 0 ? 1 : size);
 }
 

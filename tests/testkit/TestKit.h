@@ -14,7 +14,8 @@ bool pumpUntil (const std::function<bool()>& predicate, int timeoutMilliseconds 
 // A fresh, empty folder below this test process's temporary root.
 juce::File freshFolder (const juce::String& name);
 
-// Counts the calls of operator new made on the calling thread while a counter is alive.
+// Counts the heap allocations (operator new, malloc, calloc, realloc and the aligned
+// allocators) made on the calling thread while a counter is alive.
 class AllocationCounter
 {
 public:

@@ -488,7 +488,15 @@ private:
             return true;
         }
 
-        const auto values = synthesise (half, d.name + "." + halfNames[h]);
+        // The second response follows the amps' last DC blocker: where its sum is not stated
+        // it is made 0, so that it passes no DC (its stated values stay as they are).
+        auto shaped = half;
+        if (h == 1 && ! shaped.hasSum)
+        {
+            shaped.hasSum = true;
+            shaped.sum = 0.0;
+        }
+        const auto values = synthesise (shaped, d.name + "." + halfNames[h]);
         std::copy (values.begin(), values.end(), dest);
         return true;
     }

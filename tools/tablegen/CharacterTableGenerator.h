@@ -20,7 +20,8 @@
 //   "starts"       the first values, exactly
 //   "peak"         { "tap": i, "value": v }: the largest magnitude of the half is |v|, at tap i
 //   "maxMagnitude" no value of the half exceeds this magnitude (default 1)
-//   "sum"          the sum of the half's values; "sumTolerance" (default 1e-4) for checks
+//   "sum"          the sum of the half's values; "sumTolerance" (default 1e-4) for checks.
+//                  A synthesised second half without it sums to 0 (it passes no DC).
 //   "decay"        shape: decay time constant of the free tail in taps (default 60)
 //   "smoothing"    shape: one-pole smoothing of the tail's noise, 0..0.95 (default 0.6)
 //   "note"         free text, ignored

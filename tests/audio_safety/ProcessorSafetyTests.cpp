@@ -1,0 +1,295 @@
+// The processor on its audio thread: non-finite input, blocks longer than prepared, MIDI
+// while the message thread holds a parameter's listeners, and no allocation through gear
+// swaps, oversampling changes, MIDI and scene loads.
+#include "core/GearFactory.h"
+#include "core/PluginProcessor.h"
+#include "core/StandInGear.h"
+#include "gear/amps/AmpGearFactory.h"
+#include "tests/testkit/TestKit.h"
+#include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+namespace
+{
+// Runs the work on a thread of its own, as the audio device would, and waits for it.
+void onAudioThread (const std::function<void()>& work)
+{
+    std::thread audio (work);
+    audio.join();
+}
+
+void fillTone (juce::AudioBuffer<float>& buffer, long& position, int channels = 2)
+{
+    for (int i = 0; i < buffer.getNumSamples(); ++i, ++position)
+    {
+        const auto v = (float) (0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * (double) position / 44100.0));
+        for (int ch = 0; ch < channels; ++ch)
+            buffer.setSample (ch, i, v);
+    }
+}
+
+std::unique_ptr<Vessimov2AudioProcessor> makeProcessor (int blockSize)
+{
+    auto processor = std::make_unique<Vessimov2AudioProcessor>();
+    processor->prepareToPlay (44100.0, blockSize);
+    return processor;
+}
+
+// Plays blocks until the default amp's and cabinets' responses are installed.
+void warmUp (Vessimov2AudioProcessor& processor, int blockSize)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 40; ++i)
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        testkit::pumpMessages (3);
+    }
+}
+
+juce::MidiBuffer controller (int number, int value)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, number, value), 0);
+    return midi;
+}
+
+// The models whose gear is a class of its own (not the stand-in, not the empty gear).
+juce::StringArray realGearIds()
+{
+    juce::StringArray ids;
+    for (auto& id : getBuiltInModelIds())
+    {
+        auto gear = createGear (id);
+        if (dynamic_cast<StandInGear*> (gear.get()) == nullptr && dynamic_cast<BlankFXProcessor*> (gear.get()) == nullptr)
+            ids.add (id);
+    }
+    return ids;
+}
+} // namespace
+
+TEST (AudioSafety, NonFiniteInputIsSilencedAtTheInputStage)
+{
+    constexpr int blockSize = 256;
+    auto processor = makeProcessor (blockSize);
+    warmUp (*processor, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    long position = 0;
+    float before = 0.0f;
+    for (int i = 0; i < 40; ++i)
+    {
+        fillTone (buffer, position);
+        processor->processBlock (buffer, midi);
+        before = buffer.getRMSLevel (0, 0, blockSize);
+    }
+    ASSERT_GT (before, 1.0e-4f);
+
+    fillTone (buffer, position);
+    for (int i = 10; i < 40; ++i)
+    {
+        buffer.setSample (0, i, std::numeric_limits<float>::quiet_NaN());
+        buffer.setSample (1, i, i % 2 == 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity());
+    }
+    processor->processBlock (buffer, midi);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << ch << " " << i;
+
+    float after = 0.0f;
+    for (int i = 0; i < 10; ++i)
+    {
+        fillTone (buffer, position);
+        processor->processBlock (buffer, midi);
+        after = buffer.getRMSLevel (0, 0, blockSize);
+    }
+    EXPECT_GT (after, 0.5f * before);
+    EXPECT_TRUE (std::isfinite (processor->inputLevel.load()));
+    EXPECT_TRUE (std::isfinite (processor->outputLevel.load()));
+}
+
+TEST (AudioSafety, LongerBlocksPlayInPreparedPiecesWithoutAllocating)
+{
+    constexpr int prepared = 128;
+    auto whole = makeProcessor (prepared);
+    auto pieces = makeProcessor (prepared);
+    warmUp (*whole, prepared);
+    warmUp (*pieces, prepared);
+
+    // The same input, once as blocks of 1000 (odd, above the prepared size) and once as
+    // prepared-size blocks: the same output, and nothing allocated.
+    long positionA = 0, positionB = 0;
+    juce::AudioBuffer<float> longBlock (2, 1000), shortBlock (2, prepared);
+    juce::MidiBuffer midi;
+    long allocations = 0;
+    float largestDifference = 0.0f;
+    for (int round = 0; round < 4; ++round)
+    {
+        fillTone (longBlock, positionA);
+        onAudioThread ([&]
+        {
+            testkit::AllocationCounter counter;
+            whole->processBlock (longBlock, midi);
+            allocations += counter.count();
+        });
+        for (int start = 0; start < 1000; start += prepared)
+        {
+            const int length = std::min (prepared, 1000 - start);
+            juce::AudioBuffer<float> piece (shortBlock.getArrayOfWritePointers(), 2, length);
+            fillTone (piece, positionB);
+            pieces->processBlock (piece, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < length; ++i)
+                    largestDifference = std::max (largestDifference,
+                                                  std::abs (piece.getSample (ch, i) - longBlock.getSample (ch, start + i)));
+        }
+    }
+    EXPECT_EQ (allocations, 0);
+    EXPECT_LT (largestDifference, 1.0e-6f);
+    EXPECT_GT (longBlock.getRMSLevel (0, 0, 1000), 1.0e-4f);
+}
+
+// A knob moved on the message thread holds the parameter's listener locks while its
+// listeners run (the panel's attachment, the state, the processor). MIDI for the same
+// parameter on the audio thread must not wait for them: the block finishes while they are
+// still held, the sound takes the value in that block, and the listeners hear of it after.
+TEST (AudioSafety, MidiDoesNotWaitForTheMessageThreadsListeners)
+{
+    constexpr int blockSize = 64;
+    auto processor = makeProcessor (blockSize);
+    processor->midiManager.setControllerForParameter ("Amp Power", 20);
+    auto* amp = processor->parameters.valueTreeState.getParameter ("amp");
+    ASSERT_NE (amp, nullptr);
+    ASSERT_TRUE (processor->ampOn.load());
+
+    struct SlowListener : juce::AudioProcessorParameter::Listener
+    {
+        std::function<void()> whileHeld;
+        juce::Array<float> heard;
+        void parameterValueChanged (int, float value) override
+        {
+            heard.add (value);
+            if (auto work = std::exchange (whileHeld, nullptr))
+                work();
+        }
+        void parameterGestureChanged (int, bool) override {}
+    } listener;
+    amp->addListener (&listener);
+
+    bool finishedWhileHeld = false;
+    double blockMs = 0.0;
+    std::thread audio;
+    juce::WaitableEvent blockDone;
+    listener.whileHeld = [&]
+    {
+        // On the message thread, inside setValueNotifyingHost: the locks are held.
+        audio = std::thread ([&]
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            buffer.clear();
+            auto midi = controller (20, 0);
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            processor->processBlock (buffer, midi);
+            blockMs = juce::Time::getMillisecondCounterHiRes() - start;
+            blockDone.signal();
+        });
+        finishedWhileHeld = blockDone.wait (3000);
+    };
+    amp->setValueNotifyingHost (1.0f);   // the knob, on the message thread
+    audio.join();
+
+    EXPECT_TRUE (finishedWhileHeld) << "the audio thread waited " << blockMs << " ms for the message thread";
+    EXPECT_FALSE (processor->ampOn.load());   // the sound took the value in the same block
+    EXPECT_EQ (amp->getValue(), 0.0f);
+    // The listeners, the state tree's value and the processor hear of it on the message thread.
+    EXPECT_TRUE (testkit::pumpUntil ([&] { return listener.heard.size() == 2 && listener.heard[1] == 0.0f; }));
+    EXPECT_EQ (processor->parameters.valueTreeState.getRawParameterValue ("amp")->load(), 0.0f);
+    amp->removeListener (&listener);
+}
+
+TEST (AudioSafety, NothingAllocatesThroughGearSwapsOversamplingMidiAndSceneLoads)
+{
+    constexpr int blockSize = 256;
+    auto processor = makeProcessor (blockSize);
+    warmUp (*processor, blockSize);
+
+    const auto ids = realGearIds();
+    ASSERT_FALSE (ids.isEmpty());
+
+    // MIDI: controller 20 moves the input volume, 21 the automation slot 1 (which moves the
+    // gear's gain where it has one), 30 loads a scene.
+    processor->midiManager.setControllerForParameter ("Input Volume", 20);
+    processor->midiManager.setControllerForParameter ("Automation 1", 21);
+    auto scene = testkit::freshFolder ("audio_safety").getChildFile ("Scene.kvpreset");
+    {
+        auto source = makeProcessor (blockSize);
+        source->ampSlot.setGear (ids[0], nullptr, false);
+        ASSERT_TRUE (source->presetManager.savePresetFile (scene));
+    }
+    processor->midiManager.scenes.add ({ scene, 30 });
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    long position = 0;
+    auto play = [&] (int blocks, int firstController, const juce::String& what)
+    {
+        long allocations = 0;
+        onAudioThread ([&]
+        {
+            for (int b = 0; b < blocks; ++b)
+            {
+                fillTone (buffer, position);
+                auto midi = b == 0 && firstController > 0 ? controller (firstController, 64) : controller (20, (b * 13) % 128);
+                testkit::AllocationCounter counter;
+                processor->processBlock (buffer, midi);
+                allocations += counter.count();
+            }
+        });
+        EXPECT_EQ (allocations, 0) << what;
+        testkit::pumpMessages (5);
+    };
+
+    for (auto& id : ids)
+    {
+        SCOPED_TRACE (id);
+        auto* slot = getAmpGearModelIds().contains (id) ? &processor->ampSlot : processor->preSlots[0];
+        slot->setGear (id, nullptr, false);   // swapped in by the next block
+        if (auto* manager = slot->getNewestGear()->getParameterManager())
+            if (manager->parameterIds.contains ("gain"))
+                manager->setAutomationSlot ({ "gain", 1 });
+        play (6, 21, id + ": swap and automation");
+        for (int os : { 1, 2, 0 })
+        {
+            slot->oversampling.store (os);
+            play (4, 0, id + ": oversampling " + juce::String (os));
+        }
+    }
+
+    // A scene: requested by MIDI on the audio thread, loaded on the message thread, every
+    // slot's new gear swapped in by the next block.
+    play (1, 30, "scene request");
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return processor->ampSlot.isSwapPending(); }));
+    play (6, 0, "scene swap");
+    EXPECT_EQ (processor->ampSlot.getPlayingGear()->getName(), createGear (ids[0])->getName());
+}
+
+TEST (AudioSafety, AllocationCounterSeesTheCAllocators)
+{
+    long counted = 0;
+    onAudioThread ([&]
+    {
+        testkit::AllocationCounter counter;
+        void* a = std::malloc (16);
+        void* b = std::calloc (4, 8);
+        a = std::realloc (a, 64);
+        auto* c = new int (3);
+        counted = counter.count();
+        delete c;
+        std::free (a);
+        std::free (b);
+    });
+    EXPECT_GE (counted, 4);
+}
