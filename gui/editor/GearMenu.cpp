@@ -1,5 +1,5 @@
 #include "gui/editor/GearMenu.h"
-#include "core/CabPackIndex.h"
+#include "cabinet/CabPackIndex.h"
 #include "core/CabinetScan.h"
 #include "core/base/DataFolders.h"
 
