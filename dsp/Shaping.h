@@ -70,6 +70,8 @@ public:
     }
 
     const LinearRamp& getTone() const noexcept { return tone; }
+    // Forgets the signal that passed (the settings stay).
+    void clearState() noexcept { record.output = record.state = 0.0f; }
 
 protected:
     void applyParameter (int, float value) override { tone.setTarget (value); }

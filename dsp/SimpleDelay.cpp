@@ -55,7 +55,8 @@ float SimpleDelay::processSample (float x)
 
     const float norm = l2 + l3 + 1.0f;
     const float in = (norm != 0.0f ? fb / norm : 0.0f) * lastWet + x;
-    line.push (in);
+    // A non-finite input would circulate for ever in the feedback loop.
+    line.push (std::isfinite (in) ? in : 0.0f);
 
     // Growth: the line's storage already holds the largest line, so a grown capacity
     // only lengthens the ring (and empties it, as a new line would be).

@@ -14,7 +14,7 @@ class SimpleDelay : public MailboxBlock<10>
 public:
     // The line is allocated in prepare for this many seconds; tap times and capacities
     // beyond it are limited to it.
-    static constexpr double maximumLineSeconds = 12.0;
+    static constexpr double maximumLineSeconds = 12.5;
 
     SimpleDelay() = default;
 

@@ -1,10 +1,12 @@
 #include "gear/effects/EffectGearFactory.h"
 #include "gear/effects/Brumhal.h"
 #include "gear/effects/Compressors.h"
+#include "gear/effects/Delays.h"
 #include "gear/effects/Dorrit.h"
 #include "gear/effects/DrivePedal.h"
 #include "gear/effects/Equalisers.h"
 #include "gear/effects/GateAndOctave.h"
+#include "gear/effects/KVVerb.h"
 #include "gear/effects/Modulation.h"
 #include "gear/effects/Quorrel.h"
 #include "gear/effects/Tollick.h"
@@ -44,6 +46,8 @@ const Entry entries[] = {
     { "Dorrit", make<HarnetPedalProcessor> },
     { "Quorrel", make<LumbardProcessor> },
     { "Gaddle", makeDrivePedal },
+    { "SpindrelTS", make<SpindrelProcessorTS> },
+    { "Spindrel", make<SpindrelProcessor> },
     { "Hoxley", make<HoxleyProcessor> },
     { "Berrimac", make<BerrimacProcessor> },
     { "TheGate", make<TheGateProcessor> },
@@ -60,7 +64,10 @@ const Entry entries[] = {
     { "Chorus", make<RackChorusProcessor> },
     { "Compressor", make<RackCompressorProcessor> },
     { "CompressorRed", make<RedRackCompressorProcessor> },
+    { "KVVerb", make<KVVerbProcessor> },
     { "Evrand", make<EvrandProcessor> },
+    { "Delay", make<RackDelayProcessor> },
+    { "DelayTS", make<RackDelayProcessorTS> },
 };
 } // namespace
 

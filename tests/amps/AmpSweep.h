@@ -17,6 +17,8 @@ struct AmpSweepCase
     float peakLimit;
     // Builds the gear; createAmpGear when empty.
     std::function<std::unique_ptr<GearProcessor> (const juce::String&)> maker {};
+    // Sample rate of the run.
+    double rate = 44100.0;
 };
 
 inline std::ostream& operator<< (std::ostream& os, const AmpSweepCase& c) { return os << c.modelId; }
@@ -56,7 +58,7 @@ inline SweepResult runSweep (const AmpSweepCase& sweep)
             (dynamic_cast<juce::AudioParameterInt*> (ranged) != nullptr ? switches : knobs).add (ranged);
         }
 
-    constexpr double rate = 44100.0;
+    const double rate = sweep.rate;
     constexpr int blockSize = 512;
     gear->prepare ({ rate, (juce::uint32) blockSize, 2 });
     juce::AudioBuffer<float> buffer (2, blockSize);
