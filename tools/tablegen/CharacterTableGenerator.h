@@ -19,7 +19,8 @@
 //   "sameAs"       "Table.first" / "Table.second" (or "first" / "second" of this table)
 //   "starts"       the first values, exactly
 //   "peak"         { "tap": i, "value": v }: the largest magnitude of the half is |v|, at tap i
-//   "maxMagnitude" no value of the half exceeds this magnitude (default 1)
+//   "maxMagnitude" no value of the half exceeds this magnitude (default 1, at most 8: some
+//                  recorded responses carry gain)
 //   "sum"          the sum of the half's values; "sumTolerance" (default 1e-4) for checks
 //   "decay"        shape: decay time constant of the free tail in taps (default 60)
 //   "smoothing"    shape: one-pole smoothing of the tail's noise, 0..0.95 (default 0.6)
@@ -33,6 +34,7 @@ namespace tablegen
 {
 constexpr int halfLength = 1024;
 constexpr int tableLength = 2 * halfLength + 1;
+constexpr double maxMagnitudeBound = 8.0;
 
 using Table = std::array<float, tableLength>;
 
