@@ -21,6 +21,12 @@ const ChannelSelection selections[] = {
     { "Ammerlin", { { { "channel", 1.0f } }, { { "channel", 2.0f } }, { { "channel", 0.0f } } } },
     { "Kettrix", { { { "ld", 0.0f }, { "cr", 1.0f } }, { { "cr", 0.0f }, { "cl", 1.0f } }, { { "cl", 0.0f }, { "ld", 1.0f } } } },
     { "QuenlowHaldrun", { {} } },
+    { "Pindlewick", { { { "chan", 1.0f } }, { { "boost", 1.0f } }, { { "chan", 0.0f }, { "boost", 0.0f } } } },
+    { "Sybrand", { { { "channel", 1.0f } }, { { "channel", 2.0f } }, { { "channel", 0.0f } } } },
+    { "Yolvek", { { { "a", 0.0f }, { "b", 1.0f } }, { { "b", 0.0f }, { "a", 1.0f } } } },
+    { "Brindor", { { { "crunch", 0.0f }, { "clean", 1.0f } }, { { "clean", 0.0f }, { "crunch", 1.0f } } } },
+    { "Vaylith", { { { "channel", 0.0f } }, { { "channel", 1.0f } } } },
+    { "Zentor", { { { "channel", 0.0f } }, { { "channel", 1.0f } } } },
 };
 
 struct LiveAmp

@@ -6,7 +6,7 @@ AmpChannelSwitcher::AmpChannelSwitcher (juce::Array<Channel*> list, int initialC
     : channels (std::move (list))
 {
     currentChannel = juce::jlimit (0, juce::jmax (0, channels.size() - 1), initialChannel);
-    requestedChannel.store (0);
+    requestedChannel.store (currentChannel);
 }
 
 AmpChannelSwitcher::AmpChannelSwitcher (std::atomic<int>* panelRebuildRequest, juce::Array<Channel*> list,

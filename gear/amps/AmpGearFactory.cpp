@@ -1,14 +1,20 @@
 #include "gear/amps/AmpGearFactory.h"
 #include "gear/amps/Ammerlin.h"
+#include "gear/amps/Brindor.h"
 #include "gear/amps/Carvash.h"
 #include "gear/amps/Dravok.h"
 #include "gear/amps/Grallow.h"
 #include "gear/amps/Kettrix.h"
 #include "gear/amps/Oskerin.h"
+#include "gear/amps/Pindlewick.h"
 #include "gear/amps/Quenlow.h"
 #include "gear/amps/Rudoda.h"
+#include "gear/amps/Sybrand.h"
 #include "gear/amps/Tarquess.h"
 #include "gear/amps/Torbek.h"
+#include "gear/amps/Vaylith.h"
+#include "gear/amps/Yolvek.h"
+#include "gear/amps/Zentor.h"
 
 namespace
 {
@@ -37,6 +43,12 @@ const AmpEntry amps[] = {
     { OskerinProcessor::model, makeGear<OskerinProcessor> },
     { DravokProcessor::model, makeGear<DravokProcessor> },
     { TarquessProcessor::model, makeGear<TarquessProcessor> },
+    { PindlewickProcessor::model, makeGear<PindlewickProcessor> },
+    { SybrandProcessor::model, makeGear<SybrandProcessor> },
+    { YolvekProcessor::model, makeGear<YolvekProcessor> },
+    { BrindorProcessor::model, makeGear<BrindorProcessor> },
+    { VaylithProcessor::model, makeGear<VaylithProcessor> },
+    { ZentorProcessor::model, makeGear<ZentorProcessor> },
 };
 } // namespace
 

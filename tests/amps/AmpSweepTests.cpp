@@ -19,6 +19,16 @@ const std::vector<AmpSweepCase> sweepCases {
         { { "ld", 0.0f }, { "cr", 0.0f }, { "cl", 0.0f }, { "cl", 1.0f } } },
       8.0f },
     { "QuenlowHaldrun", { {} }, 8.0f },
+    { "Pindlewick",
+      { { { "boost", 0.0f }, { "chan", 0.0f } }, { { "chan", 1.0f } }, { { "chan", 1.0f }, { "boost", 1.0f } } },
+      12.0f },
+    { "Sybrand", { { { "channel", 0.0f } }, { { "channel", 1.0f } }, { { "channel", 2.0f } } }, 8.0f },
+    { "Yolvek", { { { "b", 0.0f }, { "a", 1.0f } }, { { "a", 0.0f }, { "b", 1.0f } } }, 8.0f },
+    // The Brindor's clean channel has no power stage and a large output gain: with its gain and
+    // tone knobs all at 10 it plays about 36 dB above its input.
+    { "Brindor", { { { "clean", 0.0f }, { "crunch", 1.0f } }, { { "crunch", 0.0f }, { "clean", 1.0f } } }, 48.0f },
+    { "Vaylith", { { { "channel", 0.0f } }, { { "channel", 1.0f } } }, 8.0f },
+    { "Zentor", { { { "channel", 0.0f } }, { { "channel", 1.0f } } }, 8.0f },
 };
 
 class AmpSweep : public ::testing::TestWithParam<AmpSweepCase> {};

@@ -100,8 +100,9 @@ HalfDescription readHalf (const json& j, const std::string& where)
     if (j.contains ("maxMagnitude"))
     {
         h.maxMagnitude = number (j["maxMagnitude"], where + ".maxMagnitude");
-        if (h.maxMagnitude <= 0.0 || h.maxMagnitude > 1.0)
-            throw Error (where + ".maxMagnitude: a value above 0 and at most 1 is expected");
+        if (h.maxMagnitude <= 0.0 || h.maxMagnitude > maxMagnitudeBound)
+            throw Error (where + ".maxMagnitude: a value above 0 and at most " + std::to_string ((int) maxMagnitudeBound)
+                         + " is expected");
     }
     if (j.contains ("starts"))
     {

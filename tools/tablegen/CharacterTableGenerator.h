@@ -19,7 +19,8 @@
 //   "sameAs"       "Table.first" / "Table.second" (or "first" / "second" of this table)
 //   "starts"       the first values, exactly
 //   "peak"         { "tap": i, "value": v }: the largest magnitude of the half is |v|, at tap i
-//   "maxMagnitude" no value of the half exceeds this magnitude (default 1)
+//   "maxMagnitude" no value of the half exceeds this magnitude (default 1, at most 8: some
+//                  recorded responses carry gain)
 //   "sum"          the sum of the half's values; "sumTolerance" (default 1e-4) for checks.
 //                  A synthesised second half without it sums to 0 (it passes no DC).
 //   "decay"        shape: decay time constant of the free tail in taps (default 60)
@@ -34,6 +35,7 @@ namespace tablegen
 {
 constexpr int halfLength = 1024;
 constexpr int tableLength = 2 * halfLength + 1;
+constexpr double maxMagnitudeBound = 8.0;
 
 using Table = std::array<float, tableLength>;
 

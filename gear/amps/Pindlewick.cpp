@@ -1,0 +1,126 @@
+#include "gear/amps/Pindlewick.h"
+#include "core/base/BuiltInParameters.h"
+#include "dsp/DspMath.h"
+
+using ChannelEngine::GenericVoicing;
+using ChannelEngine::RangeData;
+
+namespace
+{
+const char* const pindlewickParameters = BuiltInParameters::find ("Pindlewick");
+
+constexpr RangeData unit { 0.0f, 1.0f, 1.0f };
+constexpr RangeData midRange { 0.181f, 0.4545f, 3.1190555f };
+constexpr RangeData trebleRange { -0.1f, 0.69846874f, 0.22857714f };
+constexpr RangeData quietMaster { 0.0f, 0.81f, 0.21536386f };
+
+const std::vector<ChannelEngine::Setting> toneStack { { 0, 0.31f }, { 1, 0.69f }, { 2, 0.42f }, { 3, 806.31f }, { 4, 3.665f },
+                                                      { 6, 171.3824f }, { 7, 0.5f }, { 8, 0.12f }, { 15, -0.06151562f } };
+
+const GenericVoicing cleanVoicing {
+    "PindlewickCleanTable", 1024, 4, 1.0f, 0.283f,
+    { 0.0f, 2400.0f, 0.44188458f }, quietMaster, unit, unit, unit, midRange, trebleRange,
+    0.3f, 16.0f, 0.0f,
+    { { 10, 1.0f }, { 4, 1.5f }, { 9, 5.0f }, { 1, 0.00001f }, { 0, 0.6f }, { 5, 5.0f } },
+    toneStack,
+    { { 6, 0.0f }, { 26, 1.0f }, { 29, 0.0f }, { 27, -3.0f }, { 28, 6620.0f } },
+    { { 0, 7950.0f }, { 2, 1.0f }, { 5, 500.0f } },
+    { { 2, 0, 0.364f } },
+    3, 0.5f, { 0.8f, 1.8f, 0.43067655f } };
+
+const GenericVoicing leadVoicing {
+    "PindlewickLeadTable", 1024, 3, 0.05f, 0.00416f,
+    { 0.0f, 5048.0f, 0.39318326f }, { 0.0f, 2.81f, 0.15533061f }, unit, unit, unit, midRange, trebleRange,
+    0.3f, 38.0f, 0.0f,
+    { { 10, 1.0f }, { 4, 0.4f }, { 9, 3.0f }, { 1, 1.5f }, { 0, 0.1f }, { 5, 4.0f }, { 2, 3.0f } },
+    toneStack,
+    { { 6, 0.0f }, { 26, 1.0f }, { 29, 0.0f }, { 27, -7.0f }, { 28, 7020.0f } },
+    { { 2, 1.0f }, { 5, 865.95782f }, { 6, 12048.0f }, { 1, 0.5f }, { 3, 1.0f }, { 0, 1037.04f }, { 7, 3.0f } },
+    { { 1, 1, 0.4f }, { 1, 0, 0.25f }, { 1, 11, 1.5f }, { 2, 0, 0.5f } } };
+
+const std::vector<ChannelEngine::Setting> leadBoostToneStack = []
+{
+    auto settings = toneStack;
+    settings.push_back ({ 5, 289.373f });
+    return settings;
+}();
+
+const GenericVoicing leadBoostVoicing {
+    "PindlewickLeadBoostTable", 768, 4, 3.0f, 0.0065f,
+    { 0.0f, 2848.0f, 0.38289562f }, quietMaster, unit, unit, unit, { 0.181f, 0.606f, 1.0454434f }, trebleRange,
+    0.3f, 32.0f, 0.0f,
+    { { 10, 1.0f }, { 4, 0.7f }, { 9, 3.0f }, { 1, 1.5f }, { 0, 0.25f }, { 5, 5.0f }, { 2, 18.0f } },
+    leadBoostToneStack,
+    { { 6, 0.0f }, { 26, 1.0f }, { 29, 0.0f }, { 27, -7.0f }, { 28, 5020.0f } },
+    { { 2, 1.0f }, { 5, 465.95782f }, { 6, 2048.0f }, { 1, 0.5f }, { 3, 2.0f }, { 0, 1437.04f }, { 7, 1.5f } },
+    { { 1, 1, 0.4f }, { 1, 0, 0.1f }, { 1, 11, 1.5f } } };
+
+const juce::String engineGain ("gain"), engineMaster ("master"), bass ("bass"), mid ("mid"), treble ("treble");
+} // namespace
+
+PindlewickChannel::PindlewickChannel (const GenericVoicing& voicing, const char* gain, const char* master, bool taper)
+    : VoicedChannel (voicing), gainId (gain), masterId (master), leadTaper (taper)
+{
+    for (const auto* id : { &gainId, &bass, &mid, &treble, &masterId })
+        parameterChanged (*id, 5.0f);
+}
+
+float PindlewickChannel::gainProportion (float knob) const noexcept
+{
+    if (! leadTaper || knob <= 5.0f)
+        return knob / 10.0f;
+    return (5.0f + (knob - 5.0f) * 2.8f / 5.0f) / 10.0f;
+}
+
+void PindlewickChannel::parameterChanged (const juce::String& parameterId, float value)
+{
+    if (parameterId == gainId)
+        GenericAmpChannel::parameterChanged (engineGain, gainProportion (value) * 10.0f);
+    else if (parameterId == masterId)
+        GenericAmpChannel::parameterChanged (engineMaster, value);
+    else if (parameterId == bass || parameterId == mid || parameterId == treble)
+        GenericAmpChannel::parameterChanged (parameterId, value);
+}
+
+SollowinClean::SollowinClean() : PindlewickChannel (cleanVoicing, "gainClean", "masterClean", false) {}
+SollowinLead::SollowinLead() : PindlewickChannel (leadVoicing, "gain", "master", true) {}
+SollowinLeadBoost::SollowinLeadBoost() : PindlewickChannel (leadBoostVoicing, "gain", "master", true) {}
+
+//==============================================================================
+const AmpGearFrame::Model PindlewickProcessor::model { "Pindlewick", "Pindlewick", pindlewickParameters, "Pindlewick" };
+
+PindlewickProcessor::PindlewickProcessor()
+    : ChannelAmpGear (model),
+      channelSwitcher (&panelRebuildRequest, { &clean, &lead, &leadBoost }, 0, builtInLayout(), {}, {})
+{
+    useSwitcher (channelSwitcher, false);
+    attachParameters();
+    startAtParameterValues ({ "chan", "boost" });
+}
+
+PindlewickProcessor::~PindlewickProcessor()
+{
+    detachParameters();
+}
+
+PindlewickChannel& PindlewickProcessor::getChannel (int index) noexcept
+{
+    return index == 0 ? static_cast<PindlewickChannel&> (clean)
+                      : index == 1 ? static_cast<PindlewickChannel&> (lead) : static_cast<PindlewickChannel&> (leadBoost);
+}
+
+void PindlewickProcessor::handleParameter (const juce::String& parameterId, float value)
+{
+    const bool isBoost = parameterId == "boost", isChan = parameterId == "chan";
+    if (isBoost)
+        boost.store (value == 1.0f, std::memory_order_relaxed);
+    if (isChan)
+        chan.store (ModellingDSP::KorvaneDSP::truncToInt (value), std::memory_order_relaxed);
+    if (isBoost || isChan)
+    {
+        const int c = chan.load (std::memory_order_relaxed);
+        const int requested = c == 1 && boost.load (std::memory_order_relaxed) ? 2 : c;
+        channelSwitcher.parameterChanged (channelSwitcher.channelParameterId, (float) requested);
+    }
+    channelSwitcher.parameterChanged (parameterId, value);
+}

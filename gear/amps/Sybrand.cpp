@@ -1,0 +1,168 @@
+#include "gear/amps/Sybrand.h"
+#include "core/base/BuiltInParameters.h"
+
+using ChannelEngine::GenericVoicing;
+using ChannelEngine::RangeData;
+using ChannelEngine::Setting;
+
+namespace
+{
+const char* const sybrandParameters = BuiltInParameters::find ("Sybrand");
+
+constexpr RangeData unit { 0.0f, 1.0f, 1.0f };
+constexpr RangeData driveGain { 0.0f, 73.0f, 0.27740315f };
+constexpr RangeData driveMaster { 0.0f, 0.028f, 2.0600424f };
+constexpr RangeData driveMid { 0.17f, 1.0f, 0.75151503f };
+constexpr RangeData drivePresence { -8.0f, 11.0f, 0.8013286f };
+constexpr RangeData driveDepth { -11.0f, 3.8f, 2.3359373f };
+
+const std::vector<Setting> toneStack { { 0, 0.36f }, { 1, 0.68f }, { 2, 0.39f }, { 3, 1381.55f }, { 4, 13.768f },
+                                       { 5, 553.053f }, { 6, 220.338f }, { 7, 0.5f }, { 8, 0.29f } };
+
+std::vector<Setting> tubes (float shaperDrive, float clip, bool toneFilter)
+{
+    std::vector<Setting> s { { 10, 1.5f }, { 11, 1.0f }, { 4, shaperDrive }, { 9, 3.0f }, { 8, 0.0f }, { 7, 0.0f },
+                             { 1, 1.11f }, { 0, 0.16f }, { 5, 3.0f }, { 2, clip } };
+    if (toneFilter)
+        s.insert (s.end(), { { 13, 30.0f }, { 14, 17312.9f }, { 12, 2.0f } });
+    return s;
+}
+
+std::vector<Setting> power (float presenceFreq, float presenceQ, float depthFreq, float depthQ)
+{
+    return { { 6, 2.0f }, { 3, 0.0f }, { 8, presenceFreq }, { 7, presenceQ }, { 11, depthFreq }, { 10, depthQ } };
+}
+
+std::vector<Setting> inputCap (float lowerBound, float q, float frequency)
+{
+    return { { 2, 1.0f }, { 6, 6.0f }, { 3, 3.0f }, { 7, 1.0f }, { 5, lowerBound }, { 1, q }, { 0, frequency } };
+}
+
+const GenericVoicing leadVoicing {
+    "SybrandLeadTable", 1024, 8, 0.8f, 0.0060455212f,
+    driveGain, driveMaster, drivePresence, driveDepth, unit, driveMid, unit,
+    0.6f, 2.0f, 0.05f,
+    tubes (0.75f, 8.0f, true), toneStack, power (8250.0f, 0.33f, 175.0f, 0.7f), inputCap (35.0f, 0.1f, 350.04f),
+    { { 1, 11, 5.14f } } };
+
+const GenericVoicing crunchVoicing {
+    "SybrandCrunchTable", 1024, 5, 1.4f, 0.011126024f,
+    driveGain, driveMaster, drivePresence, driveDepth, unit, driveMid, unit,
+    0.25f, 2.0f, 0.05f,
+    tubes (0.75f, 8.0f, false), toneStack, power (8250.0f, 0.33f, 175.0f, 0.7f), inputCap (35.0f, 0.1f, 350.04f),
+    { { 1, 11, 5.14f } } };
+
+const GenericVoicing cleanVoicing {
+    "SybrandCleanTable", 512, 3, 0.01535f, 0.05595585f,
+    { 0.0f, 153.0f, 0.60876203f }, { 0.0f, 0.18f, 0.31546488f }, { -8.0f, 15.0f, 0.65635663f },
+    { -11.0f, 6.0f, 1.5922776f }, unit, { 0.2f, 0.85f, 0.89647728f }, unit,
+    0.6f, 8.0f, 0.05f,
+    tubes (0.25f, 2.0f, false), toneStack, power (8750.0f, 0.35f, 204.0f, 0.35f), inputCap (90.0f, 0.36f, 150.04f),
+    { { 1, 11, 5.14f } } };
+
+const juce::String gainId ("gain"), bassId ("bass"), midId ("mid"), trebleId ("treble"), resonanceId ("resonance"),
+    presenceId ("presence"), masterId ("master"), lowId ("low"), highId ("high"), focusId ("focus"), depthId ("depth");
+} // namespace
+
+SybrandChannel::SybrandChannel (const GenericVoicing& voicing, Shape s) : VoicedChannel (voicing), shape (s)
+{
+    lowBand.setParameter (2, 200.0f);
+    lowBand.setParameter (3, 1000.0f);
+    highBand.setParameter (2, 5200.0f);
+    highBand.setParameter (3, 800.0f);
+
+    for (const auto* id : { &gainId, &bassId, &midId, &trebleId, &resonanceId, &presenceId })
+        parameterChanged (*id, 5.0f);
+    parameterChanged (masterId, 2.5f);
+}
+
+float SybrandChannel::masterPositionFor (float knob) const noexcept
+{
+    if (! shape.taperedMaster || knob >= 5.0f)
+        return knob / 10.0f;
+    return ChannelEngine::mapClamped (leadMasterRange, knob / 5.0f) / 10.0f;
+}
+
+void SybrandChannel::parameterChanged (const juce::String& parameterId, float value)
+{
+    const float v = value / 10.0f;
+    if (parameterId == bassId || parameterId == midId || parameterId == trebleId || parameterId == gainId
+        || parameterId == presenceId)
+    {
+        GenericAmpChannel::parameterChanged (parameterId, value);
+    }
+    else if (parameterId == resonanceId)
+    {
+        GenericAmpChannel::parameterChanged (depthId, value);
+    }
+    else if (parameterId == masterId)
+    {
+        GenericAmpChannel::parameterChanged (masterId, masterPositionFor (value) * 10.0f);
+    }
+    else if (parameterId == lowId)
+    {
+        lowBand.setParameter (0, v);
+    }
+    else if (parameterId == highId)
+    {
+        highBand.setParameter (1, v);
+    }
+    else if (parameterId == focusId)
+    {
+        toneStacks.setParameter (2, ChannelEngine::mapClamped (focusRange, v));
+        const float f = v < 0.5f ? 0.5f : std::min (v, 1.0f);
+        focusGain.store (1.0f - shape.focusGainDepth * (f - 0.5f), std::memory_order_relaxed);
+    }
+}
+
+void SybrandChannel::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    lowBand.prepare ((float) spec.sampleRate);
+    highBand.prepare ((float) spec.sampleRate);
+    GenericAmpChannel::prepare (spec);
+}
+
+void SybrandChannel::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    auto& block = context.getOutputBlock();
+
+    block.multiplyBy (std::abs (inputGain));
+    inputCaps.process (context);
+    convolution.processPre (context, 1.0f);
+    lowBand.process (context);
+    highBand.process (context);
+    tubes.process (context);
+    toneStacks.process (context);
+    block.multiplyBy (focusGain.load (std::memory_order_relaxed));
+    ChannelEngine::runPowerSection (*this, context);
+    convolution.processPost (context, 1.0f);
+    block.multiplyBy (outputGain);
+}
+
+SybrandLead::SybrandLead() : SybrandChannel (leadVoicing, { true, 0.5f }) {}
+SybrandCrunch::SybrandCrunch() : SybrandChannel (crunchVoicing, { false, 0.0f }) {}
+SybrandClean::SybrandClean() : SybrandChannel (cleanVoicing, { false, 1.0f }) {}
+
+//==============================================================================
+const AmpGearFrame::Model SybrandProcessor::model { "Sybrand", "Sybrand", sybrandParameters, "Sybrand" };
+
+SybrandProcessor::SybrandProcessor()
+    : ChannelAmpGear (model),
+      channelSwitcher (&panelRebuildRequest, { &lead, &crunch, &clean }, 0, builtInLayout(), { "_LD_", "_CR_", "_CL_" },
+                       { "gain", "bass", "mid", "treble", "resonance", "presence", "master", "low", "high", "focus" })
+{
+    useSwitcher (channelSwitcher, true);
+    attachParameters();
+    startAtParameterValues ({ "channel" });
+}
+
+SybrandProcessor::~SybrandProcessor()
+{
+    detachParameters();
+}
+
+SybrandChannel& SybrandProcessor::getChannel (int index) noexcept
+{
+    return index == 0 ? static_cast<SybrandChannel&> (lead)
+                      : index == 1 ? static_cast<SybrandChannel&> (crunch) : static_cast<SybrandChannel&> (clean);
+}

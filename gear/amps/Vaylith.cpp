@@ -1,0 +1,212 @@
+#include "gear/amps/Vaylith.h"
+#include "gear/amps/AmpEngineKit.h"
+#include "core/base/BuiltInParameters.h"
+#include "resources/tables/CharacterTables.h"
+
+using ChannelEngine::Setting;
+
+namespace
+{
+const char* const vaylithParameters = BuiltInParameters::find ("Vaylith");
+} // namespace
+
+struct VaylithChannel::Voicing
+{
+    const char* prefix;
+    const char* table;
+    float biasShift;
+    std::vector<Setting> tone, power;
+    float midCentre, trebleCentre;   // centres of the mid and treble tapers (treble: 0.5 is linear)
+    juce::Array<float> aggrGroups, reactGroups;
+};
+
+namespace
+{
+const VaylithChannel::Voicing voicings[] = {
+    { "_LD_", "VaylithTableA", 0.075f,
+      { { 0, 0.54f }, { 1, 0.56f }, { 2, 0.34f }, { 3, 1375.22f }, { 4, 8.2f }, { 5, 708.778f }, { 6, 198.809f },
+        { 7, 0.53f }, { 8, 0.85f } },
+      { { 3, 80.0f }, { 0, 9.5f }, { 9, 0.5f } },
+      0.4f, 0.25f,
+      { 6.0f, 1120.812f, 0.28f, 16.775946f, 1.0f },
+      { 6.0f, 6381.172f, 0.33449927f, 2.9058084f, 1.0f, 6.0f, 1036.679f, 0.3743162f, -3.9036078f, 1.0f } },
+    { "_CR_", "VaylithTableB", 0.045f,
+      { { 0, 0.3f }, { 1, 0.7f }, { 2, 0.36f }, { 3, 1821.65f }, { 4, 8.0f }, { 5, 484.363f }, { 6, 219.22f },
+        { 7, 0.5f }, { 8, 0.5f } },
+      { { 3, 50.0f }, { 0, 12.5f }, { 9, 0.5f }, { 8, 6.0f }, { 7, 6.0f }, { 5, 6000.0f }, { 6, 300.0f } },
+      0.5f, 0.5f,
+      { 6.0f, 1505.81f, 0.28f, 12.775946f, 1.0f },
+      { 6.0f, 114.837f, 1.041987f, -5.3581176f, 1.0f, 6.0f, 17014.457f, 0.68f, 2.97283f, 1.0f,
+        6.0f, 487.177f, 1.4277486f, -2.442677f, 1.0f, 7.0f, 26.428f, 0.5840463f, -2.4168048f, 1.0f,
+        8.0f, 1557.093f, 0.58790106f, -5.04137f, 1.0f } },
+};
+
+enum Knob { gain, bass, mid, treble, master, resonance, presence };
+const char* const knobNames[] = { "gain", "bass", "mid", "treble", "master", "resonance", "presence" };
+
+juce::NormalisableRange<float> taper (float start, float centre)
+{
+    return centre == 0.5f * (start + 1.0f) ? juce::NormalisableRange<float> (start, 1.0f)
+                                           : ampkit::centredRange (start, 1.0f, centre);
+}
+} // namespace
+
+VaylithChannel::VaylithChannel (Kind k)
+    : StageKitChannel (53.0f, true, 8000.0f, voicings[(int) k].biasShift),
+      kind (k),
+      voicing (voicings[(int) k]),
+      trebleFrequency (k == Kind::vntg ? 1375.22f : 1821.65f),
+      mainConvolution (CharacterTables::get (voicing.table), 1024),
+      capConvolution (CharacterTables::get ("VaylithTableC"), 1024),
+      bassRange (0.0f, 1.0f),
+      midRange (ampkit::centredRange (0.12f, 1.0f, voicing.midCentre)),
+      trebleRange (taper (0.0f, voicing.trebleCentre)),
+      aggrFilters (voicing.aggrGroups),
+      reactFilters (voicing.reactGroups)
+{
+    for (size_t i = 0; i < ids.size(); ++i)
+        ids[i] = juce::String (voicing.prefix) + knobNames[i];
+
+    for (const auto& s : voicing.tone)
+        toneStack.setParameter (s.index, s.value);
+    for (const auto& s : voicing.power)
+        powerAmp.setParameter (s.index, s.value);
+
+    for (auto knob : { gain, bass, mid, treble, resonance, presence })
+        parameterChanged (ids[(size_t) knob], 5.0f);
+}
+
+float VaylithChannel::vintageTrebleFrequency (float knob) noexcept
+{
+    const float v = knob / 10.0f;
+    return (float) ((double) std::abs (4600.0f * v - 2300.0f) + 1375.22);
+}
+
+void VaylithChannel::parameterChanged (const juce::String& id, float value)
+{
+    const float v = value / 10.0f;
+
+    if (id == "aggr")
+        aggrOn.store (value == 1.0f, std::memory_order_relaxed);
+    else if (id == "react")
+        reactOn.store (value == 1.0f, std::memory_order_relaxed);
+    else if (id == "cap")
+        capOn.store (value == 1.0f, std::memory_order_relaxed);
+    else if (id == ids[bass])
+        toneStack.setParameter (12, ampkit::mapKnob (bassRange, v));
+    else if (id == ids[mid])
+        toneStack.setParameter (13, ampkit::mapKnob (midRange, v));
+    else if (id == ids[treble])
+    {
+        if (kind == Kind::vntg)
+        {
+            trebleFrequency.store (vintageTrebleFrequency (value), std::memory_order_relaxed);
+            toneStack.setParameter (3, trebleFrequency.load (std::memory_order_relaxed));
+        }
+        toneStack.setParameter (11, ampkit::mapKnob (trebleRange, v));
+    }
+    else if (id == ids[gain])
+        gainStages.setGain (v);
+    else if (id == ids[master])
+        applyMaster (value, 10.0f);
+    else if (kind == Kind::mdrn && id == ids[resonance])
+        powerAmp.setParameter (11, v);
+    else if (kind == Kind::mdrn && id == ids[presence])
+        powerAmp.setParameter (12, v);
+}
+
+void VaylithChannel::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    prepareCore (spec);
+    aggrFilters.prepare (spec);
+    reactFilters.prepare (spec);
+    mainConvolution.prepare (spec);
+    capConvolution.prepare (spec);
+    toneStack.prepare ((float) spec.sampleRate);
+    powerAmp.prepare ((float) spec.sampleRate);
+}
+
+void VaylithChannel::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    if (kind == Kind::vntg)
+        processVintage (context);
+    else
+        processModern (context);
+}
+
+void VaylithChannel::processVintage (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    auto& block = context.getOutputBlock();
+
+    block.multiplyBy (0.8f * 0.05f);
+    if (capOn.load (std::memory_order_relaxed))
+    {
+        block.multiplyBy (3.0f);
+        capConvolution.processPost (context, 1.0f);
+    }
+    else
+    {
+        mainConvolution.processPre (context, 1.0f);
+    }
+    if (aggrOn.load (std::memory_order_relaxed))
+    {
+        block.multiplyBy (0.4f);
+        aggrFilters.process (context);
+    }
+    ampCore.process (context);
+    toneStack.process (context);
+    if (reactOn.load (std::memory_order_relaxed))
+        reactFilters.process (context);
+    powerAmp.process (context);
+    mainConvolution.processPost (context, 1.0f);
+    block.multiplyBy (0.75f);
+}
+
+void VaylithChannel::processModern (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    auto& block = context.getOutputBlock();
+
+    block.multiplyBy (4.6f * 0.5f * 0.01f);
+    if (aggrOn.load (std::memory_order_relaxed))
+    {
+        block.multiplyBy (0.4f);
+        aggrFilters.process (context);
+    }
+    if (capOn.load (std::memory_order_relaxed))
+        capConvolution.processPre (context, 1.0f);
+    else
+        mainConvolution.processPre (context, 1.0f);
+    ampCore.process (context);
+    toneStack.process (context);
+    if (reactOn.load (std::memory_order_relaxed))
+    {
+        block.multiplyBy (1.6f);
+        reactFilters.process (context);
+    }
+    block.multiplyBy (0.018f);
+    powerAmp.process (context);
+    mainConvolution.processPost (context, 1.0f);
+    block.multiplyBy (8.2f * 1.45f);
+}
+
+//==============================================================================
+const AmpGearFrame::Model VaylithProcessor::model { "Vaylith", "Vaylith", vaylithParameters, "Vaylith" };
+
+VaylithProcessor::VaylithProcessor()
+    : ChannelAmpGear (model),
+      channelSwitcher ({ &vintage, &modern }, 1)
+{
+    useSwitcher (channelSwitcher, false);
+    attachParameters();
+}
+
+VaylithProcessor::~VaylithProcessor()
+{
+    detachParameters();
+}
+
+void VaylithProcessor::processAmp (juce::dsp::ProcessContextReplacing<float>& context)
+{
+    channelSwitcher.process (context);
+    context.getOutputBlock().multiplyBy (0.6f);
+}

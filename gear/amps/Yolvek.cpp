@@ -1,0 +1,127 @@
+#include "gear/amps/Yolvek.h"
+#include "core/base/BuiltInParameters.h"
+#include "dsp/DspMath.h"
+
+using ChannelEngine::GenericVoicing;
+using ChannelEngine::RangeData;
+using ChannelEngine::Setting;
+
+namespace
+{
+const char* const yolvekParameters = BuiltInParameters::find ("Yolvek");
+
+constexpr RangeData unit { 0.0f, 1.0f, 1.0f };
+
+const std::vector<Setting> toneStack { { 0, 0.65f }, { 1, 0.65f }, { 2, 0.4f }, { 3, 1243.63f }, { 4, 10.179f },
+                                       { 5, 423.208f }, { 6, 273.921f }, { 7, 0.5f }, { 8, 0.17f } };
+const std::vector<Setting> powerAmp { { 3, 0.0f }, { 6, 2.0f }, { 7, 0.33f }, { 8, 8250.0f }, { 10, 0.7f }, { 11, 175.0f } };
+
+const GenericVoicing leadVoicing {
+    "YolvekLeadTable", 1024, 8, 0.5f, 0.007371f,
+    { 0.0f, 73.0f, 0.2774031f }, { 0.0f, 0.028f, 2.060042f }, { -8.0f, 11.0f, 0.8013286f }, { -11.0f, 3.8f, 2.335937f },
+    unit, { 0.17f, 1.0f, 0.751515f }, unit,
+    0.6f, 2.0f, 0.05f,
+    { { 0, 0.16f }, { 1, 1.11f }, { 2, 6.0f }, { 4, 0.75f }, { 5, 3.0f }, { 7, 0.0f }, { 8, 0.0f }, { 9, 3.0f },
+      { 10, 1.5f }, { 11, 1.0f }, { 12, 2.0f }, { 13, 20.0f }, { 14, 19914.9f } },
+    toneStack, powerAmp,
+    { { 0, 350.04f }, { 1, 0.01f }, { 2, 1.0f }, { 3, 3.0f }, { 5, 35.0f }, { 6, 6.0f }, { 7, 1.0f } },
+    { { 1, 11, 5.14f } } };
+
+const GenericVoicing crunchVoicing {
+    "YolvekCrunchTable", 1024, 3, 0.5f, 0.04914f,
+    { 0.0f, 10.0f, 0.5757166f }, { 0.0f, 0.028f, 2.060042f }, { -8.0f, 11.0f, 0.8013286f }, { -11.0f, 3.8f, 2.335937f },
+    unit, { 0.17f, 1.0f, 0.751515f }, unit,
+    0.6f, 2.0f, 0.05f,
+    { { 0, 0.16f }, { 1, 1.11f }, { 2, 3.0f }, { 4, 0.2f }, { 5, 3.0f }, { 7, 0.0f }, { 8, 0.0f }, { 9, 3.0f },
+      { 10, 1.0f }, { 11, 1.0f } },
+    toneStack, powerAmp,
+    { { 0, 350.04f }, { 1, 0.1f }, { 2, 1.0f }, { 3, 3.0f }, { 5, 4.0f }, { 6, 6.0f }, { 7, 1.0f } },
+    { { 1, 11, 1.14f } } };
+
+const juce::NormalisableRange<float> masterTaper { 0.0f, 1.0f, 0.0001f, 0.1879018f };
+
+const juce::String gainId ("gain"), bassId ("bass"), midId ("mid"), trebleId ("treble"), depthId ("depth"),
+    presenceId ("presence"), masterId ("master"), wideId ("wide"), aggressionId ("agrr");
+} // namespace
+
+YolvekChannel::YolvekChannel (const GenericVoicing& voicing) : VoicedChannel (voicing)
+{
+    for (const auto* id : { &gainId, &bassId, &midId, &trebleId, &depthId, &presenceId })
+        parameterChanged (*id, 5.0f);
+    parameterChanged (masterId, 2.5f);
+}
+
+float YolvekChannel::masterPositionFor (float knob) noexcept
+{
+    return ChannelEngine::mapClamped (masterTaper, knob / 10.0f);
+}
+
+float YolvekChannel::aggressionGain (int position) noexcept
+{
+    switch (position)
+    {
+        case 0: return 1.5f;
+        case 1: return 3.5f;
+        case 2: return 8.68f;
+        default: return -1.0f;
+    }
+}
+
+void YolvekChannel::parameterChanged (const juce::String& parameterId, float value)
+{
+    if (parameterId == masterId)
+    {
+        GenericAmpChannel::parameterChanged (masterId, masterPositionFor (value) * 10.0f);
+    }
+    else if (parameterId == wideId)
+    {
+        setTubeParameter (2, value > 0.0f ? 8.0f : 6.0f);
+    }
+    else if (parameterId == aggressionId)
+    {
+        const float gain = aggressionGain (ModellingDSP::KorvaneDSP::truncToInt (value));
+        if (gain > 0.0f && getNumTubeStages() >= 2)
+            setTubeStageParameter (1, 10, gain);
+    }
+    else if (parameterId == gainId || parameterId == bassId || parameterId == midId || parameterId == trebleId
+             || parameterId == depthId || parameterId == presenceId)
+    {
+        GenericAmpChannel::parameterChanged (parameterId, value);
+    }
+}
+
+YolvekLead::YolvekLead() : YolvekChannel (leadVoicing) {}
+YolvekCrunch::YolvekCrunch() : YolvekChannel (crunchVoicing) {}
+
+//==============================================================================
+const AmpGearFrame::Model YolvekProcessor::model { "Yolvek", "Yolvek", yolvekParameters, "Yolvek" };
+
+YolvekProcessor::YolvekProcessor()
+    : ChannelAmpGear (model),
+      channelSwitcher (&panelRebuildRequest, { &lead, &crunch }, 0, builtInLayout(), { "_LD_", "_CR_" },
+                       { "gain", "bass", "mid", "treble", "depth", "presence", "master", "wide", "agrr" })
+{
+    useSwitcher (channelSwitcher, true);
+    attachParameters();
+    // The knobs' values reach the channels, so the master plays its knob from the start
+    // (the channel constructors leave it at 2.5 under a default of 5). The switches keep
+    // the channels' own voicing until first moved.
+    startAtParameterValues ({ "a", "b", "_LD_wide", "_CR_wide", "_LD_agrr", "_CR_agrr" });
+}
+
+YolvekProcessor::~YolvekProcessor()
+{
+    detachParameters();
+}
+
+void YolvekProcessor::handleParameter (const juce::String& parameterId, float value)
+{
+    if (value == 1.0f)
+    {
+        if (parameterId == "a")
+            channelSwitcher.parameterChanged (channelSwitcher.channelParameterId, 0.0f);
+        else if (parameterId == "b")
+            channelSwitcher.parameterChanged (channelSwitcher.channelParameterId, 1.0f);
+    }
+    channelSwitcher.parameterChanged (parameterId, value);
+}

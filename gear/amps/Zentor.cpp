@@ -1,0 +1,174 @@
+#include "gear/amps/Zentor.h"
+#include "gear/amps/AmpEngineKit.h"
+#include "core/base/BuiltInParameters.h"
+
+namespace
+{
+const char* const zentorParameters = BuiltInParameters::find ("Zentor");
+
+struct Band
+{
+    const char* id;
+    float q, initialDb;
+};
+// In chain order, matching ZentorChannel::bandFrequencies.
+const Band bandData[ZentorChannel::numBands] = {
+    { "lowband", 1.0f, 5.0f }, { "lowmidband", 1.0f, 2.0f }, { "midband", 1.0f, -4.0f },
+    { "himidband", 0.5f, 2.0f }, { "hiband", 0.5f, -1.0f },
+};
+
+enum Id { eqSwitch, bass, mid, treble, gain1, gain2, bassShift, trebleShift, bright };
+const char* const rhythmIds[] = { "eq2", "bassrhythm", "midrhythm", "treblerhythm", "gain1rhythm", "gain2rhythm",
+                                  "shiftbassrhythm", "shifttreblerhythm", "briterhythm" };
+const char* const leadIds[] = { "eq", "basslead", "midlead", "treblelead", "gain1lead", "gain2lead",
+                                "shiftbasslead", "shifttreblelead", "britelead" };
+
+const juce::Array<float> inputGroups { 0.0f, 4804.732f, 0.5007414f, 0.0f, 1.0f };
+const juce::Array<float> outputGroups { 6.0f, 85.82f, 0.6354609f, 4.583155f, 1.0f, 8.0f, 813.374f, 0.5663596f, 4.840004f, 1.0f };
+
+const juce::String depthId ("depth"), presenceId ("presence"), masterId ("master");
+} // namespace
+
+ZentorChannel::ZentorChannel (Kind k)
+    : StageKitChannel (53.0f, k == Kind::lead, 8000.0f, k == Kind::lead ? 0.0745f : 0.001745f),
+      kind (k),
+      gain1Range (k == Kind::lead ? ampkit::centredRange (0.0f, 10.0f, 2.2f) : ampkit::centredRange (0.0f, 4.0f, 0.9f)),
+      gain2Range (ampkit::centredRange (0.0f, 8.79f, 6.71f)),
+      inputFilter (inputGroups),
+      outputFilter (outputGroups),
+      eqOn (k == Kind::lead)
+{
+    for (int b = 0; b < numBands; ++b)
+        bands.add (new ModellingDSP::KorvaneDSP::StereoProcessor<ModellingDSP::KorvaneDSP::Filter> (
+            6, bandFrequencies[b], bandData[b].q, bandData[b].initialDb));
+
+    const auto& names = k == Kind::lead ? leadIds : rhythmIds;
+    for (size_t i = 0; i < ids.size(); ++i)
+        ids[i] = names[i];
+
+    const std::pair<int, float> tone[] = { { 0, k == Kind::lead ? 0.65f : 0.35f }, { 1, k == Kind::lead ? 0.27f : 0.5f },
+                                           { 2, 0.5f }, { 3, 1877.09f }, { 4, 55.91f }, { 5, 326.342f },
+                                           { 6, 175.327f }, { 7, k == Kind::lead ? 0.12f : 0.5f }, { 8, 0.12f } };
+    for (auto [index, value] : tone)
+        toneStack.setParameter (index, value);
+
+    const std::pair<int, float> power[] = { { 3, 22.0f }, { 0, 60.5f }, { 9, 0.5f }, { 8, 6.0f },
+                                            { 7, 6.0f }, { 5, 6000.0f }, { 6, 300.0f } };
+    for (auto [index, value] : power)
+        powerAmp.setParameter (index, value);
+
+    if (k == Kind::rhythm)
+    {
+        parameterChanged (ids[gain2], 5.0f);
+        parameterChanged (ids[gain1], 3.0f);
+    }
+    else
+    {
+        parameterChanged (ids[gain1], 5.0f);
+        parameterChanged (ids[gain2], 5.0f);
+    }
+    for (const juce::String* id : std::initializer_list<const juce::String*> { &ids[bass], &ids[mid], &ids[treble], &depthId, &presenceId, &masterId })
+        parameterChanged (*id, 5.0f);
+}
+
+float ZentorChannel::gainPositionFor (float knob) const noexcept
+{
+    const float v = knob / 10.0f;
+    return kind == Kind::rhythm ? ampkit::mapKnob (gain2Range, v) / 10.0f : v;
+}
+
+float ZentorChannel::midWeightFor (float knob) const noexcept
+{
+    return ampkit::mapKnob (gain1Range, knob / 10.0f) / 10.0f;
+}
+
+void ZentorChannel::parameterChanged (const juce::String& id, float value)
+{
+    const float v = value / 10.0f;
+
+    for (int b = 0; b < numBands; ++b)
+        if (id == bandData[b].id)
+        {
+            bands.getUnchecked (b)->setParameter (3, value);
+            return;
+        }
+
+    if (id == ids[eqSwitch])
+        eqOn.store (value == 1.0f, std::memory_order_relaxed);
+    else if (id == ids[bass])
+        toneStack.setParameter (12, juce::jlimit (0.0f, 1.0f, v));
+    else if (id == ids[mid])
+        toneStack.setParameter (13, juce::jlimit (0.0f, 1.0f, v));
+    else if (id == ids[treble])
+        toneStack.setParameter (11, juce::jlimit (0.0f, 1.0f, v));
+    else if (id == ids[trebleShift])
+        toneStack.setParameter (3, value == 1.0f ? 480.0f : 1877.09f);
+    else if (id == ids[bassShift])
+    {
+        toneStack.setParameter (4, value == 1.0f ? 33.1f : 55.91f);
+        toneStack.setParameter (8, value == 1.0f ? 0.3f : 0.12f);
+    }
+    else if (id == ids[bright])
+        setCapFilter (value == 0.0f);
+    else if (id == ids[gain1])
+        toneStack.setParameter (2, midWeightFor (value));
+    else if (id == ids[gain2])
+        gainStages.setGain (gainPositionFor (value));
+    else if (id == depthId)
+        powerAmp.setParameter (11, v);
+    else if (id == presenceId)
+        powerAmp.setParameter (12, v);
+    else if (id == masterId)
+        applyMaster (value, 7.5f);
+}
+
+void ZentorChannel::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    const auto rate = (float) spec.sampleRate;
+    prepareCore (spec);
+    outputFilter.prepare (spec);
+    toneStack.prepare (rate);
+    powerAmp.prepare (rate);
+    inputFilter.prepare (spec);
+    for (auto* band : bands)
+        band->prepare (rate);
+}
+
+void ZentorChannel::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    auto& block = context.getOutputBlock();
+
+    if (kind == Kind::rhythm)
+        block.multiplyBy (0.03f * 0.05f);
+    inputFilter.process (context);
+    toneStack.process (context);
+    ampCore.process (context);
+    if (eqOn.load (std::memory_order_relaxed))
+        for (auto* band : bands)
+            band->process (context);
+    powerAmp.process (context);
+    block.multiplyBy (kind == Kind::rhythm ? 0.14f * 2.3f : 0.14f);
+    outputFilter.process (context);
+}
+
+//==============================================================================
+const AmpGearFrame::Model ZentorProcessor::model { "Zentor", "Zentor", zentorParameters, "Zentor" };
+
+ZentorProcessor::ZentorProcessor()
+    : ChannelAmpGear (model),
+      channelSwitcher ({ &rhythm, &lead }, 1)
+{
+    useSwitcher (channelSwitcher, false);
+    attachParameters();
+}
+
+ZentorProcessor::~ZentorProcessor()
+{
+    detachParameters();
+}
+
+void ZentorProcessor::processAmp (juce::dsp::ProcessContextReplacing<float>& context)
+{
+    channelSwitcher.process (context);
+    context.getOutputBlock().multiplyBy (0.32f);
+}
