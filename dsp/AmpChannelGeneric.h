@@ -46,6 +46,10 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void setOversampling (int factorIndex) override;
 
+    // The signal path with the convolutions and the tube cascade each run or left out (the
+    // reduced forms of the engine); process runs it whole.
+    void processChain (const juce::dsp::ProcessContextReplacing<float>& context, bool withConvolution, bool withTubes);
+
     // Block settings for the constructors of the models.
     void setTubeParameter (int index, float value);                 // every Tube of every stage
     void setTubeStageParameter (int stage, int index, float value); // both Tubes of one stage
