@@ -1,5 +1,5 @@
 #include "gear/collection/PalomberProcessor.h"
-#include "core/base/BuiltInLayouts.h"
+#include "gear/collection/CollectionPanels.h"
 #include "gui/toolkit/EmbeddedResources.h"
 #include <cmath>
 
@@ -30,8 +30,10 @@ PalomberProcessor::PalomberProcessor (const juce::String& name)
       model (makeModel (row)),
       parameters (*this, name.replaceCharacter (' ', '_'), collectionParameterDocument())
 {
+    // The knobs at mid travel once more, and "depth" at its default so that the power amp's
+    // depth matches the knob from the first block.
     if (model != nullptr)
-        for (auto* id : { "gain", "bass", "mid", "treble", "presence" })
+        for (auto* id : { "gain", "bass", "mid", "treble", "presence", "depth" })
             model->parameterChanged (id, 5.0f);
 
     for (const auto& id : parameters.parameterIds)
@@ -80,7 +82,5 @@ void PalomberProcessor::setOversampling (int choice)
 
 juce::String PalomberProcessor::getLayoutXml()
 {
-    if (row == nullptr)
-        return {};
-    return BuiltInLayouts::find (displayName);
+    return Collection::panelLayoutFor (displayName);
 }

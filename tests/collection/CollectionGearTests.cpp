@@ -163,7 +163,7 @@ TEST (CollectionGear, NonFiniteKnobValuesNeverReachTheModel)
     }
     EXPECT_EQ (inputCapGain (model), before);
     EXPECT_TRUE (std::isfinite (model.getMasterMapped()));
-    EXPECT_FALSE (wasPosted (model.powerAmps, 12));
+    EXPECT_EQ (powerAmp (model, 12), 0.0f);   // depth at 5: 0 dB
 
     gear->prepare ({ 44100.0, 256, 2 });
     juce::AudioBuffer<float> buffer (2, 256);
@@ -305,14 +305,14 @@ TEST (CollectionGear, PedalMasterIsALevelFrom0p04To2)
     EXPECT_NEAR (at10 / at5, 2.0f * juce::Decibels::decibelsToGain (7.8f), 0.02f * at10 / at5);
 }
 
-TEST (CollectionGear, DepthAndToneAreNotSentAtConstruction)
+TEST (CollectionGear, DepthStartsAtItsKnobAndToneChangesNothing)
 {
     auto gear = makeCollectionGear ("Wistral");
     auto& model = modelOf (*gear);
-    EXPECT_FALSE (wasPosted (model.powerAmps, 12));
     EXPECT_FLOAT_EQ (inputCapGain (model), 150.0f);
-    set (*gear, "depth", 5.0f);
     EXPECT_NEAR (powerAmp (model, 12), 4.0f, 1.0e-4f);
+    set (*gear, "depth", 10.0f);
+    EXPECT_NEAR (powerAmp (model, 12), 6.0f, 1.0e-4f);
 
     // "tone" and "power" reach the model and change nothing.
     const float mapped = model.getMasterMapped();
