@@ -141,8 +141,15 @@ void GenericAmpChannel::parameterChanged (const juce::String& parameterId, float
 
 void GenericAmpChannel::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    convolution.prepare (spec);
-    tubes.prepare (spec);
+    prepareChain (spec, true, true);
+}
+
+void GenericAmpChannel::prepareChain (const juce::dsp::ProcessSpec& spec, bool withConvolution, bool withTubes)
+{
+    if (withConvolution)
+        convolution.prepare (spec);
+    if (withTubes)
+        tubes.prepare (spec);
     const auto rate = (float) spec.sampleRate;
     powerAmps.prepare (rate);
     toneStacks.prepare (rate);

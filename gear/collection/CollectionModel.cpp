@@ -97,14 +97,7 @@ void CollectionModel::parameterChanged (const juce::String& parameterId, float v
 
 void CollectionModel::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    if (runsConvolution())
-        convolution.prepare (spec);
-    if (runsTubes())
-        tubes.prepare (spec);
-    const auto rate = (float) spec.sampleRate;
-    powerAmps.prepare (rate);
-    toneStacks.prepare (rate);
-    inputCaps.prepare (rate);
+    prepareChain (spec, runsConvolution(), runsTubes());
 }
 
 void CollectionModel::setOversampling (int factorIndex)
