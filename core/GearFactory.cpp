@@ -1,6 +1,7 @@
 #include "core/GearFactory.h"
 #include "core/StandInGear.h"
 #include "gear/amps/AmpGearFactory.h"
+#include "gear/collection/PalomberProcessor.h"
 #include "players/PlayerGearFactory.h"
 #include "cabinet/CabinetGear.h"
 #include "gear/effects/EffectGearFactory.h"
@@ -138,9 +139,8 @@ std::unique_ptr<GearProcessor> createGear (const juce::String& modelId)
             return build (m.id, m.displayName);
 
     // Collection models: a display name, written with "_" for each blank or with the blanks.
-    const auto displayName = modelId.replaceCharacter ('_', ' ');
-    if (collectionAmpNames.contains (displayName) || collectionPedalNames.contains (displayName))
-        return standIn (displayName.replaceCharacter (' ', '_'), displayName);
+    if (auto gear = createCollectionGear (modelId))
+        return gear;
 
     const auto id = modelId.removeCharacters (" ");
     if (id.isEmpty() || id == "none" || id == "blank" || id == "None")

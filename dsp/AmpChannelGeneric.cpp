@@ -56,12 +56,19 @@ float GenericAmpChannel::masterBoostFor (float master) const noexcept
 
 void GenericAmpChannel::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
+    processChain (context, true, true);
+}
+
+void GenericAmpChannel::processChain (const juce::dsp::ProcessContextReplacing<float>& context, bool withConvolution, bool withTubes)
+{
     auto& block = context.getOutputBlock();
 
     block.multiplyBy (std::abs (inputGain));
     inputCaps.process (context);
-    convolution.processPre (context, 1.0f);
-    tubes.process (context);
+    if (withConvolution)
+        convolution.processPre (context, 1.0f);
+    if (withTubes)
+        tubes.process (context);
 
     if (toneStackOn == 1)
         toneStacks.process (context);
@@ -79,7 +86,8 @@ void GenericAmpChannel::process (const juce::dsp::ProcessContextReplacing<float>
             block.multiplyBy (boost);
     }
 
-    convolution.processPost (context, 1.0f);
+    if (withConvolution)
+        convolution.processPost (context, 1.0f);
     block.multiplyBy (outputGain);
 }
 
@@ -133,8 +141,15 @@ void GenericAmpChannel::parameterChanged (const juce::String& parameterId, float
 
 void GenericAmpChannel::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    convolution.prepare (spec);
-    tubes.prepare (spec);
+    prepareChain (spec, true, true);
+}
+
+void GenericAmpChannel::prepareChain (const juce::dsp::ProcessSpec& spec, bool withConvolution, bool withTubes)
+{
+    if (withConvolution)
+        convolution.prepare (spec);
+    if (withTubes)
+        tubes.prepare (spec);
     const auto rate = (float) spec.sampleRate;
     powerAmps.prepare (rate);
     toneStacks.prepare (rate);

@@ -46,6 +46,11 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void setOversampling (int factorIndex) override;
 
+    // The signal path with the convolutions and the tube cascade each run (and prepared) or left
+    // out (the reduced forms of the engine); process and prepare take it whole.
+    void processChain (const juce::dsp::ProcessContextReplacing<float>& context, bool withConvolution, bool withTubes);
+    void prepareChain (const juce::dsp::ProcessSpec& spec, bool withConvolution, bool withTubes);
+
     // Block settings for the constructors of the models.
     void setTubeParameter (int index, float value);                 // every Tube of every stage
     void setTubeStageParameter (int stage, int index, float value); // both Tubes of one stage

@@ -22,6 +22,10 @@ public:
 
     void deliverSettings();
 
+    // What the block was last told by index (0 and false for an index never set).
+    float getPostedParameter (int index) const noexcept { return index < numIndexes ? mailbox.lastPosted (index) : 0.0f; }
+    bool wasParameterPosted (int index) const noexcept { return index < numIndexes && mailbox.wasPosted (index); }
+
 private:
     void applyIndex (int index, float value);
     void applyName (int nameIndex, float value);

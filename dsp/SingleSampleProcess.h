@@ -135,7 +135,16 @@ public:
     {
         jassert (slot >= 0 && slot < NumSlots);
         values[(size_t) slot].store (value, std::memory_order_relaxed);
+        posted.fetch_or (std::uint64_t (1) << slot, std::memory_order_relaxed);
         pending.fetch_or (std::uint64_t (1) << slot, std::memory_order_release);
+    }
+
+    // The last value posted to a slot, and whether one ever was (for owners and tests that
+    // check what a block was told).
+    float lastPosted (int slot) const noexcept { return isSlot (slot) ? values[(size_t) slot].load (std::memory_order_relaxed) : 0.0f; }
+    bool wasPosted (int slot) const noexcept
+    {
+        return isSlot (slot) && (posted.load (std::memory_order_relaxed) & (std::uint64_t (1) << slot)) != 0;
     }
 
     bool hasPending() const noexcept { return pending.load (std::memory_order_relaxed) != 0; }
@@ -156,8 +165,11 @@ public:
     }
 
 private:
+    static bool isSlot (int slot) noexcept { return slot >= 0 && slot < NumSlots; }
+
     std::array<std::atomic<float>, (size_t) NumSlots> values;
     std::atomic<std::uint64_t> pending { 0 };
+    std::atomic<std::uint64_t> posted { 0 };
 };
 
 //==============================================================================
@@ -177,6 +189,10 @@ public:
 
     // Applies pending settings now (for owners that read results without processing).
     void deliverSettings() { mailbox.deliver ([this] (int i, float v) { applyParameter (i, v); }); }
+
+    // What the block was last told by index (0 and false for an index never set).
+    float getPostedParameter (int index) const noexcept { return mailbox.lastPosted (index); }
+    bool wasParameterPosted (int index) const noexcept { return mailbox.wasPosted (index); }
 
 protected:
     virtual void applyParameter (int index, float value) = 0;

@@ -1,0 +1,86 @@
+#include "gear/collection/PalomberProcessor.h"
+#include "gear/collection/CollectionPanels.h"
+#include "gui/toolkit/EmbeddedResources.h"
+#include <cmath>
+
+juce::String collectionParameterDocument()
+{
+    return juce::String::fromUTF8 (EmbeddedResources::Collection_xml, EmbeddedResources::Collection_xmlSize);
+}
+
+std::unique_ptr<GearProcessor> createCollectionGear (const juce::String& modelId)
+{
+    const auto displayName = modelId.replaceCharacter ('_', ' ');
+    if (Collection::findModel (displayName) == nullptr)
+        return nullptr;
+    return std::make_unique<PalomberProcessor> (displayName);
+}
+
+namespace
+{
+std::unique_ptr<Collection::CollectionModel> makeModel (const Collection::ModelRow* row)
+{
+    return row != nullptr ? std::make_unique<Collection::CollectionModel> (*row) : nullptr;
+}
+} // namespace
+
+PalomberProcessor::PalomberProcessor (const juce::String& name)
+    : displayName (name),
+      row (Collection::findModel (name)),
+      model (makeModel (row)),
+      parameters (*this, name.replaceCharacter (' ', '_'), collectionParameterDocument())
+{
+    // The knobs at mid travel once more, and "depth" at its default so that the power amp's
+    // depth matches the knob from the first block.
+    if (model != nullptr)
+        for (auto* id : { "gain", "bass", "mid", "treble", "presence", "depth" })
+            model->parameterChanged (id, 5.0f);
+
+    for (const auto& id : parameters.parameterIds)
+        parameters.valueTreeState.addParameterListener (id, this);
+}
+
+PalomberProcessor::~PalomberProcessor()
+{
+    for (const auto& id : parameters.parameterIds)
+        parameters.valueTreeState.removeParameterListener (id, this);
+}
+
+void PalomberProcessor::parameterChanged (const juce::String& parameterId, float value)
+{
+    if (parameterId == "power")
+        power.store (value == 1.0f, std::memory_order_relaxed);
+
+    // A value that is not a number never reaches the model's filters.
+    if (model == nullptr || ! std::isfinite (value))
+        return;
+
+    if (row->pedal && value < pedalGainFloor && parameterId == "gain")
+        value = pedalGainFloor;
+    model->parameterChanged (parameterId, value);
+}
+
+void PalomberProcessor::process (juce::dsp::ProcessContextReplacing<float>& context)
+{
+    if (model == nullptr || ! power.load (std::memory_order_relaxed))
+        return;
+    dualMono.process (context, [this] (const juce::dsp::ProcessContextReplacing<float>& c) { model->process (c); });
+}
+
+void PalomberProcessor::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    dualMono.prepare (spec.sampleRate);
+    if (model != nullptr)
+        model->prepare (spec);
+}
+
+void PalomberProcessor::setOversampling (int choice)
+{
+    if (model != nullptr)
+        model->setOversampling (choice);
+}
+
+juce::String PalomberProcessor::getLayoutXml()
+{
+    return Collection::panelLayoutFor (displayName);
+}
