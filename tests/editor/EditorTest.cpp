@@ -27,8 +27,9 @@ TEST (Editor, SizeComesFromAndReturnsToTheSettings)
     const Case cases[] = {
         { juce::var(), juce::var(), 922 },
         { 1383, 777, 1383 },
-        { 99999999, -5, 7376 },
-        { "junk", juce::var(), 230 },
+        // Sizes that are not numbers within reach give the design size.
+        { 99999999, -5, 922 },
+        { "junk", juce::var(), 922 },
     };
     for (auto& c : cases)
     {
