@@ -1,11 +1,12 @@
 #include "gear/collection/PalomberProcessor.h"
 #include "gear/collection/CollectionPanels.h"
-#include "gui/toolkit/EmbeddedResources.h"
+#include "core/base/BuiltInParameters.h"
 #include <cmath>
 
 juce::String collectionParameterDocument()
 {
-    return juce::String::fromUTF8 (EmbeddedResources::Collection_xml, EmbeddedResources::Collection_xmlSize);
+    // Every collection model shares one document.
+    return juce::String::fromUTF8 (BuiltInParameters::find ("Collection"));
 }
 
 std::unique_ptr<GearProcessor> createCollectionGear (const juce::String& modelId)

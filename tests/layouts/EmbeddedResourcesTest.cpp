@@ -32,7 +32,7 @@ const char* const expectedFileNames[] = {
     "DownIcon.png", "FadersIcon.png", "FolderBackIcon.png", "FolderIcon.png", "FXIcon.png", "HelpIcon.png",
     "HideIcon.png", "HQIcon.png", "Icon45.png", "IRLogo.png", "JackIcon.png", "MidiIcon.png", "PedalIcon.png",
     "PhaseIcon.png", "PowerIcon.png", "PowerIconOff.png", "PowerIconOrange.png", "SearchIcon.png", "TunerIcon.png",
-    "WideIcon.png", "icon.png", "Collection.xml",
+    "WideIcon.png", "icon.png",
 };
 
 // Symbol name of a file name: blanks and dots become "_", "-" is dropped, a leading digit gets a
@@ -89,8 +89,8 @@ CaptureHeader readCapture (const juce::MemoryBlock& bytes)
 
 TEST (EmbeddedResources, TableHoldsTheFilesInOrderWithRuleBasedSymbolNames)
 {
-    ASSERT_EQ (EmbeddedResources::resourceCount, 129);
-    ASSERT_EQ ((int) std::size (expectedFileNames), 129);
+    ASSERT_EQ (EmbeddedResources::resourceCount, 128);
+    ASSERT_EQ ((int) std::size (expectedFileNames), 128);
 
     juce::StringArray earlier;
     for (int i = 0; i < EmbeddedResources::resourceCount; ++i)
@@ -183,7 +183,7 @@ TEST (EmbeddedResources, DocumentsAreTheBuiltInOnes)
 {
     // Every XML entry is readable as zero-terminated text of exactly its size and parses.
     const auto documents = embeddedDocuments();
-    EXPECT_EQ (documents.size(), 49u);
+    EXPECT_EQ (documents.size(), 48u);
     for (const auto& d : documents)
     {
         EXPECT_TRUE (d.terminatedAtSize) << d.fileName;
