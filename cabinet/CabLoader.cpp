@@ -3,7 +3,9 @@
 
 namespace
 {
-const char* const parameterDocument = R"(<Parameters>
+juce::String parameterDocument()
+{
+    return R"(<Parameters>
   <parameter id="x" label="x" type="float" min="0" max="1" default="0.25" interval="0.00001"/>
   <parameter id="y" label="y" type="float" min="0" max="1" default="0.25" interval="0.00001"/>
   <parameter id="mic" label="mic" type="int" min="0" max="10" default="1"/>
@@ -11,16 +13,9 @@ const char* const parameterDocument = R"(<Parameters>
   <parameter id="roomalgo" label="roomalgo" type="int" min="0" max="7" default="0"/>
   <parameter id="room" label="Room" type="float" min="0" max="100" default="0" interval="0.01"/>
   <parameter id="distance" label="Distance" type="float" min="0" max="100" default="0" interval="0.01"/>
-  <parameter id="level" label="Level" type="float" min="-120" max="18" default="0" interval="0.01" centre="0"/>
-  <parameter id="lowpass" label="Lowpass" type="float" min="1200" max="22000" default="22000" interval="0.01" centre="5000"/>
-  <parameter id="highpass" label="Highpass" type="float" min="20" max="1000" default="20" interval="0.01" centre="500"/>
-  <parameter id="impact" label="Impact" type="float" min="0" max="150" default="0" interval="0.01"/>
-  <parameter id="pan" label="Pan" type="float" min="-100" max="100" default="0" interval="0.01"/>
-  <parameter id="impactalgo" label="Impact Algorithm" type="int" min="0" max="5" default="0"/>
-  <parameter id="power" label="power" type="int" min="0" max="1" default="1"/>
-  <parameter id="phase" label="phase" type="int" min="0" max="1" default="0"/>
-  <parameter id="legacy" label="legacy" type="int" min="0" max="1" default="0"/>
+)" + juce::String (CabinetTail::parameterElements) + R"(  <parameter id="legacy" label="legacy" type="int" min="0" max="1" default="0"/>
 </Parameters>)";
+}
 
 constexpr int samplesBetweenRebuilds = 2048;
 
@@ -78,7 +73,7 @@ private:
 };
 
 Cab3DInternalProcessor::Cab3DInternalProcessor (juce::AudioProcessor& owner)
-    : parameters (owner, "CabLoader", parameterDocument)
+    : parameters (owner, "CabLoader", parameterDocument())
 {
     for (const auto& id : parameters.parameterIds)
         parameters.valueTreeState.addParameterListener (id, this);
@@ -298,7 +293,7 @@ void CabLoaderProcessor::saveFileState()
     const auto& path = internal.cabPath;
     const auto folder = juce::File (juce::File::isAbsolutePath (path) ? path : "/").getParentDirectory().getFullPathName() + "/";
     const auto factory = factoryCabFolder();
-    state.setProperty ("factory", folder.contains (factory), nullptr);
+    state.setProperty ("factory", path.isEmpty() || folder.contains (factory), nullptr); // the embedded default is a factory cabinet
     // The embedded default is saved by its file name: a state without a cabinet file comes
     // back as a fresh gear, which would lose the settings made on the default cabinet.
     state.setProperty ("cabfile", path.isEmpty() ? juce::String (CabFiles::defaultCabFile) : path.replace (folder, {}), nullptr);

@@ -1,5 +1,16 @@
 #include "cabinet/CabinetTail.h"
 
+const char* const CabinetTail::parameterElements = R"(
+  <parameter id="level" label="Level" type="float" min="-120" max="18" default="0" interval="0.01" centre="0"/>
+  <parameter id="lowpass" label="Lowpass" type="float" min="1200" max="22000" default="22000" interval="0.01" centre="5000"/>
+  <parameter id="highpass" label="Highpass" type="float" min="20" max="1000" default="20" interval="0.01" centre="500"/>
+  <parameter id="impact" label="Impact" type="float" min="0" max="150" default="0" interval="0.01"/>
+  <parameter id="pan" label="Pan" type="float" min="-100" max="100" default="0" interval="0.01"/>
+  <parameter id="impactalgo" label="Impact Algorithm" type="int" min="0" max="5" default="0"/>
+  <parameter id="power" label="power" type="int" min="0" max="1" default="1"/>
+  <parameter id="phase" label="phase" type="int" min="0" max="1" default="0"/>
+)";
+
 CabinetTail::CabinetTail()
 {
     for (int i = 0; i < 2; ++i)

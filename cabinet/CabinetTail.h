@@ -10,6 +10,9 @@ class CabinetTail
 public:
     CabinetTail();
 
+    // The parameter elements of the tail, in their order in both gears' documents.
+    static const char* const parameterElements;
+
     // Any thread: stores the setting of one of the tail's parameter ids ("level", "lowpass",
     // "highpass", "pan", "impact", "impactalgo", "power", "phase"); false for other ids.
     bool setParameter (const juce::String& id, float value);
