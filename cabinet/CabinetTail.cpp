@@ -83,6 +83,10 @@ void CabinetTail::processPerChannel (const juce::dsp::ProcessContextReplacing<fl
     {
         auto* s = block.getChannelPointer (c);
         auto& impact = c == 0 ? *impacts.getFirst() : *impacts.getLast();
+        // At amount 0 the shaper is the identity: skipped (its settings still arrive).
+        impact.deliverSettings();
+        if (impact.getAmount() == 0.0f && impact.getGain() == 1.0f)
+            continue;
         for (size_t i = 0; i < samples; ++i)
             s[i] = impact.processSample (s[i]);
     }
