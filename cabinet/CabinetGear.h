@@ -3,5 +3,5 @@
 #include "core/base/GearProcessor.h"
 #include <memory>
 
-// The gear of a cab-slot model id ("IRLoader"), or null for ids of other layers.
+// The gear of a cab-slot model id ("IRLoader", "CabLoader"), or null for ids of other layers.
 std::unique_ptr<GearProcessor> createCabinetGear (const juce::String& modelId);

@@ -2,7 +2,7 @@
 // The "IR Loader" gear: plays a user's impulse-response file (WAV, AIFF, FLAC at any rate),
 // then the impact shaper, level, high-pass, low-pass, pan and polarity.
 #include "cabinet/IRConvolver.h"
-#include "cabinet/Impact.h"
+#include "cabinet/CabinetTail.h"
 #include "core/base/GearProcessor.h"
 #include <atomic>
 
@@ -28,17 +28,7 @@ public:
     KorvaneGUI::ParameterManager parameters;
 
 private:
-    void applySettings() noexcept;
-
-    std::atomic<bool> power { true }, invertPhase { false };
-    std::atomic<float> levelDb { 0.0f }, lowPassHz { 22000.0f }, highPassHz { 20.0f }, pan { 0.0f };
-    float appliedLevelDb = 0.0f, appliedLowPass = 22000.0f, appliedHighPass = 20.0f, appliedPan = 0.0f;
-    float nyquistGuard = 0.45f * 44100.0f;
-
-    juce::dsp::StateVariableTPTFilter<float> lowPass, highPass;
-    juce::dsp::Panner<float> panner;
-    juce::OwnedArray<ModellingDSP::Impact> impacts;
-    juce::dsp::Gain<float> level;
+    CabinetTail tail;
 };
 
 class IRLoaderProcessor final : public GearProcessor

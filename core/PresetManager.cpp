@@ -275,7 +275,7 @@ juce::File PresetManager::getModulePresetFolder (GearProcessor& gear)
 {
     // The display name of a cabinet comes from a user's file: one safe path component only.
     const juce::File folder (getUserDataFolder() + "Module Presets/"
-                             + DataFolders::safePathComponent (gear.getDisplayName()));
+                             + DataFolders::safePathComponent (gear.getModulePresetName()));
     folder.createDirectory();
     return folder;
 }

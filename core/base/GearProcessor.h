@@ -59,6 +59,8 @@ public:
     virtual void deactivate() {}
     virtual void loadFactoryCab (juce::String cabinetName) { juce::ignoreUnused (cabinetName); }
     virtual juce::String getDisplayName() { return getName(); }
+    // Names the gear's module-preset folder.
+    virtual juce::String getModulePresetName() { return getDisplayName(); }
     virtual void saveFileState() {}
     virtual void loadFileState() {}
 

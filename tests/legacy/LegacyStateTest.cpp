@@ -117,7 +117,8 @@ TEST_F (LegacyStateFixture, ConvertedStateLoadsIntoEverySlot)
     EXPECT_EQ (processor->ampSlot.oversampling.load(), 2);
 
     const auto cab0 = juce::ValueTree::fromXml (processor->cabSlots[0]->getState());
-    EXPECT_EQ (cab0["cabfile"].toString(), "/packs/Studio.kvcabpack.kvcabpack_Green");
+    // Looked up in the cabinet folders, then saved relative to the one it was found in.
+    EXPECT_EQ (cab0["cabfile"].toString(), "Studio.kvcabpack.kvcabpack_Green");
     const auto cab1 = juce::ValueTree::fromXml (processor->cabSlots[1]->getState());
     EXPECT_EQ (cab1["filename"].toString(), "Hall");
     ASSERT_NE (cab1["data"].getBinaryData(), nullptr);

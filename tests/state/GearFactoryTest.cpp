@@ -91,23 +91,23 @@ TEST (StandInGear, PassesAudioAndKeepsEveryStoredValue)
     Vessimov2::Vessimo slot (&pool, false);
 
     // A state the real gear would write: parameters the stand-in does not know and a file key.
-    juce::ValueTree stored ("CabLoader");
+    juce::ValueTree stored ("Mirabold");
     stored.appendChild (juce::ValueTree ("PARAM", { { "id", "power" }, { "value", 0.0 } }), nullptr);
     stored.appendChild (juce::ValueTree ("PARAM", { { "id", "distance" }, { "value", 3.5 } }), nullptr);
-    stored.setProperty ("cabfile", "/cabs/My Cab.kvcab", nullptr);
+    stored.setProperty ("datafile", "/files/My Data.bin", nullptr);
     stored.setProperty ("automationData", "power;4", nullptr);
     stored.setProperty ("os", 1, nullptr);
     slot.setFromState (stored.toXmlString());
 
     auto* gear = slot.getNewestGear();
-    EXPECT_EQ (gear->getName(), "Cab Loader");
+    EXPECT_EQ (gear->getName(), "Mirabold");
     auto* power = gear->getParameterManager()->valueTreeState.getParameter ("power");
     EXPECT_EQ (power->getValue(), 0.0f);
     EXPECT_EQ (gear->getParameterManager()->getNumberForId ("power"), 4);
 
     auto back = juce::ValueTree::fromXml (slot.getState());
-    EXPECT_TRUE (back.hasType ("CabLoader"));
-    EXPECT_EQ (back["cabfile"].toString(), "/cabs/My Cab.kvcab");
+    EXPECT_TRUE (back.hasType ("Mirabold"));
+    EXPECT_EQ (back["datafile"].toString(), "/files/My Data.bin");
     EXPECT_EQ ((int) back["os"], 1);
     EXPECT_EQ (back["automationData"].toString(), "power;4");
     auto distance = back.getChildWithProperty ("id", "distance");

@@ -188,7 +188,8 @@ TEST_F (StateFixture, SlotTextRules)
     ASSERT_TRUE (target->presetManager.readState (withFile.getData(), (int) withFile.getSize(), {}, {}));
     cabPower = target->cabSlots[1]->getNewestGear()->getParameterManager()->valueTreeState.getParameter ("power");
     EXPECT_EQ (cabPower->getValue(), 0.0f);
-    EXPECT_TRUE (target->cabSlots[1]->getState().contains ("/cabs/a.kvcabnew"));
+    // The cabinet loader saves the file relative to the cabinet folder it was found in.
+    EXPECT_TRUE (target->cabSlots[1]->getState().contains ("cabfile=\"a.kvcabnew\""));
 
     // A missing cab text gives a fresh cabinet loader.
     tree.removeProperty ("cab0", nullptr);

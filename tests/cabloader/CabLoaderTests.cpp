@@ -1,0 +1,382 @@
+// The "Cab Loader" gear: cabinet loads, microphone moves, rebuild throttling, state and the
+// processor's default rig with it.
+#include "cabinet/CabLoader.h"
+#include "cabinet/IRLoader.h"
+#include "core/GearFactory.h"
+#include "core/PluginProcessor.h"
+#include "core/PresetManager.h"
+#include "core/base/DataFolders.h"
+#include "tests/cabinet/CabinetTestKit.h"
+#include "tests/testkit/TestKit.h"
+
+namespace
+{
+void set (CabLoaderProcessor& gear, const juce::String& id, float value)
+{
+    auto* p = gear.internal.parameters.valueTreeState.getParameter (id);
+    ASSERT_NE (p, nullptr) << id;
+    p->setValueNotifyingHost (p->convertTo0to1 (value));
+}
+
+float get (CabLoaderProcessor& gear, const char* id) { return gear.internal.parameters.valueTreeState.getRawParameterValue (id)->load(); }
+
+void playBlock (GearProcessor& gear, juce::AudioBuffer<float>& buffer)
+{
+    juce::dsp::AudioBlock<float> block (buffer);
+    juce::dsp::ProcessContextReplacing<float> context (block);
+    gear.process (context);
+}
+
+// Plays silent blocks until every load and rebuild is done and handed to the audio thread.
+bool settle (CabLoaderProcessor& gear)
+{
+    auto& m = gear.internal.model;
+    juce::AudioBuffer<float> buffer (2, 256);
+    for (int i = 0; i < 2000; ++i)
+    {
+        buffer.clear();
+        playBlock (gear, buffer);
+        if (gear.internal.waitForLoads (0) && ! m.changed.load() && ! m.pending.load() && m.convolver.getPendingLength() < 0)
+            return true;
+        juce::Thread::sleep (2);
+    }
+    return false;
+}
+
+juce::File writeCab (const juce::File& folder, const juce::String& name, int speakers)
+{
+    return cabtest::writeFile (folder.getChildFile (name + ".kvcabnew"),
+                               CabFiles::writeCabNew (cabtest::cabinet (speakers, 400 + speakers), name, name + ".kvcab"));
+}
+
+std::unique_ptr<CabLoaderProcessor> preparedGear()
+{
+    auto gear = std::make_unique<CabLoaderProcessor>();
+    gear->prepare ({ 48000.0, 256, 2 });
+    return gear;
+}
+} // namespace
+
+TEST (CabLoader, FreshGearPlaysTheDefaultCabinet)
+{
+    auto made = createGear ("CabLoader");
+    ASSERT_NE (dynamic_cast<CabLoaderProcessor*> (made.get()), nullptr);
+    EXPECT_EQ (made->getName(), "Cab Loader");
+    EXPECT_EQ (made->getDisplayName(), "Merrow 4x12");
+    EXPECT_TRUE (made->getLayoutXml().contains ("AmpPanel"));
+
+    auto gear = std::make_unique<CabLoaderProcessor>();
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    buffer.setSample (0, 0, 1.0f);
+    buffer.setSample (1, 0, 1.0f);
+    playBlock (*gear, buffer);
+    EXPECT_EQ (buffer.getMagnitude (0, 256), 0.0f); // silent before the first prepare
+
+    gear = preparedGear();
+    EXPECT_EQ (gear->internal.model.getSpeakerCount(), 4);
+    ASSERT_TRUE (settle (*gear));
+    EXPECT_GT (gear->internal.model.convolver.getEngineResponseLength(), 0);
+    for (int b = 0; b < 60; ++b) // past the 0.2 s fade-in
+    {
+        buffer.clear();
+        buffer.setSample (0, 0, 1.0f);
+        buffer.setSample (1, 0, 1.0f);
+        playBlock (*gear, buffer);
+    }
+    EXPECT_GT (buffer.getMagnitude (0, 0, 256), 0.01f);
+    EXPECT_EQ (buffer.getMagnitude (0, 0, 256), buffer.getMagnitude (1, 0, 256));
+
+    // The module presets of every cabinet share one folder.
+    EXPECT_EQ (PresetManager::getModulePresetFolder (*gear).getFileName(), "Cab Loader");
+}
+
+TEST (CabLoader, MicrophoneMovesWithTheSpeakerCount)
+{
+    const auto folder = testkit::freshFolder ("cabloader-mics");
+    juce::File cabs[7];
+    for (int n = 1; n <= 4; ++n)
+        cabs[n] = writeCab (folder, "Cab" + juce::String (n), n);
+
+    struct Case
+    {
+        float x, y;
+        std::vector<int> loads;
+        float expectX, expectY;
+    };
+    const Case cases[] = {
+        { 0.8f, 0.8f, { 1 }, 0.3f, 0.3f },
+        { 0.8f, 0.8f, { 1, 4 }, 0.8f, 0.8f },
+        { 0.6f, 0.7f, { 2 }, 0.6f, 0.2f },
+        { 0.6f, 0.3f, { 3 }, 0.1f, 0.3f },
+        { 0.6f, 0.7f, { 3 }, 0.1f, 0.7f },
+        { 0.2f, 0.2f, { 1, 4 }, 0.2f, 0.2f },
+    };
+    for (const auto& c : cases)
+    {
+        auto gear = preparedGear();
+        set (*gear, "x", c.x);
+        set (*gear, "y", c.y);
+        for (int n : c.loads)
+        {
+            gear->loadFactoryCab (cabs[n].getFullPathName());
+            ASSERT_TRUE (gear->internal.waitForLoads (5000));
+            EXPECT_EQ (gear->internal.model.getSpeakerCount(), n);
+            EXPECT_EQ (gear->getDisplayName(), "Cab" + juce::String (n));
+        }
+        EXPECT_NEAR (get (*gear, "x"), c.expectX, 1e-4f) << c.x << "," << c.y << " loads " << c.loads.size();
+        EXPECT_NEAR (get (*gear, "y"), c.expectY, 1e-4f) << c.x << "," << c.y << " loads " << c.loads.size();
+        EXPECT_NEAR (gear->internal.model.micX.load(), c.expectX, 1e-4f);
+    }
+}
+
+TEST (CabLoader, ChangesSeenWhileARebuildIsPendingAreKept)
+{
+    auto gear = preparedGear();
+    ASSERT_TRUE (settle (*gear));
+    auto& m = gear->internal.model;
+
+    // A rebuild still runs: the new change waits, it is not consumed.
+    m.pending = true;
+    set (*gear, "mic", 4.0f);
+    juce::AudioBuffer<float> buffer (2, 256);
+    for (int b = 0; b < 20; ++b)
+    {
+        buffer.clear();
+        playBlock (*gear, buffer);
+    }
+    EXPECT_TRUE (m.changed.load());
+    m.pending = false;
+    ASSERT_TRUE (settle (*gear));
+    EXPECT_FALSE (m.changed.load());
+
+    // Power off: the block passes and nothing is posted.
+    set (*gear, "power", 0.0f);
+    set (*gear, "mic", 2.0f);
+    juce::Random random (3);
+    for (int i = 0; i < 256; ++i)
+        buffer.setSample (0, i, random.nextFloat() - 0.5f), buffer.setSample (1, i, random.nextFloat() - 0.5f);
+    const auto before = buffer;
+    for (int b = 0; b < 20; ++b)
+    {
+        buffer.makeCopyOf (before);
+        playBlock (*gear, buffer);
+    }
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ (buffer.getSample (1, i), before.getSample (1, i));
+    EXPECT_TRUE (m.changed.load());
+    EXPECT_FALSE (m.pending.load());
+}
+
+TEST (CabLoader, StatePathsAndTheConvertedPack)
+{
+    const auto user = getUserDataFolder() + "Cabs/";
+    const auto factory = getSharedDataFolder() + "/Cabs/";
+    juce::File (user).createDirectory();
+    juce::File (factory).createDirectory();
+    using CabLoaderState::resolveStateCabFile;
+
+    cabtest::writeFile (juce::File (factory + "Plain.kvcabnew"), CabFiles::writeCabNew (cabtest::cabinet (1), "Plain", "Plain.kvcab"));
+    cabtest::writeFile (juce::File (user + "Old.kvcab"), juce::MemoryBlock ("x", 1));
+    struct Case
+    {
+        const char* stored;
+        juce::String expected;
+    };
+    const Case cases[] = {
+        { "", {} },
+        { "Plain.kvcab", factory + "Plain.kvcabnew" },
+        { "Plain.kvcabnew", factory + "Plain.kvcabnew" },
+        { "/elsewhere/Old.kvcab", user + "Old.kvcab" },
+        { "Missing.kvcab", factory + "Missing.kvcab" },
+        { "Vintage.kvcabpack_Room A", factory + "Vintage.kvcabpack_Room A" },
+        { "/x/Studio.kvcabpacknew_Green", factory + "Studio.kvcabpacknew_Green" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (resolveStateCabFile (c.stored, user, factory), c.expected) << c.stored;
+
+    // An old pack named by a state loads its converted pack from the user folder.
+    juce::Array<CabFiles::PackMember> members;
+    members.add ({ "Room A.kvcab", CabFiles::writeCabNew (cabtest::cabinet (2, 700), "Room A", "Room A.kvcab") });
+    members.add ({ "Room B.kvcab", CabFiles::writeCabNew (cabtest::cabinet (3, 600), "Room B", "Room B.kvcab") });
+    cabtest::writeFile (juce::File (user + "Vintage.kvcabpacknew"), CabFiles::writeCabPackNew ("Vintage", members));
+    EXPECT_EQ (resolveStateCabFile ("Vintage.kvcabpack_Room A", user, factory), user + "Vintage.kvcabpacknew_Room A");
+
+    auto gear = preparedGear();
+    gear->internal.parameters.valueTreeState.state.setProperty ("cabfile", "C:\\Old\\Vintage.kvcabpack_Room A", nullptr);
+    gear->loadFileState();
+    ASSERT_TRUE (gear->internal.waitForLoads (5000));
+    EXPECT_EQ (gear->internal.model.getSpeakerCount(), 2);
+    EXPECT_EQ (gear->getDisplayName(), "Room A");
+    ASSERT_TRUE (settle (*gear));
+    double rate = 0.0;
+    EXPECT_EQ (gear->internal.model.convolver.getStoredResponse (rate).getNumSamples(), 700);
+
+    // Saved again, the path is kept relative to its folder.
+    gear->saveFileState();
+    const auto& state = gear->internal.parameters.valueTreeState.state;
+    EXPECT_EQ (state["cabfile"].toString(), "Vintage.kvcabpacknew_Room A");
+    EXPECT_FALSE ((bool) state["factory"]);
+}
+
+//==============================================================================
+namespace
+{
+CabLoaderProcessor* cabLoaderIn (Vessimov2AudioProcessor& p, int slot)
+{
+    return dynamic_cast<CabLoaderProcessor*> (p.cabSlots[slot]->getPlayingGear());
+}
+
+juce::AudioBuffer<float> noise (int samples, int seed)
+{
+    juce::AudioBuffer<float> b (2, samples);
+    juce::Random random (seed);
+    for (int i = 0; i < samples; ++i)
+    {
+        const float v = (random.nextFloat() - 0.5f) * 0.2f;
+        b.setSample (0, i, v);
+        b.setSample (1, i, v);
+    }
+    return b;
+}
+
+// Runs silence until both cab slots hold settled gear, then long enough for every tail to end.
+void settleRig (Vessimov2AudioProcessor& p)
+{
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::MidiBuffer midi;
+    auto settled = [&]
+    {
+        for (int s = 0; s < 2; ++s)
+        {
+            auto* gear = p.cabSlots[s]->getPlayingGear();
+            if (gear != p.cabSlots[s]->getNewestGear())
+                return false;
+            if (auto* cab = dynamic_cast<CabLoaderProcessor*> (gear))
+            {
+                auto& m = cab->internal.model;
+                if (! cab->internal.waitForLoads (0) || m.changed.load() || m.pending.load() || m.convolver.getPendingLength() >= 0)
+                    return false;
+            }
+        }
+        return true;
+    };
+    for (int i = 0; i < 3000 && ! settled(); ++i)
+    {
+        buffer.clear();
+        p.processBlock (buffer, midi);
+        testkit::pumpMessages (2);
+    }
+    ASSERT_TRUE (settled());
+    for (int i = 0; i < 150; ++i)
+    {
+        buffer.clear();
+        p.processBlock (buffer, midi);
+    }
+}
+
+juce::AudioBuffer<float> render (Vessimov2AudioProcessor& p, const juce::AudioBuffer<float>& input)
+{
+    juce::AudioBuffer<float> out (input);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < out.getNumSamples(); start += 128)
+    {
+        juce::AudioBuffer<float> block (out.getArrayOfWritePointers(), 2, start, 128);
+        p.processBlock (block, midi);
+    }
+    return out;
+}
+
+std::unique_ptr<Vessimov2AudioProcessor> preparedRig()
+{
+    auto p = std::make_unique<Vessimov2AudioProcessor>();
+    p->setPlayConfigDetails (2, 2, 48000.0, 128);
+    p->prepareToPlay (48000.0, 128);
+    return p;
+}
+} // namespace
+
+TEST (CabLoaderRig, StateWithBothCabLoadersAndAnIRLoaderPlaysTheSame)
+{
+    for (const char* second : { "CabLoader", "IRLoader" })
+    {
+        auto a = preparedRig();
+        settleRig (*a);
+        ASSERT_NE (cabLoaderIn (*a, 0), nullptr);
+        if (juce::String (second) == "IRLoader")
+            a->cabSlots[1]->setGear ("IRLoader", nullptr, false);
+        settleRig (*a);
+        auto* cab = cabLoaderIn (*a, 0);
+        set (*cab, "mic", 7.0f);
+        set (*cab, "x", 0.4f);
+        set (*cab, "room", 40.0f);
+        set (*cab, "roomalgo", 5.0f);
+        set (*cab, "distance", 30.0f);
+        set (*cab, "pan", -30.0f);
+        if (auto* other = cabLoaderIn (*a, 1))
+            set (*other, "is45", 1.0f), set (*other, "level", -6.0f);
+        settleRig (*a);
+
+        juce::MemoryBlock state;
+        a->getStateInformation (state);
+        auto b = preparedRig();
+        b->setStateInformation (state.getData(), (int) state.getSize());
+        settleRig (*b);
+        EXPECT_EQ (b->cabSlots[1]->getGearType(), second);
+        EXPECT_EQ (get (*cabLoaderIn (*b, 0), "mic"), 7.0f);
+
+        const auto input = noise (128 * 200, 5);
+        const auto outA = render (*a, input), outB = render (*b, input);
+        EXPECT_GT (outA.getMagnitude (0, 0, outA.getNumSamples()), 1e-3f);
+        float diff = 0.0f;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < outA.getNumSamples(); ++i)
+                diff = std::max (diff, std::abs (outA.getSample (c, i) - outB.getSample (c, i)));
+        EXPECT_LT (diff, 1e-4f) << second;
+    }
+}
+
+TEST (CabLoaderRig, PlayingAllocatesNothingThroughRebuildsAndLoads)
+{
+    const auto folder = testkit::freshFolder ("cabloader-alloc");
+    const auto other = writeCab (folder, "Other", 2);
+
+    auto p = preparedRig();
+    settleRig (*p);
+    auto* cab = cabLoaderIn (*p, 0);
+    ASSERT_NE (cab, nullptr);
+
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::MidiBuffer midi;
+    const auto input = noise (128, 9);
+    long allocations = 0;
+    int rebuildsSeen = 0;
+    for (int round = 0; round < 3; ++round)
+    {
+        if (round == 1)
+            cab->loadFactoryCab (other.getFullPathName());
+        else
+            set (*cab, "mic", (float) (3 + round));
+        bool wasPending = false;
+        for (int block = 0; block < 2000; ++block)
+        {
+            buffer.makeCopyOf (input, true);
+            {
+                testkit::AllocationCounter counter;
+                p->processBlock (buffer, midi);
+                allocations += counter.count();
+            }
+            wasPending = wasPending || cab->internal.model.pending.load();
+            if (wasPending && ! cab->internal.model.pending.load() && ! cab->internal.model.changed.load()
+                && cab->internal.model.convolver.getPendingLength() < 0 && cab->internal.waitForLoads (0))
+            {
+                ++rebuildsSeen;
+                break;
+            }
+            juce::Thread::sleep (1);
+        }
+    }
+    EXPECT_EQ (rebuildsSeen, 3);
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (cab->internal.model.getSpeakerCount(), 2);
+}
