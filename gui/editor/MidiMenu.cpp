@@ -262,7 +262,11 @@ void MidiMenu::generate()
     const auto labels = midiManager.parameterLabels;
     for (int i = 0; i < labels.size(); ++i)
     {
-        if (midiManager.midiNumbers.get (i, 0) < 0)
+        // A label is flagged as chosen exactly when a row shows it, also after a rebuild that
+        // drops the rows of labels without a number.
+        const bool shown = midiManager.midiNumbers.get (i, 0) >= 0;
+        midiManager.setParameterChosen (labels[i], shown);
+        if (! shown)
             continue;
         auto* row = new MidiMenuItem (midiManager);
         row->onRemove = [this] (MidiMenuItemBase& r) { removeRow (r); };

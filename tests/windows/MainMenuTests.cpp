@@ -21,6 +21,13 @@ TEST (MainMenu, OpensEveryWindowFromTheHeaderAtItsPlace)
     FakeUser user;
     Rig rig;
     rig.processor->ampSlot.setGear ("_Torbek", nullptr, false);
+    // Something to show: factory presets, a MIDI assignment and a pitch for the tuner.
+    const juce::File factory (getSharedDataFolder() + "/Presets/");
+    factory.getChildFile ("Blues").createDirectory();
+    for (auto* name : { "Clean Chime", "Crunch Lead", "High Gain Rhythm" })
+        rig.processor->presetManager.savePresetFile (factory.getChildFile (juce::String (name) + ".kvpreset"));
+    rig.processor->midiManager.setControllerForParameter ("Cab Mix", 7);
+    rig.processor->midiManager.changed = true;
     rig.settle();
     auto& editor = rig.open (true);
     rig.settle();
@@ -45,7 +52,9 @@ TEST (MainMenu, OpensEveryWindowFromTheHeaderAtItsPlace)
             EXPECT_EQ (user.lastTarget, o.button);
             ASSERT_TRUE (user.choose (o.item)) << user.items().joinIntoString ("\n");
         }
-        testkit::pumpMessages (60);
+        if (o.id == 0)
+            rig.processor->pitchDetector.frequency = 446.0f;
+        testkit::pumpMessages (o.id == 0 ? 1100 : 60);
         EXPECT_TRUE (menu.window.isVisible());
         EXPECT_EQ (menu.window.getParentComponent(), &editor.content);
         EXPECT_EQ (menu.window.getName(), o.title);
@@ -56,6 +65,8 @@ TEST (MainMenu, OpensEveryWindowFromTheHeaderAtItsPlace)
         EXPECT_TRUE (shown->isShowing());
         rig.screenshot (o.picture);
     }
+    EXPECT_EQ (menu.tuner->noteText(), "A4");
+    EXPECT_EQ (menu.presetBrowser->items.size(), 5);
 
     // The module settings list holds the amp's rows; a gear change empties it.
     EXPECT_EQ (menu.moduleSettings.items.size(), 5);

@@ -107,6 +107,23 @@ TEST (MidiWindow, LoadingAMapKeepsOtherNumbersAndRebuildsTheRows)
     testkit::pumpMessages (20);
     EXPECT_EQ (manager.midiNumbers.get (manager.parameterLabels.indexOf ("Gate Threshold"), 0), -1);
     EXPECT_EQ (parameterRow (window, "Gate Threshold"), nullptr);
+
+    // A row whose label has no number is dropped by the next rebuild, and so is its chosen flag:
+    // the label can be chosen again; the rows that stay keep theirs.
+    auto chosen = [&manager] (const char* label) { return manager.shownFlags.get (manager.parameterLabels.indexOf (label), false); };
+    footer (window, false)->addButton.triggerClick();
+    testkit::pumpMessages (20);
+    auto* fresh = dynamic_cast<MidiMenuItem*> (window.rows[window.rows.indexOf (footer (window, false)) - 1]);
+    ASSERT_NE (fresh, nullptr);
+    fresh->choose ("Routing");
+    EXPECT_TRUE (chosen ("Routing"));
+    manager.changed = true;
+    testkit::pumpMessages (150);
+    EXPECT_EQ (parameterRow (window, "Routing"), nullptr);
+    EXPECT_FALSE (chosen ("Routing"));
+    EXPECT_TRUE (chosen ("Cab Mix"));
+    parameterRow (window, "Cab Mix")->createMenu();
+    EXPECT_TRUE (UiHooks::describeMenu (parameterRow (window, "Cab Mix")->menu).contains ("[x] Cab Mix"));
 }
 
 TEST (MidiWindow, ScenePathsAreCheckedAndSceneLearnSkipsUsedNumbers)
