@@ -58,7 +58,13 @@ MainMenu::MainMenu (HeaderComponent& h, juce::Component& c) : header (h), conten
 
 MainMenu::~MainMenu()
 {
-    closeWindow();
+    // The editor is going: the window leaves without handing the keyboard focus to it.
+    if (tuner != nullptr)
+        tuner->stopTimer();
+    if (tunerEnabled != nullptr)
+        tunerEnabled->exchange (false);
+    if (window.hasKeyboardFocus (true))
+        window.giveAwayKeyboardFocus();
     window.clearContentComponent();
     if (auto* parent = window.getParentComponent())
         parent->removeChildComponent (&window);
