@@ -1,5 +1,5 @@
 #include "gui/editor/FileDialogs.h"
-#include "core/base/DataFolders.h"
+#include "core/MidiManager.h"
 
 namespace
 {
@@ -48,13 +48,6 @@ void runChooser (UiHooks::ChooserRequest request)
     });
 }
 
-juce::String subFolder (const char* name)
-{
-    const auto path = getUserDataFolder() + name;
-    juce::File (path).createDirectory();
-    return path;
-}
-
 bool startOpener (const juce::String& target)
 {
     if (auto& hook = openerHook())
@@ -90,8 +83,8 @@ void chooseFileToSave (const juce::String& title, const juce::String& initialFol
     runChooser ({ true, title, initialFolder, patterns, std::move (onChosen) });
 }
 
-juce::String getMidiFolder() { return subFolder ("Midi/"); }
-juce::String getSceneFolder() { return subFolder ("Scene/"); }
+juce::String getMidiFolder() { return MidiManager::getMidiFolder().getFullPathName() + "/"; }
+juce::String getSceneFolder() { return MidiManager::getSceneFolder().getFullPathName() + "/"; }
 
 namespace UiHooks
 {

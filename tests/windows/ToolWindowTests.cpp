@@ -45,7 +45,6 @@ TEST (Tuner, NotesFrequenciesAndTheSmoothedNeedle)
 
 TEST (Calibrator, ThreeStatesAndProgressAsAFraction)
 {
-    juce::AudioProcessorValueTreeState::ParameterLayout none;
     Rig rig;
     auto& calibrator = rig.processor->calibrator;
     CalibratorGUI gui (calibrator);
@@ -128,4 +127,27 @@ TEST (ModuleSettings, RowsFollowTheRecordsAndBindTheirValues)
     first->triggerClick();
     testkit::pumpMessages (20);
     EXPECT_EQ ((int) mode.getValue(), 0);
+}
+
+TEST (FileDialogs, DataSubFoldersAndAnswersWithoutADialog)
+{
+    for (auto [path, name] : { std::pair { getMidiFolder(), "Midi" }, std::pair { getSceneFolder(), "Scene" } })
+    {
+        EXPECT_TRUE (path.endsWith ("/"));
+        EXPECT_EQ (path, getUserDataFolder() + name + "/");
+        EXPECT_TRUE (juce::File (path).isDirectory());
+    }
+
+    FakeUser user;
+    juce::StringArray got;
+    chooseFileToSave ("Save Midi Preset", getMidiFolder(), "*.kvmidi", [&got] (juce::String p) { got.add (p); });
+    EXPECT_TRUE (got.isEmpty()); // cancelled: nothing called
+    user.answers.add ("/tmp/x.kvmidi");
+    chooseFileToOpen ("Load Midi Preset", getMidiFolder(), "*.kvmidi", [&got] (juce::String p) { got.add (p); });
+    EXPECT_EQ (got, juce::StringArray { "/tmp/x.kvmidi" });
+    EXPECT_EQ (user.requests[0], "Save Midi Preset|" + getMidiFolder() + "|*.kvmidi|save");
+
+    // A folder that does not exist is not handed to the file manager.
+    EXPECT_FALSE (UiHooks::openFolder (juce::File ("/no/such/folder")));
+    EXPECT_TRUE (user.opened.isEmpty());
 }
