@@ -13,6 +13,12 @@ MidiMenuItem* parameterRow (MidiMenu& window, const juce::String& label)
     return nullptr;
 }
 
+// The window rebuilds its rows after every load of the manager, the start-up load included.
+void waitForRebuild (Vessimov2AudioProcessor& processor)
+{
+    EXPECT_TRUE (testkit::pumpUntil ([&processor] { return ! processor.midiManager.changed.load(); }));
+}
+
 MidiMenuFooter* footer (MidiMenu& window, bool presets)
 {
     for (auto* row : window.rows)
@@ -29,7 +35,7 @@ TEST (MidiWindow, LearnsAControllerFromMidiAndKeepsItAcrossARestart)
     {
         Rig rig;
         rig.open();
-        testkit::pumpMessages (150); // the start-up rebuild after the manager read midi.ini
+        waitForRebuild (*rig.processor);
         auto& window = *rig.menu().midiMenu;
         window.setSize (400, 380);
 
@@ -51,12 +57,11 @@ TEST (MidiWindow, LearnsAControllerFromMidiAndKeepsItAcrossARestart)
         EXPECT_TRUE (rig.processor->midiManager.shownFlags.get (rig.processor->midiManager.parameterLabels.indexOf ("Cab Mix"), false));
 
         row->learnButton.triggerClick();
-        testkit::pumpMessages (20);
-        EXPECT_EQ (row->learnButton.caption, "Learning...");
+        ASSERT_TRUE (testkit::pumpUntil ([row] { return row->learnButton.caption == "Learning..."; }));
         rig.midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 64), 0);
         rig.runBlocks (1);
-        testkit::pumpMessages (150); // the row polls every 100 ms
-        EXPECT_EQ (row->learnButton.caption, "Learn");
+        // The row polls every 100 ms.
+        EXPECT_TRUE (testkit::pumpUntil ([row] { return row->learnButton.caption == "Learn"; }));
         EXPECT_EQ (row->shownNumber(), 7);
 
         user.answers.add (juce::File (getMidiFolder()).getChildFile ("map.kvmidi").getFullPathName());
@@ -70,7 +75,7 @@ TEST (MidiWindow, LearnsAControllerFromMidiAndKeepsItAcrossARestart)
 
     Rig again;
     again.open();
-    testkit::pumpMessages (150);
+    waitForRebuild (*again.processor);
     auto& window = *again.menu().midiMenu;
     auto* row = parameterRow (window, "Cab Mix");
     ASSERT_NE (row, nullptr);
@@ -82,6 +87,7 @@ TEST (MidiWindow, LoadingAMapKeepsOtherNumbersAndRebuildsTheRows)
     FakeUser user;
     Rig rig;
     rig.open();
+    waitForRebuild (*rig.processor);
     auto& manager = rig.processor->midiManager;
     auto& window = *rig.menu().midiMenu;
     manager.setControllerForParameter ("Input Volume", 11);
@@ -92,7 +98,7 @@ TEST (MidiWindow, LoadingAMapKeepsOtherNumbersAndRebuildsTheRows)
     user.answers.add (map.getFullPathName());
     window.menuAction (0);
     EXPECT_TRUE (user.requests[user.requests.size() - 1].startsWith ("Load Midi Preset|" + getMidiFolder() + "|*.kvmidi|open"));
-    testkit::pumpMessages (250);
+    waitForRebuild (*rig.processor);
     EXPECT_EQ (manager.midiNumbers.get (manager.parameterLabels.indexOf ("Input Volume"), -1), 11);
     ASSERT_NE (parameterRow (window, "Cab Mix"), nullptr);
     EXPECT_EQ (parameterRow (window, "Cab Mix")->shownNumber(), 21);
@@ -118,7 +124,7 @@ TEST (MidiWindow, LoadingAMapKeepsOtherNumbersAndRebuildsTheRows)
     fresh->choose ("Routing");
     EXPECT_TRUE (chosen ("Routing"));
     manager.changed = true;
-    testkit::pumpMessages (150);
+    EXPECT_TRUE (testkit::pumpUntil ([&window] { return parameterRow (window, "Routing") == nullptr; }));
     EXPECT_EQ (parameterRow (window, "Routing"), nullptr);
     EXPECT_FALSE (chosen ("Routing"));
     EXPECT_TRUE (chosen ("Cab Mix"));
@@ -131,7 +137,7 @@ TEST (MidiWindow, ScenePathsAreCheckedAndSceneLearnSkipsUsedNumbers)
     FakeUser user;
     Rig rig;
     rig.open();
-    testkit::pumpMessages (150);
+    waitForRebuild (*rig.processor);
     auto& manager = rig.processor->midiManager;
     auto& window = *rig.menu().midiMenu;
     window.setSize (400, 380);
@@ -161,15 +167,14 @@ TEST (MidiWindow, ScenePathsAreCheckedAndSceneLearnSkipsUsedNumbers)
 
     EXPECT_TRUE (row->learnButton.isEnabled());
     row->learnButton.triggerClick();
-    testkit::pumpMessages (20);
+    ASSERT_TRUE (testkit::pumpUntil ([row] { return row->learnButton.caption == "Learning..."; }));
     rig.midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 10), 0); // used by Cab Mix: ignored
     rig.runBlocks (1);
     testkit::pumpMessages (150);
     EXPECT_EQ (row->learnButton.caption, "Learning...");
     rig.midi.addEvent (juce::MidiMessage::programChange (1, 5), 0);
     rig.runBlocks (1);
-    testkit::pumpMessages (200);
-    EXPECT_EQ (row->learnButton.caption, "Learn");
+    EXPECT_TRUE (testkit::pumpUntil ([row] { return row->learnButton.caption == "Learn"; }));
     // The number as the MIDI processing forms it from the bank and the program.
     const int number = manager.getSceneNumber (row->scene);
     EXPECT_GE (number, 0);
