@@ -134,6 +134,11 @@ TEST (PresetBrowser, SavesListsAndLoadsAPresetIntoTheProcessor)
     rig.settle();
     EXPECT_NEAR (rig.get ("inVolume"), 3.0f, 1.0e-3f);
     EXPECT_NEAR (rig.get ("cabmix"), 0.25f, 1.0e-3f);
+    // The whole state is the one saved.
+    juce::MemoryBlock saved, now;
+    presetPath.loadFileAsData (saved);
+    rig.processor->presetManager.writeState (now, {});
+    EXPECT_TRUE (saved == now);
 
     // With the levels ignored the input keeps its current value, the rest comes from the preset.
     rig.set ("inVolume", 6.0f);
