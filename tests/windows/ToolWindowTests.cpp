@@ -73,6 +73,34 @@ TEST (Calibrator, ThreeStatesAndProgressAsAFraction)
     EXPECT_EQ (gui.progressWidth(), 0);
 }
 
+TEST (Calibrator, ResetWhileMeasuringStartsOverOnTheAudioThread)
+{
+    Rig rig;
+    auto& c = rig.processor->calibrator;
+    c.start();
+    const int window = c.window.getNumSamples();
+    for (int i = 0; i < 2 * window; ++i)
+        c.process (0.5f); // the audio thread's part
+    ASSERT_EQ (c.accepted.load(), 2);
+
+    c.reset(); // measuring: only a request, the measurement goes on from the start
+    EXPECT_TRUE (c.armed.load());
+    EXPECT_EQ (c.accepted.load(), 2);
+    c.process (0.5f);
+    EXPECT_EQ (c.accepted.load(), 0);
+    EXPECT_EQ (c.average.load(), -100.0f);
+    EXPECT_TRUE (c.armed.load());
+
+    for (int i = 0; i < (Calibrator::windowCount + 1) * window + 1; ++i)
+        c.process (0.5f);
+    ASSERT_TRUE (c.finished.load());
+    EXPECT_FALSE (c.armed.load());
+    c.start(); // done: cleared at once and armed again
+    EXPECT_FALSE (c.finished.load());
+    EXPECT_EQ (c.accepted.load(), 0);
+    EXPECT_TRUE (c.armed.load());
+}
+
 TEST (ModuleSettings, RowsFollowTheRecordsAndBindTheirValues)
 {
     ParameterListComponent list;
