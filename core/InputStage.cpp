@@ -123,19 +123,27 @@ void Calibrator::clearResults()
     finished = false;
 }
 
-void Calibrator::start()
-{
-    clearResults();
-    armed = true;
-}
+void Calibrator::start() { restart (true); }
+void Calibrator::reset() { restart (false); }
 
-void Calibrator::reset()
+void Calibrator::restart (bool arm)
 {
+    if (armed.load())
+    {
+        restartRequested = true;
+        // Finished meanwhile: nothing measures any more, so the request is served here.
+        if (armed.load() || ! restartRequested.exchange (false))
+            return;
+    }
     clearResults();
+    if (arm)
+        armed = true;
 }
 
 void Calibrator::process (float x)
 {
+    if (restartRequested.load (std::memory_order_relaxed) && restartRequested.exchange (false))
+        clearResults();
     if (finished.load())
         return;
 

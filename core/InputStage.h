@@ -72,7 +72,9 @@ public:
     // Audio thread, while armed and not finished.
     void process (float x);
 
-    // Calibrator window: "Calibrate" starts, "Reset" restarts without arming.
+    // Calibrator window: "Calibrate" starts, "Reset" clears without arming. While the audio
+    // thread measures, both only ask it to start over at its next sample, so that no
+    // measurement is torn.
     void start();
     void reset();
 
@@ -88,4 +90,7 @@ public:
 
 private:
     void clearResults();
+    void restart (bool arm);
+
+    std::atomic<bool> restartRequested { false };
 };

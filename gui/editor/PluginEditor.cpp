@@ -130,6 +130,15 @@ Vessimov2AudioProcessorEditor::Vessimov2AudioProcessorEditor (Vessimov2AudioProc
     }
 
     popupManager->setVisible (false);
+
+    mainMenu = std::make_unique<MainMenu> (header, content);
+    if (auto* routing = parameters.valueTreeState.getParameter ("routing"))
+        mainMenu->addParameter (*routing);
+    mainMenu->setTuner (processor.pitchDetector.frequency, processor.pitchDetector.tunerOn);
+    mainMenu->setCalibrator (processor.calibrator);
+    mainMenu->setSlots (&processor.preSlots, &ampSlot, &processor.postSlots);
+    mainMenu->setMidiManager (processor.midiManager);
+    mainMenu->setPresetManager (processor.presetManager);
     resized();
 }
 
@@ -137,6 +146,7 @@ Vessimov2AudioProcessorEditor::~Vessimov2AudioProcessorEditor()
 {
     processor.settings.setProperty ("width", getWidth(), nullptr);
     processor.settings.setProperty ("height", getHeight(), nullptr);
+    mainMenu.reset();
     processor.pitchDetector.tunerOn.store (false);
     stopTimer();
 
@@ -239,7 +249,15 @@ void Vessimov2AudioProcessorEditor::sectionChanged (int section, float value)
 void Vessimov2AudioProcessorEditor::handleCommand (int command)
 {
     if (command == deleteRetiredComponents)
+    {
         retiredComponents.clear();
+        // The settings shown belong to the gear that was replaced.
+        if (mainMenu != nullptr)
+        {
+            SettingsPanelGroup none;
+            mainMenu->moduleSettings.setItems (none);
+        }
+    }
 }
 
 void Vessimov2AudioProcessorEditor::installFile (const juce::String& fullPath)

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/PluginProcessor.h"
+#include "gui/editor/MainMenu.h"
 #include "gui/editor/SlotRows.h"
 #include "gui/toolkit/NativeTheme.h"
 #include "gui/toolkit/TempoControl.h"
@@ -54,6 +55,8 @@ public:
     HolderCreator pedalRow, rackRow, cabRow;
     TempoControl tempoControl;
     KorvaneGUI::Widgets::VectorSlider cabMixSlider;
+    // The header's menus and tool windows; made last, gone first.
+    std::unique_ptr<MainMenu> mainMenu;
 
 private:
     juce::OwnedArray<juce::Component> retiredComponents;

@@ -1,0 +1,182 @@
+#include "tests/windows/WindowsKit.h"
+
+using namespace windows;
+
+namespace
+{
+juce::StringArray rowNames (FileBrowser& b)
+{
+    juce::StringArray names;
+    for (auto* item : b.items)
+        names.add (item->isBackEntry ? juce::String ("parent") : item->file.getFileName());
+    return names;
+}
+
+juce::File makeTree()
+{
+    auto root = testkit::freshFolder ("browse");
+    for (auto* name : { "Beta", "alpha", "_x", ".hid", "Folder.v2" })
+        root.getChildFile (name).createDirectory();
+    for (auto* name : { "a.kvpreset", "b.KVPRESET", ".h.kvpreset", "notes.txt", "Beta/inner.kvpreset" })
+        root.getChildFile (name).replaceWithText ("x");
+    return root;
+}
+} // namespace
+
+TEST (FileBrowser, OrderExtensionRuleHiddenEntriesAndStriping)
+{
+    auto root = makeTree();
+    FileBrowser browser (root.getFullPathName(), ".kvpreset");
+    browser.setSize (300, 200);
+
+    // Extensions match exactly, case included, as Linux file names do: "b.KVPRESET" is not listed.
+    EXPECT_EQ (rowNames (browser).joinIntoString (","), "parent,alpha,Beta,Folder.v2,_x,a.kvpreset");
+    juce::Array<bool> striping;
+    for (auto* item : browser.items)
+        striping.add (item->striped);
+    EXPECT_EQ (striping, (juce::Array<bool> { false, true, false, true, false, true }));
+    EXPECT_EQ (browser.items[0]->file, root.getParentDirectory());
+    EXPECT_EQ (browser.items[5]->getBounds(), juce::Rectangle<int> (0, 120, 300 - browser.viewport.getScrollBarThickness() - 4, 24));
+    EXPECT_EQ (browser.list.getHeight(), 7 * 24);
+
+    FileBrowser all (root.getFullPathName(), "*");
+    EXPECT_EQ (rowNames (all).joinIntoString (","), "parent,alpha,Beta,Folder.v2,_x,a.kvpreset,b.KVPRESET,notes.txt");
+
+    FileBrowser missing (root.getChildFile ("nope").getFullPathName(), ".kvpreset");
+    EXPECT_EQ (missing.items.size(), 1);
+    FileBrowser relative ("relative/path", ".kvpreset");
+    EXPECT_EQ (relative.items.size(), 1);
+}
+
+TEST (FileBrowser, RowColoursFollowTheirState)
+{
+    FileBrowserItem row (juce::File ("/tmp/x.kvpreset"), false, false);
+    EXPECT_EQ (row.fillColour().getARGB(), 0xff363436u);
+    row.hovered = true;
+    EXPECT_EQ (row.fillColour().getARGB(), 0xff403d40u);
+    row.striped = true;
+    EXPECT_EQ (row.fillColour().getARGB(), 0xe6403d40u);
+    row.hovered = false;
+    EXPECT_EQ (row.fillColour().getARGB(), 0xb2363436u);
+    row.selected = true;
+    EXPECT_EQ (row.fillColour().getARGB(), 0xff1674dau);
+}
+
+TEST (FileBrowser, ArrowsSelectFoldersOpenFilesAndWrap)
+{
+    auto root = makeTree();
+    FileBrowser browser (root.getFullPathName(), ".kvpreset");
+    browser.setSize (300, 60);
+    juce::Array<juce::File> chosen;
+    browser.onFileChosen = [&chosen] (const juce::File& f) { chosen.add (f); };
+
+    browser.selectNext(); // nothing selected: the first entry after the parent row
+    EXPECT_TRUE (browser.items[1]->selected);
+    EXPECT_TRUE (chosen.isEmpty()); // a folder is only selected
+    for (int i = 0; i < 4; ++i)
+        browser.selectNext();
+    ASSERT_EQ (chosen.size(), 1);
+    EXPECT_EQ (chosen[0].getFileName(), "a.kvpreset");
+    EXPECT_GT (browser.viewport.getViewPositionY(), 0);
+    int selectedCount = 0;
+    for (auto* item : browser.items)
+        selectedCount += item->selected ? 1 : 0;
+    EXPECT_EQ (selectedCount, 1);
+
+    browser.selectNext(); // wraps to the parent row and the top
+    EXPECT_TRUE (browser.items[0]->selected);
+    EXPECT_EQ (browser.viewport.getViewPositionY(), 0);
+
+    FileBrowser other (root.getFullPathName(), ".kvpreset");
+    other.onFileChosen = [&chosen] (const juce::File& f) { chosen.add (f); };
+    other.selectPrevious(); // nothing selected: the last row
+    EXPECT_TRUE (other.items.getLast()->selected);
+    EXPECT_EQ (chosen.size(), 2);
+
+    // Opening a folder enters it; the owner hears of the new folder.
+    juce::String heard;
+    other.onFolderChanged = [&heard] (const juce::String& p) { heard = p; };
+    other.openEntry (root.getChildFile ("Beta"));
+    EXPECT_EQ (heard, root.getChildFile ("Beta").getFullPathName());
+    EXPECT_EQ (rowNames (other).joinIntoString (","), "parent,inner.kvpreset");
+}
+
+TEST (PresetBrowser, SavesListsAndLoadsAPresetIntoTheProcessor)
+{
+    FakeUser user;
+    Rig rig;
+    rig.open();
+    auto& browser = *rig.menu().presetBrowser;
+    browser.setSize (550, 330);
+    EXPECT_TRUE (browser.factoryButton.getToggleState());
+    EXPECT_EQ (browser.viewport.getBounds(), juce::Rectangle<int> (4, 36, 542, 258));
+    EXPECT_EQ (browser.saveButton.getBounds(), juce::Rectangle<int> (438, 302, 104, 24));
+    EXPECT_EQ (browser.factoryButton.getBounds(), juce::Rectangle<int> (155, 302, 120, 24));
+    EXPECT_EQ (browser.ignoreRoutingButton.getBounds().getCentre(), juce::Point<int> (282, 16));
+
+    rig.set ("inVolume", 3.0f);
+    rig.set ("cabmix", 0.25f);
+    const auto presetPath = juce::File (getUserPresetFolder()).getChildFile ("Crunch Lead.kvpreset");
+    user.answers.add (presetPath.getFullPathName());
+    browser.saveButton.triggerClick();
+    testkit::pumpMessages (50);
+    ASSERT_TRUE (user.requests[0].startsWith ("Save Preset|" + getUserPresetFolder() + "|*.kvpreset|save"));
+    ASSERT_TRUE (presetPath.existsAsFile());
+    EXPECT_EQ (rig.processor->presetManager.presetName, "Crunch Lead");
+    EXPECT_EQ (browser.currentFolder, presetPath.getParentDirectory().getFullPathName());
+    EXPECT_TRUE (rowNames (browser).contains ("Crunch Lead.kvpreset"));
+    // No temporary file is left beside it.
+    EXPECT_EQ (presetPath.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*"), 1);
+
+    rig.set ("inVolume", 7.0f);
+    rig.set ("cabmix", 0.8f);
+    browser.openEntry (presetPath);
+    rig.settle();
+    EXPECT_NEAR (rig.get ("inVolume"), 3.0f, 1.0e-3f);
+    EXPECT_NEAR (rig.get ("cabmix"), 0.25f, 1.0e-3f);
+    // The whole state is the one saved.
+    juce::MemoryBlock saved, now;
+    presetPath.loadFileAsData (saved);
+    rig.processor->presetManager.writeState (now, {});
+    EXPECT_TRUE (saved == now);
+
+    // With the levels ignored the input keeps its current value, the rest comes from the preset.
+    rig.set ("inVolume", 6.0f);
+    rig.set ("cabmix", 0.9f);
+    browser.ignoreLevels = 1;
+    browser.openEntry (presetPath);
+    rig.settle();
+    EXPECT_NEAR (rig.get ("inVolume"), 6.0f, 1.0e-3f);
+    EXPECT_NEAR (rig.get ("cabmix"), 0.25f, 1.0e-3f);
+}
+
+TEST (PresetBrowser, SavingNeverOverwritesAnotherFileSilently)
+{
+    FakeUser user;
+    Rig rig;
+    rig.open();
+    auto& browser = *rig.menu().presetBrowser;
+    const juce::File folder (getUserPresetFolder());
+
+    // A name typed without the extension gets it; an existing file of that name is left alone.
+    EXPECT_TRUE (browser.savePresetTo (folder.getChildFile ("Clean").getFullPathName()));
+    EXPECT_TRUE (folder.getChildFile ("Clean.kvpreset").existsAsFile());
+    auto keep = folder.getChildFile ("Keep.kvpreset");
+    keep.replaceWithText ("mine");
+    EXPECT_FALSE (browser.savePresetTo (folder.getChildFile ("Keep").getFullPathName()));
+    EXPECT_EQ (keep.loadFileAsString(), "mine");
+    EXPECT_FALSE (browser.savePresetTo ("relative.kvpreset"));
+
+    // A cancelled dialog writes nothing.
+    const int before = folder.getNumberOfChildFiles (juce::File::findFiles);
+    browser.saveButton.triggerClick();
+    testkit::pumpMessages (50);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), before);
+
+    // Closing the editor remembers the folder for the next one.
+    browser.readFolder (folder.getFullPathName());
+    rig.close();
+    rig.open();
+    EXPECT_EQ (rig.menu().presetBrowser->currentFolder, folder.getFullPathName());
+    EXPECT_TRUE (rig.menu().presetBrowser->factoryButton.getToggleState());
+}

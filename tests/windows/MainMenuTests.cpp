@@ -1,0 +1,168 @@
+#include "tests/windows/WindowsKit.h"
+
+using namespace windows;
+
+namespace
+{
+struct Opening
+{
+    juce::Button* button;  // header button that opens the window or the page
+    const char* item;      // menu item to choose, or null for a window button
+    int id;
+    const char* title;
+    juce::Rectangle<int> bounds;
+    const char* picture;
+};
+} // namespace
+
+TEST (MainMenu, OpensEveryWindowFromTheHeaderAtItsPlace)
+{
+    REQUIRE_DISPLAY();
+    FakeUser user;
+    Rig rig;
+    rig.processor->ampSlot.setGear ("_Torbek", nullptr, false);
+    // Something to show: factory presets, a MIDI assignment and a pitch for the tuner.
+    const juce::File factory (getSharedDataFolder() + "/Presets/");
+    factory.getChildFile ("Blues").createDirectory();
+    for (auto* name : { "Clean Chime", "Crunch Lead", "High Gain Rhythm" })
+        rig.processor->presetManager.savePresetFile (factory.getChildFile (juce::String (name) + ".kvpreset"));
+    rig.processor->midiManager.setControllerForParameter ("Cab Mix", 7);
+    rig.processor->midiManager.changed = true;
+    rig.settle();
+    auto& editor = rig.open (true);
+    rig.settle();
+    auto& h = editor.header;
+    auto& menu = rig.menu();
+
+    const Opening openings[] = {
+        { &h.tunerButton, nullptr, 0, "Tuner", { 291, 80, 340, 340 }, "window-tuner" },
+        { &h.midiButton, nullptr, 1, "Midi Manager & Automation", { 261, 80, 400, 380 }, "window-midi" },
+        { &h.presetsButton, nullptr, 2, "Preset Browser", { 186, 80, 550, 330 }, "window-presets" },
+        { &h.helpButton, "About ...", 99, "About", { 186, 80, 550, 330 }, "window-about" },
+        { &h.cogButton, "Show Torbek+ Settings ...", 221, "Amp Module Settings", { 186, 80, 550, 330 }, "window-module-settings" },
+        { &h.jackButton, "Calibrate Input ...", -1, "Input Calibrator", { 261, 80, 400, 280 }, "window-calibrator" },
+    };
+    for (auto& o : openings)
+    {
+        SCOPED_TRACE (o.title);
+        o.button->triggerClick();
+        testkit::pumpMessages (30);
+        if (o.item != nullptr)
+        {
+            EXPECT_EQ (user.lastTarget, o.button);
+            ASSERT_TRUE (user.choose (o.item)) << user.items().joinIntoString ("\n");
+        }
+        if (o.id == 0)
+            rig.processor->pitchDetector.frequency = 446.0f;
+        testkit::pumpMessages (o.id == 0 ? 1100 : 60);
+        EXPECT_TRUE (menu.window.isVisible());
+        EXPECT_EQ (menu.window.getParentComponent(), &editor.content);
+        EXPECT_EQ (menu.window.getName(), o.title);
+        EXPECT_EQ (menu.window.getBounds(), o.bounds);
+        EXPECT_EQ (menu.tunerEnabled->load(), o.id == 0);
+        auto* shown = menu.window.getContentComponent();
+        ASSERT_NE (shown, nullptr);
+        EXPECT_TRUE (shown->isShowing());
+        rig.screenshot (o.picture);
+    }
+    EXPECT_EQ (menu.tuner->noteText(), "A4");
+    EXPECT_EQ (menu.presetBrowser->items.size(), 5);
+
+    // The module settings list holds the amp's rows; a gear change empties it.
+    EXPECT_EQ (menu.moduleSettings.items.size(), 5);
+    EXPECT_EQ (menu.moduleSettings.container.getHeight(), 240);
+    editor.handleCommand (KorvaneGUI::Widgets::MainEditor::deleteRetiredComponents);
+    EXPECT_EQ (menu.moduleSettings.items.size(), 0);
+
+    // The about box is set up once; "OK" closes like the close button and stops the tuner.
+    menu.showWindow (0);
+    EXPECT_TRUE (menu.tuner->isTimerRunning());
+    menu.showWindow (99);
+    testkit::pumpMessages (30);
+    EXPECT_TRUE (menu.aboutBox.titleTemplate.contains ("Korvane Rigmora"));
+    EXPECT_TRUE (menu.aboutBox.titleTemplate.contains ("v1.2.0"));
+    EXPECT_TRUE (menu.aboutBox.textEditor.getText().contains ("r8brain-free-src"));
+    menu.aboutBox.button.triggerClick();
+    testkit::pumpMessages (30);
+    EXPECT_FALSE (menu.window.isVisible());
+
+    menu.showWindow (0);
+    menu.closeWindow();
+    EXPECT_FALSE (menu.tuner->isTimerRunning());
+    EXPECT_FALSE (menu.tunerEnabled->load());
+    menu.showWindow (0);
+    menu.showWindow (5); // unknown: turns the tuner off, shows nothing new
+    EXPECT_FALSE (menu.tunerEnabled->load());
+    EXPECT_EQ (menu.window.getName(), "Tuner");
+}
+
+TEST (MainMenu, PagesShowTheStateAtTheClick)
+{
+    FakeUser user;
+    Rig rig;
+    auto& editor = rig.open();
+    auto& menu = rig.menu();
+
+    rig.set ("routing", 3.0f);
+    editor.header.jackButton.triggerClick();
+    testkit::pumpMessages (30);
+    EXPECT_EQ (user.items().joinIntoString ("|"),
+               "(L) Mono|(R) Mono|Stereo|-|[x] (L) Mono To Stereo|(R) Mono To Stereo|-|Calibrate Input ...");
+    ASSERT_TRUE (user.choose ("(R) Mono"));
+    EXPECT_EQ ((int) rig.get ("routing"), 1);
+    EXPECT_EQ (menu.routing, 1);
+
+    // Settings page without an amp that has settings, then the data folders and the cab pack import.
+    editor.header.cogButton.triggerClick();
+    testkit::pumpMessages (30);
+    auto items = user.items();
+    EXPECT_EQ (items[0], "Reset Size");
+    EXPECT_TRUE (items.contains ("Data Folders"));
+    EXPECT_TRUE (items.contains ("Import 3D Cab Pack ..."));
+    ASSERT_TRUE (user.choose ("Open User Data Folder ..."));
+    EXPECT_EQ (user.opened.joinIntoString ("|"), juce::File (getUserDataFolder()).getFullPathName());
+
+    editor.setSize (1383, 777);
+    ASSERT_TRUE (user.choose ("Reset Size"));
+    EXPECT_EQ (editor.getBounds().getWidth(), 922);
+    EXPECT_EQ (editor.getHeight(), 518);
+
+    auto pack = testkit::freshFolder ("packs").getChildFile ("Room.kvcabpack");
+    pack.replaceWithText ("pack");
+    user.answers.add (pack.getFullPathName());
+    ASSERT_TRUE (user.choose ("Import 3D Cab Pack ..."));
+    EXPECT_TRUE (user.requests[user.requests.size() - 1].startsWith ("Select Cab Pack|"));
+    EXPECT_TRUE (juce::File (getUserDataFolder() + "Cabs/Room.kvcabpack").existsAsFile());
+
+    editor.header.helpButton.triggerClick();
+    testkit::pumpMessages (30);
+    ASSERT_TRUE (user.choose ("Open Manual ..."));
+    EXPECT_EQ (user.opened[user.opened.size() - 1], MainMenu::manualAddress);
+}
+
+TEST (MainMenu, OversamplingChoicesReachTheSlots)
+{
+    FakeUser user;
+    Rig rig;
+    rig.processor->postSlots[1]->setGear ("_Torbek", nullptr, false);
+    rig.settle();
+    auto& editor = rig.open();
+    editor.header.hqButton.triggerClick();
+    testkit::pumpMessages (30);
+    const auto items = user.items();
+    // Empty pedal slots get no submenu; the amp always gets one.
+    EXPECT_NE (items[0], "-") << items.joinIntoString ("\n");
+
+    // Find "High" in the rack slot's submenu (the last submenu of the page).
+    int highId = 0;
+    for (juce::PopupMenu::MenuItemIterator it (user.lastMenu); it.next();)
+        if (auto* sub = it.getItem().subMenu.get())
+            highId = UiHooks::findMenuItem (*sub, "High");
+    ASSERT_NE (highId, 0);
+    auto f = user.onResult;
+    f (highId);
+    EXPECT_EQ (rig.processor->postSlots[1]->oversampling.load(), 2);
+    editor.header.hqButton.triggerClick();
+    testkit::pumpMessages (30);
+    EXPECT_TRUE (user.items().contains ("  [x] High")) << user.items().joinIntoString ("\n");
+}

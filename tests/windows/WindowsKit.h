@@ -1,0 +1,149 @@
+#pragma once
+#include <gtest/gtest.h>
+#include "gui/editor/FileDialogs.h"
+#include "gui/editor/PluginEditor.h"
+#include "core/base/DataFolders.h"
+#include "tests/gallery/GalleryKit.h"
+#include "tests/testkit/TestKit.h"
+
+namespace windows
+{
+// Answers menus and file dialogs in place of the user: the last menu shown is kept with its
+// callback; a dialog is answered with the next queued path (or cancelled when none is queued).
+struct FakeUser
+{
+    FakeUser()
+    {
+        UiHooks::setMenuShower ([this] (const juce::PopupMenu& menu, juce::PopupMenu::Options options, std::function<void (int)> f)
+        {
+            lastMenu = menu;
+            lastTarget = options.getTargetComponent();
+            onResult = std::move (f);
+            ++menusShown;
+        });
+        UiHooks::setChooser ([this] (UiHooks::ChooserRequest request)
+        {
+            requests.add (request.title + "|" + request.initialFolder + "|" + request.patterns + (request.save ? "|save" : "|open"));
+            if (answers.isEmpty())
+                return;
+            const auto path = answers[0];
+            answers.remove (0);
+            request.onChosen (path);
+        });
+        UiHooks::setOpener ([this] (const juce::String& target) { opened.add (target); return true; });
+    }
+
+    ~FakeUser()
+    {
+        UiHooks::setMenuShower (nullptr);
+        UiHooks::setChooser (nullptr);
+        UiHooks::setOpener (nullptr);
+    }
+
+    // Chooses the item of the last menu with this text; false when there is none.
+    bool choose (const juce::String& text)
+    {
+        const int id = UiHooks::findMenuItem (lastMenu, text);
+        if (id == 0 || ! onResult)
+            return false;
+        auto f = onResult;
+        f (id);
+        return true;
+    }
+
+    juce::StringArray items() const { return UiHooks::describeMenu (lastMenu); }
+
+    juce::PopupMenu lastMenu;
+    juce::Component* lastTarget = nullptr;
+    std::function<void (int)> onResult;
+    int menusShown = 0;
+    juce::StringArray answers, requests, opened;
+};
+
+// A prepared processor with the stand-in artwork and its editor shown on the screen.
+struct Rig
+{
+    std::unique_ptr<Vessimov2AudioProcessor> processor;
+    std::unique_ptr<Vessimov2AudioProcessorEditor> editor;
+    juce::AudioBuffer<float> buffer { 2, 256 };
+    juce::MidiBuffer midi;
+
+    Rig()
+    {
+        Vessimov2AudioProcessor::getSettingsFile().deleteFile();
+#ifdef RIG_GFX_ARCHIVE_FILE
+        juce::File (RIG_GFX_ARCHIVE_FILE).copyFileTo (juce::File (getSharedDataFolder() + "/newgfx.dat"));
+#endif
+        Vessimov2AudioProcessorEditor::install();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+        processor = std::make_unique<Vessimov2AudioProcessor>();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        processor->setPlayConfigDetails (2, 2, 48000.0, 256);
+        processor->prepareToPlay (48000.0, 256);
+        runBlocks();
+    }
+
+    ~Rig()
+    {
+        close();
+        processor.reset();
+    }
+
+    Vessimov2AudioProcessorEditor& open (bool onDesktop = false)
+    {
+        editor.reset (dynamic_cast<Vessimov2AudioProcessorEditor*> (processor->createEditor()));
+        if (onDesktop)
+        {
+            gallery::installQuietXErrorHandler();
+            editor->setTopLeftPosition (0, 0);
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+            testkit::pumpUntil ([this] { return editor->isShowing(); }, 2000);
+            testkit::pumpMessages (100);
+        }
+        return *editor;
+    }
+
+    void close()
+    {
+        if (editor != nullptr && editor->isOnDesktop())
+            editor->removeFromDesktop();
+        editor.reset();
+    }
+
+    MainMenu& menu() { return *editor->mainMenu; }
+
+    void runBlocks (int n = 2)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            buffer.clear();
+            processor->processBlock (buffer, midi);
+        }
+        midi.clear();
+    }
+
+    void settle()
+    {
+        runBlocks();
+        testkit::pumpMessages (150);
+        runBlocks();
+        testkit::pumpMessages (150);
+    }
+
+    juce::RangedAudioParameter& parameter (const char* id)
+    {
+        return *processor->parameters.valueTreeState.getParameter (id);
+    }
+    void set (const char* id, float value) { parameter (id).setValueNotifyingHost (parameter (id).convertTo0to1 (value)); }
+    float get (const char* id) { return parameter (id).convertFrom0to1 (parameter (id).getValue()); }
+
+    juce::Image screenshot (const juce::String& name)
+    {
+        testkit::pumpMessages (100);
+        auto image = gallery::snapshot (*editor);
+        gallery::savePicture (image, name);
+        return image;
+    }
+};
+} // namespace windows
