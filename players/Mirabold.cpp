@@ -1,4 +1,5 @@
 #include "players/Mirabold.h"
+#include "players/MiraboldEditor.h"
 #include "core/base/DataFolders.h"
 #include "core/base/SafeText.h"
 #include "gui/toolkit/EmbeddedResources.h"
@@ -211,42 +212,17 @@ void RealPlayerProcessor::setStateInformation (const void* data, int size)
 
 //==============================================================================
 SnapshotHolder::SnapshotHolder (RealPlayerProcessor& c)
-    : core (c), browser (&c.loadCallback, captureFolder().getFullPathName(), &groupBox, &searchBox)
+    : core (c), content (std::make_unique<RealPlayerEditor> (c)), browser (content->browser)
 {
     setSize (922, 518);
-    addAndMakeVisible (groupBox);
-    addAndMakeVisible (searchBox);
-    addAndMakeVisible (filterButton);
-    addAndMakeVisible (browser);
-    addAndMakeVisible (core.panel);
-    addAndMakeVisible (core.infoPanel);
-    searchBox.setTextToShowWhenEmpty ("Search", juce::Colours::white.withAlpha (0.5f));
-    searchBox.onTextChange = [this] { browser.applyFilter (searchBox.getText()); };
-    groupBox.onChange = [this] { browser.reapplyFilter(); };
-    filterButton.onClick = [this] { browser.filterMenu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&filterButton)); };
+    addAndMakeVisible (*content);
 }
 
-SnapshotHolder::~SnapshotHolder()
-{
-    removeChildComponent (&core.panel);
-    removeChildComponent (&core.infoPanel);
-}
-
-void SnapshotHolder::paint (juce::Graphics& g)
-{
-    g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
-}
+SnapshotHolder::~SnapshotHolder() = default;
 
 void SnapshotHolder::resized()
 {
-    // The editor area of 922 x 382 starts at y 64.
-    const int top = 64;
-    groupBox.setBounds (10, top + 6, 200, 24);
-    searchBox.setBounds (216, top + 6, 350, 24);
-    filterButton.setBounds (572, top + 6, 28, 24);
-    browser.setBounds (6, top + 36, 604, 382 - 36 - 90);
-    core.panel.setBounds (128, top + 382 - 86, 360, 82);
-    core.infoPanel.setBounds (922 - 297 - 6, top + 5, 297, 372);
+    content->setBounds (0, 64, 922, 382);
 }
 } // namespace ProfilingPlayerGUI
 

@@ -3,6 +3,7 @@
 // the capture-load callback and the "RealPlayer" state) inside a GearProcessor.
 #include "core/base/GearProcessor.h"
 #include "players/capture/CaptureBrowser.h"
+#include "players/capture/CapturePack.h"
 #include "players/capture/CapturePanel.h"
 #include "players/capture/CapturePlayer.h"
 
@@ -67,20 +68,19 @@ private:
     std::atomic<int> headPending { -1 };
 };
 
-// The custom editor of the gear: browser with its group and search boxes, knob panel and info panel.
+class RealPlayerEditor;
+
+// The custom editor of the gear: a 922 x 518 holder with the capture-player editor at (0, 64, 922, 382).
 class SnapshotHolder : public juce::Component
 {
 public:
     explicit SnapshotHolder (RealPlayerProcessor& core);
     ~SnapshotHolder() override;
-    void paint (juce::Graphics& g) override;
     void resized() override;
 
     RealPlayerProcessor& core;
-    juce::ComboBox groupBox;
-    juce::TextEditor searchBox;
-    juce::TextButton filterButton { "+" };
-    ProfileComponentViewer browser;
+    std::unique_ptr<RealPlayerEditor> content;
+    ProfileComponentViewer& browser;
 };
 } // namespace ProfilingPlayerGUI
 

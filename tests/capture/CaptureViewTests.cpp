@@ -182,10 +182,10 @@ TEST (CaptureEditor, ScreenshotShowsBrowserPanelsAndCapture)
         ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
 
         // The info panel's accent bar and the browser's first row are drawn.
-        const auto info = gear.core->infoPanel.getBounds();
+        const auto info = editor->getLocalArea (&gear.core->infoPanel, gear.core->infoPanel.getLocalBounds());
+        const auto list = editor->getLocalArea (&holder->browser, holder->browser.getLocalBounds());
         EXPECT_EQ (image.getPixelAt (info.getX() + 20, info.getY() + 180), juce::Colour (accentColour));
-        EXPECT_NE (image.getPixelAt (holder->browser.getX() + 30, holder->browser.getY() + 30),
-                   image.getPixelAt (holder->browser.getX() + 30, holder->browser.getBottom() - 10));
+        EXPECT_NE (image.getPixelAt (list.getX() + 30, list.getY() + 30), image.getPixelAt (list.getX() + 30, list.getBottom() - 10));
         gear.customEditorDeleted();
         delete editor;
     }
