@@ -6,6 +6,7 @@
 #include "gui/editor/GearMenu.h"
 #include "tests/cabinet/CabinetTestKit.h"
 #include "tests/core_tools/ByteWriter.h"
+#include "tests/gallery/GalleryKit.h"
 #include "tests/testkit/TestKit.h"
 
 namespace juce
@@ -307,4 +308,31 @@ TEST (CabConvert, MenuConvertsOnRebuildAndListsTheNewCabinetsAtOnce)
     EXPECT_EQ (alerts.size(), 2);
     EXPECT_TRUE (user.getChildFile ("Broken.kvcab").existsAsFile());
     menu.reset();
+}
+
+TEST (CabConvert, MenuShowsTheConvertingTextWhileItRuns)
+{
+    const auto folder = testkit::freshFolder ("convertpaint");
+    IconCache cache { folder.getChildFile ("cabCache.cac") };
+    gallery::Stage stage (juce::Colours::darkslategrey);
+    stage.setSize (922, 518);
+    AmpMenu menu (cache);
+    stage.addAndMakeVisible (menu);
+    menu.setBounds (stage.getLocalBounds());
+    const auto before = gallery::snapshot (stage);
+    menu.convertingCabs = true;
+    menu.cabPacksDone = 1;
+    menu.cabPacksTotal = 3;
+    const auto during = gallery::snapshot (stage);
+    gallery::savePicture (during, "menu-converting-cabs");
+
+    // The text is drawn in white where nothing white was before.
+    int whiteAdded = 0;
+    for (int y = 0; y < during.getHeight(); ++y)
+        for (int x = 0; x < during.getWidth(); ++x)
+            if (gallery::colourDistance (during.getPixelAt (x, y), juce::Colours::white) < 40
+                && gallery::colourDistance (before.getPixelAt (x, y), juce::Colours::white) >= 40)
+                ++whiteAdded;
+    EXPECT_GT (whiteAdded, 100);
+    stage.removeAllChildren();
 }
