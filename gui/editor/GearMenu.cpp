@@ -1,4 +1,5 @@
 #include "gui/editor/GearMenu.h"
+#include "cabinet/CabConvert.h"
 #include "cabinet/CabPackIndex.h"
 #include "core/CabinetScan.h"
 #include "core/base/DataFolders.h"
@@ -284,6 +285,8 @@ juce::Array<GearCatalogueEntry> AmpMenu::doCabArray (juce::StringArray& tabs)
     list.add ({ "3D Cabs", "info", {}, {}, {} });
 
     const juce::File folders[] = { juce::File (getSharedDataFolder() + "/" + "Cabs/"), juce::File (getUserDataFolder() + "Cabs/") };
+    // Old-format cabinets are converted first, so that this list already shows them.
+    convertOldCabs (folders[0], folders[1]);
     juce::Array<juce::File> files;
     for (const char* extension : { ".kvcabnew", ".kvcabpacknew" })
         for (const auto& folder : folders)
@@ -325,6 +328,94 @@ juce::Array<GearCatalogueEntry> AmpMenu::doCabArray (juce::StringArray& tabs)
         }
     }
     return list;
+}
+
+void AmpMenu::convertOldCabs (const juce::File& sharedCabs, const juce::File& userCabs)
+{
+    // Listings in the order they are converted and moved: shared files, user files, shared
+    // packs, user packs.
+    juce::Array<juce::File> lists[4];
+    int index = 0;
+    for (const char* extension : { ".kvcab", ".kvcabpack" })
+        for (const auto* folder : { &sharedCabs, &userCabs })
+        {
+            for (const auto& file : listCabinetFiles (*folder, extension))
+                if (! failedConversions.contains (file))
+                    lists[index].add (file);
+            ++index;
+        }
+    if (! alive || (lists[0].isEmpty() && lists[1].isEmpty() && lists[2].isEmpty() && lists[3].isEmpty()))
+        return;
+
+    convertingCabs = true;
+    cabPacksDone = 0;
+    cabPacksTotal = lists[2].size() + lists[3].size();
+    auto self = jobSelf;
+    juce::MessageManager::callAsync ([self]
+    {
+        if (auto* menu = self.getComponent())
+        {
+            menu->repaint();
+            menu->showAlert ("Old Format Cabs", "You have cabs in the old format\n We are converting to the new format please wait\n\n"
+                                                "You can close this alert, we will let you know when it's done");
+        }
+    });
+
+    const juce::File oldFolder (getUserDataFolder() + "OldFormatCabs");
+    oldFolder.createDirectory();
+    const int failedBefore = failedConversions.size();
+    CabConvert::convertCabFiles (lists[0], oldFolder, failedConversions);
+    CabConvert::convertCabFiles (lists[1], oldFolder, failedConversions);
+    convertCabPacks (lists[2], oldFolder);
+    convertCabPacks (lists[3], oldFolder);
+    const int failed = failedConversions.size() - failedBefore;
+
+    convertingCabs = false;
+    juce::MessageManager::callAsync ([self, failed]
+    {
+        if (auto* menu = self.getComponent())
+        {
+            menu->menuLoaded = false;
+            menu->setVisible (false);
+            menu->resized();
+            menu->reloadMenu ("cabArray", {});
+            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+            menu->repaint();
+            juce::String text = "Cabs have been converted! \n\nPlease restart Rigmora to get\nArrow Button functionality in the cab section.";
+            if (failed > 0)
+                text << "\n\n" << failed
+                     << (failed == 1 ? " file could not be converted and stayed where it was." : " files could not be converted and stayed where they were.");
+            menu->showAlert ("Old Format Cabs", text);
+        }
+    });
+}
+
+void AmpMenu::convertCabPacks (juce::Array<juce::File>& packs, const juce::File& oldFolder)
+{
+    auto self = jobSelf;
+    const auto postRepaint = [self]
+    {
+        juce::MessageManager::callAsync ([self]
+        {
+            if (auto* menu = self.getComponent())
+                menu->repaint();
+        });
+    };
+    postRepaint();
+    for (const auto& pack : packs)
+    {
+        if (! alive)
+            break;
+        juce::String problem;
+        if (! CabConvert::convertCabPack (pack, problem) || CabConvert::moveToFolder (pack, oldFolder) == juce::File())
+        {
+            DBG ("cabinet pack not converted: " << pack.getFullPathName() << ": " << problem);
+            failedConversions.add (pack);
+        }
+        ++cabPacksDone;
+        postRepaint();
+    }
+    packs.clear();
 }
 
 void AmpMenu::install (Gathered& gathered)

@@ -94,6 +94,20 @@ public:
     // The cabinet files below a folder, sub-folders included, symbolic-link cycles not
     // followed, extensions ".kvcabnew" and ".kvcabpacknew" matched in any case.
     static juce::Array<juce::File> listCabinetFiles (const juce::File& folder, const juce::String& extension);
+    // Converts the old-format cabinets of the two "Cabs/" folders (shared first) into the new
+    // formats and moves the converted ones to "OldFormatCabs/" of the user data folder, with a
+    // message box before and after (pool thread). Files that failed stay where they are and are
+    // not tried again while the program runs.
+    void convertOldCabs (const juce::File& sharedCabs, const juce::File& userCabs);
+    // Converts each ".kvcab" pack of the list, moving the converted ones to oldFolder and
+    // counting progress; the list is emptied (pool thread).
+    void convertCabPacks (juce::Array<juce::File>& packs, const juce::File& oldFolder);
+    // Shows a conversion message box (message thread); by default an asynchronous alert
+    // window with the warning icon.
+    std::function<void (const juce::String& title, const juce::String& text)> showAlert = [] (const juce::String& title, const juce::String& text)
+    { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text); };
+    // Old files whose conversion failed in this run (pool thread only).
+    juce::Array<juce::File> failedConversions;
 
     GraphicsStore* graphicsStore = nullptr;
     const juce::StringArray ampCategories;
@@ -132,6 +146,9 @@ public:
     juce::OwnedArray<CustomAmpMenuItem> items;
     juce::TextEditor searchBox;
     KorvaneGUI::Widgets::Button nextButton, previousButton;
+
+    // The menu as the pool's jobs post back to it (made on the message thread).
+    juce::Component::SafePointer<AmpMenu> jobSelf { this };
 
     juce::String listKey; // the list asked for last; a job's list of another kind is not shown
     int rebuilds = 0;     // rebuild jobs started since construction

@@ -1,0 +1,37 @@
+#pragma once
+// Conversion of old-format cabinets (".kvcab" files and ".kvcabpack" ZIP packs) into the
+// current formats (".kvcabnew", ".kvcabpacknew") beside them. A new file is written whole
+// through a temporary file or not at all; an old file that was not converted stays put.
+#include "cabinet/CabFiles.h"
+#include <juce_core/juce_core.h>
+
+namespace CabConvert
+{
+// Bounds of what a pack may hold; a pack past them is refused whole.
+constexpr juce::int64 maxPackBytes = 4 * CabFiles::maxFileBytes; // all members read, added up
+
+// The new file beside an old one: its own file name with the extension replaced.
+juce::File targetFor (const juce::File& oldFile, const juce::String& newExtension);
+
+// Replaces the bytes of an old container (a pack member named memberName) with those of the
+// new single-cabinet image; false (bytes untouched, why in problem) when the container gives
+// no impulse response.
+bool convertCabImage (juce::MemoryBlock& bytes, const juce::String& memberName, juce::String& problem);
+
+// One ".kvcab" file into its ".kvcabnew" sibling; false, and nothing written, when it fails.
+bool convertCabFile (const juce::File& file, juce::String& problem);
+
+// One ".kvcabpack" archive into its ".kvcabpacknew" sibling; false, and nothing written, when
+// the archive is not a readable ZIP, holds no cabinet, has a member that is not a readable
+// cabinet, names a member with an absolute path or a "." or ".." part, names two members
+// alike, or is larger than the bounds.
+bool convertCabPack (const juce::File& pack, juce::String& problem);
+
+// Moves a converted old file into folder under its own name; a file of that name already
+// there is kept and the moved one gets a numbered name. The new place, or {} on failure.
+juce::File moveToFolder (const juce::File& file, const juce::File& folder);
+
+// Converts each file of the list (".kvcab" files) and moves each converted one into
+// oldFolder; the list is emptied; files that failed are added to failed.
+void convertCabFiles (juce::Array<juce::File>& files, const juce::File& oldFolder, juce::Array<juce::File>& failed);
+} // namespace CabConvert
