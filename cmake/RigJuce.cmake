@@ -4,7 +4,6 @@ find_package(JUCE CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(RIG_SYSLIBS REQUIRED IMPORTED_TARGET
   flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib freetype2 alsa jack)
-pkg_check_modules(RIG_FFTW REQUIRED IMPORTED_TARGET fftw3f)
 
 add_library(rig_juce STATIC)
 target_link_libraries(rig_juce
@@ -18,9 +17,7 @@ target_link_libraries(rig_juce
   PUBLIC
     juce::juce_recommended_config_flags
     PkgConfig::RIG_SYSLIBS
-    pthread dl rt
-  PRIVATE
-    PkgConfig::RIG_FFTW)
+    pthread dl rt)
 target_compile_definitions(rig_juce
   PUBLIC
     JUCE_WEB_BROWSER=0
@@ -40,11 +37,8 @@ target_include_directories(rig_juce INTERFACE $<TARGET_PROPERTY:rig_juce,INCLUDE
 # Silence warnings from JUCE's own sources.
 target_compile_options(rig_juce PRIVATE -w)
 
-# juce::dsp::FFT, and with it every juce::dsp::Convolution, runs on FFTW (single precision)
-# in place of JUCE's fallback FFT; measurements in bench/NOTES.md. Only juce_dsp.cpp needs
-# the switch, so the other translation units keep their flags.
-set_property(SOURCE "${JUCE_MODULES_DIR}/juce_dsp/juce_dsp.cpp" APPEND PROPERTY
-  COMPILE_DEFINITIONS JUCE_DSP_USE_STATIC_FFTW=1)
+# juce::dsp::FFT stays on JUCE's own FFT: FFTW allocates inside some of its transforms
+# (buffered solvers), which the audio thread must never do (bench/NOTES.md).
 
 # JUCE names its JACK client after JucePlugin_Name, which the shared module build does not have,
 # and else "JUCEJack": a patchbay must show the application's name. Set for that one source so
