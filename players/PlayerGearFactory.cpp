@@ -1,4 +1,5 @@
 #include "players/PlayerGearFactory.h"
+#include "players/DoravoExtra.h"
 #include "players/Mirabold.h"
 #include "players/NAMPlayer.h"
 
@@ -8,5 +9,5 @@ std::unique_ptr<GearProcessor> createPlayerGear (const juce::String& modelId)
         return std::make_unique<NAMPlayerProcessor>();
     if (modelId == "Mirabold")
         return std::make_unique<SnapshotProcessor>();
-    return nullptr;
+    return createDoravoExtraGear (modelId);
 }
