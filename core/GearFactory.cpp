@@ -86,22 +86,9 @@ const Model fixedModels[] = {
     { "Zentor", "Zentor" },
 };
 
-// The capture amps, played from embedded captures: trim in dB and one filter group
-// {type, frequency Hz, Q, gain dB, on}. The model name is also the display name.
-struct CaptureAmp
-{
-    const char* id;
-    float trimDb;
-    float filter[5];
-};
-
-const CaptureAmp captureAmps[] = {
-    { "Wembrin", -2.0f, { 6.0f, 600.0f, 0.7f, 0.0f, 0.0f } },
-    { "Cadrow", -5.0f, { 6.0f, 97.896f, 0.4187312f, -9.164002f, 1.0f } },
-    { "Imbrel", -7.0f, { 6.0f, 100.464f, 0.4460402f, -7.077703f, 1.0f } },
-    { "Prosk", -10.0f, { 6.0f, 52.06f, 0.42f, -9.2f, 1.0f } },
-    { "Faldric", -12.0f, { 1.0f, 110.163f, 0.4460402f, -7.047303f, 1.0f } },
-};
+// The capture amps (players/DoravoExtra.cpp holds their data). The model name is also the
+// display name.
+const char* const captureAmps[] = { "Wembrin", "Cadrow", "Imbrel", "Prosk", "Faldric" };
 
 std::unique_ptr<GearProcessor> standIn (const juce::String& stateType, const juce::String& displayName)
 {
@@ -150,9 +137,9 @@ std::unique_ptr<GearProcessor> createGear (const juce::String& modelId)
         if (id == m.id)
             return build (m.id, m.displayName);
 
-    for (auto& c : captureAmps)
-        if (id == c.id)
-            return build (c.id, c.id);
+    for (auto* c : captureAmps)
+        if (id == c)
+            return build (c, c);
 
     return std::make_unique<BlankFXProcessor>();
 }
@@ -164,7 +151,7 @@ juce::StringArray getBuiltInModelIds()
         ids.add (m.id);
     for (auto& m : fixedModels)
         ids.add (m.id);
-    for (auto& c : captureAmps)
-        ids.add (c.id);
+    for (auto* c : captureAmps)
+        ids.add (c);
     return ids;
 }

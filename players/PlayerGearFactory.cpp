@@ -1,4 +1,5 @@
 #include "players/PlayerGearFactory.h"
+#include "players/DoravoExtra.h"
 #include "players/Mirabold.h"
 #include "players/NAMPlayerView.h"
 
@@ -14,5 +15,5 @@ std::unique_ptr<GearProcessor> createPlayerGear (const juce::String& modelId)
     }
     if (modelId == "Mirabold")
         return std::make_unique<SnapshotProcessor>();
-    return nullptr;
+    return createDoravoExtraGear (modelId);
 }

@@ -62,6 +62,8 @@ public:
     const juce::AudioBuffer<float>& getPostKernel() const noexcept { return postKernel; }
     const ModellingDSP::KorvaneDSP::AmpCore& getCore() const noexcept { return core; }
     const ModellingDSP::KorvaneDSP::StereoGainStage& getGainStages() const noexcept { return gains; }
+    // Audio thread (or before running): per-stage values a capture-based amp sets itself.
+    ModellingDSP::KorvaneDSP::StereoGainStage& getGainStages() noexcept { return gains; }
 
 private:
     void applyMaster() noexcept;
