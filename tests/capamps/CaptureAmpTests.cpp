@@ -194,10 +194,7 @@ TEST (CaptureAmps, OwnProcessingAllocatesNothingThroughKnobAndOversamplingChange
                                       120, 40);
 }
 
-// Known failure: the player's two convolvers run JUCE's FFTW engine, whose transforms for these
-// kernels allocate scratch memory in fftwf_execute (fftwf_malloc_plain, 8 per block) on the
-// audio thread. Enable once the capture engine's convolution is allocation-free.
-TEST (CaptureAmps, DISABLED_ProcessingWithCapturesAllocatesNothing)
+TEST (CaptureAmps, ProcessingWithCapturesAllocatesNothing)
 {
     for (const auto& amp : captureAmps)
     {
