@@ -157,11 +157,8 @@ void Cab3DInternalProcessor::process (const juce::dsp::ProcessContextReplacing<f
     }
 
     tail.applySettings();
-    dualMono.process (context, [this] (const juce::dsp::ProcessContextReplacing<float>& c)
-    {
-        model.convolver.process (c);
-        tail.processPerChannel (c);
-    });
+    model.convolver.process (context);
+    tail.processPerChannel (context);
     model.samplesSincePost += (int) context.getOutputBlock().getNumSamples();
     tail.processOutput (context);
 

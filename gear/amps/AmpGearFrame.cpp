@@ -75,11 +75,8 @@ void AmpGearFrame::process (juce::dsp::ProcessContextReplacing<float>& context)
 {
     if (! powerOn.load (std::memory_order_relaxed))
         return;
-    dualMono.process (context, [this] (const juce::dsp::ProcessContextReplacing<float>& c)
-    {
-        auto stage = c;
-        processAmp (stage);
-    });
+    // The dual-mono shortcut is off: after non-finite input it kept some amps silent.
+    processAmp (context);
 }
 
 void AmpGearFrame::prepare (const juce::dsp::ProcessSpec& spec)

@@ -129,6 +129,7 @@ void ZentorChannel::prepare (const juce::dsp::ProcessSpec& spec)
     outputFilter.prepare (spec);
     toneStack.prepare (rate);
     powerAmp.prepare (rate);
+    outputBlockers.prepare (rate);
     inputFilter.prepare (spec);
     for (auto* band : bands)
         band->prepare (rate);
@@ -147,6 +148,7 @@ void ZentorChannel::process (const juce::dsp::ProcessContextReplacing<float>& co
         for (auto* band : bands)
             band->process (context);
     powerAmp.process (context);
+    outputBlockers.process (context);
     block.multiplyBy (kind == Kind::rhythm ? 0.14f * 2.3f : 0.14f);
     outputFilter.process (context);
 }

@@ -33,6 +33,8 @@ private:
     const Kind kind;
     juce::NormalisableRange<float> gain1Range, gain2Range;
     ModellingDSP::KorvaneDSP::FilterChain inputFilter, outputFilter;
+    // No response follows the power stage: this keeps its DC from the output.
+    ModellingDSP::KorvaneDSP::StereoProcessor<ModellingDSP::KorvaneDSP::DCBlocker> outputBlockers;
     std::atomic<bool> eqOn;
     // Ids: eq switch, bass, mid, treble, gain 1, gain 2, bass shift, treble shift, bright.
     std::array<juce::String, 9> ids;

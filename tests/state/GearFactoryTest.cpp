@@ -87,6 +87,12 @@ TEST (GearFactory, EveryModelIdLeadsBackToItsGear)
 
 TEST (StandInGear, PassesAudioAndKeepsEveryStoredValue)
 {
+    // Every model id has its own gear now: the stand-in is put in front for this test.
+    setExtraGearMaker ([] (const juce::String& id) -> std::unique_ptr<GearProcessor>
+    {
+        return id == "Mirabold" ? std::make_unique<StandInGear> ("Mirabold", "Mirabold") : nullptr;
+    });
+    struct Restore { ~Restore() { setExtraGearMaker (nullptr); } } restore;
     juce::ThreadPool pool (1);
     Vessimov2::Vessimo slot (&pool, false);
 
