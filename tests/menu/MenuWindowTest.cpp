@@ -1,3 +1,4 @@
+#include "tests/testkit/StandaloneRig.h"
 #include "tests/menu/MenuKit.h"
 #include "gui/editor/PluginEditor.h"
 #include "core/base/DataFolders.h"
@@ -17,16 +18,7 @@ struct WindowRig
 
     WindowRig()
     {
-        Vessimov2AudioProcessor::getSettingsFile().deleteFile();
-#ifdef RIG_GFX_ARCHIVE_FILE
-        juce::File (RIG_GFX_ARCHIVE_FILE).copyFileTo (juce::File (getSharedDataFolder() + "/newgfx.dat"));
-#endif
-        Vessimov2AudioProcessorEditor::install();
-        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
-        processor = std::make_unique<Vessimov2AudioProcessor>();
-        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-        processor->setPlayConfigDetails (2, 2, 48000.0, 256);
-        processor->prepareToPlay (48000.0, 256);
+        processor = testkit::makeStandaloneProcessor();
         play();
     }
 

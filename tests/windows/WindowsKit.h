@@ -1,4 +1,5 @@
 #pragma once
+#include "tests/testkit/StandaloneRig.h"
 #include <gtest/gtest.h>
 #include "gui/editor/FileDialogs.h"
 #include "gui/editor/PluginEditor.h"
@@ -70,16 +71,7 @@ struct Rig
 
     Rig()
     {
-        Vessimov2AudioProcessor::getSettingsFile().deleteFile();
-#ifdef RIG_GFX_ARCHIVE_FILE
-        juce::File (RIG_GFX_ARCHIVE_FILE).copyFileTo (juce::File (getSharedDataFolder() + "/newgfx.dat"));
-#endif
-        Vessimov2AudioProcessorEditor::install();
-        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
-        processor = std::make_unique<Vessimov2AudioProcessor>();
-        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-        processor->setPlayConfigDetails (2, 2, 48000.0, 256);
-        processor->prepareToPlay (48000.0, 256);
+        processor = testkit::makeStandaloneProcessor();
         runBlocks();
     }
 

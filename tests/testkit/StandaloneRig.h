@@ -1,0 +1,25 @@
+#pragma once
+// The processor as the standalone host makes it, with the stand-in artwork in the shared data
+// folder (when the build names it) and the real editor installed, prepared at 48 kHz.
+#include "core/PluginProcessor.h"
+#include "core/base/DataFolders.h"
+#include "gui/editor/PluginEditor.h"
+#include <memory>
+
+namespace testkit
+{
+inline std::unique_ptr<Vessimov2AudioProcessor> makeStandaloneProcessor (int blockSize = 256)
+{
+    Vessimov2AudioProcessor::getSettingsFile().deleteFile();
+#ifdef RIG_GFX_ARCHIVE_FILE
+    juce::File (RIG_GFX_ARCHIVE_FILE).copyFileTo (juce::File (getSharedDataFolder() + "/newgfx.dat"));
+#endif
+    Vessimov2AudioProcessorEditor::install();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    auto processor = std::make_unique<Vessimov2AudioProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    processor->setPlayConfigDetails (2, 2, 48000.0, blockSize);
+    processor->prepareToPlay (48000.0, blockSize);
+    return processor;
+}
+} // namespace testkit
