@@ -5,7 +5,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(RIG_SYSLIBS REQUIRED IMPORTED_TARGET
   flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib freetype2 alsa jack)
 
-add_library(rig_juce STATIC)
+add_library(rig_juce ${RIG_LIBRARY_KIND})
 target_link_libraries(rig_juce
   PRIVATE
     juce::juce_audio_utils
@@ -34,6 +34,11 @@ target_compile_definitions(rig_juce
   INTERFACE
     $<TARGET_PROPERTY:rig_juce,COMPILE_DEFINITIONS>)
 target_include_directories(rig_juce INTERFACE $<TARGET_PROPERTY:rig_juce,INCLUDE_DIRECTORIES>)
+# JUCE's leak counters live in whichever program first uses them; with shared libraries they are
+# destroyed before the libraries' own static objects and report those as leaks.
+if(RIG_SHARED_LIBS)
+  target_compile_definitions(rig_juce PUBLIC JUCE_CHECK_MEMORY_LEAKS=0)
+endif()
 # Silence warnings from JUCE's own sources.
 target_compile_options(rig_juce PRIVATE -w)
 

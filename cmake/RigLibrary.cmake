@@ -1,5 +1,6 @@
 # rig_add_library(name DEPS dep... ) builds every .cpp of the current folder
-# (not recursing into folders that have their own CMakeLists.txt) into a static library.
+# (not recursing into folders that have their own CMakeLists.txt) into a static library, or a
+# shared one with RIG_SHARED_LIBS.
 function(rig_add_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
   if(ARG_SOURCES)
@@ -8,7 +9,7 @@ function(rig_add_library name)
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
   if(srcs)
-    add_library(${name} STATIC ${srcs})
+    add_library(${name} ${RIG_LIBRARY_KIND} ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC rig_juce ${ARG_DEPS})
     target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)

@@ -104,7 +104,8 @@ void CustomAmpMenuItem::paint (juce::Graphics& g)
                            juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
     g.setFont (menuFont());
     const int textX = isHeader() ? 16 : box.getRight() + 8;
-    g.drawFittedText (displayName, textX, 0, w, h, juce::Justification::centredLeft, 1);
+    // A long name is squeezed or shortened before it reaches the item's right edge.
+    g.drawFittedText (displayName, textX, 0, juce::jmax (0, w - textX - 6), h, juce::Justification::centredLeft, 1);
     if (isNone())
     {
         g.setColour (juce::Colour (0x99FFFFFFu));
