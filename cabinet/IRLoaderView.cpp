@@ -142,19 +142,7 @@ void IRLoaderComponent::filesDropped (const juce::StringArray& files, int, int)
 {
     dragging = false;
     repaint();
-    if (files.isEmpty() || ! juce::File::isAbsolutePath (files[0]))
-        return;
-    const juce::File first (files[0]);
-    if (first.isDirectory())
-    {
-        fileBrowser.readFolder (first.getFullPathName());
-        folderBrowser.reloadFolders (first);
-    }
-    else if (first.getFileExtension().toLowerCase() == ".wav")
-    {
-        fileBrowser.readFolder (first.getParentDirectory().getFullPathName());
-        fileBrowser.openEntry (first);
-    }
+    folderBrowser.openDroppedPath (files, fileBrowser, ".wav");
 }
 
 void IRLoaderComponent::paint (juce::Graphics& g)
@@ -164,11 +152,7 @@ void IRLoaderComponent::paint (juce::Graphics& g)
 
 void IRLoaderComponent::paintOverChildren (juce::Graphics& g)
 {
-    const auto b = folderBrowser.getBounds();
-    if (folderIcon.isValid())
-        g.drawImageWithin (folderIcon, b.getX() - 1, b.getY() + 4, juce::jmax (0, (int) (1.5 * b.getHeight()) - 12),
-                           juce::jmax (0, b.getHeight() - 12),
-                           juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
+    folderBrowser.drawFolderIcon (g, folderIcon);
     if (! dragging)
         return;
     g.setColour (juce::Colours::black.withAlpha (0.75f));

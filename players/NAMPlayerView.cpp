@@ -150,19 +150,7 @@ void NAMPlayerComponent::filesDropped (const juce::StringArray& dropped, int, in
 {
     dragOver = false;
     repaint();
-    if (dropped.isEmpty() || ! juce::File::isAbsolutePath (dropped[0]))
-        return;
-    const juce::File first (dropped[0]);
-    if (first.isDirectory())
-    {
-        fileBrowser.readFolder (first.getFullPathName());
-        folderButton.reloadFolders (first);
-    }
-    else if (first.getFileExtension().toLowerCase() == ".nam")
-    {
-        fileBrowser.readFolder (first.getParentDirectory().getFullPathName());
-        fileBrowser.openEntry (first);
-    }
+    folderButton.openDroppedPath (dropped, fileBrowser, ".nam");
 }
 
 void NAMPlayerComponent::resized()
@@ -213,12 +201,7 @@ void NAMPlayerComponent::paint (juce::Graphics& g)
 
 void NAMPlayerComponent::paintOverChildren (juce::Graphics& g)
 {
-    const auto b = folderButton.getBounds();
-    const int iconWidth = (int) (b.getHeight() * 1.5f);
-    if (folderIcon.isValid())
-        g.drawImageWithin (folderIcon, b.getX() - 1, b.getY() + 4, iconWidth <= 12 ? 0 : iconWidth - 12,
-                           b.getHeight() <= 12 ? 0 : b.getHeight() - 12,
-                           juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
+    folderButton.drawFolderIcon (g, folderIcon);
     if (! dragOver)
         return;
     g.setColour (juce::Colours::black.withAlpha (0.75f));

@@ -166,6 +166,22 @@ void FileBrowser::openEntry (const juce::File& entry)
         onFileChosen (entry);
 }
 
+bool FileBrowser::selectEntry (const juce::File& entry)
+{
+    for (auto* item : items)
+        if (! item->isBackEntry && item->file == entry)
+        {
+            if (item->onSelect)
+                item->onSelect();
+            item->selected = true;
+            item->repaint();
+            if (item->getBottom() > viewport.getViewPositionY() + viewport.getHeight())
+                viewport.setViewPosition (0, item->getBottom() - viewport.getHeight());
+            return true;
+        }
+    return false;
+}
+
 void FileBrowser::layoutItems()
 {
     // Rows fit the viewport (which is the whole browser unless a derived browser places it).

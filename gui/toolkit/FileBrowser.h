@@ -41,6 +41,9 @@ public:
 
     void readFolder (const juce::String& path);
     void openEntry (const juce::File& entry);
+    // Selects the entry's row (clearing the others) without opening it and scrolls it into
+    // view, so the arrows go on from there; false when the shown folder lists no such entry.
+    bool selectEntry (const juce::File& entry);
     void selectNext();
     void selectPrevious();
     void layoutItems();

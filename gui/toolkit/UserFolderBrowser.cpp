@@ -192,3 +192,32 @@ void UserFolderBrowser::showFolder (const juce::String& path)
     menuBuilt = false;
     repaint();
 }
+
+void UserFolderBrowser::openDroppedPath (const juce::StringArray& paths, FileBrowser& browser, const juce::String& extension)
+{
+    if (paths.isEmpty() || ! juce::File::isAbsolutePath (paths[0]))
+        return;
+    const juce::File first (paths[0]);
+    if (first.isDirectory())
+    {
+        browser.readFolder (first.getFullPathName());
+        reloadFolders (first);
+    }
+    else if (first.getFileExtension().toLowerCase() == extension)
+    {
+        browser.readFolder (first.getParentDirectory().getFullPathName());
+        browser.selectEntry (first); // shown as clicked; the arrows go on from it
+        browser.openEntry (first);
+    }
+}
+
+void UserFolderBrowser::drawFolderIcon (juce::Graphics& g, const juce::Image& icon) const
+{
+    if (! icon.isValid())
+        return;
+    const auto b = getBounds();
+    const int iconWidth = (int) ((float) b.getHeight() * 1.5f);
+    g.drawImageWithin (icon, b.getX() - 1, b.getY() + 4, iconWidth <= 12 ? 0 : iconWidth - 12,
+                       b.getHeight() <= 12 ? 0 : b.getHeight() - 12,
+                       juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
+}

@@ -3,6 +3,7 @@
 // the factory folder, the user's own folders (kept in an XML file of the user data folder) and
 // a submenu to add and remove them.
 #include "gui/toolkit/Buttons.h"
+#include "gui/toolkit/FileBrowser.h"
 
 // What differs between the lists of the views.
 struct UserFolderKind
@@ -63,6 +64,13 @@ public:
     void showFolder (const juce::String& path);
 
     juce::File factoryFolder() const;
+
+    // A drop on a view that shows a file browser under this button: only the first path counts;
+    // a folder opens and becomes a user folder; a file whose extension, lower-cased, is the
+    // given one opens in its folder as if it had been clicked. Anything else is ignored.
+    void openDroppedPath (const juce::StringArray& paths, FileBrowser& browser, const juce::String& extension);
+    // The folder icon the views draw over the button's left end, never enlarged.
+    void drawFolderIcon (juce::Graphics& g, const juce::Image& icon) const;
 
     const UserFolderKind& kind;
     juce::File listFile;

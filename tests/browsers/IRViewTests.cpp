@@ -137,6 +137,13 @@ TEST (IRLoaderView, DropsLoadTheFirstWavAnyCaseAndAddFolders)
     }
     EXPECT_EQ (v.fileBrowser.currentFolder, rig.dir.getFullPathName());
     EXPECT_EQ (v.fileBrowser.files.size(), 3) << "\".wav\" exactly, as the browser lists";
+
+    // The dropped file's row is selected: the arrows go on from it.
+    v.filesDropped ({ rig.dir.getChildFile ("Second.wav").getFullPathName() }, 1, 1);
+    EXPECT_TRUE (v.fileBrowser.items[2]->selected);
+    EXPECT_EQ (v.fileBrowser.items[2]->file.getFileName(), "Second.wav");
+    v.fileBrowser.nextButton.onClick();
+    EXPECT_EQ (rig.gear->processor.fileName, "Third");
     EXPECT_EQ (v.folderBrowser.caption, rig.dir.getFileName());
 
     // A folder, even one without responses, opens and becomes a user folder.
@@ -147,7 +154,7 @@ TEST (IRLoaderView, DropsLoadTheFirstWavAnyCaseAndAddFolders)
     EXPECT_EQ (v.fileBrowser.items.size(), 1);
     EXPECT_EQ (v.folderBrowser.caption, "Empty");
     EXPECT_EQ (UserFolderList::read (v.folderBrowser.listFile), (juce::Array<juce::File> { empty }));
-    EXPECT_EQ (rig.gear->processor.fileName, "Loud");
+    EXPECT_EQ (rig.gear->processor.fileName, "Third");
 }
 
 TEST (IRLoaderView, StateKeepsTheFirst200MsAndTheConvolverTheWholeResponse)

@@ -73,6 +73,12 @@ TEST (NAMBrowse, BrowserArrowsAndFolderButtonWorkTogether)
         view->fileBrowser.previousButton.onClick();
         EXPECT_EQ (nam->player.filename, dir.getChildFile ("A_model.nam").getFullPathName());
 
+        // A dropped model's row is selected and the arrows go on from it.
+        view->filesDropped ({ dir.getChildFile ("B_model.nam").getFullPathName() }, 0, 0);
+        EXPECT_TRUE (view->fileBrowser.items[3]->selected);
+        view->fileBrowser.previousButton.onClick();
+        EXPECT_EQ (nam->player.filename, dir.getChildFile ("A_model.nam").getFullPathName());
+
         // A double click on the sub-folder enters it; the button follows.
         view->fileBrowser.openEntry (dir.getChildFile ("Old.v1"));
         EXPECT_EQ (view->folderButton.caption, "Old");
