@@ -93,3 +93,39 @@ TEST (NAMBrowse, BrowserArrowsAndFolderButtonWorkTogether)
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
+
+TEST (NAMBrowse, KnobDrawsTheValueArcInTheAccentColour)
+{
+    NAMKnob knob;
+    knob.setRange (0.0, 10.0);
+    knob.setSize (47, 51);
+    const juce::Colour accent (0xff4e83e1);
+    juce::Colour centre;
+    auto accentPixels = [&] (double value, int mode) {
+        knob.arcMode = mode;
+        knob.setValue (value, juce::dontSendNotification);
+        juce::Image image (juce::Image::ARGB, 47, 51, true);
+        {
+            juce::Graphics g (image);
+            knob.paint (g);
+        }
+        centre = image.getPixelAt (23, 24);
+        int n = 0;
+        for (int y = 0; y < 51; ++y)
+            for (int x = 0; x < 47; ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+                n += p.getAlpha() > 200 && std::abs (p.getBlue() - accent.getBlue()) < 30 && std::abs (p.getRed() - accent.getRed()) < 30;
+            }
+        return n;
+    };
+    const int pointerOnly = accentPixels (0.0, 0); // arc of zero length: the pointer dot alone
+    EXPECT_GT (pointerOnly, 0);
+    EXPECT_NEAR (accentPixels (5.0, 1), pointerOnly, 4) << "no arc from the centre at the centre";
+    EXPECT_GT (accentPixels (10.0, 0), 4 * pointerOnly);
+    EXPECT_GT (accentPixels (10.0, 1), 2 * pointerOnly);
+    EXPECT_NEAR (accentPixels (10.0, 2), pointerOnly, 4) << "no arc to the maximum at the maximum";
+    const auto body = juce::Colour (0xff585858).darker (0.4f).withMultipliedBrightness (1.09f);
+    EXPECT_LE (std::abs (centre.getRed() - body.getRed()), 2);
+    EXPECT_LE (std::abs (centre.getBlue() - body.getBlue()), 2);
+}
