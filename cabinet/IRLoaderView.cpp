@@ -21,15 +21,13 @@ void paintPanelFrame (juce::Graphics& g, juce::Rectangle<int> r)
 IRLoaderComponent::IRLoaderComponent (IRLoaderInternalProcessor& p)
     : folderIcon (resolveWidgetImage ("FolderIcon.png", {})),
       fileBrowser (getSharedDataFolder() + "/" + "IRs/", ".wav"),
-      processor (p),
-      knobShadow()
+      processor (p)
 {
     knobShadow.setShadowProperties (juce::DropShadow (juce::Colours::black.withAlpha (0.3f), 4, { 0, 5 }));
     addAndMakeVisible (fileBrowser);
     addAndMakeVisible (fileBrowser.previousButton);
     addAndMakeVisible (fileBrowser.nextButton);
     nameButton.setClickingTogglesState (false);
-    nameButton.drawBackground = true;
     addAndMakeVisible (nameButton);
     addAndMakeVisible (folderBrowser);
     addAndMakeVisible (phaseButton);
