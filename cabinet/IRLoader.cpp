@@ -1,5 +1,6 @@
 #include "cabinet/IRLoader.h"
 #include "cabinet/AudioDecode.h"
+#include "cabinet/IRLoaderView.h"
 #include "gui/toolkit/EmbeddedResources.h"
 
 namespace
@@ -68,6 +69,22 @@ bool IRLoaderInternalProcessor::loadFileData (const juce::String& name, const ju
 IRLoaderProcessor::IRLoaderProcessor()
 {
     processor.loadFileData ("Default", defaultResponseFile());
+}
+
+juce::Component* IRLoaderProcessor::getCustomEditor()
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || ! messageManager->isThisTheMessageThread() || viewDeleted)
+        return nullptr;
+    if (view == nullptr)
+        view = std::make_unique<IRLoaderComponent> (processor);
+    return view.get();
+}
+
+void IRLoaderProcessor::customEditorDeleted()
+{
+    viewDeleted = true;
+    (void) view.release();
 }
 
 void IRLoaderProcessor::saveFileState()

@@ -1,6 +1,7 @@
 #include "players/NAMPlayerView.h"
 #include "core/base/DataFolders.h"
 #include "core/base/SafeText.h"
+#include "gui/toolkit/GraphicsStore.h"
 #include "gui/toolkit/ParameterBinding.h"
 
 namespace NAMPlayer
@@ -12,154 +13,33 @@ const char* const warningRows[] = { "Warning! Warning! Warning!", "", "Stereo Mo
                                     "To save CPU click on the", "Top-Left guitar jack icon", "and select MONO(L) or MONO(R)",
                                     "Changing your host samplerate to", "the model samplerate will also", "lower CPU" };
 const char* const knobIds[] = { "gain", "bass", "mid", "treble", "level" };
-const char* const knobNames[] = { "Gain", "Bass", "Mid", "Treble", "Level" };
 } // namespace
 
 //==============================================================================
-juce::File UserFolderList::listFileFor (const juce::String& fileName)
+void NAMKnob::paint (juce::Graphics& g)
 {
-    return juce::File (getUserDataFolder()).getChildFile (fileName);
-}
-
-juce::Array<juce::File> UserFolderList::read (const juce::File& listFile)
-{
-    juce::Array<juce::File> folders;
-    // Either line end reads the same: the XML parser takes CR LF and LF alike.
-    const auto tree = SafeText::treeFromXml (listFile.loadFileAsString());
-    if (! tree.hasType ("Folders"))
-        return folders;
-    for (const auto& child : tree)
-        if (child.hasType ("IR"))
-        {
-            const auto path = child["path"].toString();
-            folders.add (juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File());
-        }
-    return folders;
-}
-
-bool UserFolderList::write (const juce::File& listFile, const juce::Array<juce::File>& folders)
-{
-    juce::ValueTree tree ("Folders");
-    for (const auto& f : folders)
-    {
-        juce::ValueTree child ("IR");
-        child.setProperty ("name", f.getFileNameWithoutExtension(), nullptr);
-        child.setProperty ("path", f.getFullPathName(), nullptr);
-        tree.appendChild (child, nullptr);
-    }
-    const auto text = tree.toXmlString().replace ("\r\n", "\n").replace ("\n", "\r\n");
-    listFile.getParentDirectory().createDirectory();
-    // Written beside and moved into place, so a failed write keeps the old list.
-    return listFile.replaceWithText (text, false, false, nullptr);
+    auto body = juce::Colour (0xff585858).darker (0.4f).withMultipliedBrightness (1.09f);
+    if (hovered)
+        body = body.withMultipliedBrightness (1.4f);
+    paintWith (g, { body, juce::Colour (frameColour), 1.0f, juce::Colour (frameColour) });
 }
 
 //==============================================================================
-FolderBrowser::FolderBrowser() : juce::TextButton ("Factory NAMs"), listFile (UserFolderList::listFileFor ("UserNAMFolders.xml"))
-{
-    if (! listFile.exists())
-        listFile.create();
-    onClick = [this] {
-        generateMenu();
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this));
-    };
-}
-
-juce::File FolderBrowser::factoryFolder()
-{
-    return juce::File (getSharedDataFolder() + "/NAMs/");
-}
-
-void FolderBrowser::generateMenu()
-{
-    if (menuBuilt)
-        return;
-    userFolders = UserFolderList::read (listFile);
-    juce::PopupMenu sub;
-    sub.addItem ("Add NAM Folder ...", [this] { addIRFolder(); });
-    if (! userFolders.isEmpty())
-    {
-        if (currentFolder.isNotEmpty())
-            sub.addItem ("Add Current Folder", [this] {
-                userFolders.add (juce::File (currentFolder));
-                writeFolderList();
-            });
-        sub.addSeparator();
-        for (const auto& folder : userFolders)
-            sub.addItem ("Remove " + folder.getFileNameWithoutExtension(), [this, folder] {
-                for (int i = 0; i < userFolders.size(); ++i)
-                    if (userFolders[i].getFullPathName().equalsIgnoreCase (folder.getFullPathName()))
-                    {
-                        userFolders.remove (i);
-                        writeFolderList();
-                        return;
-                    }
-            });
-    }
-    menu.clear();
-    menu.addItem ("Factory NAMs", [this] { notifyFolderChosen (factoryFolder().getFullPathName()); });
-    menu.addSeparator();
-    menu.addSubMenu ("Add/Remove User Folders", sub, true);
-    if (! userFolders.isEmpty())
-    {
-        menu.addSeparator();
-        for (const auto& folder : userFolders)
-        {
-            // A folder that is gone stays listed and says so.
-            const auto text = folder.getFileNameWithoutExtension() + (folder.isDirectory() ? "" : " (missing)");
-            menu.addItem (text, [this, folder] { notifyFolderChosen (folder.getFullPathName()); });
-        }
-    }
-    menuBuilt = true;
-}
-
-void FolderBrowser::addIRFolder()
-{
-    chooser = std::make_unique<juce::FileChooser> ("Add User NAM Folder",
-                                                   juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), "", true);
-    juce::Component::SafePointer<FolderBrowser> self (this);
-    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
-                          [self] (const juce::FileChooser& c) {
-                              if (self == nullptr || c.getResults().isEmpty())
-                                  return;
-                              self->userFolders.add (c.getResult());
-                              self->writeFolderList();
-                          });
-}
-
-void FolderBrowser::reloadFolders (const juce::File& folder)
-{
-    userFolders = UserFolderList::read (listFile);
-    userFolders.add (folder);
-    writeFolderList();
-}
-
-void FolderBrowser::writeFolderList()
-{
-    UserFolderList::write (listFile, userFolders);
-    menuBuilt = false;
-}
-
-void FolderBrowser::notifyFolderChosen (const juce::String& path)
-{
-    if (onFolderChosen)
-        onFolderChosen (path);
-}
-
-//==============================================================================
-NAMPlayerComponent::NAMPlayerComponent (NAMPlayerInternalProcessor& p) : player (p)
+NAMPlayerComponent::NAMPlayerComponent (NAMPlayerInternalProcessor& p)
+    : folderIcon (resolveWidgetImage ("FolderIcon.png", {})),
+      fileBrowser (getSharedDataFolder() + "/" + "NAMs/", ".nam"),
+      player (p)
 {
     for (auto* row : warningRows)
         metadataList.items.add (row);
     metadataList.listBox.updateContent();
 
     getMoreButton.onClick = [] { juce::URL ("https://korvane.example/nam-models").launchInDefaultBrowser(); };
-    addAndMakeVisible (fileList);
+    addAndMakeVisible (fileBrowser);
     addAndMakeVisible (metadataList);
-    fileList.setRowHeight (22);
-    fileList.setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
-    folderButton.onFolderChosen = [this] (juce::String path) { readFolder (juce::File (path)); };
+    folderButton.onFolderChosen = [this] (juce::String path) { fileBrowser.readFolder (path); };
+    fileBrowser.onFolderChanged = [this] (const juce::String& path) { folderButton.showFolder (path); };
     modelCaption.setInterceptsMouseClicks (false, false);
-    modelCaption.setJustificationType (juce::Justification::centred);
     errorLabel.setJustificationType (juce::Justification::centred);
     errorLabel.setColour (juce::Label::textColourId, juce::Colour (0xffff6b5a));
     addAndMakeVisible (getMoreButton);
@@ -167,18 +47,17 @@ NAMPlayerComponent::NAMPlayerComponent (NAMPlayerInternalProcessor& p) : player 
     for (size_t i = 0; i < knobs.size(); ++i)
     {
         addAndMakeVisible (knobs[i]);
-        labels[i].setText (knobNames[i], juce::dontSendNotification);
-        labels[i].setJustificationType (juce::Justification::centred);
-        labels[i].setFont (14.0f);
         addAndMakeVisible (labels[i]);
         if (auto* parameter = player.parameters.valueTreeState.getParameter (knobIds[i]))
             attachSliderToParameter (knobs[i], *parameter, knobIds[i], &player.parameters);
     }
     addAndMakeVisible (modelCaption);
     addChildComponent (errorLabel);
-    modelCaption.setText (player.statusText, juce::dontSendNotification);
+    fileBrowser.onFileChosen = [this] (const juce::File& file) { loadFile (file); };
+    addAndMakeVisible (fileBrowser.previousButton);
+    addAndMakeVisible (fileBrowser.nextButton);
+    modelCaption.setText (player.statusText, juce::Justification::centred);
     shownStatus = player.statusText;
-    readFolder (FolderBrowser::factoryFolder());
     startTimerHz (10);
     timerCallback();
 }
@@ -214,26 +93,6 @@ void NAMPlayerComponent::formatModelMetadata (juce::StringArray& lines, const nl
     }
 }
 
-void NAMPlayerComponent::readFolder (const juce::File& folder)
-{
-    shownFolder = folder;
-    files.clear();
-    if (folder.isDirectory())
-        for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "*"))
-            if (f.getFileExtension().equalsIgnoreCase (".nam"))
-                files.add (f);
-    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
-        return a.getFileName().compareNatural (b.getFileName()) < 0;
-    });
-    fileList.updateContent();
-    fileList.repaint();
-    const bool factory = folder == FolderBrowser::factoryFolder();
-    folderButton.setButtonText (factory ? juce::String ("Factory NAMs")
-                                        : folder.getFileNameWithoutExtension() + (folder.isDirectory() ? "" : " (missing)"));
-    folderButton.currentFolder = factory ? juce::String() : folder.getFullPathName();
-    folderButton.menuBuilt = false;
-}
-
 bool NAMPlayerComponent::loadFile (const juce::File& file)
 {
     if (! player.loadModelFile (file))
@@ -249,7 +108,8 @@ bool NAMPlayerComponent::loadFile (const juce::File& file)
 
 void NAMPlayerComponent::showModel()
 {
-    modelCaption.setText (player.statusText, juce::dontSendNotification);
+    modelCaption.setText (player.statusText, juce::Justification::centred);
+    modelCaption.repaint();
     shownStatus = player.statusText;
     displayLines = player.infoLines;
     formatModelMetadata (displayLines, player.metadata);
@@ -263,7 +123,8 @@ void NAMPlayerComponent::timerCallback()
 {
     if (player.statusText != shownStatus)
     {
-        modelCaption.setText (player.statusText, juce::dontSendNotification);
+        modelCaption.setText (player.statusText, juce::Justification::centred);
+        modelCaption.repaint();
         shownStatus = player.statusText;
     }
     if (player.restoredFromState)
@@ -271,28 +132,6 @@ void NAMPlayerComponent::timerCallback()
         player.restoredFromState = false;
         showModel();
     }
-}
-
-void NAMPlayerComponent::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
-{
-    if (! juce::isPositiveAndBelow (row, files.size()))
-        return;
-    const bool playing = files[row].getFullPathName() == player.filename;
-    g.fillAll (juce::Colours::white.withAlpha (selected ? 0.2f : SimpleListBox::rowShadeAlpha (row)));
-    g.setColour (playing ? juce::Colour (frameColour) : juce::Colours::white);
-    g.setFont (14.0f);
-    g.drawText (files[row].getFileNameWithoutExtension(), 8, 0, width - 16, height, juce::Justification::centredLeft, true);
-}
-
-void NAMPlayerComponent::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)
-{
-    returnKeyPressed (row);
-}
-
-void NAMPlayerComponent::returnKeyPressed (int row)
-{
-    if (juce::isPositiveAndBelow (row, files.size()))
-        loadFile (files[row]);
 }
 
 void NAMPlayerComponent::fileDragEnter (const juce::StringArray&, int, int)
@@ -311,20 +150,7 @@ void NAMPlayerComponent::filesDropped (const juce::StringArray& dropped, int, in
 {
     dragOver = false;
     repaint();
-    if (dropped.isEmpty() || ! juce::File::isAbsolutePath (dropped[0]))
-        return;
-    const juce::File first (dropped[0]);
-    if (first.isDirectory())
-    {
-        readFolder (first);
-        folderButton.reloadFolders (first);
-    }
-    else if (first.getFileExtension().equalsIgnoreCase (".nam"))
-    {
-        readFolder (first.getParentDirectory());
-        fileList.selectRow (files.indexOf (first));
-        loadFile (first);
-    }
+    folderButton.openDroppedPath (dropped, fileBrowser, ".nam");
 }
 
 void NAMPlayerComponent::resized()
@@ -338,17 +164,20 @@ void NAMPlayerComponent::resized()
                             metaArea.getHeight() - 18 >= 5 ? metaArea.getHeight() - 22 : 0);
     getMoreButton.setBounds (metaArea.getX() + 4, metaArea.getBottom() - 26, juce::jmax (metaArea.getWidth(), 8) - 8, 26);
     folderButton.setBounds (18, top - 50, juce::jmax (split - 20, 0), 30);
-    fileList.setBounds (18, juce::jmin (top + low16 - 174, top - 18), juce::jmax (side, 4) - 4, juce::jmax (low16 - 156, 0));
-    const int rowY0 = fileList.getBottom() + 4;
-    modelCaption.setBounds (juce::jmin (side - 16, 18), rowY0, juce::jmax (fileList.getWidth(), 0), 30);
-    errorLabel.setBounds (fileList.getX(), fileList.getBottom() - 30, fileList.getWidth(), 30);
+    fileBrowser.setBounds (18, juce::jmin (top + low16 - 174, top - 18), juce::jmax (side, 4) - 4, juce::jmax (low16 - 156, 0));
+    const int rowY0 = fileBrowser.getBottom() + 4;
+    fileBrowser.nextButton.setBounds (side - 12, rowY0, 26, 30);
+    fileBrowser.previousButton.setBounds (side - 42, rowY0, 26, 30);
+    const int captionX = juce::jmin (side - 16, 18);
+    modelCaption.setBounds (captionX, rowY0, juce::jmax (fileBrowser.previousButton.getX() - 4 - captionX, 0), 30);
+    errorLabel.setBounds (fileBrowser.getX(), fileBrowser.getBottom() - 30, fileBrowser.getWidth(), 30);
     const int first = modelCaption.getBottom() + 4, last = top + low16 - 60;
     const int rowY = juce::jmin (first, last), rowH = last - first >= 5 ? last - first - 4 : 0;
     const int half = (juce::jmax (side, 4) - 4) / 2;
     for (int i = 0; i < 5; ++i)
     {
         knobs[(size_t) i].setBounds (half - 165 + 80 * i, rowY + rowH / 2 - 35, 47, 51);
-        labels[(size_t) i].setBounds (knobs[(size_t) i].getX() - 10, knobs[(size_t) i].getBottom() - 8, 67, 26);
+        labels[(size_t) i].setBounds (knobs[(size_t) i].getX(), knobs[(size_t) i].getBottom() - 8, 47, 26);
     }
 }
 
@@ -357,7 +186,7 @@ void NAMPlayerComponent::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xff292a2e));
     g.fillRoundedRectangle (frameArea.reduced (1).toFloat(), 4.0f);
     g.setColour (juce::Colour (0xff171719).withAlpha (0.4f));
-    g.fillRoundedRectangle (fileList.getBounds().reduced (1).toFloat(), 4.0f);
+    g.fillRoundedRectangle (fileBrowser.getBounds().reduced (1).toFloat(), 4.0f);
     g.fillRoundedRectangle (metaArea.toFloat(), 7.0f);
     g.setColour (juce::Colour (frameColour));
     g.drawRoundedRectangle (frameArea.toFloat(), 7.0f, 2.0f);
@@ -372,6 +201,7 @@ void NAMPlayerComponent::paint (juce::Graphics& g)
 
 void NAMPlayerComponent::paintOverChildren (juce::Graphics& g)
 {
+    folderButton.drawFolderIcon (g, folderIcon);
     if (! dragOver)
         return;
     g.setColour (juce::Colours::black.withAlpha (0.75f));

@@ -1,49 +1,32 @@
 #pragma once
-// The neural model player's view: the folder-list button ("UserNAMFolders.xml"), a list of the
-// ".nam" files of the shown folder, five knobs, the model caption with the loader's message for
-// a refused file, and the model's information and metadata. Takes drops of ".nam" files and folders.
+// The neural model player's view: the folder-list button ("UserNAMFolders.xml"), a browser of
+// the ".nam" files of the shown folder with its arrows, five knobs, the model caption with the
+// loader's message for a refused file, and the model's information and metadata. Takes drops
+// of ".nam" files and folders.
+#include "gui/toolkit/FileBrowser.h"
+#include "gui/toolkit/Meters.h"
 #include "gui/toolkit/SimpleListBox.h"
+#include "gui/toolkit/UserFolderBrowser.h"
 #include "gui/toolkit/VectorKnob.h"
 #include "players/NAMPlayer.h"
 
 namespace NAMPlayer
 {
-// The user folder list kept in an XML file of the user data folder: root "Folders", one "IR"
-// child per folder with "name" and "path"; written whole with CR LF line ends.
-struct UserFolderList
-{
-    static juce::File listFileFor (const juce::String& fileName);
-    // The listed folders in order; a missing, broken or foreign file gives none.
-    static juce::Array<juce::File> read (const juce::File& listFile);
-    static bool write (const juce::File& listFile, const juce::Array<juce::File>& folders);
-};
-
-// The folder-list button: factory folder, user folders (missing ones marked), add and remove.
-class FolderBrowser : public juce::TextButton
+// The neural model folder list ("UserNAMFolders.xml").
+class FolderBrowser : public UserFolderBrowser
 {
 public:
-    FolderBrowser();
-    void generateMenu();
-    void addIRFolder();
-    // Appends a folder (a dropped one) to the list read afresh, and writes it.
-    void reloadFolders (const juce::File& folder);
-    void writeFolderList();
-    void notifyFolderChosen (const juce::String& path);
-    static juce::File factoryFolder();
-
-    juce::File listFile;
-    juce::String currentFolder;
-    std::function<void (juce::String)> onFolderChosen;
-    juce::PopupMenu menu;
-    juce::Array<juce::File> userFolders;
-    bool menuBuilt = false;
-
-private:
-    std::unique_ptr<juce::FileChooser> chooser;
+    FolderBrowser() : UserFolderBrowser (UserFolderKinds::neuralModels) {}
 };
 
-class NAMPlayerComponent : public juce::Component, private juce::Timer, public juce::FileDragAndDropTarget,
-                           private juce::ListBoxModel
+// The view's knob: the vector knob's drawing in the view's blue.
+class NAMKnob : public KorvaneGUI::Widgets::VectorKnob
+{
+public:
+    void paint (juce::Graphics& g) override;
+};
+
+class NAMPlayerComponent : public juce::Component, private juce::Timer, public juce::FileDragAndDropTarget
 {
 public:
     explicit NAMPlayerComponent (NAMPlayerInternalProcessor& player);
@@ -53,8 +36,6 @@ public:
     // left out), "loudness" as "normalized", "gain" keys hidden, "_" shown as " ", no quotes.
     static void formatModelMetadata (juce::StringArray& lines, const nlohmann::json& value);
 
-    // Shows a folder's ".nam" files.
-    void readFolder (const juce::File& folder);
     // Loads a model file into the player; a refused file leaves the player as it was and shows why.
     bool loadFile (const juce::File& file);
 
@@ -71,22 +52,22 @@ public:
     juce::String shownStatus;
     juce::Rectangle<int> frameArea, metaArea;
     juce::StringArray displayLines;
-    juce::File shownFolder;
-    juce::Array<juce::File> files;
-    juce::ListBox fileList { "NAM files", this };
-    juce::Label modelCaption, errorLabel;
+    juce::Image folderIcon;
+    FileBrowser fileBrowser;
+    KorvaneGUI::Widgets::Button modelCaption;
+    juce::Label errorLabel;
     FolderBrowser folderButton;
     juce::TextButton getMoreButton { "Get More NAMs" };
-    std::array<KorvaneGUI::Widgets::VectorKnob, 5> knobs;
-    std::array<juce::Label, 5> labels;
+    std::array<NAMKnob, 5> knobs;
+    std::array<KorvaneGUI::Widgets::TextLabel, 5> labels { { { "Gain", juce::Justification::centred, 14 },
+                                                             { "Bass", juce::Justification::centred, 14 },
+                                                             { "Mid", juce::Justification::centred, 14 },
+                                                             { "Treble", juce::Justification::centred, 14 },
+                                                             { "Level", juce::Justification::centred, 14 } } };
     SimpleListBox metadataList;
     NAMPlayerInternalProcessor& player;
 
 private:
-    int getNumRows() override { return files.size(); }
-    void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override;
-    void listBoxItemDoubleClicked (int row, const juce::MouseEvent&) override;
-    void returnKeyPressed (int row) override;
     void timerCallback() override;
     void showModel();
 };

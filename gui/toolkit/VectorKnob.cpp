@@ -71,6 +71,15 @@ void VectorKnob::mouseExit (const juce::MouseEvent& e)
 
 void VectorKnob::paint (juce::Graphics& g)
 {
+    auto base = juce::Colour (0xff585858);
+    if (hovered)
+        base = base.withMultipliedBrightness (1.4f);
+    paintWith (g, { base, juce::Colour (0xffb2b2b2), 0.94f,
+                    juce::Colour (0xffa5a3a5).withMultipliedBrightness (0.7f).brighter (0.4f) });
+}
+
+void VectorKnob::paintWith (juce::Graphics& g, const Palette& palette)
+{
     const int W = getWidth(), H = getHeight();
     const float s = (float) (W - 4) / 100.0f;
     const float t = 8.0f * s;
@@ -81,17 +90,12 @@ void VectorKnob::paint (juce::Graphics& g)
     const float bh = (float) juce::jmax (juce::jmax (H, 4) - 2 * it - 4, 0);
     const float cx = x1 + bw / 2.0f, cy = y1 + bh / 2.0f;
     const float rx = bw / 2.0f, ry = bh / 2.0f;
-
-    auto base = juce::Colour (0xff585858);
-    if (hovered)
-        base = base.withMultipliedBrightness (1.4f);
-    const juce::Colour track (0xffb2b2b2);
     const float thickness = 3.0f * s;
 
     const double p = valueToProportionOfLength (getValue());
     const float a = valueAngle (p);
 
-    g.setColour (base);
+    g.setColour (palette.base);
     strokeArc (g, cx, cy, rx, ry, -127.0f, -10.0f, thickness);
     strokeArc (g, cx, cy, rx, ry, 10.0f, 127.0f, thickness);
 
@@ -106,17 +110,17 @@ void VectorKnob::paint (juce::Graphics& g)
     const auto arc = valueArc (arcMode, p);
     if (! arc.isEmpty())
     {
-        g.setColour (track);
+        g.setColour (palette.valueArc);
         strokeArc (g, cx, cy, rx - t, ry - t, arc.getStart(), arc.getEnd(), thickness);
     }
 
-    g.setColour (base.withAlpha (0.94f));
+    g.setColour (palette.base.withAlpha (palette.bodyAlpha));
     g.fillEllipse (x1 + 14.0f * s, y1 + 14.0f * s, juce::jmax (bw - 28.0f * s, 0.0f), juce::jmax (bh - 28.0f * s, 0.0f));
 
     juce::Path pointer;
     pointer.addEllipse (x1 + (bw - t) / 2.0f, 28.0f * s, t, t);
     pointer.applyTransform (juce::AffineTransform::rotation (a * degree, cx, cy));
-    g.setColour (juce::Colour (0xffa5a3a5).withMultipliedBrightness (0.7f).brighter (0.4f));
+    g.setColour (palette.pointer);
     g.fillPath (pointer);
 }
 

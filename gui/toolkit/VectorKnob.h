@@ -22,6 +22,17 @@ public:
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
+
+protected:
+    // The colours of a drawing: track, marker dots and body in base (the body at bodyAlpha),
+    // the value arc and the pointer dot.
+    struct Palette
+    {
+        juce::Colour base, valueArc;
+        float bodyAlpha;
+        juce::Colour pointer;
+    };
+    void paintWith (juce::Graphics& g, const Palette& palette);
 };
 
 // A horizontal slider drawn with paths: a track, a bar growing from the centre towards the

@@ -66,7 +66,7 @@ TEST (NAMView, DropsLoadPlayAndRefuseWithAMessage)
         auto* view = dynamic_cast<NAMPlayerComponent*> (gear->getCustomEditor());
         ASSERT_NE (view, nullptr);
         view->setBounds (0, 0, 922, 518);
-        EXPECT_EQ (view->modelCaption.getText(), "No File Loaded");
+        EXPECT_EQ (view->modelCaption.caption, "No File Loaded");
         EXPECT_EQ (view->metadataList.items.size(), 10);
         EXPECT_EQ (view->metadataList.items[0], "Warning! Warning! Warning!");
         EXPECT_EQ (view->frameArea, juce::Rectangle<int> (8, 64, 906, 378));
@@ -88,8 +88,10 @@ TEST (NAMView, DropsLoadPlayAndRefuseWithAMessage)
         view->filesDropped ({ model.getFullPathName(), dir.getChildFile ("broken.nam").getFullPathName() }, 5, 5);
         EXPECT_FALSE (view->dragOver);
         EXPECT_EQ (nam->player.filename, model.getFullPathName());
-        EXPECT_EQ (view->modelCaption.getText(), "Crunch_One");
-        EXPECT_EQ (view->files.size(), 2) << "the dropped file's folder is shown, .nam files only";
+        EXPECT_EQ (view->modelCaption.caption, "Crunch_One");
+        EXPECT_EQ (view->fileBrowser.currentFolder, dir.getFullPathName()) << "the dropped file's folder is shown";
+        EXPECT_EQ (view->fileBrowser.files, (juce::Array<juce::File> { dir.getChildFile ("broken.nam") }))
+            << ".nam files only, the extension matched exactly as the browser does";
         EXPECT_TRUE (view->metadataList.items.contains ("architecture : Linear"));
         EXPECT_TRUE (view->metadataList.items.contains ("normalized"));
         EXPECT_TRUE (view->metadataList.items.contains ("modeled by : test rig"));
@@ -136,7 +138,7 @@ TEST (NAMView, DropsLoadPlayAndRefuseWithAMessage)
         EXPECT_EQ (nam->player.filename, model.getFullPathName());
         view->filesDropped ({ dir.getFullPathName() }, 5, 5);
         EXPECT_EQ (UserFolderList::read (view->folderButton.listFile), (juce::Array<juce::File> { dir }));
-        EXPECT_EQ (view->folderButton.getButtonText(), "My Models");
+        EXPECT_EQ (view->folderButton.caption, "My Models");
         dir.deleteRecursively();
         view->folderButton.generateMenu();
         bool missingShown = false;

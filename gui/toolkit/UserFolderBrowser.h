@@ -1,0 +1,91 @@
+#pragma once
+// The folder-list button above the file browsers of the player and cabinet views: a menu with
+// the factory folder, the user's own folders (kept in an XML file of the user data folder) and
+// a submenu to add and remove them.
+#include "gui/toolkit/Buttons.h"
+#include "gui/toolkit/FileBrowser.h"
+
+// What differs between the lists of the views.
+struct UserFolderKind
+{
+    const char* caption;          // caption at construction and the factory menu item
+    const char* listFileName;     // the list file in the user data folder
+    const char* factorySubfolder; // below the shared data folder, ending with "/"
+    const char* addItem;          // the submenu's add item
+    const char* chooserTitle;     // title of the folder chooser
+    bool menuAtLeastButtonWidth;  // the menu is at least as wide as the button
+};
+
+namespace UserFolderKinds
+{
+extern const UserFolderKind impulseResponses; // "UserIRFolders.xml"
+extern const UserFolderKind neuralModels;     // "UserNAMFolders.xml"
+} // namespace UserFolderKinds
+
+// The list file: root "Folders", one "IR" child per folder (both lists use that name) with
+// "name" (written, never read) and "path"; written whole with CR LF line ends, read with
+// either.
+namespace UserFolderList
+{
+// Larger list files are not read (the list stays as it was).
+constexpr juce::int64 maxFileBytes = 1024 * 1024;
+
+juce::File listFileFor (const juce::String& fileName);
+// The file's tree when it is a readable "Folders" document; an invalid tree otherwise.
+juce::ValueTree readTree (const juce::File& listFile);
+// The "IR" children's paths in order, other children skipped; a path that is not absolute
+// (or missing) gives an entry with an empty path.
+juce::Array<juce::File> foldersOf (const juce::ValueTree& tree);
+juce::Array<juce::File> read (const juce::File& listFile);
+// Replaces the file through a hidden temporary file; false when it could not be written.
+bool write (const juce::File& listFile, const juce::Array<juce::File>& folders);
+} // namespace UserFolderList
+
+class UserFolderBrowser : public KorvaneGUI::Widgets::Button
+{
+public:
+    explicit UserFolderBrowser (const UserFolderKind& kind);
+    ~UserFolderBrowser() override;
+
+    // Any button: the menu (rebuilt when needed), shown asynchronously under the button.
+    void mouseDown (const juce::MouseEvent& e) override;
+
+    // Builds `menu` from the list file unless it is up to date.
+    void generateMenu();
+    // Asks for a folder and appends it to the list.
+    void addIRFolder();
+    // Re-reads the file, appends the folder (a dropped one) and writes the list.
+    void reloadFolders (const juce::File& folder);
+    void readFolderFile();
+    void writeFolderList();
+    void notifyFolderChosen (const juce::String& path);
+    // The owning browser opened a folder: the caption shows its name (the factory caption for
+    // the factory folder), currentFolder takes the path, the menu is to be rebuilt.
+    void showFolder (const juce::String& path);
+
+    juce::File factoryFolder() const;
+
+    // A drop on a view that shows a file browser under this button: only the first path counts;
+    // a folder opens and becomes a user folder; a file whose extension, lower-cased, is the
+    // given one opens in its folder as if it had been clicked. Anything else is ignored.
+    void openDroppedPath (const juce::StringArray& paths, FileBrowser& browser, const juce::String& extension);
+    // The folder icon the views draw over the button's left end, never enlarged.
+    void drawFolderIcon (juce::Graphics& g, const juce::Image& icon) const;
+
+    const UserFolderKind& kind;
+    juce::File listFile;
+    juce::String currentFolder;
+    std::function<void (juce::String)> onFolderChosen;
+    juce::ValueTree folders { "Folders" };
+    juce::PopupMenu menu;
+    juce::Array<juce::File> userFolders;
+    bool menuBuilt = false;
+
+    // Colour of the menu items of folders that no longer exist, and what their text adds.
+    static constexpr juce::uint32 missingColour = 0xff8a8a8a;
+    static constexpr const char* missingSuffix = " (missing)";
+
+private:
+    std::unique_ptr<juce::FileChooser> chooser;
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserFolderBrowser)
+};
