@@ -370,7 +370,12 @@ void MicSelector::select (int index)
     {
         mic.image = item->image;
         mic.repaint();
-        viewport.autoScroll (0, item->getBottom() - viewport.getViewPositionY() - viewport.getHeight() + 1, 0, 0);
+        // The chosen microphone scrolls into view.
+        const int top = viewport.getViewPositionY(), height = viewport.getViewHeight();
+        if (item->getY() < top)
+            viewport.setViewPosition (0, item->getY());
+        else if (item->getBottom() > top + height)
+            viewport.setViewPosition (0, item->getBottom() - height);
     }
 }
 

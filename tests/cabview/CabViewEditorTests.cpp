@@ -91,6 +91,9 @@ TEST (CabViewEditor, CabSlotsShowThePanelAtDesignAndDoubleSize)
     // The panel alone, at both sizes, for a closer look.
     gallery::savePicture (left->createComponentSnapshot (left->getLocalBounds(), true, 1.0f), "cabview-panel");
     gallery::savePicture (left->createComponentSnapshot (left->getLocalBounds(), true, 2.0f), "cabview-panel-2x");
+    left->fileDragEnter ({ "/tmp/x.kvcabpack" }, 5, 5);
+    gallery::savePicture (left->createComponentSnapshot (left->getLocalBounds(), true, 1.0f), "cabview-panel-drop");
+    left->fileDragExit ({});
 
     // The double-size picture is the design-size one scaled: compare block means of the panel.
     const auto area = editor.getLocalArea (left, left->getLocalBounds());

@@ -5,44 +5,24 @@
 #include "core/base/DataFolders.h"
 #include "core/base/EditorInterfaces.h"
 #include "tests/cabinet/CabinetTestKit.h"
+#include "tests/cabloader/CabLoaderTestKit.h"
+#include "tests/gallery/GalleryKit.h"
 #include "tests/testkit/TestKit.h"
 #include <thread>
 
 namespace
 {
-void playBlock (GearProcessor& gear, juce::AudioBuffer<float>& buffer)
-{
-    juce::dsp::AudioBlock<float> block (buffer);
-    juce::dsp::ProcessContextReplacing<float> context (block);
-    gear.process (context);
-}
+using cabloadertest::playBlock;
+using cabloadertest::set;
 
-float value (CabLoaderProcessor& gear, const char* id) { return gear.internal.parameters.valueTreeState.getRawParameterValue (id)->load(); }
+float value (CabLoaderProcessor& gear, const char* id) { return cabloadertest::get (gear, id); }
 
-void set (CabLoaderProcessor& gear, const char* id, float v)
-{
-    auto* p = gear.internal.parameters.valueTreeState.getParameter (id);
-    p->setValueNotifyingHost (p->convertTo0to1 (v));
-}
-
-// Plays silent blocks until loads and rebuilds are done and handed to the audio thread, then
-// lets the parameter attachments catch up on the message thread.
+// Loads and rebuilds done, then the parameter attachments caught up on the message thread.
 bool settle (CabLoaderProcessor& gear)
 {
-    auto& m = gear.internal.model;
-    juce::AudioBuffer<float> buffer (2, 256);
-    for (int i = 0; i < 2000; ++i)
-    {
-        buffer.clear();
-        playBlock (gear, buffer);
-        if (gear.internal.waitForLoads (0) && ! m.changed.load() && ! m.pending.load() && m.convolver.getPendingLength() < 0)
-        {
-            testkit::pumpMessages (20);
-            return true;
-        }
-        juce::Thread::sleep (2);
-    }
-    return false;
+    const bool done = cabloadertest::settle (gear);
+    testkit::pumpMessages (20);
+    return done;
 }
 
 // The gear's answer to an impulse once the fade-in is over.
@@ -221,6 +201,8 @@ TEST (CabViewMic, DragStaysWithinTheSpeakersOfTheCabinet)
         EXPECT_GT (value (*rig.gear, "x"), c.maxX - step);
         EXPECT_GT (value (*rig.gear, "y"), c.maxY - step);
 
+        gallery::savePicture (gallery::snapshot (rig.view->cabBox), "cabview-box-" + juce::String (c.speakers) + "-speakers");
+
         // Past the left edge x keeps its last value while y still follows the mouse.
         rig.dragTo (rig.areaPoint (0.2f, 0.2f), 40);
         const float x = value (*rig.gear, "x");
@@ -240,6 +222,7 @@ TEST (CabViewSelector, ArrowsWrapAndTheAngleSwitchesEveryPicture)
 
     set (*rig.gear, "mic", 10.0f);
     EXPECT_EQ (selector.items[selector.selectedIndex]->displayName, "Ribbon 121");
+    EXPECT_TRUE (selector.viewport.getViewArea().contains (selector.items[10]->getBounds())) << "scrolled into view";
     rig.view->nextMicButton.triggerClick();
     testkit::pumpMessages (20);
     EXPECT_EQ (value (*rig.gear, "mic"), 0.0f);
