@@ -264,6 +264,9 @@ TEST (CabViewSelector, ArrowsWrapAndTheAngleSwitchesEveryPicture)
         EXPECT_TRUE (item->angled);
         EXPECT_TRUE (pixels (item->image, Cab3DView::embeddedImage (item->imageBaseName + "Angled.png"))) << item->displayName;
     }
+    set (*rig.gear, "mic", 2.0f);
+    gallery::savePicture (gallery::snapshot (selector), "cabview-selector-angled");
+    set (*rig.gear, "mic", 0.0f);
     rig.view->angleButton.triggerClick();
     testkit::pumpMessages (20);
     EXPECT_TRUE (pixels (rig.mic().image, straight57));
