@@ -129,3 +129,74 @@ TEST (CabViewEditor, DroppedPackReachesTheInstallPath)
     EXPECT_EQ (cabs.getChildFile ("Studio Pack.KVCABPACK").loadFileAsString(), "pack bytes");
     EXPECT_FALSE (cabs.getChildFile ("Single.kvcab").exists());
 }
+
+TEST (CabViewEditor, MicrophoneDraggedInTheEditorChangesTheOutput)
+{
+    EditorRig rig;
+    rig.editor->viewController.switchView (2);
+    rig.settle (2);
+    auto* view = findView (*rig.editor, 0);
+    ASSERT_NE (view, nullptr);
+    auto& model = view->processor.model;
+
+    // The processor's answer to a short tone after the loads and rebuilds are done.
+    auto answer = [&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        for (int i = 0; i < 2000 && (model.changed.load() || model.pending.load() || model.convolver.getPendingLength() >= 0); ++i)
+        {
+            buffer.clear();
+            rig.processor->processBlock (buffer, midi);
+            juce::Thread::sleep (1);
+        }
+        for (int b = 0; b < 40; ++b)
+        {
+            buffer.clear();
+            rig.processor->processBlock (buffer, midi);
+        }
+        juce::AudioBuffer<float> out (2, 1024);
+        for (int b = 0; b < 4; ++b)
+        {
+            for (int i = 0; i < 256; ++i)
+                for (int c = 0; c < 2; ++c)
+                    buffer.setSample (c, i, b == 0 ? 0.3f * std::sin ((float) i * 0.07f) : 0.0f);
+            rig.processor->processBlock (buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                out.copyFrom (c, b * 256, buffer, c, 0, 256);
+        }
+        return out;
+    };
+    auto difference = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        float d = 0.0f;
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            d = juce::jmax (d, std::abs (a.getSample (0, i) - b.getSample (0, i)));
+        return d;
+    };
+    const auto first = answer();
+    const auto again = answer();
+    ASSERT_GT (first.getMagnitude (0, 0, 1024), 1.0e-3f);
+
+    // A drag of the left cabinet's microphone from speaker to speaker.
+    auto& mic = view->cabBox.mic;
+    const auto area = view->cabBox.micArea;
+    const auto grip = mic.getHotPoint() - mic.getPosition();
+    auto event = [&] (juce::Point<int> at)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), (at - mic.getPosition()).toFloat(),
+                                 juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &mic, &mic, now, grip.toFloat(), now, 1, false);
+    };
+    const auto start = mic.getHotPoint();
+    mic.mouseDown (event (start));
+    const juce::Point<int> target (area.getX() + area.getWidth() * 3 / 4, area.getY() + area.getHeight() * 3 / 4);
+    for (int i = 1; i <= 30; ++i)
+        mic.mouseDrag (event (start + (target - start) * i / 30));
+    EXPECT_LE (mic.getHotPoint().getDistanceFrom (target), 2.0f);
+    EXPECT_NEAR (model.micX.load(), 0.75f, 0.02f);
+    EXPECT_NEAR (model.micY.load(), 0.75f, 0.02f);
+
+    const auto moved = answer();
+    EXPECT_GT (difference (first, moved), 10.0f * difference (first, again) + 1.0e-4f);
+}
