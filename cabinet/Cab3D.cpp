@@ -337,8 +337,8 @@ void Cab3DProcessing::applyCab (CabData cabinet)
         cabPicture = cabinet.picture;
         cabResponse = std::move (response);
         cabRate = rate;
-        // A count beyond the model's six speakers is played as six.
-        speakerCount = juce::jlimit (0, maxSpeakers, cabinet.speakerCount);
+        // Speakers beyond the field's four lie outside the microphone's reach and the view.
+        speakerCount = juce::jlimit (0, fieldSpeakers, cabinet.speakerCount);
     }
     pictureChanged = true;
     irAvailable = true;

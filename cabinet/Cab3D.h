@@ -10,6 +10,9 @@
 namespace Cab3DDSP
 {
 constexpr int maxSpeakers = 6;
+// The speakers the microphone field holds (two columns of two): the model plays and the view
+// shows at most these; a cabinet file may name up to maxSpeakers.
+constexpr int fieldSpeakers = 4;
 constexpr int micCount = 11;
 constexpr int roomCount = 8;
 
@@ -56,7 +59,7 @@ public:
     ~Cab3DProcessing();
 
     // Load thread or message thread: installs a cabinet (response cut to 200 ms, speakers
-    // limited to maxSpeakers) and asks for a rebuild.
+    // limited to fieldSpeakers) and asks for a rebuild.
     void applyCab (CabData cabinet);
     // Any thread: the distances from the microphone to each speaker, in speaker spacings.
     void updateDistances() noexcept;

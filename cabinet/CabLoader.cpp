@@ -1,4 +1,5 @@
 #include "cabinet/CabLoader.h"
+#include "cabinet/Cab3DComponent.h"
 #include "core/base/DataFolders.h"
 
 namespace
@@ -278,6 +279,24 @@ void Cab3DInternalProcessor::moveMicrophone (int n)
 
 //==============================================================================
 CabLoaderProcessor::CabLoaderProcessor() = default;
+
+CabLoaderProcessor::~CabLoaderProcessor() = default;
+
+juce::Component* CabLoaderProcessor::getCustomEditor()
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || ! messageManager->isThisTheMessageThread() || editorDeleted)
+        return nullptr;
+    if (customEditor == nullptr)
+        customEditor = std::make_unique<Cab3DComponent> (internal);
+    return customEditor.get();
+}
+
+void CabLoaderProcessor::customEditorDeleted()
+{
+    editorDeleted = true;
+    (void) customEditor.release();
+}
 
 juce::String CabLoaderProcessor::getLayoutXml()
 {

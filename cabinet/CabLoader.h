@@ -6,6 +6,9 @@
 #include "core/base/GearProcessor.h"
 #include "dsp/DualMono.h"
 #include <atomic>
+#include <memory>
+
+class Cab3DComponent;
 
 namespace Cab3DDSP
 {
@@ -60,6 +63,7 @@ class CabLoaderProcessor final : public GearProcessor
 {
 public:
     CabLoaderProcessor();
+    ~CabLoaderProcessor() override;
 
     const juce::String getName() const override { return "Cab Loader"; }
     void process (juce::dsp::ProcessContextReplacing<float>& context) override { internal.process (context); }
@@ -73,8 +77,15 @@ public:
     juce::String getModulePresetName() override { return getName(); }
     void saveFileState() override;
     void loadFileState() override;
+    // Message thread: the panel, made at the first request and kept until the slot deletes it.
+    juce::Component* getCustomEditor() override;
+    void customEditorDeleted() override;
 
     Cab3DDSP::Cab3DInternalProcessor internal { *this };
+
+private:
+    std::unique_ptr<Cab3DComponent> customEditor; // after internal: deleted before what it shows
+    bool editorDeleted = false;
 };
 
 namespace CabLoaderState

@@ -7,41 +7,15 @@
 #include "core/PresetManager.h"
 #include "core/base/DataFolders.h"
 #include "tests/cabinet/CabinetTestKit.h"
+#include "tests/cabloader/CabLoaderTestKit.h"
 #include "tests/testkit/TestKit.h"
 
 namespace
 {
-void set (CabLoaderProcessor& gear, const juce::String& id, float value)
-{
-    auto* p = gear.internal.parameters.valueTreeState.getParameter (id);
-    ASSERT_NE (p, nullptr) << id;
-    p->setValueNotifyingHost (p->convertTo0to1 (value));
-}
-
-float get (CabLoaderProcessor& gear, const char* id) { return gear.internal.parameters.valueTreeState.getRawParameterValue (id)->load(); }
-
-void playBlock (GearProcessor& gear, juce::AudioBuffer<float>& buffer)
-{
-    juce::dsp::AudioBlock<float> block (buffer);
-    juce::dsp::ProcessContextReplacing<float> context (block);
-    gear.process (context);
-}
-
-// Plays silent blocks until every load and rebuild is done and handed to the audio thread.
-bool settle (CabLoaderProcessor& gear)
-{
-    auto& m = gear.internal.model;
-    juce::AudioBuffer<float> buffer (2, 256);
-    for (int i = 0; i < 2000; ++i)
-    {
-        buffer.clear();
-        playBlock (gear, buffer);
-        if (gear.internal.waitForLoads (0) && ! m.changed.load() && ! m.pending.load() && m.convolver.getPendingLength() < 0)
-            return true;
-        juce::Thread::sleep (2);
-    }
-    return false;
-}
+using cabloadertest::get;
+using cabloadertest::playBlock;
+using cabloadertest::set;
+using cabloadertest::settle;
 
 juce::File writeCab (const juce::File& folder, const juce::String& name, int speakers)
 {

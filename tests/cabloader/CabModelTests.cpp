@@ -108,9 +108,11 @@ TEST (CabModel, CabinetLimits)
     model.applyCab (std::move (cab));
     EXPECT_EQ (built (model).getNumSamples(), 9600);
 
-    // More speakers than the model holds are played as six; rebuilds go on afterwards.
+    // More speakers than the field holds are played as four; rebuilds go on afterwards.
+    model.applyCab (cabtest::cabinet (6, 400, 48000.0));
+    EXPECT_EQ (model.getSpeakerCount(), fieldSpeakers);
     model.applyCab (cabtest::cabinet (9, 400, 48000.0));
-    EXPECT_EQ (model.getSpeakerCount(), maxSpeakers);
+    EXPECT_EQ (model.getSpeakerCount(), fieldSpeakers);
     EXPECT_EQ (built (model).getNumSamples(), 400);
     model.applyCab (cabtest::cabinet (2, 300, 48000.0));
     EXPECT_EQ (built (model).getNumSamples(), 300);
