@@ -13,7 +13,7 @@ namespace
 {
 juce::File shotFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("screenshots");
+    return testkit::programFile().getParentDirectory().getChildFile ("screenshots");
 }
 
 capturetest::Spec described (const juce::String& name, const juce::String& author, const juce::String& mic, const juce::String& kind)

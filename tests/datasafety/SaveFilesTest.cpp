@@ -69,7 +69,7 @@ TEST (SaveFiles, KilledDuringRepeatedSavesLeavesThePreviousFileAndNothingListed)
 {
     auto folder = testkit::freshFolder ("kill-save");
     const auto target = folder.getChildFile ("Lead.kvpreset");
-    const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    const auto executable = testkit::programFile().getFullPathName();
     int killedMidSave = 0;
 
     // Until two kills have come in the middle of a save (nearly every one does).

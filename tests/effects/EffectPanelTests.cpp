@@ -2,6 +2,7 @@
 // bound to the parameter of its id, the footswitch to "power", and a knob follows its
 // parameter. A screenshot of every panel is written below the build folder.
 #include "tests/effects/EffectTestKit.h"
+#include "tests/testkit/TestKit.h"
 #include "core/Vessimo.h"
 #include "gui/toolkit/Buttons.h"
 #include "gui/toolkit/GraphicsStore.h"
@@ -13,7 +14,7 @@ namespace
 {
 juce::File buildFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    return testkit::programFile().getParentDirectory();
 }
 
 juce::File screenshotFolder()

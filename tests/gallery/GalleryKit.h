@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "tests/testkit/QuietX.h"
+#include "tests/testkit/TestKit.h"
 
 // Helpers of the GUI tests that draw under an X server: pictures saved under the build folder,
 // colour checks with a tolerance, a quiet X error handler.
@@ -17,7 +18,7 @@ using testkit::installQuietXErrorHandler;
 // The folder the pictures go to: "screenshots" beside the test binary (inside the build folder).
 inline juce::File pictureFolder()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("screenshots");
+    auto folder = testkit::programFile().getParentDirectory().getChildFile ("screenshots");
     folder.createDirectory();
     return folder;
 }

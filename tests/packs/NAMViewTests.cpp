@@ -115,7 +115,7 @@ TEST (NAMView, DropsLoadPlayAndRefuseWithAMessage)
         EXPECT_GT (peak, 1.0e-3f);
         EXPECT_TRUE (std::isfinite (peak));
 
-        const auto shots = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("screenshots");
+        const auto shots = testkit::programFile().getParentDirectory().getChildFile ("screenshots");
         shots.createDirectory();
         auto save = [&] (const juce::String& name) {
             const auto image = view->createComponentSnapshot (view->getLocalBounds(), true, 1.0f);

@@ -242,7 +242,7 @@ TEST (CapturePackEditor, DropsChooserFilesAndBasePack)
         holder->extract (dir.getChildFile ("missing.SnapshotPack"));
         EXPECT_TRUE (holder->lastInstall.packName.isEmpty());
 
-        const auto shots = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("screenshots");
+        const auto shots = testkit::programFile().getParentDirectory().getChildFile ("screenshots");
         shots.createDirectory();
         juce::FileOutputStream out (shots.getChildFile ("mirabold-drop-overlay.png"));
         out.setPosition (0);

@@ -169,6 +169,11 @@ void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 namespace testkit
 {
+juce::File programFile()
+{
+    return juce::File ("/proc/self/exe").getLinkedTarget();
+}
+
 void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);

@@ -14,6 +14,10 @@ bool pumpUntil (const std::function<bool()>& predicate, int timeoutMilliseconds 
 // A fresh, empty folder below this test process's temporary root.
 juce::File freshFolder (const juce::String& name);
 
+// This test program's own file (JUCE's executable lookup names the shared library holding JUCE
+// when the libraries are shared objects).
+juce::File programFile();
+
 // Counts the heap allocations (operator new, malloc, calloc, realloc and the aligned
 // allocators) made on the calling thread while a counter is alive.
 class AllocationCounter
