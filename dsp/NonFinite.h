@@ -22,4 +22,16 @@ inline bool removeNonFinite (const juce::dsp::AudioBlock<float>& block) noexcept
     }
     return found;
 }
+
+// As removeNonFinite, and clamps the finite samples to +-limit: a sample of absurd size (a
+// float's maximum, say) would charge slow recursive state for seconds.
+inline void limitSamples (const juce::dsp::AudioBlock<float>& block, float limit) noexcept
+{
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        auto* x = block.getChannelPointer (ch);
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+            x[i] = std::isfinite (x[i]) ? juce::jlimit (-limit, limit, x[i]) : 0.0f;
+    }
+}
 } // namespace ModellingDSP::KorvaneDSP
