@@ -4,9 +4,9 @@
 // JUCE's own FFTW engine plans with FFTW_UNALIGNED and lets FFTW choose buffered solvers,
 // which allocate inside the transform. Here every plan is made once, off the audio thread,
 // on our own aligned buffers with FFTW_NO_BUFFERING: a transform then allocates nothing.
-// A call on buffers of the planned alignment runs on them directly; any other call goes
-// through the instance's own aligned buffers (one thread at a time per instance, as with
-// every other user of one FFT object here).
+// The transforms run out of place, through the instance's own aligned buffers where the
+// caller's are not aligned as planned: one thread at a time per instance, as with every
+// user of one FFT object here.
 #include <juce_dsp/juce_dsp.cpp>
 
 #include <fftw3.h>
@@ -64,16 +64,18 @@ struct RigFFTW final : public FFT::Instance
 
     void performRealOnlyForwardTransform (float* data, bool ignoreNegativeFreqs) const noexcept override
     {
+        // Out of place into our buffer: FFTW's in-place real transforms copy through a
+        // strided loop of their own, which costs more than the transform at these sizes.
         if (aligned (data))
         {
-            fftwf_execute_dft_r2c (r2c, data, reinterpret_cast<fftwf_complex*> (data));
+            fftwf_execute_dft_r2c (r2c, data, out);
         }
         else
         {
             std::memcpy (in, data, sizeof (float) * (size_t) size);
-            fftwf_execute_dft_r2c (r2c, reinterpret_cast<float*> (in), in);
-            std::memcpy (data, in, sizeof (float) * (size_t) (size + 2));
+            fftwf_execute_dft_r2c (r2c, reinterpret_cast<float*> (in), out);
         }
+        std::memcpy (data, out, sizeof (float) * (size_t) (size + 2));
 
         if (! ignoreNegativeFreqs)
         {
@@ -85,16 +87,17 @@ struct RigFFTW final : public FFT::Instance
 
     void performRealOnlyInverseTransform (float* data) const noexcept override
     {
-        // Only bins 0..size/2 are read: the upper half is taken as their mirror image.
+        // Only bins 0..size/2 are read: the upper half is taken as their mirror image. The
+        // plan may overwrite its input, so the bins go to our buffer first.
+        std::memcpy (in, data, sizeof (float) * (size_t) (size + 2));
         if (aligned (data))
         {
-            fftwf_execute_dft_c2r (c2r, reinterpret_cast<fftwf_complex*> (data), data);
+            fftwf_execute_dft_c2r (c2r, in, data);
         }
         else
         {
-            std::memcpy (in, data, sizeof (float) * (size_t) (size + 2));
-            fftwf_execute_dft_c2r (c2r, in, reinterpret_cast<float*> (in));
-            std::memcpy (data, in, sizeof (float) * (size_t) size);
+            fftwf_execute_dft_c2r (c2r, in, reinterpret_cast<float*> (out));
+            std::memcpy (data, out, sizeof (float) * (size_t) size);
         }
 
         FloatVectorOperations::multiply (data, 1.0f / (float) size, size);
@@ -114,8 +117,8 @@ private:
         const unsigned flags = FFTW_ESTIMATE | FFTW_NO_BUFFERING;
         c2cForward = fftwf_plan_dft_1d (size, in, out, FFTW_FORWARD, flags);
         c2cInverse = fftwf_plan_dft_1d (size, in, out, FFTW_BACKWARD, flags);
-        r2c = fftwf_plan_dft_r2c_1d (size, reinterpret_cast<float*> (in), in, flags);
-        c2r = fftwf_plan_dft_c2r_1d (size, in, reinterpret_cast<float*> (in), flags);
+        r2c = fftwf_plan_dft_r2c_1d (size, reinterpret_cast<float*> (in), out, flags);
+        c2r = fftwf_plan_dft_c2r_1d (size, in, reinterpret_cast<float*> (out), flags);
         alignment = fftwf_alignment_of (reinterpret_cast<float*> (in));
     }
 
