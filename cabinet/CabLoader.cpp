@@ -158,8 +158,11 @@ void Cab3DInternalProcessor::process (const juce::dsp::ProcessContextReplacing<f
     }
 
     tail.applySettings();
-    model.convolver.process (context);
-    tail.processPerChannel (context);
+    dualMono.process (context, [this] (const juce::dsp::ProcessContextReplacing<float>& c)
+    {
+        model.convolver.process (c);
+        tail.processPerChannel (c);
+    });
     model.samplesSincePost += (int) context.getOutputBlock().getNumSamples();
     tail.processOutput (context);
 

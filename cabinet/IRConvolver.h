@@ -62,7 +62,9 @@ private:
     mutable juce::SpinLock handOverLock;
 
     SharedConvolutionLoaderHandle loader; // before the engine, which posts to it
-    juce::dsp::Convolution engine { loader->queue };
+    // Zero latency; past the first headLength samples the response runs in longer partitions.
+    static constexpr int headLength = 1024;
+    juce::dsp::Convolution engine { juce::dsp::Convolution::NonUniform { headLength }, loader->queue };
 
     mutable juce::CriticalSection storeLock; // stored response and rate against concurrent loads
     juce::AudioBuffer<float> storedResponse;

@@ -3,7 +3,7 @@
 find_package(JUCE CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(RIG_SYSLIBS REQUIRED IMPORTED_TARGET
-  flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib freetype2 alsa jack)
+  flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib freetype2 alsa jack fftw3f)
 
 add_library(rig_juce ${RIG_LIBRARY_KIND})
 target_link_libraries(rig_juce
@@ -42,8 +42,10 @@ endif()
 # Silence warnings from JUCE's own sources.
 target_compile_options(rig_juce PRIVATE -w)
 
-# juce::dsp::FFT stays on JUCE's own FFT: FFTW allocates inside some of its transforms
-# (buffered solvers), which the audio thread must never do (bench/NOTES.md).
+# JUCE's dsp module compiles in juce/RigDspModule.cpp, which adds an FFTW engine to
+# juce::dsp::FFT whose transforms never allocate (bench/NOTES.md).
+set_source_files_properties(${JUCE_MODULES_DIR}/juce_dsp/juce_dsp.cpp PROPERTIES HEADER_FILE_ONLY TRUE)
+target_sources(rig_juce PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../juce/RigDspModule.cpp)
 
 # JUCE names its JACK client after JucePlugin_Name, which the shared module build does not have,
 # and else "JUCEJack": a patchbay must show the application's name. Set for that one source so

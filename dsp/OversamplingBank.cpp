@@ -33,7 +33,10 @@ void OversamplingBank::prepare (const juce::dsp::ProcessSpec& spec)
     baseSpec = spec;
     const double n = std::floor (0.05 * spec.sampleRate);
     fade.reset (n > 0.0 ? (int) n : 0);
-    oversampledSpec = oversampledSpecFor (factorIndex);
+    fade.setCurrentAndTarget (1.0f);
+    pendingFactorChange = 0;
+    activeFactorIndex = factorIndex;
+    oversampledSpec = oversampledSpecFor (activeFactorIndex);
     if (prepareCallback)
         prepareCallback();
 }
@@ -44,7 +47,10 @@ void OversamplingBank::setFactor (int index)
     if (index == factorIndex)
         return;
     factorIndex = index;
-    fade.setTarget (0.0f);
+    // The running factor fades out first and changes once the output is silent; a request
+    // back to it before then fades back in.
+    if (pendingFactorChange == 0)
+        fade.setTarget (index == activeFactorIndex ? 1.0f : 0.0f);
 }
 
 void OversamplingBank::applyPendingFactor (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -53,7 +59,8 @@ void OversamplingBank::applyPendingFactor (const juce::dsp::ProcessContextReplac
         return;
 
     context.getOutputBlock().clear();
-    oversampledSpec = oversampledSpecFor (factorIndex);
+    activeFactorIndex = factorIndex;
+    oversampledSpec = oversampledSpecFor (activeFactorIndex);
     if (prepareCallback)
         prepareCallback();
     fade.setTarget (1.0f);
@@ -62,7 +69,7 @@ void OversamplingBank::applyPendingFactor (const juce::dsp::ProcessContextReplac
 
 juce::dsp::ProcessContextReplacing<float> OversamplingBank::upsample (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    blockFactorIndex = factorIndex;
+    blockFactorIndex = activeFactorIndex;
     auto& block = context.getOutputBlock();
     if (blockFactorIndex == 0)
         return context;

@@ -62,7 +62,8 @@ protected:
     juce::dsp::ProcessSpec baseSpec { 44100.0, 512, 2 };
     juce::dsp::ProcessSpec oversampledSpec { 44100.0, 512, 2 };
     LinearRamp fade { 1.0f };
-    int factorIndex = 0;
+    int factorIndex = 0;          // requested
+    int activeFactorIndex = 0;    // the one the stages are prepared for
     int blockFactorIndex = 0;
     std::vector<std::unique_ptr<HalfBandOversampler>> oversamplers;
     juce::dsp::AudioBlock<float> upsampledBlock;

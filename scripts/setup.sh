@@ -5,7 +5,7 @@ PACKAGES=(
   build-essential cmake pkg-config ccache git
   juce-modules-source libasound2-dev libjack-jackd2-dev libfreetype-dev
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev libgif-dev zlib1g-dev
-  libsoxr-dev libeigen3-dev nlohmann-json3-dev
+  libsoxr-dev libeigen3-dev nlohmann-json3-dev libfftw3-dev
   libgtest-dev googletest
   xvfb xauth fonts-dejavu-core jackd2
   clang libclang-rt-14-dev

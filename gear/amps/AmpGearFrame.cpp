@@ -1,5 +1,6 @@
 #include "gear/amps/AmpGearFrame.h"
 #include "core/base/BuiltInLayouts.h"
+#include "dsp/NonFinite.h"
 
 AmpGearFrame::AmpGearFrame (const Model& model)
     : modelId (model.modelId),
@@ -75,8 +76,14 @@ void AmpGearFrame::process (juce::dsp::ProcessContextReplacing<float>& context)
 {
     if (! powerOn.load (std::memory_order_relaxed))
         return;
-    // The dual-mono shortcut is off: after non-finite input it kept some amps silent.
-    processAmp (context);
+    // A sample far beyond any playing level (a float's maximum, say) would hold the slow state
+    // of some stages (envelopes, bias) for seconds; the amp never sees one.
+    ModellingDSP::KorvaneDSP::limitSamples (context.getOutputBlock(), inputLimit);
+    dualMono.process (context, [this] (const juce::dsp::ProcessContextReplacing<float>& c)
+    {
+        juce::dsp::ProcessContextReplacing<float> stage (c.getOutputBlock());
+        processAmp (stage);
+    });
 }
 
 void AmpGearFrame::prepare (const juce::dsp::ProcessSpec& spec)

@@ -80,6 +80,7 @@ private:
     std::optional<KorvaneGUI::ParameterManager> parameters;
     // Every amp is dual mono: a mono signal on both channels runs through it once.
     ModellingDSP::KorvaneDSP::DualMonoRunner dualMono;
+    static constexpr float inputLimit = 16.0f;   // +24 dB over full scale
 
     JUCE_DECLARE_NON_COPYABLE (AmpGearFrame)
 };

@@ -59,15 +59,6 @@ void fillTone (juce::AudioBuffer<float>& buffer, long& position)
     }
 }
 
-double rms (const juce::AudioBuffer<float>& buffer, int start, int length)
-{
-    double sum = 0.0;
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        for (int i = start; i < start + length; ++i)
-            sum += (double) buffer.getSample (ch, i) * buffer.getSample (ch, i);
-    return std::sqrt (sum / (double) (length * buffer.getNumChannels()));
-}
-
 std::vector<juce::String> ampIds()
 {
     const auto ids = getAmpGearModelIds();
@@ -126,20 +117,25 @@ TEST_P (AmpSafety, NonFiniteBurstIsForgottenWithin100Ms)
                         b.setSample (ch, i, bad[(size_t) (i + ch) % 4]);
             });
 
-            double after = 0.0, expected = 0.0;
+            // Each channel on its own: one silent channel must not hide behind the other.
+            double after[2] {}, expected[2] {};
             for (int b = 0; b < recovery + 4; ++b)
             {
                 play (os);
                 if (b < recovery)
                     continue;
                 for (int ch = 0; ch < 2; ++ch)
+                {
                     for (int i = 0; i < blockSize; ++i)
                         ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << "block " << b << " sample " << i;
-                after += rms (buffer, 0, blockSize);
-                expected += rms (twinBuffer, 0, blockSize);
+                    after[ch] += buffer.getRMSLevel (ch, 0, blockSize);
+                    expected[ch] += twinBuffer.getRMSLevel (ch, 0, blockSize);
+                }
             }
-            if (expected > 1.0e-4)   // a silent setting (volume at 0) cannot show the sound return
-                EXPECT_GT (after, 0.5 * expected) << "after the burst " << after << ", without it " << expected;
+            for (int ch = 0; ch < 2; ++ch)
+                if (expected[ch] > 1.0e-4)   // a silent setting (volume at 0) cannot show the sound return
+                    EXPECT_GT (after[ch], 0.5 * expected[ch])
+                        << "channel " << ch << " after the burst " << after[ch] << ", without it " << expected[ch];
         }
 }
 

@@ -81,11 +81,15 @@ TEST (AudioSafety, NonFiniteInputIsSilencedAtTheInputStage)
     juce::MidiBuffer midi;
     long position = 0;
     float before = 0.0f;
-    for (int i = 0; i < 40; ++i)
+    // The cab loaders build their responses on threads of their own: on a busy machine the
+    // rig may still be silent after the warm-up, so play until it sounds (at most about 5 s).
+    for (int i = 0; i < 40 || (before <= 1.0e-4f && i < 1000); ++i)
     {
         fillTone (buffer, position);
         processor->processBlock (buffer, midi);
         before = buffer.getRMSLevel (0, 0, blockSize);
+        if (i >= 40)
+            testkit::pumpMessages (4);
     }
     ASSERT_GT (before, 1.0e-4f);
 

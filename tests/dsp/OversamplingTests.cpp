@@ -353,11 +353,14 @@ TEST_F (BankFixture, FactorFourPreparesAtFourTimesTheRateAndProcessesFourTimesTh
         ++blocks;
     }
     EXPECT_EQ (blocks, 5);   // 2205 samples of fade-out in blocks of 512
-    EXPECT_EQ (record.blockLengths.back(), 2048u);   // resampled with the new factor already
+    // The fade-out runs at the factor the stages are prepared for; the new one starts after it.
+    EXPECT_EQ (record.blockLengths, std::vector<size_t> (10, 512));
+    EXPECT_EQ (cascade.getOversampledSpec().sampleRate, 44100.0);
 
     record.preparedRates.clear();
     const auto silent = processOnes (cascade);
     EXPECT_EQ (record.preparedRates, std::vector<float> (2, 176400.0f));
+    EXPECT_EQ (record.blockLengths.back(), 2048u);
     // The block starts from silence; only the oversampler's memory rings out under the fade-in.
     EXPECT_LT (std::abs (silent[0]), 1.0f / 2205.0f + 1.0e-6f);
     EXPECT_NEAR (cascade.getFade().getCurrent(), 512.0f / 2205.0f, 1.0e-4f);
@@ -383,6 +386,35 @@ TEST_F (BankFixture, SeveralRequestsWithinOneFadeGiveOneRePrepare)
         processOnes (cascade, 2, 256);
 
     EXPECT_EQ (record.preparedRates, std::vector<float> { 384000.0f });
+}
+
+TEST_F (BankFixture, EveryBlockRunsAtTheRateItsStagesArePreparedFor)
+{
+    // Requests at any point of a fade, one back to the running factor among them: each
+    // block's length matches the rate the stages were last prepared at.
+    StereoProcessorCascadeOversampled<RecordingPair> cascade (1);
+    cascade.prepare ({ 48000.0, 256, 2 });
+    const std::vector<std::pair<int, int>> requests { { 0, 1 }, { 3, 2 }, { 5, 0 }, { 40, 2 }, { 42, 3 }, { 43, 2 } };
+    size_t checked = 0;
+    for (int b = 0; b < 90; ++b)
+    {
+        for (auto [atBlock, index] : requests)
+            if (atBlock == b)
+                cascade.setFactor (index);
+        processOnes (cascade, 2, 256);
+        ASSERT_FALSE (record.preparedRates.empty());
+        for (; checked < record.blockLengths.size(); ++checked)
+            EXPECT_EQ ((double) record.blockLengths[checked] * 48000.0 / 256.0, (double) record.preparedRates.back()) << "block " << b;
+    }
+    // Back to factor 1 before the first fade-out ended: no re-prepare for it; then 4x once.
+    EXPECT_EQ (record.preparedRates, (std::vector<float> { 48000.0f, 192000.0f }));
+    EXPECT_EQ (cascade.getFade().getCurrent(), 1.0f);
+
+    cascade.setFactor (1);
+    cascade.setFactor (2);   // back before any block ran: the level never dips
+    const auto out = processOnes (cascade, 2, 256);
+    EXPECT_GT (*std::min_element (out.begin(), out.end()), 0.99f);
+    EXPECT_EQ (record.preparedRates.size(), 2u);
 }
 
 TEST_F (BankFixture, RequestForTheCurrentIndexStartsNoFade)
