@@ -1,4 +1,4 @@
-# One static library owns the JUCE modules; everything else links it, so the
+# One library owns the JUCE modules; everything else links it, so the
 # module sources compile once per configuration.
 find_package(JUCE CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
