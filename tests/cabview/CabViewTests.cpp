@@ -153,8 +153,15 @@ TEST (CabViewMic, DragMovesTheMicrophoneAndTheSoundFollows)
     EXPECT_FALSE (m.changed.load()) << "a rebuild was posted";
     ASSERT_TRUE (m.waitForRebuild (10000));
     ASSERT_TRUE (settle (*rig.gear));
-    const auto after = impulseAnswer (*rig.gear);
-    EXPECT_GT (difference (before, after), 1e-3f);
+    // JUCE's engine builds the new response on the shared loader's thread, then crosses over.
+    float change = 0.0f;
+    for (int attempt = 0; attempt < 200 && change <= 1e-3f; ++attempt)
+    {
+        change = difference (before, impulseAnswer (*rig.gear));
+        if (change <= 1e-3f)
+            juce::Thread::sleep (10);
+    }
+    EXPECT_GT (change, 1e-3f);
 
     // A double click puts it back; a right click offers the export.
     rig.mic().mouseDoubleClick (rig.event ({ 15, 7 }, { 15, 7 }, {}, 2));

@@ -435,6 +435,8 @@ TEST (EditorMouse, DraggingAPedalOntoAnotherSwapsTheirGear)
     const auto from = grabPoint (editor, *tiles[1]);
     ASSERT_NE (from, juce::Point<int>());
     mouse.drag (from, centreOf (editor, *tiles[3]) - juce::Point<int> (0, 60));
+    // The drop is finished by JUCE's drag timer, which a busy machine may run late.
+    testkit::pumpUntil ([&] { return tiles[3]->nameButton.caption == "Test:x2"; }, 3000);
     rig.settle();
     rig.screenshot ("editor-after-swap");
 
