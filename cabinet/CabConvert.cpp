@@ -113,7 +113,7 @@ bool convertCabPack (const juce::File& pack, juce::String& problem)
         const auto* entry = zip.getEntry (i);
         if (entry == nullptr)
             return fail (problem, "unreadable entry");
-        const auto name = entry->filename;
+        const auto name = CabFiles::zipEntryName (*entry);
         if (isHostileName (name))
             return fail (problem, "entry name not allowed: " + name.substring (0, 200));
 

@@ -2,6 +2,7 @@
 #include "cabinet/AudioDecode.h"
 #include "cabinet/CabPackIndex.h"
 #include "core/base/SafeText.h"
+#include <cstring>
 #include "gui/toolkit/EmbeddedResources.h"
 #include "gui/toolkit/ImageDecoding.h"
 
@@ -86,6 +87,12 @@ juce::String nameOfPart (const juce::String& path)
     return path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
 }
 } // namespace
+
+juce::String CabFiles::zipEntryName (const juce::ZipFile::ZipEntry& entry)
+{
+    const char* raw = entry.filename.toRawUTF8();
+    return SafeText::textFromUtf8 (raw, std::strlen (raw));
+}
 
 //==============================================================================
 bool CabPackage::readIndex (const void* data, size_t size)
@@ -187,9 +194,9 @@ CabData CabFileReader::readCab (const juce::String& path)
             // The member by its name, or by its file name inside a folder of the archive.
             const juce::ZipFile::ZipEntry* entry = nullptr;
             for (int i = 0; i < zip.getNumEntries() && entry == nullptr; ++i)
-                if (const auto* e = zip.getEntry (i); e != nullptr && ! e->filename.contains ("MACOSX")
-                                                          && (e->filename == wanted || nameOfPart (e->filename) == wanted))
-                    entry = e;
+                if (const auto* e = zip.getEntry (i); e != nullptr)
+                    if (const auto name = zipEntryName (*e); ! name.contains ("MACOSX") && (name == wanted || nameOfPart (name) == wanted))
+                        entry = e;
 
             if (entry != nullptr)
             {

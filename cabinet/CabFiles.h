@@ -41,6 +41,10 @@ extern const char* const defaultCabName; // "Merrow 4x12"
 // including the token) and the member text after "_". False when the file name part has none.
 bool splitPackPath (const juce::String& path, const juce::String& token, juce::String& packFile, juce::String& member);
 
+// The name of an archive member as well-formed text: JUCE keeps a member's name bytes as they
+// are, and its string operations step past the end of malformed UTF-8.
+juce::String zipEntryName (const juce::ZipFile::ZipEntry& entry);
+
 // The display name of a cabinet path that names no existing file: the member of a pack path
 // (without ".kvcabnew" and ".kvcab" for a new pack), otherwise defaultName.
 juce::String resolveCabPath (const juce::String& path, const juce::String& defaultName);

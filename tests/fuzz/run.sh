@@ -28,6 +28,12 @@ cp "$root"/tests/nam/data/*.nam "$seeds/fuzz_nam_loader/"
 # The capture reader starts from the generated default capture.
 mkdir -p "$seeds/fuzz_capture_reader"
 cp "$root/resources/captures/DefaultCapture.KVSnapshot" "$seeds/fuzz_capture_reader/"
+# Inputs that once failed stay among the seeds: every run tries them first.
+for found in "$here"/regressions/*/; do
+    target="$(basename "$found")"
+    mkdir -p "$seeds/$target"
+    cp "$found"* "$seeds/$target/"
+done
 
 failed=0
 for target in fuzz_icon_cache fuzz_cab_pack_index fuzz_graphics_store fuzz_legacy_import fuzz_nam_loader \
