@@ -242,10 +242,13 @@ void settleRig (Vessimov2AudioProcessor& p)
         testkit::pumpMessages (2);
     }
     ASSERT_TRUE (settled());
-    for (int i = 0; i < 150; ++i)
+    // JUCE's engines build the handed-over responses on the shared loader's thread, then cross
+    // over: played with time for that thread, not back to back.
+    for (int i = 0; i < 250; ++i)
     {
         buffer.clear();
         p.processBlock (buffer, midi);
+        testkit::pumpMessages (2);
     }
 }
 
