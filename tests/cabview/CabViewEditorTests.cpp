@@ -144,11 +144,14 @@ TEST (CabViewEditor, MicrophoneDraggedInTheEditorChangesTheOutput)
     {
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
-        for (int i = 0; i < 2000 && (model.changed.load() || model.pending.load() || model.convolver.getPendingLength() >= 0); ++i)
+        // Parameter changes reach the model in a block, so run blocks until it has stayed idle a while.
+        for (int i = 0, idle = 0; i < 4000 && idle < 20; ++i)
         {
             buffer.clear();
             rig.processor->processBlock (buffer, midi);
             juce::Thread::sleep (1);
+            const bool busy = model.changed.load() || model.pending.load() || model.convolver.getPendingLength() >= 0;
+            idle = busy ? 0 : idle + 1;
         }
         for (int b = 0; b < 40; ++b)
         {

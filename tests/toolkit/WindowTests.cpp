@@ -223,38 +223,46 @@ TEST (PanelMouse, RightClickShowsTheAutomationMenu)
     f.slot.setVisible (true);
     // Menus close while no window of the process has the focus.
     f.slot.setWantsKeyboardFocus (true);
-    f.slot.toFront (true);
-    ASSERT_TRUE (testkit::pumpUntil ([] { return juce::Process::isForegroundProcess(); }, 2000));
-
-    auto* knob = f.widget<Knob> (0);
-    const double value = knob->getValue();
-    knob->mouseDown (mouseEvent (*knob, { 5.0f, 5.0f }, rightButton));
-    testkit::pumpMessages (50);
-    EXPECT_DOUBLE_EQ (knob->getValue(), value);
 
     // The menu window is a child of the panel's top-level component; read its items' titles.
-    juce::StringArray titles;
-    std::function<void (juce::Component&)> collect = [&] (juce::Component& c)
+    std::function<void (juce::Component&, juce::StringArray&)> collect = [&] (juce::Component& c, juce::StringArray& titles)
     {
         for (auto* child : c.getChildren())
         {
             if (auto* handler = child->getAccessibilityHandler())
                 if (handler->getRole() == juce::AccessibilityRole::menuItem)
                     titles.add (handler->getTitle());
-            collect (*child);
+            collect (*child, titles);
         }
     };
-    collect (f.slot);
+    // Other test programs on the shared display can take the focus and so close a menu: show it
+    // again with the focus back until its items are seen.
+    auto menuTitles = [&] (const std::function<void()>& show)
+    {
+        juce::StringArray titles;
+        for (int attempt = 0; attempt < 5 && titles.isEmpty(); ++attempt)
+        {
+            juce::PopupMenu::dismissAllActiveMenus();
+            f.slot.toFront (true);
+            if (! testkit::pumpUntil ([] { return juce::Process::isForegroundProcess(); }, 2000))
+                continue;
+            show();
+            testkit::pumpUntil ([&] { titles.clear(); collect (f.slot, titles); return ! titles.isEmpty(); }, 500);
+        }
+        return titles;
+    };
+
+    auto* knob = f.widget<Knob> (0);
+    const double value = knob->getValue();
+    auto titles = menuTitles ([&] { knob->mouseDown (mouseEvent (*knob, { 5.0f, 5.0f }, rightButton)); });
+    EXPECT_DOUBLE_EQ (knob->getValue(), value);
     EXPECT_TRUE (titles.contains ("Automation")) << titles.joinIntoString ("|");
     EXPECT_TRUE (titles.contains ("Set To Default")) << titles.joinIntoString ("|");
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     testkit::pumpMessages (50);
 
     // The slot list shown as a menu carries its eighteen items.
-    titles.clear();
-    showWidgetMenu (knob->createSlotList (*knob), *knob);
-    testkit::pumpMessages (50);
-    collect (f.slot);
+    titles = menuTitles ([&] { showWidgetMenu (knob->createSlotList (*knob), *knob); });
     juce::StringArray expected;
     for (int n = 1; n <= 18; ++n)
         expected.add ("Automation " + juce::String (n));
