@@ -8,8 +8,6 @@ namespace KorvaneDSP
 
 namespace
 {
-enum Form { juceForm, directForm, stateVariableForm };
-
 // Settings outside what a stable second-order section can take are bounded here;
 // values inside the bounds are used unchanged.
 double boundedFrequency (double f, double rate)
@@ -54,12 +52,12 @@ Filter::Filter (int newType, float newFrequency, float newQ, float newGainDb)
 }
 
 Filter::Filter (int newType, float newFrequency, float newQ, float newGainDb, bool isActive)
-    : active (isActive), frequency (newFrequency), q (newQ), type (newType), gainDb (newGainDb)
+    : active (isActive), frequency (newFrequency), q (newQ), type (newType), form (formOf (newType)), gainDb (newGainDb)
 {
     prepare (44100.0f);
 }
 
-int Filter::formOf (int t) noexcept
+Filter::Form Filter::formOf (int t) noexcept
 {
     switch (t)
     {
@@ -77,7 +75,7 @@ void Filter::prepare (float rate)
     gainRamp.reset (gainRampLength);
 }
 
-void Filter::deliverSettings()
+void Filter::deliverPending()
 {
     mailbox.deliver ([this] (int slot, float value) { applySlot (slot, value); });
 }
@@ -102,7 +100,7 @@ void Filter::applyIndex (int index, float value)
     {
         case 0: frequency = value; break;
         case 1: q = value; break;
-        case 2: type = truncToInt (value); break;
+        case 2: setType (truncToInt (value)); break;
         case 3:
             gainDb = value;
             gainRamp.setTarget (value);
@@ -135,7 +133,7 @@ void Filter::applySlot (int slot, float value)
             break;
         case slotNameFrequency: frequency = value; break;
         case slotNameQ:         q = value; break;
-        case slotNameType:      type = truncToInt (value); break;
+        case slotNameType:      setType (truncToInt (value)); break;
         default: break;
     }
     recompute();
@@ -263,7 +261,7 @@ float Filter::processSample (float sample)
     const double x = (double) sample;
     double y;
 
-    switch (formOf (type))
+    switch (form)
     {
         case directForm:
             y = b0 * x + b1 * x1 + b2 * x2 - da1 * y1 - da2 * y2;

@@ -43,7 +43,7 @@ public:
 
     // Owner-side writes of the stored settings without recomputing (followed by prepare).
     void setFrequencyAndQ (float newFrequency, float newQ) noexcept { frequency = newFrequency; q = newQ; }
-    void setTypeField (int newType) noexcept { type = newType; }
+    void setTypeField (int newType) noexcept { setType (newType); }
 
     // With smoothGain on the coefficients follow the gain ramp sample by sample.
     void setSmoothGain (bool shouldSmooth) noexcept { smoothGain = shouldSmooth; }
@@ -60,7 +60,11 @@ public:
     const LinearRamp& getGainRamp() const noexcept { return gainRamp; }
 
     // Applies pending settings now.
-    void deliverSettings();
+    void deliverSettings()
+    {
+        if (mailbox.hasPending())
+            deliverPending();
+    }
 
 private:
     enum Slot
@@ -70,10 +74,14 @@ private:
         numSlots
     };
 
+    enum Form { juceForm, directForm, stateVariableForm };
+
+    void deliverPending();
+    void setType (int newType) noexcept { type = newType; form = formOf (newType); }
     void applyIndex (int index, float value);
     void applySlot (int slot, float value);
     void recompute() { updateCoefficients (type, frequency, sampleRate, q, gainDb); }
-    static int formOf (int type) noexcept;
+    static Form formOf (int type) noexcept;
 
     SettingsMailbox<numSlots> mailbox;
     bool smoothGain = false;
@@ -81,6 +89,7 @@ private:
 
     float frequency = 20000.0f, q = 0.7f;
     int type = 0;
+    Form form = juceForm;   // follows type
     float gainDb = 0.0f;
     float sampleRate = 44100.0f;
 

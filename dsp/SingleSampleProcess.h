@@ -287,6 +287,8 @@ public:
 inline float positiveKneeFactor (float v, float knee) noexcept
 {
     const float d0 = v - knee;
+    if (d0 <= 0.0f)   // below the knee: exp (0) exactly
+        return (float) (0.5451584 + 0.4473253);
     const float d = (float) std::max ((double) d0, 0.0);
     return (float) (std::exp ((double) d * -0.3241584) * 0.5451584 + 0.4473253);
 }

@@ -53,7 +53,7 @@ void Tube::applyParameter (int index, float value)
         case knee:                kneeValue = value; break;
         case upperLimit:          upper = value; break;
         case lowerLimit:          lower = value; break;
-        case drive:               k = value; break;
+        case drive:               setDrive (value); break;
         case biasFilterFrequency: biasFilter.setParameter (0, value); break;
         case biasFilterQ:         biasFilter.setParameter (1, value); break;
         case dryGain:             dry = value; break;
@@ -71,16 +71,23 @@ void Tube::applyParameter (int index, float value)
     }
 }
 
+void Tube::setDrive (float value)
+{
+    k = value;
+    kk = usableDrive (k);
+    tanhKK = std::tanh (kk);
+    atanKK = std::atan (kk);
+}
+
 float Tube::shape (float v, float off)
 {
     const float u = v + off;
-    const float kk = usableDrive (k);
 
     switch (mode)
     {
         case 3: return arctanShaper.process (u * kk) / kk;
-        case 2: return std::atan (u * kk) / std::atan (kk);
-        case 1: return std::tanh (u * kk) / std::tanh (kk);
+        case 2: return std::atan (u * kk) / atanKK;
+        case 1: return std::tanh (u * kk) / tanhKK;
         default: break;
     }
 
@@ -104,7 +111,7 @@ float Tube::shape (float v, float off)
     float w = u;
     if (lower < -1.0f)
         w = w / std::abs (lower);
-    return std::abs (lower) * std::tanh (w * kk) / std::tanh (kk);
+    return std::abs (lower) * std::tanh (w * kk) / tanhKK;
 }
 
 float Tube::processSample (float x)
