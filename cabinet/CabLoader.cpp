@@ -287,18 +287,12 @@ CabLoaderProcessor::~CabLoaderProcessor() = default;
 
 juce::Component* CabLoaderProcessor::getCustomEditor()
 {
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    if (messageManager == nullptr || ! messageManager->isThisTheMessageThread() || editorDeleted)
-        return nullptr;
-    if (customEditor == nullptr)
-        customEditor = std::make_unique<Cab3DComponent> (internal);
-    return customEditor.get();
+    return customEditor.get ([this] { return new Cab3DComponent (internal); });
 }
 
 void CabLoaderProcessor::customEditorDeleted()
 {
-    editorDeleted = true;
-    (void) customEditor.release();
+    customEditor.slotDeleted();
 }
 
 juce::String CabLoaderProcessor::getLayoutXml()

@@ -84,8 +84,7 @@ public:
     Cab3DDSP::Cab3DInternalProcessor internal { *this };
 
 private:
-    std::unique_ptr<Cab3DComponent> customEditor; // after internal: deleted before what it shows
-    bool editorDeleted = false;
+    CustomEditorHolder customEditor; // after internal: deleted before what it shows
 };
 
 namespace CabLoaderState

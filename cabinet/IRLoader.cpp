@@ -73,18 +73,12 @@ IRLoaderProcessor::IRLoaderProcessor()
 
 juce::Component* IRLoaderProcessor::getCustomEditor()
 {
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    if (messageManager == nullptr || ! messageManager->isThisTheMessageThread() || viewDeleted)
-        return nullptr;
-    if (view == nullptr)
-        view = std::make_unique<IRLoaderComponent> (processor);
-    return view.get();
+    return view.get ([this] { return new IRLoaderComponent (processor); });
 }
 
 void IRLoaderProcessor::customEditorDeleted()
 {
-    viewDeleted = true;
-    (void) view.release();
+    view.slotDeleted();
 }
 
 void IRLoaderProcessor::saveFileState()

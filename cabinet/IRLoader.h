@@ -43,16 +43,14 @@ public:
     void setAutomationValue (int slot, float value) override { processor.parameters.setAutomationValue (slot, value); }
     void saveFileState() override;
     void loadFileState() override;
-    // The panel (IRLoaderComponent), made on the message thread at the first request and
-    // owned here until the slot reports that it deleted it; never made twice.
+    // The panel (IRLoaderComponent).
     juce::Component* getCustomEditor() override;
     void customEditorDeleted() override;
 
     IRLoaderInternalProcessor processor { *this };
 
 private:
-    std::unique_ptr<juce::Component> view; // after the chain it refers to
-    bool viewDeleted = false;
+    CustomEditorHolder view; // after the chain it refers to
 };
 
 namespace IRLoaderState

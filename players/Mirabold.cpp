@@ -252,8 +252,6 @@ SnapshotProcessor::~SnapshotProcessor()
         core->deliverHeadReport();
     for (const auto& id : parameters.parameterIds)
         parameters.valueTreeState.removeParameterListener (id, this);
-    if (editorDeleted)
-        (void) editor.release();
     editor.reset();
 }
 
@@ -265,18 +263,12 @@ juce::String SnapshotProcessor::getLayoutXml()
 
 juce::Component* SnapshotProcessor::getCustomEditor()
 {
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    if (mm == nullptr || ! mm->isThisTheMessageThread() || editorDeleted)
-        return nullptr;
-    if (editor == nullptr)
-        editor = std::make_unique<ProfilingPlayerGUI::SnapshotHolder> (*core);
-    return editor.get();
+    return editor.get ([this] { return new ProfilingPlayerGUI::SnapshotHolder (*core); });
 }
 
 void SnapshotProcessor::customEditorDeleted()
 {
-    editorDeleted = true;
-    (void) editor.release();
+    editor.slotDeleted();
 }
 
 void SnapshotProcessor::saveFileState()

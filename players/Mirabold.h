@@ -110,7 +110,6 @@ public:
     juce::MemoryBlock defaultCapture;
     std::unique_ptr<ProfilingPlayerGUI::RealPlayerProcessor> core;
     KorvaneGUI::ParameterManager parameters;
-    std::unique_ptr<ProfilingPlayerGUI::SnapshotHolder> editor;
-    bool editorDeleted = false;
+    CustomEditorHolder editor;
     std::atomic<bool> power { true };
 };

@@ -285,8 +285,6 @@ NAMPlayerProcessor::NAMPlayerProcessor() : player (*this)
 
 NAMPlayerProcessor::~NAMPlayerProcessor()
 {
-    if (viewDeleted)
-        (void) view.release();
     view.reset();
 }
 
@@ -303,18 +301,12 @@ juce::String NAMPlayerProcessor::getLayoutXml()
 
 juce::Component* NAMPlayerProcessor::getCustomEditor()
 {
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    if (messageManager == nullptr || ! messageManager->isThisTheMessageThread() || viewDeleted)
-        return nullptr;
-    if (view == nullptr && viewMaker())
-        view.reset (viewMaker() (player));
-    return view.get();
+    return view.get ([this] { return viewMaker() ? viewMaker() (player) : nullptr; });
 }
 
 void NAMPlayerProcessor::customEditorDeleted()
 {
-    viewDeleted = true;
-    (void) view.release();
+    view.slotDeleted();
 }
 
 void NAMPlayerProcessor::saveFileState()

@@ -127,8 +127,7 @@ public:
     // Makes the view for a player (set by the view's code; without it the gear has no view).
     static std::function<juce::Component* (NAMPlayer::NAMPlayerInternalProcessor&)>& viewMaker();
 
-    bool viewDeleted = false;
     NAMPlayer::NAMPlayerInternalProcessor player;
-    std::unique_ptr<juce::Component> view;
+    CustomEditorHolder view;
     KorvaneGUI::ParameterManager* parameters = nullptr;
 };

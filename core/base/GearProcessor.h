@@ -34,6 +34,39 @@ public:
 };
 } // namespace ModellingDSP
 
+// A gear's own panel (GearProcessor::getCustomEditor): made on the message thread at the first
+// request and owned here until the slot showing it reports that it deleted it; never made twice.
+// Declare it after what the panel shows, so that it goes first.
+class CustomEditorHolder
+{
+public:
+    // Message thread only: elsewhere, or once the slot deleted the panel, nullptr. make()
+    // returns a new panel or nullptr (asked again at the next request).
+    template <typename Make>
+    juce::Component* get (Make&& make)
+    {
+        auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+        if (messageManager == nullptr || ! messageManager->isThisTheMessageThread() || deletedBySlot)
+            return nullptr;
+        if (panel == nullptr)
+            panel.reset (make());
+        return panel.get();
+    }
+
+    // The slot deleted the panel: forget it without deleting it again.
+    void slotDeleted() noexcept
+    {
+        deletedBySlot = true;
+        (void) panel.release();
+    }
+
+    void reset() { panel.reset(); }
+
+private:
+    std::unique_ptr<juce::Component> panel;
+    bool deletedBySlot = false;
+};
+
 // Base of every piece of gear a slot can hold.
 class GearProcessor : public ModellingDSP::ProcessorBase,
                       public juce::AudioProcessorValueTreeState::Listener

@@ -304,6 +304,9 @@ namespace
 {
 TEST (NAMPlayer, ViewIsMadeOnlyOnTheMessageThreadAndNeverAfterItWasDeleted)
 {
+    // Other tests in this program may have set the maker: start without one, restore it after.
+    const auto savedMaker = NAMPlayerProcessor::viewMaker();
+    NAMPlayerProcessor::viewMaker() = nullptr;
     NAMPlayerProcessor gear;
     EXPECT_EQ (gear.getCustomEditor(), nullptr) << "no view maker set";
 
@@ -324,6 +327,6 @@ TEST (NAMPlayer, ViewIsMadeOnlyOnTheMessageThreadAndNeverAfterItWasDeleted)
     delete view; // the slot owns it now
     EXPECT_EQ (gear.getCustomEditor(), nullptr);
     EXPECT_EQ (made, 1);
-    NAMPlayerProcessor::viewMaker() = nullptr;
+    NAMPlayerProcessor::viewMaker() = savedMaker;
 }
 } // namespace
