@@ -434,9 +434,16 @@ TEST (EditorMouse, DraggingAPedalOntoAnotherSwapsTheirGear)
     Mouse mouse { editor };
     const auto from = grabPoint (editor, *tiles[1]);
     ASSERT_NE (from, juce::Point<int>());
-    mouse.drag (from, centreOf (editor, *tiles[3]) - juce::Point<int> (0, 60));
-    // The drop is finished by JUCE's drag timer, which a busy machine may run late.
-    testkit::pumpUntil ([&] { return tiles[3]->nameButton.caption == "Test:x2"; }, 3000);
+    // The drop is finished by JUCE's drag timer, which a busy machine may run late. The window
+    // also gets the display's real pointer events (no button held), and the display is shared by
+    // every test program: on a loaded machine a drag can end without a drop, so it is tried again
+    // (a lost drag changes nothing).
+    for (int attempt = 0; attempt < 3 && tiles[3]->nameButton.caption != "Test:x2"; ++attempt)
+    {
+        editor.toFront (false);
+        mouse.drag (from, centreOf (editor, *tiles[3]) - juce::Point<int> (0, 60));
+        testkit::pumpUntil ([&] { return tiles[3]->nameButton.caption == "Test:x2"; }, 3000);
+    }
     rig.settle();
     rig.screenshot ("editor-after-swap");
 
@@ -498,14 +505,24 @@ TEST (EditorBars, AmpArrowsAndGearMenuKeepRememberedSettingsAlike)
         return p->getValue();
     };
     const float changed = setFirstParameter (0.123f);
+    // The arrows step from the name the footer shows: let it catch up with each change.
+    auto settleAmp = [&]
+    {
+        rig.settle();
+        testkit::pumpUntil ([&]
+        {
+            auto* gear = amp.getNewestGear();
+            return gear != nullptr && editor.footer.ampNameButton.caption == gear->getDisplayName();
+        }, 3000);
+    };
 
     // Footer arrows: forward and back again restores the remembered settings.
     editor.footer.stepAmp (0);
-    rig.settle();
+    settleAmp();
     ASSERT_NE (amp.getGearType(), firstId);
     EXPECT_EQ (editor.footer.ampNameButton.caption, amp.getNewestGear()->getDisplayName());
     editor.footer.stepAmp (1);
-    rig.settle();
+    settleAmp();
     ASSERT_EQ (amp.getGearType(), firstId);
     EXPECT_FLOAT_EQ (amp.getNewestGear()->getParameters()[0]->getValue(), changed);
 
@@ -515,19 +532,19 @@ TEST (EditorBars, AmpArrowsAndGearMenuKeepRememberedSettingsAlike)
     EXPECT_TRUE (editor.gearMenu.isVisible());
     EXPECT_TRUE (testkit::pumpUntil ([&] { return editor.gearMenu.menuLoaded; }));
     editor.viewController.loadChosenGear (amps[amps.size() - 1].gearId);
-    rig.settle();
+    settleAmp();
     editor.viewController.loadChosenGear (firstId);
-    rig.settle();
+    settleAmp();
     EXPECT_FLOAT_EQ (amp.getNewestGear()->getParameters()[0]->getValue(), changed);
 
     // Wrap-around at both ends of the catalogue.
     editor.viewController.loadChosenGear (amps[amps.size() - 1].gearId);
-    rig.settle();
+    settleAmp();
     editor.footer.stepAmp (0);
-    rig.settle();
+    settleAmp();
     EXPECT_EQ (amp.getGearType(), amps[0].gearId);
     editor.footer.stepAmp (1);
-    rig.settle();
+    settleAmp();
     EXPECT_EQ (amp.getGearType(), amps[amps.size() - 1].gearId);
 
     // Menu positions per slot kind and the reload rule.
