@@ -68,22 +68,9 @@ Cab3DComponent::Cab3DComponent (Cab3DDSP::Cab3DInternalProcessor& p)
 
 Cab3DComponent::~Cab3DComponent() = default;
 
-void Cab3DComponent::fileDragEnter (const juce::StringArray&, int, int)
-{
-    dragging = true;
-    repaint();
-}
-
-void Cab3DComponent::fileDragExit (const juce::StringArray&)
-{
-    dragging = false;
-    repaint();
-}
-
 void Cab3DComponent::filesDropped (const juce::StringArray& files, int, int)
 {
-    dragging = false;
-    repaint();
+    endDrag();
     if (files.isEmpty())
         return;
     const juce::File file (juce::File::isAbsolutePath (files[0]) ? juce::File (files[0]) : juce::File());
@@ -108,14 +95,8 @@ void Cab3DComponent::paint (juce::Graphics& g)
 
 void Cab3DComponent::paintOverChildren (juce::Graphics& g)
 {
-    if (! dragging)
-        return;
-    const auto r = getLocalBounds().reduced (1);
-    g.setColour (juce::Colours::black.withAlpha (0.75f));
-    g.fillRoundedRectangle (r.toFloat(), 4.0f);
-    g.setColour (juce::Colours::white);
-    g.setFont (22.0f);
-    g.drawFittedText ("Drag a .kvcabpack to install 3D Cab Packs", r, juce::Justification::centred, 1, 1.0f);
+    if (dragOver)
+        paintDropVeil (g, getLocalBounds(), "Drag a .kvcabpack to install 3D Cab Packs");
 }
 
 void Cab3DComponent::resized()

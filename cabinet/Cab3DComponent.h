@@ -5,6 +5,7 @@
 #include "cabinet/Cab3DWidgets.h"
 #include "gui/toolkit/Buttons.h"
 #include "gui/toolkit/ComboBoxes.h"
+#include "gui/toolkit/FileDropTarget.h"
 #include "gui/toolkit/Meters.h"
 #include "gui/toolkit/VectorKnob.h"
 #include <array>
@@ -14,15 +15,12 @@ namespace Cab3DDSP
 class Cab3DInternalProcessor;
 }
 
-class Cab3DComponent : public juce::Component, public juce::FileDragAndDropTarget
+class Cab3DComponent : public juce::Component, public FileDropTarget
 {
 public:
     explicit Cab3DComponent (Cab3DDSP::Cab3DInternalProcessor& processor);
     ~Cab3DComponent() override;
 
-    bool isInterestedInFileDrag (const juce::StringArray&) override { return true; }
-    void fileDragEnter (const juce::StringArray&, int, int) override;
-    void fileDragExit (const juce::StringArray&) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     void paint (juce::Graphics& g) override;
@@ -30,7 +28,6 @@ public:
     void resized() override;
 
     Cab3DDSP::Cab3DInternalProcessor& processor;
-    bool dragging = false;
     Cab3DBox cabBox;
     KorvaneGUI::Widgets::VectorKnob highPassKnob, lowPassKnob, panKnob, impactKnob, levelKnob, distanceKnob, roomKnob;
     KorvaneGUI::Widgets::TextLabel highPassLabel { "HP", juce::Justification::centred, 14 },

@@ -283,8 +283,6 @@ void Cab3DInternalProcessor::moveMicrophone (int n)
 //==============================================================================
 CabLoaderProcessor::CabLoaderProcessor() = default;
 
-CabLoaderProcessor::~CabLoaderProcessor() = default;
-
 juce::Component* CabLoaderProcessor::getCustomEditor()
 {
     return customEditor.get ([this] { return new Cab3DComponent (internal); });

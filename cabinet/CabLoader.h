@@ -6,9 +6,6 @@
 #include "core/base/GearProcessor.h"
 #include "dsp/DualMono.h"
 #include <atomic>
-#include <memory>
-
-class Cab3DComponent;
 
 namespace Cab3DDSP
 {
@@ -63,7 +60,6 @@ class CabLoaderProcessor final : public GearProcessor
 {
 public:
     CabLoaderProcessor();
-    ~CabLoaderProcessor() override;
 
     const juce::String getName() const override { return "Cab Loader"; }
     void process (juce::dsp::ProcessContextReplacing<float>& context) override { internal.process (context); }

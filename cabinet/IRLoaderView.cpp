@@ -124,22 +124,9 @@ void IRLoaderComponent::timerCallback()
     }
 }
 
-void IRLoaderComponent::fileDragEnter (const juce::StringArray&, int, int)
-{
-    dragging = true;
-    repaint();
-}
-
-void IRLoaderComponent::fileDragExit (const juce::StringArray&)
-{
-    dragging = false;
-    repaint();
-}
-
 void IRLoaderComponent::filesDropped (const juce::StringArray& files, int, int)
 {
-    dragging = false;
-    repaint();
+    endDrag();
     folderBrowser.openDroppedPath (files, fileBrowser, ".wav");
 }
 
@@ -151,13 +138,8 @@ void IRLoaderComponent::paint (juce::Graphics& g)
 void IRLoaderComponent::paintOverChildren (juce::Graphics& g)
 {
     folderBrowser.drawFolderIcon (g, folderIcon);
-    if (! dragging)
-        return;
-    g.setColour (juce::Colours::black.withAlpha (0.75f));
-    g.fillRoundedRectangle (getLocalBounds().reduced (1).toFloat(), 4.0f);
-    g.setColour (juce::Colours::white);
-    g.setFont (22.0f);
-    g.drawText ("Drag a .wav file or a folder with WAVs here", getLocalBounds(), juce::Justification::centred, true);
+    if (dragOver)
+        paintDropVeil (g, getLocalBounds(), "Drag a .wav file or a folder with WAVs here");
 }
 
 void IRLoaderComponent::resized()

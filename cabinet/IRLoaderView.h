@@ -5,6 +5,7 @@
 #include "cabinet/IRLoader.h"
 #include "gui/toolkit/ComboBoxes.h"
 #include "gui/toolkit/FileBrowser.h"
+#include "gui/toolkit/FileDropTarget.h"
 #include "gui/toolkit/Meters.h"
 #include "gui/toolkit/UserFolderBrowser.h"
 #include "gui/toolkit/VectorKnob.h"
@@ -16,7 +17,7 @@ public:
     FolderBrowser() : UserFolderBrowser (UserFolderKinds::impulseResponses) {}
 };
 
-class IRLoaderComponent : public juce::Component, private juce::Timer, public juce::FileDragAndDropTarget
+class IRLoaderComponent : public juce::Component, private juce::Timer, public FileDropTarget
 {
 public:
     explicit IRLoaderComponent (IRLoaderInternalProcessor& processor);
@@ -34,13 +35,9 @@ public:
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
 
-    bool isInterestedInFileDrag (const juce::StringArray&) override { return true; }
-    void fileDragEnter (const juce::StringArray&, int, int) override;
-    void fileDragExit (const juce::StringArray&) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     juce::Image folderIcon;
-    bool dragging = false;
     juce::String shownName;
     FileBrowser fileBrowser;
     KorvaneGUI::Widgets::Button nameButton { "Cool IR 1", 0.7f };

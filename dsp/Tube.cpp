@@ -73,8 +73,7 @@ void Tube::applyParameter (int index, float value)
 
 void Tube::setDrive (float value)
 {
-    k = value;
-    kk = usableDrive (k);
+    kk = usableDrive (value);
     tanhKK = std::tanh (kk);
     atanKK = std::atan (kk);
 }

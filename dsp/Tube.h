@@ -41,14 +41,14 @@ private:
     void setDrive (float value);
 
     float sampleRate = 44100.0f;
-    float bias = 1.0f, kneeValue = 1.5f, upper = 4.0f, lower = -1.5f, k = 1.0f;
+    float bias = 1.0f, kneeValue = 1.5f, upper = 4.0f, lower = -1.5f;
     float dry = 0.0f, dryCutoff = 22000.0f;
     float gain1 = 1.5f, gain2 = 1.0f;
     int placement = 0;
     float offset = 0.0f, posScale = 1.0f;
     int mode = 0;
 
-    // Follow k: the usable drive and the curves' values there (the shaper's divisors).
+    // The drive, moved off zero, and the curves' values there (the shaper's divisors).
     float kk = 1.0f, tanhKK = std::tanh (1.0f), atanKK = std::atan (1.0f);
 
     Filter biasFilter { 9, 5.0f, 0.7f, 0.0f };

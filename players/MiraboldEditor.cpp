@@ -180,24 +180,11 @@ bool RealPlayerEditor::isInterestedInFileDrag (const juce::StringArray& files)
     return ! files.isEmpty() && isSnapshotPackPath (files[0]);
 }
 
-void RealPlayerEditor::fileDragEnter (const juce::StringArray&, int, int)
-{
-    dragOver = true;
-    repaint();
-}
-
-void RealPlayerEditor::fileDragExit (const juce::StringArray&)
-{
-    dragOver = false;
-    repaint();
-}
-
 void RealPlayerEditor::filesDropped (const juce::StringArray& files, int, int)
 {
     if (! files.isEmpty() && juce::File::isAbsolutePath (files[0]))
         extract (juce::File (files[0]));
-    dragOver = false;
-    repaint();
+    endDrag();
 }
 
 void RealPlayerEditor::paintOverChildren (juce::Graphics& g)

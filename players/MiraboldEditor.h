@@ -1,6 +1,7 @@
 #pragma once
 // The capture player's editor: top bar (search, filter, group, settings), the capture browser,
 // the processor's knob and info panels, the settings menu and the capture pack installer.
+#include "gui/toolkit/FileDropTarget.h"
 #include "players/Mirabold.h"
 
 namespace ProfilingPlayerGUI
@@ -39,7 +40,7 @@ public:
 };
 } // namespace AmpPlayerGUI
 
-class RealPlayerEditor : public juce::Component, public juce::FileDragAndDropTarget
+class RealPlayerEditor : public juce::Component, public FileDropTarget
 {
 public:
     // Where "Get More Snapshot Packs" leads.
@@ -61,8 +62,6 @@ public:
     void installClick();
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
-    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
-    void fileDragExit (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     juce::Rectangle<int> bounds;
@@ -73,7 +72,6 @@ public:
     SnapshotButton filterButton { "+", 16 };
     juce::PopupMenu settingsMenu;
     std::unique_ptr<juce::FileChooser> packChooser;
-    bool dragOver = false;
     AmpPlayerGUI::TextLabel searchLabel { "Search", 1, false };
     AmpPlayerGUI::TextLabel groupLabel { "Group", 1, false };
     RealPlayerProcessor& processor;

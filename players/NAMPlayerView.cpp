@@ -134,22 +134,9 @@ void NAMPlayerComponent::timerCallback()
     }
 }
 
-void NAMPlayerComponent::fileDragEnter (const juce::StringArray&, int, int)
-{
-    dragOver = true;
-    repaint();
-}
-
-void NAMPlayerComponent::fileDragExit (const juce::StringArray&)
-{
-    dragOver = false;
-    repaint();
-}
-
 void NAMPlayerComponent::filesDropped (const juce::StringArray& dropped, int, int)
 {
-    dragOver = false;
-    repaint();
+    endDrag();
     folderButton.openDroppedPath (dropped, fileBrowser, ".nam");
 }
 
@@ -202,12 +189,7 @@ void NAMPlayerComponent::paint (juce::Graphics& g)
 void NAMPlayerComponent::paintOverChildren (juce::Graphics& g)
 {
     folderButton.drawFolderIcon (g, folderIcon);
-    if (! dragOver)
-        return;
-    g.setColour (juce::Colours::black.withAlpha (0.75f));
-    g.fillRoundedRectangle (frameArea.reduced (1).toFloat(), 4.0f);
-    g.setColour (juce::Colours::white);
-    g.setFont (22.0f);
-    g.drawText ("Drag a .nam file or a folder with NAMs here", frameArea, juce::Justification::centred, true);
+    if (dragOver)
+        paintDropVeil (g, frameArea, "Drag a .nam file or a folder with NAMs here");
 }
 } // namespace NAMPlayer

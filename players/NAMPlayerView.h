@@ -4,6 +4,7 @@
 // loader's message for a refused file, and the model's information and metadata. Takes drops
 // of ".nam" files and folders.
 #include "gui/toolkit/FileBrowser.h"
+#include "gui/toolkit/FileDropTarget.h"
 #include "gui/toolkit/Meters.h"
 #include "gui/toolkit/SimpleListBox.h"
 #include "gui/toolkit/UserFolderBrowser.h"
@@ -26,7 +27,7 @@ public:
     void paint (juce::Graphics& g) override;
 };
 
-class NAMPlayerComponent : public juce::Component, private juce::Timer, public juce::FileDragAndDropTarget
+class NAMPlayerComponent : public juce::Component, private juce::Timer, public FileDropTarget
 {
 public:
     explicit NAMPlayerComponent (NAMPlayerInternalProcessor& player);
@@ -43,12 +44,8 @@ public:
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
 
-    bool isInterestedInFileDrag (const juce::StringArray&) override { return true; }
-    void fileDragEnter (const juce::StringArray&, int, int) override;
-    void fileDragExit (const juce::StringArray&) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
-    bool dragOver = false;
     juce::String shownStatus;
     juce::Rectangle<int> frameArea, metaArea;
     juce::StringArray displayLines;

@@ -111,9 +111,9 @@ TEST (IRLoaderView, DropsLoadTheFirstWavAnyCaseAndAddFolders)
     writeAudio (rig.dir.getChildFile ("Other.aif"), ir, 48000.0, true);
 
     v.fileDragEnter ({ "x" }, 1, 1);
-    EXPECT_TRUE (v.dragging);
+    EXPECT_TRUE (v.dragOver);
     v.fileDragExit ({ "x" });
-    EXPECT_FALSE (v.dragging);
+    EXPECT_FALSE (v.dragOver);
 
     struct Case { const char* what; juce::StringArray names; const char* expectedName; };
     const Case cases[] = {
@@ -131,7 +131,7 @@ TEST (IRLoaderView, DropsLoadTheFirstWavAnyCaseAndAddFolders)
             paths.add (n.isEmpty() ? juce::String ("relative.wav") : rig.dir.getChildFile (n).getFullPathName());
         v.fileDragEnter (paths, 1, 1);
         v.filesDropped (paths, 1, 1);
-        EXPECT_FALSE (v.dragging);
+        EXPECT_FALSE (v.dragOver);
         EXPECT_EQ (rig.gear->processor.fileName, c.expectedName);
         EXPECT_EQ (v.nameButton.caption, c.expectedName);
     }

@@ -365,9 +365,9 @@ TEST (CabViewDrop, OnlyACabinetPackGoesToTheMainEditor)
     tile.addAndMakeVisible (rig.view);
     EXPECT_TRUE (rig.view->isInterestedInFileDrag ({ wav.getFullPathName() }));
     rig.view->fileDragEnter ({ pack.getFullPathName() }, 1, 1);
-    EXPECT_TRUE (rig.view->dragging);
+    EXPECT_TRUE (rig.view->dragOver);
     rig.view->fileDragExit ({});
-    EXPECT_FALSE (rig.view->dragging);
+    EXPECT_FALSE (rig.view->dragOver);
     for (const auto& ignored : { other, wav, folder })
         rig.view->filesDropped ({ ignored.getFullPathName(), pack.getFullPathName() }, 1, 1);
     rig.view->filesDropped ({ "relative.kvcabpack" }, 1, 1);
@@ -375,7 +375,7 @@ TEST (CabViewDrop, OnlyACabinetPackGoesToTheMainEditor)
 
     rig.view->fileDragEnter ({ pack.getFullPathName() }, 1, 1);
     rig.view->filesDropped ({ pack.getFullPathName(), other.getFullPathName() }, 1, 1);
-    EXPECT_FALSE (rig.view->dragging);
+    EXPECT_FALSE (rig.view->dragOver);
     EXPECT_EQ (editor.installed, juce::StringArray { pack.getFullPathName() });
     tile.removeChildComponent (rig.view);
 }
