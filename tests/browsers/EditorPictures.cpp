@@ -13,29 +13,11 @@ using namespace gallery;
 
 namespace
 {
-struct Pictures
+struct Pictures : testkit::StandaloneEditor
 {
-    Pictures()
-    {
-        processor = testkit::makeStandaloneProcessor();
-        editor.reset (dynamic_cast<Vessimov2AudioProcessorEditor*> (processor->createEditor()));
-    }
-
-    ~Pictures()
-    {
-        editor.reset();
-        processor.reset();
-    }
-
     void settle()
     {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        for (int i = 0; i < 2; ++i)
-        {
-            buffer.clear();
-            processor->processBlock (buffer, midi);
-        }
+        playSilence (2);
         testkit::pumpMessages (300);
     }
 
@@ -45,9 +27,6 @@ struct Pictures
         savePicture (image, name);
         return image;
     }
-
-    std::unique_ptr<Vessimov2AudioProcessor> processor;
-    std::unique_ptr<Vessimov2AudioProcessorEditor> editor;
 };
 } // namespace
 

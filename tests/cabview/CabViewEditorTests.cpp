@@ -26,38 +26,17 @@ Cab3DComponent* findView (juce::Component& root, int index)
     return views[index];
 }
 
-struct EditorRig
+struct EditorRig : testkit::StandaloneEditor
 {
-    EditorRig()
-    {
-        processor = testkit::makeStandaloneProcessor();
-        editor.reset (dynamic_cast<Vessimov2AudioProcessorEditor*> (processor->createEditor()));
-    }
-
-    ~EditorRig()
-    {
-        editor.reset();
-        processor.reset();
-    }
-
     // Audio blocks (gear swaps, rebuilds) and the panels' timers.
     void settle (int rounds = 6)
     {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
         for (int r = 0; r < rounds; ++r)
         {
-            for (int b = 0; b < 10; ++b)
-            {
-                buffer.clear();
-                processor->processBlock (buffer, midi);
-            }
+            playSilence (10);
             testkit::pumpMessages (60);
         }
     }
-
-    std::unique_ptr<Vessimov2AudioProcessor> processor;
-    std::unique_ptr<Vessimov2AudioProcessorEditor> editor;
 };
 } // namespace
 

@@ -22,4 +22,25 @@ inline std::unique_ptr<Vessimov2AudioProcessor> makeStandaloneProcessor (int blo
     processor->prepareToPlay (48000.0, blockSize);
     return processor;
 }
+
+// That processor with its editor made (not shown); the editor goes first.
+struct StandaloneEditor
+{
+    // Plays silent blocks of 256 samples (gear swaps and rebuilds happen in blocks).
+    void playSilence (int blocks)
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < blocks; ++b)
+        {
+            buffer.clear();
+            processor->processBlock (buffer, midi);
+        }
+    }
+
+    std::unique_ptr<Vessimov2AudioProcessor> processor = makeStandaloneProcessor();
+    std::unique_ptr<Vessimov2AudioProcessorEditor> editor {
+        dynamic_cast<Vessimov2AudioProcessorEditor*> (processor->createEditor())
+    };
+};
 } // namespace testkit
