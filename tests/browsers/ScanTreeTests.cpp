@@ -224,7 +224,7 @@ TEST (ScanTrees, EveryScanEndsOverLinkLoopsAndFifosListingEachFileOnce)
                 run->stop();
                 continue;
             }
-            EXPECT_EQ (run->found(), juce::StringArray (d.getChildFile (scan.lists).getFullPathName()));
+            EXPECT_EQ (run->found().joinIntoString ("\n"), d.getChildFile (scan.lists).getFullPathName());
             std::cout << scan.name << ", tree " << juce::String (tree.name).substring (0, 1) << ": " << took << " ms\n";
         }
 }
