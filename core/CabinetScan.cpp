@@ -1,6 +1,7 @@
 #include "core/CabinetScan.h"
 #include "core/PluginProcessor.h"
 #include "cabinet/CabPackIndex.h"
+#include "core/base/FolderWalk.h"
 
 juce::ValueTree parseCabinetHeader (juce::InputStream& in)
 {
@@ -28,11 +29,19 @@ juce::Array<CabListEntry> scanCabinetFolders (const juce::Array<juce::File>& fol
         if (! running.load())
             return {};
         folder.createDirectory();
-        for (auto* pattern : { "*.kvcabnew", "*.kvcabpacknew" })
+        FolderWalk::Options options;
+        options.skipHidden = true;
+        juce::Array<juce::File> found[2];
+        FolderWalk::forEachFile (folder, options, [&found] (const juce::File& f) {
+            const auto name = f.getFileName();
+            for (int i = 0; i < 2; ++i)
+                if (name.matchesWildcard (i == 0 ? "*.kvcabnew" : "*.kvcabpacknew", ! juce::File::areFileNamesCaseSensitive()))
+                    found[i].add (f);
+        }, [&running] { return running.load(); });
+        for (auto& kind : found)
         {
-            auto found = folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true, pattern, juce::File::FollowSymlinks::noCycles);
-            found.sort();
-            files.addArray (found);
+            kind.sort();
+            files.addArray (kind);
         }
     }
 

@@ -150,8 +150,10 @@ bool MidiManager::loadScenes (const juce::String& text)
     scenes.clearQuick();
     for (auto& [path, number] : pairsOf (text))
     {
-        // Judged in the form the scene is written back in, so that it reads back alike.
-        const auto normalised = normalisedAbsolutePath (path);
+        // A relative path is read from the user preset folder. Judged in the form the scene is
+        // written back in, so that it reads back alike.
+        const bool relative = ! path.startsWithChar ('/') && ! path.startsWithChar ('~');
+        const auto normalised = normalisedAbsolutePath (relative ? getUserPresetFolder() + "/" + path : path);
         if (isAbsolutePresetPath (normalised))
             scenes.add ({ juce::File (normalised), number });
     }

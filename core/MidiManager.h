@@ -65,9 +65,10 @@ public:
     // label without its number, or a number without digits, gives 0; unknown labels change
     // nothing). True when some pair named a parameter.
     bool loadControllerMap (const juce::String& text);
-    // Replaces the scene list by a scene text ("path;number;" pairs, read alike); pairs whose
-    // path, normalised as it is written back, is not an absolute path holding ".kvpreset" are
-    // skipped. True when some scene was kept.
+    // Replaces the scene list by a scene text ("path;number;" pairs, read alike); a relative
+    // path is taken from the user preset folder; pairs whose path, normalised as it is written
+    // back, does not hold ".kvpreset" (or starts with "~") are skipped. True when some scene was
+    // kept.
     bool loadScenes (const juce::String& text);
     juce::String controllerMapToText() const;
     juce::String scenesToText() const;

@@ -3,6 +3,7 @@
 #include "core/PresetManager.h"
 #include "core/PluginProcessor.h"
 #include "core/base/DataFolders.h"
+#include "core/base/FolderWalk.h"
 #include "core/base/SafeValueTree.h"
 #include <cstring>
 
@@ -355,18 +356,17 @@ bool scanPresetFolders (const juce::Array<juce::File>& folders, const std::atomi
     {
         if (! running.load())
             return false;
-        for (auto& entry : juce::RangedDirectoryIterator (folder, true, "*.kvpreset",
-                                                          juce::File::findFilesAndDirectories
-                                                              | juce::File::ignoreHiddenFiles,
-                                                          juce::File::FollowSymlinks::noCycles))
-        {
-            if (! running.load())
-                return false;
-            if (entry.isDirectory())
-                continue;
-            files.add (entry.getFile());
-            names.add (entry.getFile().getFileNameWithoutExtension());
-        }
+        FolderWalk::Options options;
+        options.skipHidden = true;
+        const bool ended = FolderWalk::forEachFile (folder, options, [&] (const juce::File& file) {
+            if (file.getFileName().matchesWildcard ("*.kvpreset", ! juce::File::areFileNamesCaseSensitive()))
+            {
+                files.add (file);
+                names.add (file.getFileNameWithoutExtension());
+            }
+        }, [&running] { return running.load(); });
+        if (! ended)
+            return false;
     }
     return true;
 }

@@ -107,8 +107,8 @@ private:
 };
 
 // Lists the full presets below the folders, in folder order; stops (returning false) as soon
-// as `running` is false. Folders named like presets, hidden files and hidden folders are skipped;
-// links are followed once.
+// as `running` is false. Folders named like presets, anything but regular files, hidden files and
+// hidden folders are skipped; each real folder is read once (FolderWalk).
 bool scanPresetFolders (const juce::Array<juce::File>& folders, const std::atomic<bool>& running,
                         juce::Array<juce::File>& files, juce::StringArray& names);
 

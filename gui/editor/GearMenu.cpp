@@ -3,6 +3,7 @@
 #include "cabinet/CabPackIndex.h"
 #include "core/CabinetScan.h"
 #include "core/base/DataFolders.h"
+#include "core/base/FolderWalk.h"
 
 namespace
 {
@@ -265,13 +266,12 @@ juce::Array<GearCatalogueEntry> AmpMenu::gatherList (const juce::String& key, ju
     return list;
 }
 
-juce::Array<juce::File> AmpMenu::listCabinetFiles (const juce::File& folder, const juce::String& extension)
+juce::Array<juce::File> AmpMenu::listCabinetFiles (const juce::File& folder, const juce::String& extension,
+                                                   const std::function<bool()>& keepGoing)
 {
-    juce::Array<juce::File> found;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles,
-                                                             juce::File::FollowSymlinks::noCycles))
-        if (entry.getFile().getFileExtension().equalsIgnoreCase (extension))
-            found.add (entry.getFile());
+    auto found = FolderWalk::listFiles (folder, {}, [&extension] (const juce::File& file) {
+        return file.getFileExtension().equalsIgnoreCase (extension);
+    }, keepGoing);
     found.sort();
     return found;
 }
@@ -295,7 +295,7 @@ juce::Array<GearCatalogueEntry> AmpMenu::doCabArray (juce::StringArray& tabs)
             if (! alive)
                 return list;
             folder.createDirectory();
-            files.addArray (listCabinetFiles (folder, extension));
+            files.addArray (listCabinetFiles (folder, extension, [this] { return alive.load(); }));
         }
 
     tabs = cabCategories;
@@ -340,7 +340,7 @@ void AmpMenu::convertOldCabs (const juce::File& sharedCabs, const juce::File& us
     for (const char* extension : { ".kvcab", ".kvcabpack" })
         for (const auto* folder : { &sharedCabs, &userCabs })
         {
-            for (const auto& file : listCabinetFiles (*folder, extension))
+            for (const auto& file : listCabinetFiles (*folder, extension, [this] { return alive.load(); }))
                 if (! failedConversions.contains (file))
                     lists[index].add (file);
             ++index;

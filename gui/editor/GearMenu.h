@@ -91,9 +91,10 @@ public:
     juce::Array<GearCatalogueEntry> gatherList (const juce::String& key, juce::StringArray& tabs);
     // The cabinet rows of the two "Cabs/" folders (pool thread).
     juce::Array<GearCatalogueEntry> doCabArray (juce::StringArray& tabs);
-    // The cabinet files below a folder, sub-folders included, symbolic-link cycles not
-    // followed, extensions ".kvcabnew" and ".kvcabpacknew" matched in any case.
-    static juce::Array<juce::File> listCabinetFiles (const juce::File& folder, const juce::String& extension);
+    // The regular files below a folder whose extension matches in any case, sub-folders
+    // walked by FolderWalk (each real folder once); sorted. Stops early when keepGoing turns false.
+    static juce::Array<juce::File> listCabinetFiles (const juce::File& folder, const juce::String& extension,
+                                                     const std::function<bool()>& keepGoing = {});
     // Converts the old-format cabinets of the two "Cabs/" folders (shared first) into the new
     // formats and moves the converted ones to "OldFormatCabs/" of the user data folder, with a
     // message box before and after (pool thread). Files that failed stay where they are and are

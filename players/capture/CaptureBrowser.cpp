@@ -1,5 +1,6 @@
 #include "players/capture/CaptureBrowser.h"
 #include "players/capture/CapturePanel.h"
+#include "core/base/FolderWalk.h"
 #include "gui/toolkit/ImageDecoding.h"
 
 namespace ProfilingPlayerGUI
@@ -141,19 +142,16 @@ void ProfileComponentViewer::browseFiles()
         auto result = std::make_unique<ScanResult>();
         if (folder.isDirectory())
         {
-            for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles,
-                                                                    juce::File::FollowSymlinks::noCycles))
-            {
-                if (! token->load())
-                    return;
-                const auto file = entry.getFile();
+            const bool ended = FolderWalk::forEachFile (folder, {}, [&result] (const juce::File& file) {
                 if (file.getFileExtension().toUpperCase() != ".KVSNAPSHOT")
-                    continue;
+                    return;
                 const auto group = file.getParentDirectory().getFileNameWithoutExtension();
                 if (group.toUpperCase() != "SNAPSHOTS" && ! result->folderNames.contains (group, true))
                     result->folderNames.add (group);
                 result->rows.push_back (CaptureRowData::read (file));
-            }
+            }, [&token] { return token->load(); });
+            if (! ended)
+                return;
         }
         if (! token->load())
             return;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "core/MidiManager.h"
+#include "core/base/DataFolders.h"
 #include "core/PluginProcessor.h"
 #include "tests/testkit/TestKit.h"
 
@@ -121,16 +122,29 @@ TEST_F (MidiFilesFixture, MapTextsMergeTwoTokensAtATime)
     EXPECT_FALSE (m.loadControllerMapFile (presets.getChildFile ("absent.kvmidi")));
 }
 
-TEST_F (MidiFilesFixture, SceneTextsKeepOnlyAbsolutePresetPaths)
+TEST_F (MidiFilesFixture, SceneTextsKeepPresetPathsRelativeOnesFromTheUserPresetFolder)
 {
     MidiManager m (set.parameters);
     const auto a = presets.getChildFile ("A.kvpreset").getFullPathName();
     const auto txt = presets.getChildFile ("notes.txt").getFullPathName();
-    ASSERT_TRUE (m.loadScenes (a + ";5;" + txt + ";6;relative/B.kvpreset;7;~/C.kvpreset;8;"));
-    ASSERT_EQ (m.scenes.size(), 1);
+    const juce::File userPresets (getUserPresetFolder());
+    ASSERT_TRUE (m.loadScenes (a + ";5;" + txt + ";6;presets/rel.kvpreset;7;~/C.kvpreset;8;"));
+    ASSERT_EQ (m.scenes.size(), 2);
     EXPECT_EQ (m.scenes[0].programNumber, 5);
     EXPECT_EQ (m.findScenePreset (5), a);
     EXPECT_EQ (m.findScenePreset (6), "");
+    EXPECT_EQ (m.findScenePreset (7), userPresets.getChildFile ("presets/rel.kvpreset").getFullPathName());
+    EXPECT_EQ (m.findScenePreset (8), "");
+    EXPECT_EQ (m.scenesToText(), a + ";5;" + userPresets.getChildFile ("presets/rel.kvpreset").getFullPathName() + ";7;");
+    // Its program change loads it.
+    const auto rel = userPresets.getChildFile ("presets/rel.kvpreset");
+    ASSERT_TRUE (rel.create());
+    juce::Array<juce::File> loaded;
+    m.onSceneLoad = [&] (const juce::File& f) { loaded.add (f); };
+    m.requestScene (7);
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return loaded.size() == 1; }));
+    EXPECT_EQ (loaded[0], rel);
+    m.onSceneLoad = nullptr;
 
     // Read two tokens at a time like the map: a missing or digitless number is 0.
     EXPECT_TRUE (m.loadScenes (a + ";five;" + a));
@@ -166,7 +180,8 @@ TEST_F (MidiFilesFixture, ScenesReadBackAsTheyWereKept)
         { root + "/F.kvpreset/", true },
         { "/../" + root + "/G.kvpreset", true },
         { "/../" + root + "/../H.kvpreset", true },
-        { "relative/../I.kvpreset", false },
+        { "relative/../I.kvpreset", true },       // from the user preset folder
+        { "J.kvpreset", true },
     };
     MidiManager m (set.parameters);
     for (auto& c : cases)

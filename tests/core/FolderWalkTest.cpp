@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+#include "core/base/FolderWalk.h"
+#include "tests/testkit/TestKit.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+bool link (const juce::String& target, const juce::File& at)
+{
+    at.getParentDirectory().createDirectory();
+    return ::symlink (target.toRawUTF8(), at.getFullPathName().toRawUTF8()) == 0;
+}
+
+void touch (const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText ("x");
+}
+
+// The walked files' paths below root, in walk order.
+juce::StringArray walked (const juce::File& root, const FolderWalk::Options& options = {}, bool* ended = nullptr)
+{
+    juce::StringArray names;
+    const bool result = FolderWalk::forEachFile (root, options, [&] (const juce::File& f) { names.add (f.getRelativePathFrom (root)); });
+    if (ended != nullptr)
+        *ended = result;
+    return names;
+}
+} // namespace
+
+TEST (FolderWalk, ReadsEachRealFolderOnceAndReportsOnlyRegularFiles)
+{
+    const auto top = testkit::freshFolder ("walk");
+    const auto root = top.getChildFile ("root");
+    touch (root.getChildFile ("b.txt"));
+    touch (root.getChildFile ("a/one.txt"));
+    touch (root.getChildFile (".hidden/h.txt"));
+    touch (root.getChildFile (".h.txt"));
+    touch (top.getChildFile ("outside/o.txt"));
+    ASSERT_TRUE (link (top.getChildFile ("outside").getFullPathName(), root.getChildFile ("c1"))); // read here
+    ASSERT_TRUE (link ("c1", root.getChildFile ("c2")));                                              // already read
+    ASSERT_TRUE (link ("a/one.txt", root.getChildFile ("d.txt")));                                    // a link to a file counts
+    ASSERT_TRUE (link ("missing", root.getChildFile ("e.txt")));
+    ASSERT_TRUE (link ("/dev/null", root.getChildFile ("f.txt")));
+    ASSERT_TRUE (link ("..", root.getChildFile ("up")));
+    ASSERT_TRUE (link (root.getFullPathName(), root.getChildFile ("a/self")));
+    ASSERT_EQ (::mkfifo (root.getChildFile ("g.txt").getFullPathName().toRawUTF8(), 0600), 0);
+
+    bool ended = false;
+    EXPECT_EQ (walked (root, {}, &ended), juce::StringArray ({ ".h.txt", ".hidden/h.txt", "a/one.txt", "b.txt", "c1/o.txt", "d.txt" }));
+    EXPECT_TRUE (ended);
+    FolderWalk::Options noHidden;
+    noHidden.skipHidden = true;
+    EXPECT_EQ (walked (root, noHidden), juce::StringArray ({ "a/one.txt", "b.txt", "c1/o.txt", "d.txt" }));
+
+    // A root that is no folder gives nothing.
+    EXPECT_TRUE (walked (root.getChildFile ("b.txt")).isEmpty());
+    EXPECT_TRUE (walked (top.getChildFile ("absent")).isEmpty());
+}
+
+TEST (FolderWalk, DepthFoldersAndNamesAreBounded)
+{
+    const auto root = testkit::freshFolder ("walkbounds");
+    auto folder = root;
+    for (int level = 0; level < 8; ++level)
+    {
+        touch (folder.getChildFile ("f" + juce::String (level)));
+        folder = folder.getChildFile ("z");
+    }
+    for (int i = 0; i < 20; ++i)
+        touch (root.getChildFile ("wide/w" + juce::String (i)));
+
+    struct Case
+    {
+        const char* what;
+        FolderWalk::Limits limits;
+        int files;
+    };
+    const Case cases[] = {
+        { "no limit reached", {}, 28 },
+        { "depth 3", { 3, 1000, 1000 }, 4 + 20 },
+        { "two folders", { 24, 2, 1000 }, 1 + 20 },      // root, then wide
+        { "twelve names", { 24, 1000, 12 }, 1 + 9 },     // root's three, then nine of wide's
+    };
+    for (auto& c : cases)
+    {
+        FolderWalk::Options options;
+        options.limits = c.limits;
+        bool ended = false;
+        EXPECT_EQ (walked (root, options, &ended).size(), c.files) << c.what;
+        EXPECT_TRUE (ended) << c.what;
+    }
+}
+
+TEST (FolderWalk, StopsWhenAskedOrWhenItsPoolJobMustExit)
+{
+    const auto root = testkit::freshFolder ("walkstop");
+    for (int i = 0; i < 10; ++i)
+        touch (root.getChildFile ("sub" + juce::String (i) + "/f"));
+
+    int seen = 0;
+    EXPECT_FALSE (FolderWalk::forEachFile (root, {}, [&] (const juce::File&) { ++seen; }, [&] { return seen < 3; }));
+    EXPECT_EQ (seen, 3);
+
+    // A pool told to remove its jobs stops a walk under way at its next name.
+    juce::ThreadPool pool (1);
+    juce::WaitableEvent reached, go;
+    std::atomic<int> found { 0 };
+    std::atomic<bool> done { false }, result { true };
+    pool.addJob ([&] {
+        result = FolderWalk::forEachFile (root, {}, [&] (const juce::File&) {
+            if (found++ == 0)
+            {
+                reached.signal();
+                go.wait (-1);
+            }
+        });
+        done = true;
+    });
+    ASSERT_TRUE (reached.wait (30000));
+    pool.removeAllJobs (true, 0);
+    go.signal();
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return done.load(); }, 30000));
+    EXPECT_FALSE (result.load());
+    EXPECT_EQ (found.load(), 1);
+}
