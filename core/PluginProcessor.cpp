@@ -42,6 +42,7 @@ Vessimov2AudioProcessor::Vessimov2AudioProcessor()
     for (auto* slot : postSlots)
         slot->graphics = &graphics;
     midiManager.onSceneLoad = [this] (const juce::File& file) { presetManager.loadPresetFile (file, {}); };
+    presetManager.onPresetSaved = [this] { rescanPresetFolders (*this); };
 
     pool.addJob ([this]
     {
@@ -59,6 +60,7 @@ Vessimov2AudioProcessor::~Vessimov2AudioProcessor()
 {
     running = false;
     midiManager.onSceneLoad = nullptr;
+    presetManager.onPresetSaved = nullptr;
     // The scan job writes the lists below: it must have ended before they go.
     pool.removeAllJobs (true, 10000);
     saveSettings();

@@ -94,6 +94,9 @@ public:
     juce::Array<juce::File> presetFiles;
     juce::StringArray presetNames;
     std::atomic<bool> presetListReady { false };
+    // Guards the hand-over of the start-up scan's lists against a rescan asked for meanwhile.
+    juce::CriticalSection presetListLock;
+    bool presetRescanWanted = false;
     std::atomic<bool> cabListReady { false };
     IconCache iconCache;
     std::shared_ptr<MySharedData> sharedData = MySharedData::getInstance();
