@@ -109,6 +109,9 @@ public:
     // numbers within their limits (width 200 to 8000, height 100 to 8000).
     static juce::Point<int> editorSizeFromSettings (const juce::ValueTree& settings, juce::Point<int> defaults);
 
+    // The tempo kept in the settings ("bpm", 30 to 300 beats per minute), else the fallback.
+    static int tempoFromSettings (const juce::ValueTree& settings, int fallback);
+
     // Reads the graphics archive into the store once (the first editor's creation does it).
     void loadGraphicsOnce();
 
@@ -121,6 +124,8 @@ private:
     void processPiece (juce::AudioBuffer<float>& buffer, bool cleared);
     void setUpMeter (EnvelopeFollower& meter);
     void prepareMeter (EnvelopeFollower& meter, double sampleRate);
+    // The default amp and cabinet loaders in slots that no state or preset filled.
+    void fillEmptySlots();
     void loadSettings();
     void saveSettings();
     void scanCabinets();
