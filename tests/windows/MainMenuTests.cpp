@@ -36,7 +36,8 @@ TEST (MainMenu, OpensEveryWindowFromTheHeaderAtItsPlace)
 
     const Opening openings[] = {
         { &h.tunerButton, nullptr, 0, "Tuner", { 291, 80, 340, 340 }, "window-tuner" },
-        { &h.midiButton, nullptr, 1, "Midi Manager & Automation", { 261, 80, 400, 380 }, "window-midi" },
+        // Above the footer bar (y 450).
+        { &h.midiButton, nullptr, 1, "Midi Manager & Automation", { 261, 66, 400, 380 }, "window-midi" },
         { &h.presetsButton, nullptr, 2, "Preset Browser", { 186, 80, 550, 330 }, "window-presets" },
         { &h.helpButton, "About ...", 99, "About", { 186, 80, 550, 330 }, "window-about" },
         { &h.cogButton, "Show Torbek+ Settings ...", 221, "Amp Module Settings", { 186, 80, 550, 330 }, "window-module-settings" },
