@@ -174,18 +174,22 @@ TEST (MainMenu, OversamplingChoicesReachTheSlots)
 
 namespace
 {
-// The child processes of this process, by their ids (zombies included).
+// The child processes of this process (zombies included) that run one of the programs the test
+// starts or are forks of this program; JUCE's own helpers (gsettings) are left out.
 juce::StringArray childProcesses()
 {
     const auto self = juce::String ((int) getpid());
+    const juce::StringArray ours { "true", "sleep", "rigmora-no-such", // names are cut at 15 characters
+                                   juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileName().substring (0, 15) };
     juce::StringArray children;
     for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
     {
         const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
         // pid (name) state ppid ...: the name may hold blanks, so read after its closing bracket.
+        const auto name = stat.fromFirstOccurrenceOf ("(", false, false).upToLastOccurrenceOf (")", false, false);
         const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
-        if (fields.size() > 1 && fields[1] == self)
-            children.add (entry.getFile().getFileName() + " " + fields[0]);
+        if (fields.size() > 1 && fields[1] == self && ours.contains (name))
+            children.add (entry.getFile().getFileName() + " (" + name + ") " + fields[0]);
     }
     return children;
 }
@@ -199,7 +203,7 @@ TEST (MainMenu, OpenersLeaveNoChildProcessBehind)
     EXPECT_TRUE (UiHooks::startDetached ({ "sleep", "5" }));
     EXPECT_TRUE (UiHooks::startDetached ({ "rigmora-no-such-program" }));
     EXPECT_FALSE (UiHooks::startDetached ({}));
-    EXPECT_EQ (childProcesses(), before);
+    EXPECT_EQ (childProcesses().joinIntoString ("; "), before.joinIntoString ("; "));
 
     // The Help and folder menus go through it (answered here in place of xdg-open).
     FakeUser user;
@@ -212,5 +216,5 @@ TEST (MainMenu, OpenersLeaveNoChildProcessBehind)
     ASSERT_TRUE (testkit::pumpUntil ([&] { return user.menusShown == 2; }));
     ASSERT_TRUE (user.choose ("Open Rigmora Data Folder ..."));
     EXPECT_EQ (user.opened.size(), 2);
-    EXPECT_EQ (childProcesses(), before);
+    EXPECT_EQ (childProcesses().joinIntoString ("; "), before.joinIntoString ("; "));
 }
