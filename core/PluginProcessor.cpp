@@ -42,6 +42,7 @@ Vessimov2AudioProcessor::Vessimov2AudioProcessor()
     for (auto* slot : postSlots)
         slot->graphics = &graphics;
     midiManager.onSceneLoad = [this] (const juce::File& file) { presetManager.loadPresetFile (file, {}); };
+    presetManager.onPresetSaved = [this] { rescanPresetFolders (*this); };
 
     pool.addJob ([this]
     {
@@ -59,6 +60,7 @@ Vessimov2AudioProcessor::~Vessimov2AudioProcessor()
 {
     running = false;
     midiManager.onSceneLoad = nullptr;
+    presetManager.onPresetSaved = nullptr;
     // The scan job writes the lists below: it must have ended before they go.
     pool.removeAllJobs (true, 10000);
     saveSettings();
@@ -97,10 +99,21 @@ void Vessimov2AudioProcessor::loadSettings()
         if (tree.isValid() && tree.hasType ("settings"))
             settings = tree;
     }
+    bpm = tempoFromSettings (settings, bpm.load());
+}
+
+int Vessimov2AudioProcessor::tempoFromSettings (const juce::ValueTree& settings, int fallback)
+{
+    const auto value = settings.getProperty ("bpm");
+    if (! value.isInt() && ! value.isInt64() && ! value.isDouble())
+        return fallback;
+    const double tempo = value;
+    return std::isfinite (tempo) && tempo >= 30.0 && tempo <= 300.0 ? (int) tempo : fallback;
 }
 
 void Vessimov2AudioProcessor::saveSettings()
 {
+    settings.setProperty ("bpm", bpm.load(), nullptr);
     juce::MemoryOutputStream out;
     settings.writeToStream (out);
     DataFolders::replaceFileSafely (getSettingsFile(), out.getData(), out.getDataSize());
@@ -188,13 +201,17 @@ void Vessimov2AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     ampSlot.prepare (spec);
     doubleTracker.prepare (spec);
 
-    if (! ampSlot.isFilled())
-        ampSlot.setGear ("QuenlowHaldrun", nullptr, false);
-
     prepareMeter (inputMeter, sampleRate);
     prepareMeter (outputMeter, sampleRate);
     calibrator.prepare (sampleRate);
 
+    fillEmptySlots();
+}
+
+void Vessimov2AudioProcessor::fillEmptySlots()
+{
+    if (! ampSlot.isFilled())
+        ampSlot.setGear ("QuenlowHaldrun", nullptr, false);
     for (auto* slot : cabSlots)
         if (! slot->isFilled())
             slot->setGear ("CabLoader", nullptr, false);
@@ -426,6 +443,8 @@ void Vessimov2AudioProcessor::loadGraphicsOnce()
 juce::AudioProcessorEditor* Vessimov2AudioProcessor::createEditor()
 {
     loadGraphicsOnce();
+    // Without an audio device nothing is prepared: the editor still shows the default rig.
+    fillEmptySlots();
     if (editorFactory)
         return editorFactory (*this);
     return new juce::GenericAudioProcessorEditor (*this);

@@ -94,6 +94,9 @@ public:
     juce::Array<juce::File> presetFiles;
     juce::StringArray presetNames;
     std::atomic<bool> presetListReady { false };
+    // Guards the hand-over of the start-up scan's lists against a rescan asked for meanwhile.
+    juce::CriticalSection presetListLock;
+    bool presetRescanWanted = false;
     std::atomic<bool> cabListReady { false };
     IconCache iconCache;
     std::shared_ptr<MySharedData> sharedData = MySharedData::getInstance();
@@ -105,6 +108,9 @@ public:
     // The editor size kept in the settings ("width", "height"): the defaults unless both are
     // numbers within their limits (width 200 to 8000, height 100 to 8000).
     static juce::Point<int> editorSizeFromSettings (const juce::ValueTree& settings, juce::Point<int> defaults);
+
+    // The tempo kept in the settings ("bpm", 30 to 300 beats per minute), else the fallback.
+    static int tempoFromSettings (const juce::ValueTree& settings, int fallback);
 
     // Reads the graphics archive into the store once (the first editor's creation does it).
     void loadGraphicsOnce();
@@ -118,6 +124,8 @@ private:
     void processPiece (juce::AudioBuffer<float>& buffer, bool cleared);
     void setUpMeter (EnvelopeFollower& meter);
     void prepareMeter (EnvelopeFollower& meter, double sampleRate);
+    // The default amp and cabinet loaders in slots that no state or preset filled.
+    void fillEmptySlots();
     void loadSettings();
     void saveSettings();
     void scanCabinets();

@@ -6,6 +6,7 @@
 #include "core/base/FolderWalk.h"
 #include "core/base/SafeValueTree.h"
 #include <cstring>
+#include <utility>
 
 namespace PresetFiles
 {
@@ -261,7 +262,10 @@ bool PresetManager::savePresetFile (const juce::File& file)
 {
     juce::MemoryBlock data;
     writeState (data, file.getFileNameWithoutExtension());
-    return DataFolders::replaceFileSafely (file, data.getData(), data.getSize());
+    const bool written = DataFolders::replaceFileSafely (file, data.getData(), data.getSize());
+    if (written && onPresetSaved)
+        onPresetSaved();
+    return written;
 }
 
 bool PresetManager::loadPresetFile (const juce::File& file, StateKeepOptions keepOptions)
@@ -371,15 +375,48 @@ bool scanPresetFolders (const juce::Array<juce::File>& folders, const std::atomi
     return true;
 }
 
+namespace
+{
+juce::Array<juce::File> presetFolders()
+{
+    return { juce::File (getUserPresetFolder()), juce::File (getSharedDataFolder() + "/" + "Presets/") };
+}
+} // namespace
+
 void scanPresetFolders (Vessimov2AudioProcessor& processor)
 {
+    for (;;)
+    {
+        juce::Array<juce::File> files;
+        juce::StringArray names;
+        if (! scanPresetFolders (presetFolders(), processor.running, files, names))
+            return;
+        const juce::ScopedLock lock (processor.presetListLock);
+        // A preset saved during the scan may lie in a folder already read.
+        if (std::exchange (processor.presetRescanWanted, false))
+            continue;
+        processor.presetFiles.swapWith (files);
+        processor.presetNames.swapWith (names);
+        processor.presetListReady = true;
+        return;
+    }
+}
+
+void rescanPresetFolders (Vessimov2AudioProcessor& processor)
+{
+    {
+        const juce::ScopedLock lock (processor.presetListLock);
+        if (! processor.presetListReady.load())
+        {
+            processor.presetRescanWanted = true;
+            return;
+        }
+    }
+    // The start-up scan is over: the lists are the message thread's alone.
     juce::Array<juce::File> files;
     juce::StringArray names;
-    const juce::Array<juce::File> folders { juce::File (getUserPresetFolder()),
-                                            juce::File (getSharedDataFolder() + "/" + "Presets/") };
-    if (! scanPresetFolders (folders, processor.running, files, names))
+    if (! scanPresetFolders (presetFolders(), processor.running, files, names))
         return;
     processor.presetFiles.swapWith (files);
     processor.presetNames.swapWith (names);
-    processor.presetListReady = true;
 }

@@ -85,6 +85,8 @@ public:
     static bool loadModulePreset (Vessimov2::Vessimo& slot, const juce::File& file);
     static bool resetGear (Vessimov2::Vessimo& slot);
 
+    // Message thread; called after a full preset file was written.
+    std::function<void()> onPresetSaved;
     juce::String presetName { defaultPresetName };
     KorvaneGUI::ParameterManager& parameters;
     Vessimov2::Vessimo& ampSlot;
@@ -115,3 +117,7 @@ bool scanPresetFolders (const juce::Array<juce::File>& folders, const std::atomi
 // The processor's start-up scan: user presets, then factory presets; fills the processor's
 // lists and raises presetListReady when both folders were read.
 void scanPresetFolders (Vessimov2AudioProcessor& processor);
+
+// Message thread: reads the preset lists again (a preset was saved). While the start-up scan
+// runs it only asks that scan to read the folders once more before it hands its lists over.
+void rescanPresetFolders (Vessimov2AudioProcessor& processor);

@@ -6,16 +6,16 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 JOBS="$(nproc)"
 cmake -S "$ROOT" -B "$ROOT/build/release" -DCMAKE_BUILD_TYPE=Release -DRIG_APP=ON -DRIG_TESTS=OFF
 cmake --build "$ROOT/build/release" -j "$JOBS" --target Rigmora_Standalone rig_gfx_archive rig_factory_content rig_resgen
-# Stand-in artwork and the factory cabinets and impulse responses go to the shared data folder.
+# Stand-in artwork, the factory presets, cabinets and impulse responses go to the shared data folder.
 SHARED="${XDG_DATA_HOME:-$HOME/.local/share}/Korvane/RigmoraData"
 mkdir -p "$SHARED"
 if [ -f "$ROOT/build/release/resources/newgfx.dat" ]; then
   cp "$ROOT/build/release/resources/newgfx.dat" "$SHARED/newgfx.dat"
 fi
-for folder in Cabs IRs; do
+for folder in Presets Cabs IRs; do
   if [ -d "$ROOT/build/release/resources/factory/$folder" ]; then
     mkdir -p "$SHARED/$folder"
-    cp "$ROOT/build/release/resources/factory/$folder/"* "$SHARED/$folder/"
+    cp -R "$ROOT/build/release/resources/factory/$folder/." "$SHARED/$folder/"
   fi
 done
 # The generated base pack's twenty captures go to the capture folder (same bytes on every run).

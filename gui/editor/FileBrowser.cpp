@@ -28,8 +28,17 @@ PresetBrowser::PresetBrowser (const juce::String& initialFolder, const juce::Str
                 safe->savePresetTo (path);
         });
     };
-    factoryButton.onClick = [this] { readFolder (getSharedDataFolder() + "/" + "Presets/"); };
-    userButton.onClick = [this] { readFolder (getUserPresetFolder()); };
+    // A radio button switched off by the other one is told too: only the one switched on reads.
+    factoryButton.onClick = [this]
+    {
+        if (factoryButton.getToggleState())
+            readFolder (getSharedDataFolder() + "/" + "Presets/");
+    };
+    userButton.onClick = [this]
+    {
+        if (userButton.getToggleState())
+            readFolder (getUserPresetFolder());
+    };
 
     ignoreLevelsButton.getToggleStateValue().referTo (ignoreLevels);
     ignoreRoutingButton.getToggleStateValue().referTo (ignoreRouting);
@@ -38,7 +47,25 @@ PresetBrowser::PresetBrowser (const juce::String& initialFolder, const juce::Str
     addAndMakeVisible (ignoreRoutingButton);
     addAndMakeVisible (ignoreDoublerButton);
 
+    // The folder buttons show which of the two trees the list is in, however it got there.
+    onFolderChanged = [this] (const juce::String& path) { showTreeOf (path); };
     readFolder (presetManager.browserFolder.isNotEmpty() ? presetManager.browserFolder : initialFolder);
+}
+
+void PresetBrowser::showTreeOf (const juce::String& path)
+{
+    if (! juce::File::isAbsolutePath (path))
+        return;
+    const juce::File shown (path);
+    auto within = [&shown] (const juce::String& root)
+    {
+        const juce::File top (root);
+        return shown == top || shown.isAChildOf (top);
+    };
+    if (within (getUserPresetFolder()))
+        userButton.setToggleState (true, juce::dontSendNotification);
+    else if (within (getSharedDataFolder() + "/" + "Presets/"))
+        factoryButton.setToggleState (true, juce::dontSendNotification);
 }
 
 PresetBrowser::~PresetBrowser()

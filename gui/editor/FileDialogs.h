@@ -41,6 +41,9 @@ using Opener = std::function<bool (const juce::String&)>;
 bool openFolder (const juce::File& folder);
 bool openAddress (const juce::String& address);
 void setOpener (Opener opener);
+// Starts a program (first word) with its arguments and returns at once, leaving no child
+// process of ours behind; false when it could not be started.
+bool startDetached (const juce::StringArray& command);
 
 // The id of the menu item with the given text, looked up in submenus too; 0 when missing.
 int findMenuItem (const juce::PopupMenu& menu, const juce::String& text);

@@ -279,7 +279,10 @@ void MainMenu::showWindow (int id)
         moduleSettings.setItems (group);
     }
 
-    window.setBounds (content.getX() + content.getWidth() / 2 - spec->width / 2, 80, spec->width, spec->height);
+    // Windows open below the header and, when they fit there, above the footer bar.
+    const int floor = windowFloor > 0 ? windowFloor : content.getHeight();
+    const int top = juce::jmax (header.getBottom() + 4, juce::jmin (80, floor - 4 - spec->height));
+    window.setBounds (content.getX() + content.getWidth() / 2 - spec->width / 2, top, spec->width, spec->height);
     shown->setSize (spec->width, spec->height);
     if (id == 0)
         tuner->startTimerHz (60);

@@ -46,6 +46,8 @@ public:
     std::unique_ptr<juce::ParameterAttachment> routingAttachment;
     juce::String presetText { "POOP" };
     int presetNumber = 0;
+    // The y (in the content) that floating windows end above; 0: the content's bottom.
+    int windowFloor = 0;
     juce::OwnedArray<Vessimov2::Vessimo>* pedalSlots = nullptr;
     juce::OwnedArray<Vessimov2::Vessimo>* rackSlots = nullptr;
     Vessimov2::Vessimo* ampSlot = nullptr;

@@ -29,7 +29,7 @@ void paintNumber (juce::Graphics& g, juce::Component& row, juce::Component& choo
 {
     g.setColour (juce::Colours::white);
     g.setFont (14.0f);
-    g.drawText (juce::String (n), chooser.getRight(), 0, juce::jmax (0, learn.getX() - chooser.getRight()), row.getHeight(),
+    g.drawText (midiNumberText (n), chooser.getRight(), 0, juce::jmax (0, learn.getX() - chooser.getRight()), row.getHeight(),
                 juce::Justification::centred, true);
 }
 
@@ -43,6 +43,11 @@ void makeRowButtons (juce::Component& row, KorvaneGUI::Widgets::Button& chooser,
         row.addAndMakeVisible (b);
 }
 } // namespace
+
+juce::String midiNumberText (int number)
+{
+    return number < 0 ? juce::String ("-") : juce::String (number);
+}
 
 void MidiMenuHeader::paint (juce::Graphics& g)
 {
@@ -398,7 +403,8 @@ void MidiMenu::resized()
     layoutRows();
     viewport.setBounds (0, 0, w, juce::jmax (0, h - 60));
     const int half = w / 2, q = (w - half) / 2;
-    menuButton.setBounds (half + q + 4, h - 56, juce::jmax (q, 8) - 8, 52);
+    // A button of the rows' height, centred in the bottom strip.
+    menuButton.setBounds (half + q + 4, h - 45, juce::jmax (q, 8) - 8, 30);
 }
 
 void MidiMenu::timerCallback()

@@ -2,6 +2,9 @@
 #include "core/MidiManager.h"
 #include "gui/toolkit/Buttons.h"
 
+// The MIDI number a row shows: the number, or "-" when none is assigned.
+juce::String midiNumberText (int number);
+
 class MidiMenuItemBase : public juce::Component
 {
 public:

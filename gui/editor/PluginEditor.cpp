@@ -190,6 +190,8 @@ void Vessimov2AudioProcessorEditor::resized()
 
     gearMenu.setBounds (c);
     cabMixSlider.setBounds (400, 419, 123, 26);
+    if (mainMenu != nullptr)
+        mainMenu->windowFloor = footer.getY();
 }
 
 void Vessimov2AudioProcessorEditor::timerCallback()

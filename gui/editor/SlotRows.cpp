@@ -43,6 +43,20 @@ void DraggableHolder::paint (juce::Graphics& g)
     g.drawRoundedRectangle (r, 4.0f, 1.0f);
 }
 
+void DraggableHolder::paintOverChildren (juce::Graphics& g)
+{
+    // An empty pedal or rack slot says how to fill it.
+    if ((type != 1 && type != 2) || highlighted || nameButton.caption != "None")
+        return;
+    const auto area = slotArea.getBounds().reduced (8);
+    g.setColour (juce::Colours::white.withAlpha (0.6f));
+    g.setFont (juce::Font (15.0f, juce::Font::bold));
+    g.drawFittedText ("Empty slot", area.withTrimmedBottom (area.getHeight() / 2), juce::Justification::centredBottom, 1);
+    g.setFont (juce::Font (13.0f));
+    g.drawFittedText ("click the name below to add", area.withTrimmedTop (area.getHeight() / 2 + 4),
+                      juce::Justification::centredTop, 2);
+}
+
 void DraggableHolder::resized()
 {
     const int W = getWidth(), H = getHeight();

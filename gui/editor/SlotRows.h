@@ -14,6 +14,7 @@ public:
     ~DraggableHolder() override;
 
     void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
 
     bool isInterestedInDragSource (const SourceDetails&) override { return true; }

@@ -179,7 +179,8 @@ AboutBox::AboutBox()
 {
     titleTemplate = "\n%TITLE%\nv%VERSION%\n\nA guitar amplifier and effects simulator\n";
     credits = "Credits\n\n"
-              "Factory neural amp models: captured and trained for Korvane by the Rigmora model team.\n\n"
+              "Factory presets, cabinets, impulse responses and captures are made by Rigmora's own generators. "
+              "No neural amp models come with Rigmora: the NAM Player plays the model files you load.\n\n"
               "Open-source licences\n\n"
               "NeuralAmpModelerCore - MIT License\n"
               "AudioDSPTools - MIT License\n"

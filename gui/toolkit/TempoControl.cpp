@@ -5,7 +5,7 @@ TempoControl::TempoControl (std::atomic<int>& t, bool show) : tempo (t)
     if (! show)
         return;
     addAndMakeVisible (backgroundButton);
-    tempoLabel.setText ("120 BPM", juce::dontSendNotification);
+    tempoLabel.setText (juce::String (tempo.load()) + " BPM", juce::dontSendNotification);
     addAndMakeVisible (tempoLabel);
     tempoLabel.setEditable (true, false, false);
     tempoLabel.setJustificationType (juce::Justification::centred);

@@ -783,3 +783,42 @@ TEST (EditorTiles, PowerButtonFollowsTheSlotAndOffersAutomation)
     EXPECT_EQ (p.bpm.load(), 140);
     EXPECT_EQ (editor.tempoControl.tempoLabel.getText(), "140 BPM");
 }
+
+TEST (EditorTiles, EmptyPedalAndRackSlotsSayHowToAddGear)
+{
+    REQUIRE_DISPLAY();
+    EditorRig rig;
+    rig.processor->preSlots[1]->setGear ("Ossiter", nullptr, false);
+    rig.runBlocks();
+    auto& editor = rig.open();
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return editor.pedalRow.tiles[1]->nameButton.caption == "Ossiter"; }));
+
+    // Light pixels over the slot area of a tile drawn on its own.
+    auto lightPixels = [] (DraggableHolder& tile)
+    {
+        const auto image = tile.createComponentSnapshot (tile.getLocalBounds(), true, 1.0f);
+        const auto area = tile.slotArea.getBounds();
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (const auto c = image.getPixelAt (x, y); c.getAlpha() > 128 && c.getBrightness() > 0.5f)
+                    ++n;
+        return n;
+    };
+    for (auto view : { 0, 3 })
+    {
+        editor.viewController.switchView (view);
+        auto& row = view == 0 ? editor.pedalRow : editor.rackRow;
+        rig.screenshot (view == 0 ? "editor-pedal-view-hints" : "editor-rack-view-hints");
+        auto& empty = *row.tiles[view == 0 ? 0 : 2];
+        EXPECT_EQ (empty.nameButton.caption, "None");
+        EXPECT_GT (lightPixels (empty), 100);
+        // A tile being dropped on shows its highlight instead.
+        empty.highlighted = true;
+        EXPECT_EQ (lightPixels (empty), 0);
+        empty.highlighted = false;
+    }
+    // Filled slots and the cab row show their gear alone.
+    editor.viewController.switchView (0);
+    EXPECT_NE (editor.pedalRow.tiles[1]->nameButton.caption, "None");
+}

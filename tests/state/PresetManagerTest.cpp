@@ -194,3 +194,29 @@ TEST (PresetScan, ProcessorListsItsPresetFolders)
     user.getChildFile ("Mine.kvpreset").deleteFile();
     factory.getChildFile ("Factory.kvpreset").deleteFile();
 }
+
+TEST (PresetScan, SavedPresetsJoinTheListsDuringAndAfterTheStartUpScan)
+{
+    const juce::File user (getUserPresetFolder());
+    Vessimov2AudioProcessor p;
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return p.presetListReady.load(); }, 20000));
+
+    // A save after the start-up scan reads the folders again at once.
+    ASSERT_TRUE (p.presetManager.savePresetFile (user.getChildFile ("After.kvpreset")));
+    EXPECT_TRUE (p.presetNames.contains ("After"));
+    EXPECT_EQ (p.presetFiles.size(), p.presetNames.size());
+
+    // A save while the start-up scan still runs (its lists not handed over) leaves the lists to
+    // that scan, which reads the folders once more before it hands them over.
+    p.presetListReady = false;
+    ASSERT_TRUE (p.presetManager.savePresetFile (user.getChildFile ("During.kvpreset")));
+    EXPECT_TRUE (p.presetRescanWanted);
+    EXPECT_FALSE (p.presetNames.contains ("During"));
+    scanPresetFolders (p);
+    EXPECT_FALSE (p.presetRescanWanted);
+    EXPECT_TRUE (p.presetListReady.load());
+    EXPECT_TRUE (p.presetNames.contains ("During"));
+
+    user.getChildFile ("After.kvpreset").deleteFile();
+    user.getChildFile ("During.kvpreset").deleteFile();
+}

@@ -1,4 +1,5 @@
 #include "tests/windows/WindowsKit.h"
+#include "tests/testkit/FactoryPresets.h"
 
 using namespace windows;
 
@@ -178,5 +179,51 @@ TEST (PresetBrowser, SavingNeverOverwritesAnotherFileSilently)
     rig.close();
     rig.open();
     EXPECT_EQ (rig.menu().presetBrowser->currentFolder, folder.getFullPathName());
-    EXPECT_TRUE (rig.menu().presetBrowser->factoryButton.getToggleState());
+    // The folder buttons name the tree the list shows.
+    EXPECT_TRUE (rig.menu().presetBrowser->userButton.getToggleState());
+    EXPECT_FALSE (rig.menu().presetBrowser->factoryButton.getToggleState());
+}
+
+TEST (PresetBrowser, ASavedPresetIsTickedListedAndReachedByTheHeaderArrows)
+{
+    REQUIRE_DISPLAY();
+    FakeUser user;
+    ASSERT_TRUE (testkit::installFactoryPresets());
+    Rig rig;
+    auto& editor = rig.open (true);
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return rig.processor->presetListReady.load(); }, 20000));
+    auto& menu = rig.menu();
+    auto& browser = *menu.presetBrowser;
+
+    // The factory bank: its folders are listed below the parent row.
+    browser.readFolder (getUserPresetFolder());
+    browser.factoryButton.triggerClick();
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return rowNames (browser).contains ("High Gain"); }));
+    EXPECT_TRUE (browser.factoryButton.getToggleState());
+    EXPECT_GE (rig.processor->presetNames.size(), 24);
+    editor.header.presetsButton.triggerClick();
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return browser.isShowing(); }));
+    rig.screenshot ("window-presets-factory");
+
+    const auto saved = juce::File (getUserPresetFolder()).getChildFile ("My First Sound.kvpreset");
+    user.answers.add (saved.getFullPathName());
+    browser.saveButton.triggerClick();
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return saved.existsAsFile(); }));
+    EXPECT_TRUE (browser.userButton.getToggleState());
+    EXPECT_FALSE (browser.factoryButton.getToggleState());
+    EXPECT_TRUE (rowNames (browser).contains ("My First Sound.kvpreset"));
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return editor.header.presetsButton.caption == "My First Sound"; }));
+    rig.screenshot ("window-presets-after-save");
+
+    // The header arrows step on from the new preset without a restart.
+    const auto& names = rig.processor->presetNames;
+    const int at = names.indexOf ("My First Sound");
+    ASSERT_GE (at, 0);
+    const auto next = names[(at + 1) % names.size()];
+    editor.header.arrowF.triggerClick();
+    EXPECT_TRUE (testkit::pumpUntil ([&] { return rig.processor->presetManager.presetName == next; }));
+    editor.header.arrowB.triggerClick();
+    EXPECT_TRUE (testkit::pumpUntil ([&] { return rig.processor->presetManager.presetName == "My First Sound"; }));
+    saved.deleteFile();
+    testkit::removeFactoryPresets();
 }

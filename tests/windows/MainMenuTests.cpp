@@ -1,4 +1,5 @@
 #include "tests/windows/WindowsKit.h"
+#include <unistd.h>
 
 using namespace windows;
 
@@ -36,7 +37,8 @@ TEST (MainMenu, OpensEveryWindowFromTheHeaderAtItsPlace)
 
     const Opening openings[] = {
         { &h.tunerButton, nullptr, 0, "Tuner", { 291, 80, 340, 340 }, "window-tuner" },
-        { &h.midiButton, nullptr, 1, "Midi Manager & Automation", { 261, 80, 400, 380 }, "window-midi" },
+        // Above the footer bar (y 450).
+        { &h.midiButton, nullptr, 1, "Midi Manager & Automation", { 261, 66, 400, 380 }, "window-midi" },
         { &h.presetsButton, nullptr, 2, "Preset Browser", { 186, 80, 550, 330 }, "window-presets" },
         { &h.helpButton, "About ...", 99, "About", { 186, 80, 550, 330 }, "window-about" },
         { &h.cogButton, "Show Torbek+ Settings ...", 221, "Amp Module Settings", { 186, 80, 550, 330 }, "window-module-settings" },
@@ -82,6 +84,9 @@ TEST (MainMenu, OpensEveryWindowFromTheHeaderAtItsPlace)
     EXPECT_TRUE (menu.aboutBox.titleTemplate.contains ("Korvane Rigmora"));
     EXPECT_TRUE (menu.aboutBox.titleTemplate.contains ("v1.2.0"));
     EXPECT_TRUE (menu.aboutBox.textEditor.getText().contains ("r8brain-free-src"));
+    // It credits only what ships: no factory neural models.
+    EXPECT_FALSE (menu.aboutBox.textEditor.getText().containsIgnoreCase ("neural amp models:"));
+    EXPECT_TRUE (menu.aboutBox.textEditor.getText().contains ("No neural amp models come with Rigmora"));
     menu.aboutBox.button.triggerClick();
     testkit::pumpMessages (30);
     EXPECT_FALSE (menu.window.isVisible());
@@ -165,4 +170,51 @@ TEST (MainMenu, OversamplingChoicesReachTheSlots)
     editor.header.hqButton.triggerClick();
     testkit::pumpMessages (30);
     EXPECT_TRUE (user.items().contains ("  [x] High")) << user.items().joinIntoString ("\n");
+}
+
+namespace
+{
+// The child processes of this process (zombies included) that run one of the programs the test
+// starts or are forks of this program; JUCE's own helpers (gsettings) are left out.
+juce::StringArray childProcesses()
+{
+    const auto self = juce::String ((int) getpid());
+    const juce::StringArray ours { "true", "sleep", "rigmora-no-such", // names are cut at 15 characters
+                                   juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileName().substring (0, 15) };
+    juce::StringArray children;
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    {
+        const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
+        // pid (name) state ppid ...: the name may hold blanks, so read after its closing bracket.
+        const auto name = stat.fromFirstOccurrenceOf ("(", false, false).upToLastOccurrenceOf (")", false, false);
+        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
+        if (fields.size() > 1 && fields[1] == self && ours.contains (name))
+            children.add (entry.getFile().getFileName() + " (" + name + ") " + fields[0]);
+    }
+    return children;
+}
+} // namespace
+
+TEST (MainMenu, OpenersLeaveNoChildProcessBehind)
+{
+    const auto before = childProcesses();
+    // A program that ends at once, one that runs on, and one that does not exist.
+    EXPECT_TRUE (UiHooks::startDetached ({ "true" }));
+    EXPECT_TRUE (UiHooks::startDetached ({ "sleep", "5" }));
+    EXPECT_TRUE (UiHooks::startDetached ({ "rigmora-no-such-program" }));
+    EXPECT_FALSE (UiHooks::startDetached ({}));
+    EXPECT_EQ (childProcesses().joinIntoString ("; "), before.joinIntoString ("; "));
+
+    // The Help and folder menus go through it (answered here in place of xdg-open).
+    FakeUser user;
+    Rig rig;
+    rig.open();
+    rig.editor->header.helpButton.triggerClick();
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return user.menusShown == 1; }));
+    ASSERT_TRUE (user.choose ("Open Manual ..."));
+    rig.editor->header.cogButton.triggerClick();
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return user.menusShown == 2; }));
+    ASSERT_TRUE (user.choose ("Open Rigmora Data Folder ..."));
+    EXPECT_EQ (user.opened.size(), 2);
+    EXPECT_EQ (childProcesses().joinIntoString ("; "), before.joinIntoString ("; "));
 }

@@ -181,3 +181,36 @@ TEST (MidiWindow, ScenePathsAreCheckedAndSceneLearnSkipsUsedNumbers)
     EXPECT_NE (number, 7);
     EXPECT_EQ (manager.findScenePreset (number), preset.getFullPathName());
 }
+
+TEST (MidiWindow, UnassignedRowsShowADashAndTheWindowLeavesTheFooterFree)
+{
+    REQUIRE_DISPLAY();
+    FakeUser user;
+    Rig rig;
+    auto& editor = rig.open (true);
+    waitForRebuild (*rig.processor);
+    auto& menu = rig.menu();
+    auto& window = *menu.midiMenu;
+
+    EXPECT_EQ (midiNumberText (-1), "-");
+    EXPECT_EQ (midiNumberText (0), "0");
+    EXPECT_EQ (midiNumberText (7), "7");
+
+    // One assigned row and one row still without a number.
+    rig.processor->midiManager.setControllerForParameter ("Cab Mix", 7);
+    rig.processor->midiManager.changed = true;
+    waitForRebuild (*rig.processor);
+    footer (window, false)->addButton.triggerClick();
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return parameterRow (window, {}) != nullptr; }));
+    EXPECT_EQ (parameterRow (window, {})->shownNumber(), -1);
+
+    editor.header.midiButton.triggerClick();
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return window.isShowing(); }));
+    EXPECT_LE (menu.window.getBottom(), editor.footer.getY());
+    EXPECT_GT (menu.window.getY(), editor.header.getBottom());
+    // The menu button is no taller than the rows' buttons and sits inside the bottom strip.
+    EXPECT_LE (window.menuButton.getHeight(), 30);
+    EXPECT_GE (window.menuButton.getY(), window.getHeight() - 60);
+    EXPECT_LE (window.menuButton.getBottom(), window.getHeight());
+    rig.screenshot ("window-midi-over-the-rig");
+}

@@ -1,0 +1,227 @@
+// rig_presetgen <output folder>
+// Writes the factory presets of the shared data folder ("Presets/", one subfolder per kind): full
+// processor states built from the gear registry, a rig per preset. Every run writes the same bytes.
+#include "core/PluginProcessor.h"
+#include <juce_events/juce_events.h>
+#include <cstdlib>
+#include <iostream>
+#include <vector>
+
+namespace
+{
+// A parameter and its knob position (0 to 1 over the parameter's range; switches: 0 off, 1 on).
+struct Knob
+{
+    const char* id;
+    float position;
+};
+
+// The gear of one slot ("pedal0".."pedal4", "amp", "fx0".."fx4") and its knobs.
+struct SlotGear
+{
+    const char* slot;
+    const char* model;
+    std::vector<Knob> knobs;
+};
+
+struct FactoryPreset
+{
+    const char* folder;
+    const char* name;
+    std::vector<SlotGear> gear;
+    std::vector<Knob> rig; // the processor's own parameters
+};
+
+const std::vector<Knob> noKnobs;
+
+// Rack effects often used together.
+SlotGear room (const char* slot, float blend) { return { slot, "KVVerb", { { "blend", blend }, { "decay", 0.4f } } }; }
+SlotGear echo (const char* slot, float mix) { return { slot, "Delay", { { "mix", mix }, { "feedback", 0.3f } } }; }
+SlotGear gate (const char* slot) { return { slot, "TheGate", { { "threshold", 0.35f } } }; }
+
+const std::vector<FactoryPreset> presets = {
+    // Clean
+    { "Clean", "Quenlow Clean Room",
+      { { "amp", "QuenlowHaldrun", { { "gain", 0.2f }, { "bass", 0.55f }, { "treble", 0.6f }, { "master", 0.5f } } },
+        room ("fx0", 0.3f) }, noKnobs },
+    { "Clean", "Oskerin Glass",
+      { { "amp", "Oskerin", { { "chan", 0.0f }, { "gainClean", 0.3f }, { "masterClean", 0.6f } } },
+        { "fx0", "Chorus", { { "rate", 0.3f }, { "depth", 0.4f } } }, room ("fx1", 0.25f) }, noKnobs },
+    { "Clean", "Tarquess Clean Comp",
+      { { "pedal0", "Plevin", {} },
+        { "amp", "Tarquess", { { "channel", 0.0f }, { "cleangain", 0.35f }, { "cleanmaster", 0.6f } } },
+        echo ("fx0", 0.2f) }, noKnobs },
+    { "Clean", "Pindlewick Shimmer",
+      { { "pedal0", "ChorusMurrin", { { "rate", 0.4f }, { "depth", 0.5f } } },
+        { "amp", "Pindlewick", { { "chan", 0.0f }, { "gainClean", 0.3f } } }, room ("fx0", 0.35f) }, noKnobs },
+
+    // Crunch
+    { "Crunch", "Seltharn Crunch", { { "amp", "Seltharn", { { "gain", 0.55f }, { "master", 0.5f } } } }, noKnobs },
+    { "Crunch", "Ammerlin Crunch", { { "amp", "Ammerlin", { { "channel", 0.5f }, { "_CR_gain", 0.6f } } } }, noKnobs },
+    { "Crunch", "Quenlow Pushed",
+      { { "pedal0", "Ossiter", { { "drive", 0.3f }, { "level", 0.7f } } },
+        { "amp", "QuenlowHaldrun", { { "gain", 0.6f } } } }, noKnobs },
+    { "Crunch", "Kettrix Crunch",
+      { { "amp", "Kettrix", { { "ld", 0.0f }, { "cr", 1.0f }, { "_CR_gain", 0.55f } } } }, noKnobs },
+    { "Crunch", "Torbek Green", { { "amp", "_Torbek", { { "ch", 0.0f }, { "preGreen", 0.6f } } } }, noKnobs },
+
+    // High gain
+    { "High Gain", "Carvash Lead",
+      { { "pedal0", "TheGate", { { "threshold", 0.35f } } },
+        { "amp", "Carvash", { { "channel", 1.0f }, { "gainlead", 0.7f } } }, echo ("fx0", 0.15f) }, noKnobs },
+    { "High Gain", "Zentor Rhythm", { gate ("pedal0"), { "amp", "Zentor", { { "gain1rhythm", 0.6f } } } }, noKnobs },
+    { "High Gain", "Vaylith Lead", { { "amp", "Vaylith", { { "_LD_gain", 0.7f } } }, echo ("fx0", 0.2f) }, noKnobs },
+    { "High Gain", "Dravok Chug", { gate ("pedal0"), { "amp", "Dravok", { { "gain", 0.65f } } } }, noKnobs },
+    { "High Gain", "Rudoda Red", { { "amp", "Rudoda", { { "redGain", 0.7f } } } }, noKnobs },
+    { "High Gain", "Sybrand Lead", { { "amp", "Sybrand", { { "_LD_gain", 0.65f } } }, room ("fx0", 0.15f) }, noKnobs },
+    { "High Gain", "Yolvek Wall", { { "amp", "Yolvek", { { "_LD_gain", 0.6f } } } }, noKnobs },
+    { "High Gain", "Brindor Metal",
+      { { "pedal0", "OssiterX", { { "drive", 0.1f }, { "level", 0.8f } } }, { "amp", "Brindor", { { "gain", 0.7f } } } },
+      noKnobs },
+    { "High Gain", "Grallow Lead", { { "amp", "Grallow", { { "gain", 0.7f } } } }, noKnobs },
+    { "High Gain", "Thrennic Drive", { { "amp", "Thrennic", { { "gain", 0.6f } } } }, noKnobs },
+
+    // Capture players and the capture amps
+    { "Captures", "Mirabold Default Capture", { { "amp", "Mirabold", {} }, room ("fx0", 0.15f) }, noKnobs },
+    { "Captures", "Neural Player Empty",
+      { { "pedal0", "Dorrit", {} }, { "amp", "NAMPlayer", {} }, room ("fx0", 0.2f) }, noKnobs },
+    { "Captures", "Wembrin Capture", { { "amp", "Wembrin", {} } }, noKnobs },
+    { "Captures", "Cadrow Capture", { { "amp", "Cadrow", {} } }, noKnobs },
+    { "Captures", "Imbrel Capture", { { "amp", "Imbrel", {} } }, noKnobs },
+    { "Captures", "Prosk Capture", { { "amp", "Prosk", {} } }, noKnobs },
+    { "Captures", "Faldric Capture", { { "amp", "Faldric", {} } }, noKnobs },
+
+    // The collection
+    { "Collection", "Marrowby Clean", { { "amp", "Marrowby", { { "gain", 0.3f } } }, room ("fx0", 0.2f) }, noKnobs },
+    { "Collection", "Harrowmel Crunch",
+      { { "pedal0", "Fentrim", {} }, { "amp", "Harrowmel", { { "gain", 0.6f } } } }, noKnobs },
+    { "Collection", "Irrimoth High Gain",
+      { { "pedal0", "Ratchel", {} }, { "amp", "Irrimoth", { { "gain", 0.7f } } } }, noKnobs },
+
+    // Pedals and rack effects
+    { "Effects", "Ambient Wash",
+      { { "pedal0", "ChorusMurrin", { { "depth", 0.6f } } }, { "pedal1", "TremoloVossel", {} },
+        { "amp", "QuenlowHaldrun", { { "gain", 0.25f } } }, echo ("fx0", 0.35f), room ("fx1", 0.5f) },
+      { { "doubleTracker", 1.0f } } },
+    { "Effects", "Funk Wah",
+      { { "pedal0", "Hoxley", {} }, { "pedal1", "Wah", {} }, { "amp", "Oskerin", { { "chan", 0.0f } } } }, noKnobs },
+    { "Effects", "Octave Fuzz",
+      { { "pedal0", "Dunmarrow", {} }, { "pedal1", "Gaddle", {} }, { "amp", "Seltharn", { { "gain", 0.4f } } } },
+      noKnobs },
+    { "Effects", "Brumhal Stack",
+      { { "pedal0", "BRUMHALBoost", {} }, { "pedal1", "BRUMHALOverdrive", {} },
+        { "amp", "Kettrix", { { "ld", 0.0f }, { "cr", 1.0f } } }, { "fx0", "Z-IV", {} },
+        { "fx1", "Compressor", {} } }, noKnobs },
+    { "Effects", "Delay Lead",
+      { { "pedal0", "Spindrel", {} }, { "amp", "Carvash", { { "channel", 1.0f } } }, { "fx0", "Evrand", {} },
+        { "fx1", "CompressorRed", {} }, room ("fx2", 0.2f) }, noKnobs },
+
+    // Scenes: one rig in three settings, for switching by MIDI program changes
+    { "Scenes", "Scene 1 Clean",
+      { { "pedal0", "Ossiter", { { "power", 0.0f } } }, { "amp", "Ammerlin", { { "channel", 0.0f } } },
+        echo ("fx0", 0.1f), room ("fx1", 0.25f) }, noKnobs },
+    { "Scenes", "Scene 2 Rhythm",
+      { { "pedal0", "Ossiter", { { "power", 0.0f } } }, { "amp", "Ammerlin", { { "channel", 0.5f } } },
+        echo ("fx0", 0.1f), room ("fx1", 0.15f) }, noKnobs },
+    { "Scenes", "Scene 3 Lead",
+      { { "pedal0", "Ossiter", { { "power", 1.0f }, { "drive", 0.2f } } }, { "amp", "Ammerlin", { { "channel", 1.0f } } },
+        echo ("fx0", 0.25f), room ("fx1", 0.2f) }, noKnobs },
+};
+
+bool setKnobs (juce::AudioProcessorValueTreeState& state, const std::vector<Knob>& knobs, const juce::String& where)
+{
+    for (const auto& knob : knobs)
+    {
+        auto* parameter = state.getParameter (knob.id);
+        if (parameter == nullptr)
+        {
+            std::cerr << "rig_presetgen: no parameter \"" << knob.id << "\" in " << where << "\n";
+            return false;
+        }
+        parameter->setValueNotifyingHost (knob.position);
+    }
+    return true;
+}
+
+// Every preset starts from the state of a fresh processor: empty pedal and rack slots, default
+// parameters.
+bool writePreset (Vessimov2AudioProcessor& processor, const juce::MemoryBlock& fresh, const FactoryPreset& preset,
+                  const juce::File& root)
+{
+    if (! processor.presetManager.readState (fresh.getData(), (int) fresh.getSize(), {}, {}))
+        return false;
+
+    for (const auto& g : preset.gear)
+    {
+        auto* slot = processor.getSlot (g.slot);
+        if (slot == nullptr)
+        {
+            std::cerr << "rig_presetgen: no slot " << g.slot << "\n";
+            return false;
+        }
+        slot->setGear (g.model, nullptr, false);
+        auto* gear = slot->getNewestGear();
+        auto* manager = gear != nullptr ? gear->getParameterManager() : nullptr;
+        if (manager == nullptr || gear->getName().isEmpty())
+        {
+            std::cerr << "rig_presetgen: no gear \"" << g.model << "\"\n";
+            return false;
+        }
+        if (! setKnobs (manager->valueTreeState, g.knobs, g.model))
+            return false;
+    }
+    if (! setKnobs (processor.parameters.valueTreeState, preset.rig, "the rig"))
+        return false;
+
+    const auto file = root.getChildFile (preset.folder).getChildFile (juce::String (preset.name) + ".kvpreset");
+    file.getParentDirectory().createDirectory();
+    return processor.presetManager.savePresetFile (file);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: rig_presetgen <output folder>\n";
+        return 2;
+    }
+    const juce::File root (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+
+    // The processor reads and writes its settings and lists in the data folders: a scratch home
+    // keeps the user's own folders out of the build.
+    const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                             .getNonexistentChildFile ("rig_presetgen", {}, false);
+    if (! scratch.createDirectory())
+    {
+        std::cerr << "rig_presetgen: cannot make " << scratch.getFullPathName() << "\n";
+        return 1;
+    }
+    setenv ("XDG_CONFIG_HOME", scratch.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_DATA_HOME", scratch.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
+
+    bool ok = true;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        root.deleteRecursively();
+        if (! root.createDirectory())
+        {
+            std::cerr << "rig_presetgen: cannot make " << root.getFullPathName() << "\n";
+            ok = false;
+        }
+        Vessimov2AudioProcessor processor;
+        juce::MemoryBlock fresh;
+        processor.presetManager.writeState (fresh, {});
+        for (const auto& preset : presets)
+        {
+            if (ok && ! writePreset (processor, fresh, preset, root))
+            {
+                std::cerr << "rig_presetgen: cannot write " << preset.name << "\n";
+                ok = false;
+            }
+        }
+        processor.pool.removeAllJobs (true, 30000);
+    }
+    scratch.deleteRecursively();
+    return ok ? 0 : 1;
+}
