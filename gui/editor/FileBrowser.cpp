@@ -47,25 +47,7 @@ PresetBrowser::PresetBrowser (const juce::String& initialFolder, const juce::Str
     addAndMakeVisible (ignoreRoutingButton);
     addAndMakeVisible (ignoreDoublerButton);
 
-    // The folder buttons show which of the two trees the list is in, however it got there.
-    onFolderChanged = [this] (const juce::String& path) { showTreeOf (path); };
     readFolder (presetManager.browserFolder.isNotEmpty() ? presetManager.browserFolder : initialFolder);
-}
-
-void PresetBrowser::showTreeOf (const juce::String& path)
-{
-    if (! juce::File::isAbsolutePath (path))
-        return;
-    const juce::File shown (path);
-    auto within = [&shown] (const juce::String& root)
-    {
-        const juce::File top (root);
-        return shown == top || shown.isAChildOf (top);
-    };
-    if (within (getUserPresetFolder()))
-        userButton.setToggleState (true, juce::dontSendNotification);
-    else if (within (getSharedDataFolder() + "/" + "Presets/"))
-        factoryButton.setToggleState (true, juce::dontSendNotification);
 }
 
 PresetBrowser::~PresetBrowser()

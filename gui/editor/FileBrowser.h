@@ -18,8 +18,6 @@ public:
     // Saves the state under the path (".kvpreset" added when missing); false when nothing was
     // written. A path other than the one the dialog returned is never overwritten.
     bool savePresetTo (const juce::String& fullPath);
-    // Ticks the folder button of the tree (user or factory presets) holding the path.
-    void showTreeOf (const juce::String& path);
 
     PresetManager& presetManager;
     juce::TextButton saveButton { "Save Preset..." };
