@@ -193,6 +193,45 @@ TEST (CabLoader, StatePathsAndTheConvertedPack)
     EXPECT_FALSE ((bool) state["factory"]);
 }
 
+TEST (CabLoader, StatesNamingPackMembersWithTokensRestoreThatMember)
+{
+    const auto user = getUserDataFolder() + "Cabs/";
+    const auto factory = getSharedDataFolder() + "/Cabs/";
+    juce::File (factory).createDirectory();
+
+    // An old pack whose member name holds the old token, and a new pack whose member holds the new one.
+    juce::ZipFile::Builder zip;
+    zip.addEntry (new juce::MemoryInputStream (CabFiles::writeKvcab (cabtest::png (cabtest::picture()),
+                                                                     cabtest::wav (cabtest::response (1, 300), 44100.0), 3),
+                                               true),
+                  9, "B.kvcabpack_C.kvcab", juce::Time (2020, 1, 1, 0, 0));
+    juce::MemoryOutputStream zipped;
+    zip.writeToStream (zipped, nullptr);
+    cabtest::writeFile (juce::File (factory + "A.kvcabpack"), zipped.getMemoryBlock());
+    juce::Array<CabFiles::PackMember> members;
+    members.add ({ "R.kvcabpacknew_S.kvcab", CabFiles::writeCabNew (cabtest::cabinet (2, 700), "S", "R.kvcabpacknew_S.kvcab") });
+    cabtest::writeFile (juce::File (factory + "Q.kvcabpacknew"), CabFiles::writeCabPackNew ("Q", members));
+
+    struct Case { const char* cabfile; int speakers; const char* name; };
+    const Case cases[] = {
+        { "A.kvcabpack_B.kvcabpack_C", 3, "B.kvcabpack_C" },
+        { "Q.kvcabpacknew_R.kvcabpacknew_S", 2, "R.kvcabpacknew_S" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (CabLoaderState::resolveStateCabFile (c.cabfile, user, factory), factory + c.cabfile) << c.cabfile;
+        auto gear = preparedGear();
+        gear->internal.parameters.valueTreeState.state.setProperty ("cabfile", c.cabfile, nullptr);
+        gear->loadFileState();
+        ASSERT_TRUE (gear->internal.waitForLoads (5000));
+        EXPECT_EQ (gear->internal.model.getSpeakerCount(), c.speakers) << c.cabfile;
+        EXPECT_EQ (gear->getDisplayName(), juce::String (c.name));
+
+        gear->saveFileState(); // and saved again under the same name
+        EXPECT_EQ (gear->internal.parameters.valueTreeState.state["cabfile"].toString(), juce::String (c.cabfile));
+    }
+}
+
 //==============================================================================
 namespace
 {
