@@ -8,6 +8,7 @@
 #include "core/base/DataFolders.h"
 #include "tests/cabinet/CabinetTestKit.h"
 #include "tests/cabloader/CabLoaderTestKit.h"
+#include "tests/testkit/GuitarSignal.h"
 #include "tests/testkit/TestKit.h"
 
 namespace
@@ -260,6 +261,8 @@ void settleRig (Vessimov2AudioProcessor& p)
     juce::MidiBuffer midi;
     auto settled = [&]
     {
+        if (p.ampSlot.getPlayingGear() != p.ampSlot.getNewestGear())
+            return false;
         for (int s = 0; s < 2; ++s)
         {
             auto* gear = p.cabSlots[s]->getPlayingGear();
@@ -395,4 +398,30 @@ TEST (CabLoaderRig, PlayingAllocatesNothingThroughRebuildsAndLoads)
     EXPECT_EQ (rebuildsSeen, 3);
     EXPECT_EQ (allocations, 0);
     EXPECT_EQ (cab->internal.model.getSpeakerCount(), 2);
+}
+
+// The stand-in cabinets keep a guitar near its own level: through the default rig at default
+// settings, with its amp or with an empty amp slot, the RMS level stays within 3 dB of the DI's
+// and a DI peaking at 0.7 stays below full scale.
+TEST (CabLoaderRig, DefaultRigKeepsAGuitarNearItsOwnLevel)
+{
+    const auto di = testkit::pluckedStrings (48000.0, 2);
+    const float diRms = di.getRMSLevel (0, 0, di.getNumSamples());
+    for (const char* amp : { "", "none" })
+    {
+        auto p = preparedRig();
+        if (juce::String (amp).isNotEmpty())
+            p->ampSlot.setGear (amp, nullptr, false);
+        settleRig (*p);
+        const auto out = render (*p, di);
+        for (int c = 0; c < 2; ++c)
+        {
+            const float peak = out.getMagnitude (c, 0, out.getNumSamples());
+            const float db = juce::Decibels::gainToDecibels (out.getRMSLevel (c, 0, out.getNumSamples()) / diRms);
+            const juce::String rig (*amp == 0 ? "default rig" : "default rig, empty amp slot");
+            std::cout << "[ level    ] " << rig << ", channel " << c << ": peak " << peak << ", " << db << " dB against the DI" << std::endl;
+            EXPECT_LT (std::abs (db), 3.0f) << rig;
+            EXPECT_LT (peak, 1.0f) << rig;
+        }
+    }
 }
