@@ -134,6 +134,8 @@ public:
             return refuse (problemText);
 
         const auto frames = (int) juce::jmin ((juce::int64) samples[0].size(), budget);
+        if (frames < 1)
+            return refuse ("no audio frames");
         juce::AudioBuffer<float> buffer (channels, frames);
         for (int c = 0; c < channels; ++c)
             std::copy (samples[(size_t) c].begin(), samples[(size_t) c].begin() + frames, buffer.getWritePointer (c));
@@ -243,10 +245,11 @@ juce::AudioBuffer<float> readAll (juce::AudioFormatReader& reader, juce::int64 f
     const int channels = (int) reader.numChannels;
     const auto frames = (int) juce::jlimit ((juce::int64) 0, juce::jmin ((juce::int64) AudioDecode::maxFrames, frameBudget),
                                             reader.lengthInSamples);
+    if (frames < 1)
+        return refuse ("no audio frames");
     juce::AudioBuffer<float> buffer (channels, frames);
     buffer.clear();
-    if (frames > 0)
-        reader.read (buffer.getArrayOfWritePointers(), channels, 0, frames);
+    reader.read (buffer.getArrayOfWritePointers(), channels, 0, frames);
 
     // Non-finite samples of a float file never reach a convolution.
     for (int c = 0; c < channels; ++c)
@@ -350,6 +353,18 @@ bool copyWavOrAiff (juce::InputStream& in, juce::MemoryOutputStream& copy, int c
     if (wanted > 0 && samplesAt >= 0 && in.setPosition (samplesAt))
         in.readIntoMemoryBlock (samples, (ssize_t) wanted);
     samples.setSize (samples.getSize() - samples.getSize() % (size_t) frameBytes);
+
+    // An AIFF reader takes its length from the format chunk: the copy's names the frames it
+    // holds, no more than the file declared (a declared count is unsigned).
+    if (aiff)
+    {
+        auto* count = static_cast<juce::uint8*> (format.getData()) + 2;
+        const auto declared = (juce::int64) juce::ByteOrder::bigEndianInt (count);
+        const auto held = juce::jmin (declared, (juce::int64) samples.getSize() / frameBytes);
+        samples.setSize ((size_t) (held * frameBytes));
+        for (int i = 0; i < 4; ++i)
+            count[i] = (juce::uint8) (held >> (24 - 8 * i));
+    }
 
     // The minimal file: header, format chunk, sample chunk.
     auto write32 = [&copy, wav] (juce::int64 v)

@@ -36,8 +36,9 @@ juce::String lastProblem();
 
 // The audio in a WAV, AIFF or FLAC image: every channel (at most AudioDecode::maxChannels) and
 // the whole length (at most AudioDecode::maxFrames), read from sample 0; rate is set to the
-// reader's rate truncated to whole hertz. Anything that is not such audio within the bounds
-// gives one channel of 0 samples and leaves rate untouched (AudioDecode::lastProblem says why).
+// reader's rate truncated to whole hertz. A file declaring more frames than it holds gives the
+// frames it holds. Anything that is not such audio within the bounds, or holds no frame, gives
+// one channel of 0 samples and leaves rate untouched (AudioDecode::lastProblem says why).
 juce::AudioBuffer<float> decodeAudioFromMemory (const void* data, size_t size, int& rate);
 
 // The same for a regular file of at most AudioDecode::maxFileBytes.

@@ -183,10 +183,11 @@ CabData CabFileReader::readCab (const juce::String& path)
         return readCabData (data.getData(), data.getSize());
     }
 
-    juce::String archivePath, member;
-    if (file != juce::File() && splitPackPath (path, ".kvcabpack", archivePath, member))
+    const auto packPath = parsePackPath (path);
+    if (file != juce::File() && packPath.kind == PackPath::Kind::oldPack)
     {
-        const juce::File archiveFile (archivePath);
+        const auto& member = packPath.member;
+        const juce::File archiveFile (packPath.packFile);
         if (archiveFile.existsAsFile() && archiveFile.getSize() <= maxFileBytes)
         {
             juce::ZipFile zip (archiveFile);
@@ -295,10 +296,12 @@ CabData readCabNew (CabFileReader& reader, const juce::String& path, juce::Strin
 
 CabData readCabPackNew (CabFileReader& reader, const juce::String& path)
 {
-    juce::String packPath, member;
-    if (! splitPackPath (path, ".kvcabpacknew", packPath, member) || ! juce::File::isAbsolutePath (packPath))
+    const auto parsed = CabFiles::parsePackPath (path);
+    const auto& packPath = parsed.packFile;
+    auto member = parsed.member;
+    if (parsed.kind != CabFiles::PackPath::Kind::newPack || ! juce::File::isAbsolutePath (packPath))
         return reader.readCab ({});
-    if (! member.contains (".kvcab"))
+    if (! member.endsWith (".kvcab")) // a member name may hold the tokens themselves
         member << ".kvcab";
 
     const juce::File packFile (packPath);
@@ -355,13 +358,38 @@ bool splitPackPath (const juce::String& path, const juce::String& token, juce::S
     return true;
 }
 
+PackPath parsePackPath (const juce::String& path)
+{
+    PackPath oldForm, newForm;
+    const bool isOld = splitPackPath (path, ".kvcabpack", oldForm.packFile, oldForm.member);
+    const bool isNew = splitPackPath (path, ".kvcabpacknew", newForm.packFile, newForm.member);
+    // ".kvcabpack_" never matches inside ".kvcabpacknew_": the shorter pack file has the first token.
+    if (isNew && (! isOld || newForm.packFile.length() < oldForm.packFile.length()))
+    {
+        newForm.kind = PackPath::Kind::newPack;
+        return newForm;
+    }
+    if (isOld)
+        oldForm.kind = PackPath::Kind::oldPack;
+    return isOld ? oldForm : PackPath();
+}
+
 juce::String resolveCabPath (const juce::String& path, const juce::String& defaultName)
 {
-    juce::String pack, member;
-    if (splitPackPath (path, ".kvcabpacknew", pack, member))
-        return member.replace (".kvcabnew", "").replace (".kvcab", "");
-    if (splitPackPath (path, ".kvcabpack", pack, member))
-        return member;
+    const auto packPath = parsePackPath (path);
+    switch (packPath.kind)
+    {
+        case PackPath::Kind::newPack:
+        {
+            // Only the member's own extension goes: a name may hold the tokens themselves.
+            for (const char* extension : { ".kvcabnew", ".kvcab" })
+                if (packPath.member.endsWith (extension))
+                    return packPath.member.dropLastCharacters ((int) std::strlen (extension));
+            return packPath.member;
+        }
+        case PackPath::Kind::oldPack: return packPath.member;
+        case PackPath::Kind::none: break;
+    }
     return defaultName;
 }
 
@@ -377,14 +405,20 @@ CabData readDefaultCab()
 CabData readAnyCab (const juce::String& path)
 {
     CabFileReader reader;
-    const auto upper = path.toUpperCase();
-    if (upper.contains (".KVCABNEW"))
-    {
-        juce::String header;
-        return readCabNew (reader, path, header);
-    }
-    if (upper.contains (".KVCABPACKNEW_"))
+    juce::String header;
+    return readAnyCab (reader, path, header);
+}
+
+CabData readAnyCab (CabFileReader& reader, const juce::String& path, juce::String& headerText)
+{
+    const juce::File file (juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File());
+    const bool isFile = file != juce::File() && file.existsAsFile();
+    const auto packKind = isFile ? PackPath::Kind::none : parsePackPath (path).kind;
+    if (packKind == PackPath::Kind::newPack)
         return readCabPackNew (reader, path);
+    if (packKind == PackPath::Kind::none && path.toUpperCase().contains (".KVCABNEW"))
+        return readCabNew (reader, path, headerText);
+    headerText = {};
     return reader.readCab (path);
 }
 

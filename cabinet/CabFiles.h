@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+class CabFileReader;
+
 // A cabinet as the readers deliver it.
 struct CabData
 {
@@ -41,20 +43,34 @@ extern const char* const defaultCabName; // "Merrow 4x12"
 // including the token) and the member text after "_". False when the file name part has none.
 bool splitPackPath (const juce::String& path, const juce::String& token, juce::String& packFile, juce::String& member);
 
+// The one rule for every pack path: the earlier of the two tokens in the file name part decides
+// the kind of pack, the pack file and the member (which may itself hold either token).
+struct PackPath
+{
+    enum class Kind { none, oldPack, newPack };
+    Kind kind = Kind::none;
+    juce::String packFile; // up to and including the token
+    juce::String member;   // the text after the token's "_"
+};
+PackPath parsePackPath (const juce::String& path);
+
 // The name of an archive member as well-formed text: JUCE keeps a member's name bytes as they
 // are, and its string operations step past the end of malformed UTF-8.
 juce::String zipEntryName (const juce::ZipFile::ZipEntry& entry);
 
 // The display name of a cabinet path that names no existing file: the member of a pack path
-// (without ".kvcabnew" and ".kvcab" for a new pack), otherwise defaultName.
+// (without a closing ".kvcabnew" or ".kvcab" for a new pack), otherwise defaultName.
 juce::String resolveCabPath (const juce::String& path, const juce::String& defaultName);
 
 // The record of the embedded default cabinet.
 CabData readDefaultCab();
 
-// Reads any cabinet path: ".kvcabnew" files, ".kvcabpacknew" pack paths, otherwise the old
-// formats (file or ".kvcabpack" pack path). Safe on any thread but the audio thread.
+// Reads any cabinet path: an existing file by its extension (".kvcabnew" or the old container),
+// a pack path by its pack's kind, otherwise the embedded default cabinet. headerText takes a
+// ".kvcabnew" file's header, is cleared for the old formats and kept for a new pack's member.
+// Safe on any thread but the audio thread.
 CabData readAnyCab (const juce::String& path);
+CabData readAnyCab (CabFileReader& reader, const juce::String& path, juce::String& headerText);
 
 // Writers of the current formats (and of the old container, for tests and generators).
 juce::MemoryBlock writeCabNew (const CabData& cab, const juce::String& name, const juce::String& originalFilename);

@@ -20,18 +20,6 @@ juce::String parameterDocument()
 
 constexpr int samplesBetweenRebuilds = 2048;
 
-// The cabinet a path names, by the reader its extension calls for.
-CabData readCabinet (CabFileReader& reader, const juce::String& path, juce::String& headerText)
-{
-    const auto upper = path.toUpperCase();
-    if (upper.contains (".KVCABNEW"))
-        return readCabNew (reader, path, headerText);
-    if (upper.contains (".KVCABPACKNEW_"))
-        return readCabPackNew (reader, path);
-    headerText = {};
-    return reader.readCab (path);
-}
-
 juce::String nameFor (const juce::String& path, const juce::String& defaultName)
 {
     const juce::File file (juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File());
@@ -132,7 +120,7 @@ void Cab3DInternalProcessor::prepare (const juce::dsp::ProcessSpec& spec)
         cabName = nameFor (cabPath, defaultCabName);
         loadStarted = true;
         juce::String header;
-        model.applyCab (readCabinet (reader, cabPath, header));
+        model.applyCab (CabFiles::readAnyCab (reader, cabPath, header));
         {
             const juce::ScopedLock scope (headerLock);
             headerText = header;
@@ -217,7 +205,7 @@ void Cab3DInternalProcessor::load (const juce::String& path)
     juce::String header;
     const juce::String before = getHeaderText();
     header = before;
-    auto cab = readCabinet (reader, path, header);
+    auto cab = CabFiles::readAnyCab (reader, path, header);
     {
         const juce::ScopedLock scope (headerLock);
         headerText = header;
@@ -329,23 +317,21 @@ juce::String resolveStateCabFile (const juce::String& s, const juce::String& use
     auto exists = [] (const juce::String& path) { return juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile(); };
     auto inFolders = [&] (const juce::String& name) { return exists (userFolder + name) ? userFolder + name : factoryFolder + name; };
 
-    if (s.contains (".kvcabpack_"))
+    // A pack path by the same rule as the readers: the first token names the pack.
+    const auto packPath = CabFiles::parsePackPath (s);
+    if (packPath.kind != CabFiles::PackPath::Kind::none)
     {
-        const auto member = s.fromFirstOccurrenceOf ("kvcabpack_", false, true);
-        const auto pack = namePart.upToLastOccurrenceOf (".kvcabpack", true, true);
-        const auto lower = pack.toLowerCase();
-        const auto at = lower.lastIndexOf (".kvcabpack");
-        const auto newPack = pack.substring (0, at) + ".kvcabpacknew" + pack.substring (at + 10);
-        if (exists (userFolder + newPack))
-            return userFolder + newPack + "_" + member;
-        if (exists (factoryFolder + newPack))
-            return factoryFolder + newPack + "_" + member;
-        return inFolders (pack) + "_" + member;
-    }
-    if (s.contains (".kvcabpacknew_"))
-    {
-        const auto member = s.fromFirstOccurrenceOf ("kvcabpacknew_", false, true);
-        const auto pack = namePart.upToLastOccurrenceOf (".kvcabpacknew", true, true);
+        const auto& member = packPath.member;
+        const auto pack = packPath.packFile.substring (juce::jmax (packPath.packFile.lastIndexOfChar ('/'),
+                                                                  packPath.packFile.lastIndexOfChar ('\\')) + 1);
+        if (packPath.kind == CabFiles::PackPath::Kind::oldPack)
+        {
+            const auto newPack = pack.dropLastCharacters (10) + ".kvcabpacknew";
+            if (exists (userFolder + newPack))
+                return userFolder + newPack + "_" + member;
+            if (exists (factoryFolder + newPack))
+                return factoryFolder + newPack + "_" + member;
+        }
         return inFolders (pack) + "_" + member;
     }
     const auto s2 = s.contains (".kvcabnew") ? s : s.replace (".kvcab", ".kvcabnew");

@@ -101,10 +101,13 @@ void IRConvolver::loadIntoEngine (juce::AudioBuffer<float>&& response, double ra
 
 void IRConvolver::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
+    // Every response handed on was made for the rate in force at its load; at another rate
+    // the engine's response is rebuilt from the stored one, never resampled again.
+    const bool rateChanged = (float) newSpec.sampleRate != hostRate;
     hostRate = (float) newSpec.sampleRate;
     spec = newSpec;
 
-    if (loaded.load() && responseRate.load() != hostRate)
+    if (loaded.load() && rateChanged)
     {
         loaded = false; // silent from the next block until the reload is in place
         {

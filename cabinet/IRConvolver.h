@@ -32,7 +32,8 @@ public:
     // pending slot (a response still pending is dropped: the latest load wins).
     void loadImpulseResponse (juce::AudioBuffer<float>& response, double rate);
 
-    // Message thread, never during process.
+    // Message thread, never during process. At a new device rate the engine's response is
+    // rebuilt from the stored response.
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     // Audio thread: convolves the block in place. Non-finite input samples are treated as 0.

@@ -52,6 +52,46 @@ TEST (AudioDecode, AudioOutsideTheBoundsIsRefusedAndLeavesTheRateAlone)
     }
 }
 
+TEST (AudioDecode, AiffFrameCountsGiveTheFramesTheFileHolds)
+{
+    const auto source = response (1, 10);
+    const auto aiff = audioFile (juce::AiffAudioFormat(), source, 44100.0);
+    const auto* bytes = static_cast<const char*> (aiff.getData());
+    const char tag[] = "COMM";
+    const auto at = std::search (bytes, bytes + aiff.getSize(), tag, tag + 4) - bytes;
+    ASSERT_LT (at + 14, (long) aiff.getSize());
+
+    const std::pair<juce::uint32, int> cases[] = { { 0xffffffffu, 10 }, { 0x80000000u, 10 }, { 1000, 10 }, { 10, 10 }, { 4, 4 } };
+    for (const auto& [claim, expected] : cases)
+    {
+        auto data = aiff;
+        const auto big = juce::ByteOrder::swapIfLittleEndian (claim);
+        std::memcpy (static_cast<char*> (data.getData()) + at + 10, &big, 4);
+        int rate = -1;
+        const auto decoded = decodeAudioFromMemory (data.getData(), data.getSize(), rate);
+        ASSERT_EQ (decoded.getNumSamples(), expected) << claim;
+        EXPECT_EQ (rate, 44100) << claim;
+        EXPECT_TRUE (AudioDecode::lastProblem().isEmpty()) << claim;
+        for (int i = 0; i < expected; ++i)
+            EXPECT_NEAR (decoded.getSample (0, i), source.getSample (0, i), 1.0e-3f) << claim;
+    }
+
+    // Files holding no frame at all are refused: no rate, a reason.
+    const juce::AudioBuffer<float> nothing (1, 0);
+    const std::pair<const char*, juce::MemoryBlock> empty[] = {
+        { "aiff", audioFile (juce::AiffAudioFormat(), nothing, 44100.0) },
+        { "wav", wav (nothing, 44100.0) },
+        { "flac", audioFile (juce::FlacAudioFormat(), nothing, 44100.0) },
+    };
+    for (const auto& [name, data] : empty)
+    {
+        int rate = -1;
+        EXPECT_EQ (decodeAudioFromMemory (data.getData(), data.getSize(), rate).getNumSamples(), 0) << name;
+        EXPECT_EQ (rate, -1) << name;
+        EXPECT_FALSE (AudioDecode::lastProblem().isEmpty()) << name;
+    }
+}
+
 TEST (AudioDecode, DeclaredLengthsNeverOutgrowTheData)
 {
     // A WAV whose data chunk claims far more than the file holds.

@@ -355,3 +355,30 @@ TEST (CabFiles, ReaderChoiceFollowsThePath)
     // A file that is no cabinet gives an empty record, not the default cabinet.
     EXPECT_TRUE (isEmptyRecord (CabFiles::readAnyCab (writeFile (folder.getChildFile ("C.kvcab"), juce::MemoryBlock ("abc", 3)).getFullPathName())));
 }
+
+TEST (CabFiles, PackPathsFollowTheirFirstTokenWhateverTheMemberHolds)
+{
+    const auto folder = testkit::freshFolder ("firsttoken");
+    writeFile (folder.getChildFile ("A.kvcabpack"), zipOf ({ { "B.kvcabpack_C.kvcab", oldCabinet (3) } }));
+    writeFile (folder.getChildFile ("D.kvcabpack"), zipOf ({ { "E.kvcabpacknew_F.kvcab", oldCabinet (5) } }));
+    writeFile (folder.getChildFile ("Q.kvcabpacknew"), pack ({ "R.kvcabpacknew_S.kvcab", "R.kvcabpack_S.kvcab" }));
+
+    struct Case { const char* name; CabFiles::PackPath::Kind kind; const char* pack; int speakers; const char* display; };
+    using Kind = CabFiles::PackPath::Kind;
+    const Case cases[] = {
+        { "A.kvcabpack_B.kvcabpack_C", Kind::oldPack, "A.kvcabpack", 3, "B.kvcabpack_C" },
+        { "D.kvcabpack_E.kvcabpacknew_F", Kind::oldPack, "D.kvcabpack", 5, "E.kvcabpacknew_F" },
+        { "Q.kvcabpacknew_R.kvcabpacknew_S", Kind::newPack, "Q.kvcabpacknew", 1, "R.kvcabpacknew_S" },
+        { "Q.kvcabpacknew_R.kvcabpack_S.kvcab", Kind::newPack, "Q.kvcabpacknew", 2, "R.kvcabpack_S" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto path = folder.getChildFile (c.name).getFullPathName();
+        const auto parsed = CabFiles::parsePackPath (path);
+        EXPECT_EQ ((int) parsed.kind, (int) c.kind) << c.name;
+        EXPECT_EQ (parsed.packFile, folder.getChildFile (c.pack).getFullPathName()) << c.name;
+        EXPECT_EQ (CabFiles::readAnyCab (path).speakerCount, c.speakers) << c.name;
+        EXPECT_EQ (CabFiles::resolveCabPath (path, "Merrow 4x12"), juce::String (c.display)) << c.name;
+    }
+    EXPECT_EQ ((int) CabFiles::parsePackPath ("/a.kvcabpack_b/plain.kvcabnew").kind, (int) CabFiles::PackPath::Kind::none);
+}

@@ -208,10 +208,43 @@ TEST (IRConvolver, RateChangeReloadsTheStoredResponse)
     EXPECT_EQ (convolver.getStoredResponse (rate).getNumSamples(), 4410);
     EXPECT_EQ (rate, 44100.0);
 
-    convolver.prepare (specAt (44100.0)); // the response's own rate: the engine is only prepared
+    convolver.prepare (specAt (44100.0)); // back at the response's own rate: the stored response as it is
+    EXPECT_EQ (convolver.getEngineResponseLength(), 4410);
     auto buffer = noiseBlock (2, 128, 5);
     run (convolver, buffer);
     EXPECT_GT (buffer.getMagnitude (0, 128), 0.0f);
+}
+
+TEST (IRConvolver, DeviceRateRoundTripsSoundAsADirectPrepare)
+{
+    struct Case { double responseRate; std::vector<double> trip; };
+    const Case cases[] = {
+        { 44100.0, { 44100.0, 48000.0, 44100.0 } },
+        { 48000.0, { 44100.0, 48000.0 } },
+        { 48000.0, { 48000.0, 96000.0, 44100.0, 48000.0 } },
+    };
+    for (const auto& c : cases)
+    {
+        IRConvolver tripped (-1.0f);
+        tripped.prepare (specAt (c.trip.front()));
+        tripped.loadResponse (cabtest::response (1, 4000), c.responseRate);
+        for (size_t i = 1; i < c.trip.size(); ++i)
+            tripped.prepare (specAt (c.trip[i]));
+
+        IRConvolver direct (-1.0f);
+        direct.prepare (specAt (c.trip.back()));
+        direct.loadResponse (cabtest::response (1, 4000), c.responseRate);
+        EXPECT_EQ (tripped.getEngineResponseLength(), direct.getEngineResponseLength()) << c.responseRate << " to " << c.trip.back();
+
+        for (int b = 0; b < 40; ++b)
+        {
+            auto ours = noiseBlock (2, 128, (juce::uint32) (300 + b));
+            auto theirs = ours;
+            run (tripped, ours);
+            run (direct, theirs);
+            ASSERT_LT (largestDifference (theirs, ours), 1.0e-6f) << c.responseRate << " to " << c.trip.back() << ", block " << b;
+        }
+    }
 }
 
 TEST (IRConvolver, NonFiniteInputNeverSticks)

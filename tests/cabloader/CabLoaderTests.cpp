@@ -8,6 +8,7 @@
 #include "core/base/DataFolders.h"
 #include "tests/cabinet/CabinetTestKit.h"
 #include "tests/cabloader/CabLoaderTestKit.h"
+#include "tests/testkit/GuitarSignal.h"
 #include "tests/testkit/TestKit.h"
 
 namespace
@@ -193,6 +194,45 @@ TEST (CabLoader, StatePathsAndTheConvertedPack)
     EXPECT_FALSE ((bool) state["factory"]);
 }
 
+TEST (CabLoader, StatesNamingPackMembersWithTokensRestoreThatMember)
+{
+    const auto user = getUserDataFolder() + "Cabs/";
+    const auto factory = getSharedDataFolder() + "/Cabs/";
+    juce::File (factory).createDirectory();
+
+    // An old pack whose member name holds the old token, and a new pack whose member holds the new one.
+    juce::ZipFile::Builder zip;
+    zip.addEntry (new juce::MemoryInputStream (CabFiles::writeKvcab (cabtest::png (cabtest::picture()),
+                                                                     cabtest::wav (cabtest::response (1, 300), 44100.0), 3),
+                                               true),
+                  9, "B.kvcabpack_C.kvcab", juce::Time (2020, 1, 1, 0, 0));
+    juce::MemoryOutputStream zipped;
+    zip.writeToStream (zipped, nullptr);
+    cabtest::writeFile (juce::File (factory + "A.kvcabpack"), zipped.getMemoryBlock());
+    juce::Array<CabFiles::PackMember> members;
+    members.add ({ "R.kvcabpacknew_S.kvcab", CabFiles::writeCabNew (cabtest::cabinet (2, 700), "S", "R.kvcabpacknew_S.kvcab") });
+    cabtest::writeFile (juce::File (factory + "Q.kvcabpacknew"), CabFiles::writeCabPackNew ("Q", members));
+
+    struct Case { const char* cabfile; int speakers; const char* name; };
+    const Case cases[] = {
+        { "A.kvcabpack_B.kvcabpack_C", 3, "B.kvcabpack_C" },
+        { "Q.kvcabpacknew_R.kvcabpacknew_S", 2, "R.kvcabpacknew_S" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (CabLoaderState::resolveStateCabFile (c.cabfile, user, factory), factory + c.cabfile) << c.cabfile;
+        auto gear = preparedGear();
+        gear->internal.parameters.valueTreeState.state.setProperty ("cabfile", c.cabfile, nullptr);
+        gear->loadFileState();
+        ASSERT_TRUE (gear->internal.waitForLoads (5000));
+        EXPECT_EQ (gear->internal.model.getSpeakerCount(), c.speakers) << c.cabfile;
+        EXPECT_EQ (gear->getDisplayName(), juce::String (c.name));
+
+        gear->saveFileState(); // and saved again under the same name
+        EXPECT_EQ (gear->internal.parameters.valueTreeState.state["cabfile"].toString(), juce::String (c.cabfile));
+    }
+}
+
 //==============================================================================
 namespace
 {
@@ -221,6 +261,8 @@ void settleRig (Vessimov2AudioProcessor& p)
     juce::MidiBuffer midi;
     auto settled = [&]
     {
+        if (p.ampSlot.getPlayingGear() != p.ampSlot.getNewestGear())
+            return false;
         for (int s = 0; s < 2; ++s)
         {
             auto* gear = p.cabSlots[s]->getPlayingGear();
@@ -356,4 +398,30 @@ TEST (CabLoaderRig, PlayingAllocatesNothingThroughRebuildsAndLoads)
     EXPECT_EQ (rebuildsSeen, 3);
     EXPECT_EQ (allocations, 0);
     EXPECT_EQ (cab->internal.model.getSpeakerCount(), 2);
+}
+
+// The stand-in cabinets keep a guitar near its own level: through the default rig at default
+// settings, with its amp or with an empty amp slot, the RMS level stays within 3 dB of the DI's
+// and a DI peaking at 0.7 stays below full scale.
+TEST (CabLoaderRig, DefaultRigKeepsAGuitarNearItsOwnLevel)
+{
+    const auto di = testkit::pluckedStrings (48000.0, 2);
+    const float diRms = di.getRMSLevel (0, 0, di.getNumSamples());
+    for (const char* amp : { "", "none" })
+    {
+        auto p = preparedRig();
+        if (juce::String (amp).isNotEmpty())
+            p->ampSlot.setGear (amp, nullptr, false);
+        settleRig (*p);
+        const auto out = render (*p, di);
+        for (int c = 0; c < 2; ++c)
+        {
+            const float peak = out.getMagnitude (c, 0, out.getNumSamples());
+            const float db = juce::Decibels::gainToDecibels (out.getRMSLevel (c, 0, out.getNumSamples()) / diRms);
+            const juce::String rig (*amp == 0 ? "default rig" : "default rig, empty amp slot");
+            std::cout << "[ level    ] " << rig << ", channel " << c << ": peak " << peak << ", " << db << " dB against the DI" << std::endl;
+            EXPECT_LT (std::abs (db), 3.0f) << rig;
+            EXPECT_LT (peak, 1.0f) << rig;
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include "core/GearFactory.h"
 #include "core/base/BuiltInLayouts.h"
 #include "tests/amps/AmpSweep.h"
+#include "tests/testkit/GuitarSignal.h"
 
 #include <cmath>
 
@@ -226,5 +227,31 @@ TEST (CaptureAmps, SweepStaysFiniteAndBounded)
         EXPECT_LT (result.peak, sweep.peakLimit) << amp.modelId << " loudest at " << result.worst;
         EXPECT_EQ (result.configurations, 3 * 6);
         std::cout << "[ peak     ] " << amp.modelId << ": " << result.peak << " at " << result.worst << std::endl;
+    }
+}
+
+// At their default settings the capture amps sit at the level of the other amps: a guitar DI
+// peaking at 0.7 comes out with a peak between 0.2 and 0.9 and an RMS level within 6 dB of the DI's.
+TEST (CaptureAmps, DefaultSettingsKeepAGuitarNearItsOwnLevel)
+{
+    const auto di = testkit::pluckedStrings (48000.0, 2);
+    const float diRms = di.getRMSLevel (0, 0, di.getNumSamples());
+    for (const auto& amp : captureAmps)
+    {
+        SCOPED_TRACE (amp.modelId);
+        auto gear = makeCaptureAmp (amp.modelId);
+        gear->prepare ({ 48000.0, 256, 2 });
+        auto out = di;
+        for (int start = 0; start < out.getNumSamples(); start += 256)
+        {
+            juce::AudioBuffer<float> block (out.getArrayOfWritePointers(), 2, start, juce::jmin (256, out.getNumSamples() - start));
+            processBlock (*gear, block);
+        }
+        const float peak = out.getMagnitude (0, 0, out.getNumSamples());
+        const float db = juce::Decibels::gainToDecibels (out.getRMSLevel (0, 0, out.getNumSamples()) / diRms);
+        std::cout << "[ level    ] " << amp.modelId << ": peak " << peak << ", " << db << " dB against the DI" << std::endl;
+        EXPECT_GT (peak, 0.2f);
+        EXPECT_LT (peak, 0.9f);
+        EXPECT_LT (std::abs (db), 6.0f);
     }
 }

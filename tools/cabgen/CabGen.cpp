@@ -52,7 +52,7 @@ CabData makeCabinet (const FactoryCabinet& c)
     CabData cab;
     cab.picture = resgen::drawCabinet (160, c.speakers, c.label);
     cab.speakerCount = c.speakers;
-    cab.impulseResponse = toBuffer (resgen::cabinetResponse (responseLength, c.seed, c.voice));
+    cab.impulseResponse = toBuffer (resgen::cabinetResponse (responseLength, c.seed, resgen::levelled (c.voice)));
     cab.irRate = (float) resgen::sampleRate;
     return cab;
 }

@@ -113,6 +113,10 @@ struct CaptureSettings
 {
     const char* name;
     std::array<const char*, std::size (settingNames)> values;
+    // Level of the post kernel. The capture amps play it without normalising: theirs are
+    // measured so that a guitar DI at default settings comes out about 2 dB under its own RMS
+    // level, as the other amps leave it.
+    double postLevelDb = 0.0;
 };
 
 // A capture file: magic, info text, settings text, picture, kernel rate, value count and the
@@ -128,7 +132,10 @@ juce::MemoryBlock captureFile (const juce::ValueTree& info, const CaptureSetting
     Biquad::make (2, 700.0, 0.8, 3.0).run (pre);
     Biquad::make (0, 7000.0, 0.7, 0).run (pre);
     normalise (pre, 0.966);
-    const Samples post = cabinetResponse (kernelLength, seed);
+    Samples post = cabinetResponse (kernelLength, seed);
+    if (settings.postLevelDb != 0.0)
+        for (double& v : post)
+            v *= juce::Decibels::decibelsToGain (settings.postLevelDb);
 
     juce::MemoryOutputStream out;
     out.writeString ("KVSnapshotv2");
@@ -149,11 +156,11 @@ juce::MemoryBlock captureFile (const juce::ValueTree& info, const CaptureSetting
 
 // The five capture amps (settings as their models fix them) and the capture player's own captures.
 const CaptureSettings captureAmps[] = {
-    { "Prosk", { "0.48", "38", "1", "7000", "1", "0.5", "0.5", "0.5", "0", "1", "16", "0.115", "0.5", "120", "1", "1", "10000", "180", "12", "9" } },
-    { "Faldric", { "0.5", "10", "1", "6000", "1", "0.5", "0.5", "0.5", "0", "1", "22", "0.2", "0.5", "120", "1", "1", "10000", "120", "9", "6" } },
-    { "Wembrin", { "0.5", "25", "1", "7000", "1", "0.5", "0.5", "0.5", "-6", "1", "12", "0.081", "0.5", "22", "1", "0", "12000", "200", "6", "6" } },
-    { "Cadrow", { "0.5", "23", "1", "8500", "1", "0.5", "0.5", "0.5", "0", "1", "6", "0.1", "0.5", "22", "1", "1", "7000", "220", "6", "7" } },
-    { "Imbrel", { "0.5", "18", "1", "7000", "1", "0.5", "0.5", "0.5", "0", "1", "10", "0.1", "0.5", "22", "1", "1", "6000", "200", "6", "6" } },
+    { "Prosk", { "0.48", "38", "1", "7000", "1", "0.5", "0.5", "0.5", "0", "1", "16", "0.115", "0.5", "120", "1", "1", "10000", "180", "12", "9" }, -21.1 },
+    { "Faldric", { "0.5", "10", "1", "6000", "1", "0.5", "0.5", "0.5", "0", "1", "22", "0.2", "0.5", "120", "1", "1", "10000", "120", "9", "6" }, -23.1 },
+    { "Wembrin", { "0.5", "25", "1", "7000", "1", "0.5", "0.5", "0.5", "-6", "1", "12", "0.081", "0.5", "22", "1", "0", "12000", "200", "6", "6" }, -28.4 },
+    { "Cadrow", { "0.5", "23", "1", "8500", "1", "0.5", "0.5", "0.5", "0", "1", "6", "0.1", "0.5", "22", "1", "1", "7000", "220", "6", "7" }, -27.5 },
+    { "Imbrel", { "0.5", "18", "1", "7000", "1", "0.5", "0.5", "0.5", "0", "1", "10", "0.1", "0.5", "22", "1", "1", "6000", "200", "6", "6" }, -25.4 },
 };
 
 CaptureSettings playerCapture (const char* name, const char* maxGain)
@@ -276,8 +283,8 @@ int main (int argc, char** argv)
 
     // Audio
     const Samples pink = pinkNoise (8192, 7);
-    write ("audio/maincab.wav", wavFile (cabinetResponse (4096, 1), WavFormat::float32));
-    write ("audio/default.wav", wavFile (cabinetResponse (8820, 2), WavFormat::float32));
+    write ("audio/maincab.wav", wavFile (cabinetResponse (4096, 1, levelled ({})), WavFormat::float32));
+    write ("audio/default.wav", wavFile (cabinetResponse (8820, 2, levelled ({})), WavFormat::float32));
     write ("audio/in.wav", wavFile (pluck (110.0, 22050, 5), WavFormat::pcm16));
     write ("audio/pink.wav", wavFile (pink, WavFormat::float32));
     write ("audio/pink.wav.reapeaks", peakFile (pink, 270));
@@ -308,7 +315,7 @@ int main (int argc, char** argv)
     write ("captures/Base Pack.SnapshotPack", basePack());
 
     // The default cabinet
-    write ("cabs/Merrow 4x12.kvcab", CabFiles::writeKvcab (artkit::encodePng (resgen::drawCabinet (160, 4)), wavFile (cabinetResponse (8820, 3), WavFormat::pcm24), 4));
+    write ("cabs/Merrow 4x12.kvcab", CabFiles::writeKvcab (artkit::encodePng (resgen::drawCabinet (160, 4)), wavFile (cabinetResponse (8820, 3, levelled ({})), WavFormat::pcm24), 4));
 
     if (! ok)
     {

@@ -92,6 +92,14 @@ Samples impulse (size_t length)
     return s;
 }
 
+CabinetVoice levelled (CabinetVoice voice)
+{
+    voice.lowPass = 19000.0;
+    voice.airFrequency = 8000.0;
+    voice.airGainDb = 8.0;
+    return voice;
+}
+
 Samples cabinetResponse (size_t length, juce::uint32 seed, const CabinetVoice& voice)
 {
     artkit::Random random (seed);
@@ -102,6 +110,8 @@ Samples cabinetResponse (size_t length, juce::uint32 seed, const CabinetVoice& v
     Biquad::make (1, voice.highPass, 0.7, 0).run (s);
     Biquad::make (2, voice.lowResonance, 1.2, voice.lowGainDb).run (s);
     Biquad::make (2, voice.upperResonance, 1.4, voice.upperGainDb).run (s);
+    if (voice.airGainDb != 0.0)
+        Biquad::make (2, voice.airFrequency, 0.9, voice.airGainDb).run (s);
     Biquad::make (0, voice.lowPass, 0.7, 0).run (s);
     normalise (s, 0.9);
     return s;

@@ -29,7 +29,9 @@ struct Biquad
 
 Samples impulse (size_t length);
 
-// The tone of a loudspeaker cabinet: decay, cut-offs and two resonances.
+// The tone of a loudspeaker cabinet: decay, cut-offs, two resonances and an air band (none at
+// 0 dB). The players normalise a response's energy, so the share of it above the guitar's
+// range sets how loud a guitar comes through.
 struct CabinetVoice
 {
     double decaySamples = 260.0;
@@ -37,7 +39,13 @@ struct CabinetVoice
     double lowResonance = 110.0, lowGainDb = 5.0;
     double upperResonance = 2600.0, upperGainDb = 4.0;
     double lowPass = 5200.0;
+    double airFrequency = 8000.0, airGainDb = 0.0;
 };
+
+// The voice of a stand-in cabinet as the players hear it: an air band that carries enough of
+// the energy that the default rig (whose cab section and convolvers apply fixed gains to a
+// normalised response) keeps a guitar near its own level.
+CabinetVoice levelled (CabinetVoice voice);
 
 // A loudspeaker-cabinet-like response: decaying noise shaped by the voice's filters.
 Samples cabinetResponse (size_t length, juce::uint32 seed, const CabinetVoice& voice = {});
