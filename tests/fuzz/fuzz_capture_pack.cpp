@@ -10,7 +10,9 @@ namespace
 {
 juce::File scratchRoot()
 {
-    static const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+    // In memory where the system has it: each install syncs the file system once.
+    const juce::File shm ("/dev/shm");
+    static const auto root = (shm.isDirectory() && shm.hasWriteAccess() ? shm : juce::File::getSpecialLocation (juce::File::tempDirectory))
                                  .getChildFile ("fuzz-capture-pack-" + juce::String ((int) ::getpid()));
     return root;
 }
