@@ -333,6 +333,8 @@ PackInstallResult installSnapshotPack (juce::InputStream& in, const juce::File& 
     juce::HeapBlock<char> chunk (copyChunkBytes);
     for (juce::int64 index = 0; index < count; ++index)
     {
+        if (stopped())
+            return abandon ("the install was stopped");
         const auto where = " in member " + juce::String (index);
         juce::int64 size = 0;
         if (! readSize (in, size))
@@ -390,8 +392,6 @@ PackInstallResult installSnapshotPack (juce::InputStream& in, const juce::File& 
         {
             ++result.written;
         }
-        if (stopped())
-            return abandon ("the install was stopped");
         report (index + 1);
     }
 
