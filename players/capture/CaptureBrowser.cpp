@@ -141,7 +141,8 @@ void ProfileComponentViewer::browseFiles()
         auto result = std::make_unique<ScanResult>();
         if (folder.isDirectory())
         {
-            for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles,
+            // Hidden folders hold pack installs in progress: never listed.
+            for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles,
                                                                     juce::File::FollowSymlinks::noCycles))
             {
                 if (! token->load())

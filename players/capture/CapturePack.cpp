@@ -415,8 +415,13 @@ PackInstallResult installSnapshotPack (juce::InputStream& in, const juce::File& 
                 if (! present (staging / entryName))
                 {
                     ++result.deleted;
-                    if (nameBytes.empty() && ! juce::File (juce::String (staging.string() + "/" + entryName + goneSuffix)).create())
-                        return abandon ("a member's deletion cannot be staged");
+                    if (nameBytes.empty())
+                    {
+                        const auto marker = staging / (entryName + goneSuffix);
+                        const int fd = ::open (marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+                        if (fd < 0 || ::close (fd) != 0)
+                            return abandon ("a member's deletion cannot be staged");
+                    }
                 }
             }
             else if (! nameBytes.empty() && ! carryOver (entry, staging / entryName))

@@ -236,6 +236,9 @@ TEST (CapturePackEditor, DropsChooserFilesAndBasePack)
             EXPECT_EQ (holder->isInterestedInFileDrag (juce::StringArray (path)), wanted) << path;
         EXPECT_FALSE (holder->isInterestedInFileDrag ({ "/x/a.wav", "/x/b.SnapshotPack" }));
 
+        // A pack being staged by another running process (process 1 always runs) is not listed.
+        const auto staged = folder.getChildFile (".pack-install.1.00000000/Blues0.KVSnapshot");
+        ASSERT_TRUE (staged.create());
         // Two packs dropped: the first installs.
         const auto dir = testkit::freshFolder ("packfiles");
         auto write = [&] (const juce::String& file, const Pack& p) {
@@ -254,6 +257,7 @@ TEST (CapturePackEditor, DropsChooserFilesAndBasePack)
         EXPECT_FALSE (folder.getChildFile ("Jazz").exists());
         // The rescan shows the new capture.
         ASSERT_TRUE (testkit::pumpUntil ([holder] { return ! holder->browser.isScanning() && holder->browser.getNumRows() == 21; }, 10000));
+        staged.getParentDirectory().deleteRecursively();
 
         // A file that cannot be opened changes nothing.
         holder->lastInstall = {};
