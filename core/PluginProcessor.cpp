@@ -2,6 +2,8 @@
 #include "core/base/DataFolders.h"
 #include "core/base/SafeValueTree.h"
 #include "core/CabinetScan.h"
+#include "players/capture/CaptureFolder.h"
+#include "players/capture/CapturePack.h"
 #include <cmath>
 
 const char* const Vessimov2AudioProcessor::parameterDocument = R"(<Parameters>
@@ -51,6 +53,7 @@ Vessimov2AudioProcessor::Vessimov2AudioProcessor()
         // Saves that a killed process left half-done.
         DataFolders::removeStaleTemporaryFiles (juce::File (getUserDataFolder()), true);
         DataFolders::removeStaleTemporaryFiles (juce::File (getSharedDataFolder()), false);
+        ProfilingPlayerGUI::recoverPackInstalls (ProfilingPlayerGUI::captureFolder());
         scanPresetFolders (*this);
         scanCabinets();
     });

@@ -9,6 +9,7 @@
 #include "gui/toolkit/ParameterBinding.h"
 #include "gui/toolkit/Knob.h"
 #include "gui/toolkit/PopupManager.h"
+#include <cmath>
 #include <thread>
 
 namespace Vessimov2
@@ -190,6 +191,29 @@ void Vessimo::restoreGearState (GearProcessor& gear, const juce::ValueTree& stat
     gear.loadFileState();
 }
 
+namespace
+{
+// A state never stores a non-finite number (JUCE's writers turn it into undefined text): a
+// parameter's value becomes its default, any other such property is left out.
+void replaceNonFiniteValues (juce::ValueTree tree, juce::AudioProcessorValueTreeState& parameters)
+{
+    for (int i = tree.getNumProperties(); --i >= 0;)
+    {
+        const auto key = tree.getPropertyName (i);
+        const auto& value = tree[key];
+        if (! value.isDouble() || std::isfinite ((double) value))
+            continue;
+        auto* parameter = key == juce::Identifier ("value") ? parameters.getParameter (tree["id"].toString()) : nullptr;
+        if (parameter != nullptr)
+            tree.setProperty (key, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+        else
+            tree.removeProperty (key, nullptr);
+    }
+    for (auto child : tree)
+        replaceNonFiniteValues (child, parameters);
+}
+} // namespace
+
 juce::String Vessimo::getState()
 {
     auto* gear = newestGear.load();
@@ -198,6 +222,7 @@ juce::String Vessimo::getState()
         return {};
     manager->valueTreeState.copyState(); // flushes parameter values into the tree
     auto& tree = manager->valueTreeState.state;
+    replaceNonFiniteValues (tree, manager->valueTreeState);
     tree.setProperty ("automationData", manager->getAutomationDataText(), nullptr);
     tree.setProperty ("os", oversampling.load(), nullptr);
     gear->saveFileState();

@@ -6,40 +6,6 @@
 
 namespace ProfilingPlayerGUI
 {
-juce::File captureFolder()
-{
-    return DataFolders::userConfigRoot().getChildFile ("Korvane").getChildFile ("Snapshots");
-}
-
-juce::File captureIRFolder()
-{
-    return DataFolders::userConfigRoot().getChildFile ("Korvane").getChildFile ("Drellwick");
-}
-
-juce::File resolveSavedCapture (const juce::String& relativeName)
-{
-    const auto name = relativeName.replaceCharacter ('\\', '/');
-    if (name.isEmpty() || name.startsWithChar ('/') || (name.length() >= 2 && name[1] == ':'))
-        return {};
-    juce::StringArray parts;
-    parts.addTokens (name, "/", {});
-    parts.removeEmptyStrings();
-    if (parts.isEmpty() || parts.contains ("..") || parts.contains ("."))
-        return {};
-    const auto folder = captureFolder();
-    const auto file = folder.getChildFile (parts.joinIntoString ("/"));
-    if (! file.isAChildOf (folder))
-        return {};
-    return file;
-}
-
-juce::String savedCaptureName (const juce::String& fullPath)
-{
-    const juce::String marker = "/Korvane/Snapshots/";
-    const auto at = fullPath.replaceCharacter ('\\', '/').indexOfIgnoreCase (marker);
-    return at < 0 ? juce::String() : fullPath.substring (at + marker.length());
-}
-
 //==============================================================================
 RealPlayerProcessor::RealPlayerProcessor (bool rig, const juce::MemoryBlock* captureImage) : rigMode (rig)
 {

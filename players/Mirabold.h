@@ -3,6 +3,7 @@
 // the capture-load callback and the "RealPlayer" state) inside a GearProcessor.
 #include "core/base/GearProcessor.h"
 #include "players/capture/CaptureBrowser.h"
+#include "players/capture/CaptureFolder.h"
 #include "players/capture/CapturePack.h"
 #include "players/capture/CapturePanel.h"
 #include "players/capture/CapturePlayer.h"
@@ -11,17 +12,6 @@
 
 namespace ProfilingPlayerGUI
 {
-// The capture folder (user application data + "/Korvane/Snapshots/") and the capture player's
-// impulse-response folder ("/Korvane/Drellwick/").
-juce::File captureFolder();
-juce::File captureIRFolder();
-
-// The capture file a saved relative name stands for: "\" taken as "/", and nothing for an
-// absolute name, a ".." component or a name that leaves the capture folder.
-juce::File resolveSavedCapture (const juce::String& relativeName);
-// What a state stores of a capture path: the part after "/Korvane/Snapshots/" (any case), or "".
-juce::String savedCaptureName (const juce::String& fullPath);
-
 class RealPlayerProcessor : private juce::Timer
 {
 public:

@@ -76,6 +76,7 @@ RealPlayerEditor::RealPlayerEditor (RealPlayerProcessor& p)
         browser.filterMenu.showMenuAsync (
             juce::PopupMenu::Options().withTargetComponent (&searchBox).withMinimumWidth (searchBox.getWidth()));
     };
+    addChildComponent (installBar);
     groupBox.setText ("Snapshots", juce::sendNotificationAsync);
     processor.infoPanel.buildSnapshotDescription();
     processor.infoPanel.repaint();
@@ -135,6 +136,7 @@ void RealPlayerEditor::resized()
     settingsButton.setBounds (juce::jmin (from, to), 6, juce::jmax (0, to - from), 22);
     const int side = searchBox.getHeight();
     filterButton.setBounds (searchBox.getRight() - side, searchBox.getY(), side, side);
+    installBar.setBounds (browser.getBounds().withSizeKeepingCentre (juce::jmin (320, juce::jmax (0, browser.getWidth() - 20)), 26));
 }
 
 //==============================================================================
@@ -147,20 +149,39 @@ void RealPlayerEditor::postRescan()
     });
 }
 
+void RealPlayerEditor::startInstall (std::function<std::unique_ptr<juce::InputStream>()> open)
+{
+    installProgress = 0.0;
+    installBar.setTextToDisplay ("Installing Snapshot Pack ...");
+    installBar.setVisible (true);
+    installBar.toFront (false);
+    installs.start (std::move (open), captureFolder(),
+                    [this] (double progress) {
+                        installProgress = progress;
+                        installBar.setTextToDisplay ("Installing Snapshot Pack ... " + juce::String (juce::roundToInt (progress * 100.0)) + "%");
+                    },
+                    [this] (std::optional<PackInstallResult> result) {
+                        installBar.setVisible (installs.isBusy());
+                        if (! result.has_value())
+                            return;
+                        lastInstall = *result;
+                        postRescan();
+                    });
+}
+
 void RealPlayerEditor::extract (const juce::File& packFile)
 {
-    juce::FileInputStream in (packFile);
-    if (! in.openedOk())
-        return;
-    lastInstall = installSnapshotPack (in, captureFolder());
-    postRescan();
+    startInstall ([packFile]() -> std::unique_ptr<juce::InputStream> {
+        auto in = std::make_unique<juce::FileInputStream> (packFile);
+        if (! in->openedOk())
+            return nullptr;
+        return in;
+    });
 }
 
 void RealPlayerEditor::extractFromMemory (const juce::MemoryBlock& pack)
 {
-    juce::MemoryInputStream in (pack, false);
-    lastInstall = installSnapshotPack (in, captureFolder());
-    postRescan();
+    startInstall ([pack]() -> std::unique_ptr<juce::InputStream> { return std::make_unique<juce::MemoryInputStream> (pack, true); });
 }
 
 void RealPlayerEditor::installClick()

@@ -55,8 +55,9 @@ public:
 
     void genMenu();
 
-    // Pack installs: from a file, from memory (the embedded base pack), from the chooser.
-    // Each posts a rescan of the browser.
+    // Pack installs: from a file, from memory (the embedded base pack), from the chooser. Each
+    // runs on the install job's thread with a progress bar over the browser; its completion
+    // sets lastInstall and rescans the browser (a file that does not open does neither).
     void extract (const juce::File& packFile);
     void extractFromMemory (const juce::MemoryBlock& pack);
     void installClick();
@@ -77,8 +78,12 @@ public:
     RealPlayerProcessor& processor;
     // The outcome of the last install (nothing shown; kept for inspection).
     PackInstallResult lastInstall;
+    double installProgress = 0.0;
+    juce::ProgressBar installBar { installProgress };
+    PackInstallJob installs;
 
 private:
     void postRescan();
+    void startInstall (std::function<std::unique_ptr<juce::InputStream>()> open);
 };
 } // namespace ProfilingPlayerGUI

@@ -142,7 +142,10 @@ void ProfileComponentViewer::browseFiles()
         auto result = std::make_unique<ScanResult>();
         if (folder.isDirectory())
         {
-            const bool ended = FolderWalk::forEachFile (folder, {}, [&result] (const juce::File& file) {
+            // Hidden folders hold pack installs in progress: never listed.
+            FolderWalk::Options options;
+            options.skipHidden = true;
+            const bool ended = FolderWalk::forEachFile (folder, options, [&result] (const juce::File& file) {
                 if (file.getFileExtension().toUpperCase() != ".KVSNAPSHOT")
                     return;
                 const auto group = file.getParentDirectory().getFileNameWithoutExtension();

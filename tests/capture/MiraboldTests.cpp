@@ -6,6 +6,7 @@
 #include "tests/testkit/TestKit.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
 #include <thread>
 
 using namespace ProfilingPlayerGUI;
@@ -193,6 +194,42 @@ TEST (Mirabold, SavedCapturePathsStayInsideTheCaptureFolder)
     EXPECT_EQ (juce::ValueTree::fromXml (rig.gear->getParameterManager()->valueTreeState.state["data"].toString())["profileFilename"]
                    .toString(),
                "");
+}
+
+TEST (Mirabold, HostileSavedNamesResolveToNothingAndRestoreNothing)
+{
+    const auto folder = captureFolder();
+    const auto longName = "~" + juce::String::repeatedString ("x", folder.getFullPathName().length() + 40);
+    // Raw bytes as a state read from a file holds them (JUCE keeps malformed UTF-8 as it is).
+    auto raw = [] (const char* bytes) {
+        return juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + std::strlen (bytes)));
+    };
+    const juce::String names[] = { longName, "~", "~root/x.KVSnapshot", "Base Pack/~x.KVSnapshot", raw ("\xf0\x2f\x3e"),
+                                   raw ("Base Pack/A\xf0\xae\xae"), raw ("\xc0\xaf.KVSnapshot"), "a//b.KVSnapshot",
+                                   "Base Pack/", "x\x01y.KVSnapshot", juce::String::repeatedString ("y", 300) };
+    GearRig rig;
+    rig.settle();
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE (testing::PrintToString (std::string (name.toRawUTF8())));
+        EXPECT_EQ (resolveSavedCapture (name), juce::File());
+        // The state's stream form, written by hand: JUCE's writer would re-encode the bytes.
+        const auto* bytes = name.toRawUTF8();
+        const auto length = std::strlen (bytes);
+        juce::MemoryOutputStream out;
+        out.writeString ("RealPlayer");
+        out.writeCompressedInt (1);
+        out.writeString ("profileFilename");
+        out.writeCompressedInt ((int) length + 2);
+        out.writeByte (5); // a string value
+        out.write (bytes, length + 1);
+        out.writeCompressedInt (0);
+        rig.gear->core->setStateInformation (out.getData(), (int) out.getDataSize());
+        EXPECT_TRUE (rig.gear->core->currentFile.isEmpty());
+    }
+    // Well-formed names of any depth and script resolve below the capture folder.
+    EXPECT_EQ (resolveSavedCapture (raw ("Gr\xc3\xbcn/Sub/A~.KVSnapshot")),
+               juce::File (folder.getFullPathName() + raw ("/Gr\xc3\xbcn/Sub/A~.KVSnapshot")));
 }
 
 TEST (Mirabold, RestoredDisabledIRPathChangesNothingAudible)

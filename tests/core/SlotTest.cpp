@@ -2,6 +2,7 @@
 #include "core/PluginProcessor.h"
 #include "tests/core/TestGear.h"
 #include "tests/testkit/TestKit.h"
+#include <limits>
 #include <thread>
 
 namespace
@@ -94,6 +95,25 @@ TEST_F (SlotFixture, KeepSettingsBringsGearBackAsItLeft)
     slot.setGear ("Test:x2", nullptr, true);
     EXPECT_FLOAT_EQ (gainOf (slot.getNewestGear()), 7.5f);
     EXPECT_TRUE (slot.keptStates.contains ("Test:x3"));
+}
+
+TEST_F (SlotFixture, NonFiniteParameterIsKeptAndSavedAsItsDefault)
+{
+    Vessimov2::Vessimo slot (&pool, true);
+    slot.setGear ("Test:x2", nullptr, true);
+    // A NaN passes the parameter's range unchanged (an infinity is clamped to a bound).
+    for (int round = 0; round < 2; ++round)
+    {
+        asTest (slot.getNewestGear())->parameters.valueTreeState.getParameter ("gain")->setValueNotifyingHost (
+            std::numeric_limits<float>::quiet_NaN());
+        slot.setGear ("Test:x3", nullptr, true);
+        const auto kept = slot.keptStates["Test:x2"].toString();
+        EXPECT_FALSE (kept.containsIgnoreCase ("nan") || kept.containsIgnoreCase ("inf")) << kept;
+        slot.setGear ("Test:x2", nullptr, true);
+        EXPECT_FLOAT_EQ (gainOf (slot.getNewestGear()), 5.0f);
+        const auto saved = slot.getState();
+        EXPECT_FALSE (saved.containsIgnoreCase ("nan") || saved.containsIgnoreCase ("inf")) << saved;
+    }
 }
 
 TEST_F (SlotFixture, StateRoundTrip)

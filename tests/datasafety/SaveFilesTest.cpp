@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
 #include "core/base/DataFolders.h"
+#include "players/capture/CaptureFolder.h"
 #include "tests/testkit/TestKit.h"
 #include <cstdlib>
 #include <string>
@@ -146,6 +147,11 @@ TEST (SaveFiles, StartUpRemovesOnlyTheStaleTemporaryFiles)
         ASSERT_TRUE (f.replaceWithText ("half"));
     for (auto& f : kept)
         ASSERT_TRUE (f.replaceWithText ("keep"));
+    // A capture pack install killed while staging, and one killed with the old folder set aside.
+    const auto captures = ProfilingPlayerGUI::captureFolder();
+    const auto staging = captures.getChildFile (".pack-install." + deadProcess + ".0badcafe");
+    ASSERT_TRUE (staging.getChildFile ("Blues0.KVSnapshot").create());
+    ASSERT_TRUE (captures.getChildFile (".pack-old.Blues/Blues0.KVSnapshot").create());
 
     {
         Vessimov2AudioProcessor processor;
@@ -158,6 +164,10 @@ TEST (SaveFiles, StartUpRemovesOnlyTheStaleTemporaryFiles)
         EXPECT_TRUE (f.exists()) << f.getFullPathName();
     for (auto& f : kept)
         f.deleteFile();
+    EXPECT_FALSE (staging.exists());
+    EXPECT_FALSE (captures.getChildFile (".pack-old.Blues").exists());
+    EXPECT_TRUE (captures.getChildFile ("Blues/Blues0.KVSnapshot").existsAsFile());
+    captures.getChildFile ("Blues").deleteRecursively();
 }
 
 TEST (SaveFiles, StaleTemporaryFilesOfJuceSavesAreRemoved)

@@ -113,6 +113,11 @@ int main (int argc, char** argv)
     members.add ({ "Room B.kvcab", image });
     write (root.getChildFile ("fuzz_cab_pack_new"), "pack", CabFiles::writeCabPackNew ("info", members));
 
+    // A capture pack of two members replacing the scratch folder's "Blues", one of one member.
+    write (root.getChildFile ("fuzz_capture_pack"), "two-members",
+           ByteWriter().string ("Blues").int64 (2).int64 (14).bytes ("KVSnapshotv2ab", 14).int64 (0).block());
+    write (root.getChildFile ("fuzz_capture_pack"), "one-member", ByteWriter().string ("Jazz").int64 (1).int64 (1).bytes ("j", 1).block());
+
     const auto audio = root.getChildFile ("fuzz_audio_decode");
     write (audio, "wav", tinyResponse (juce::WavAudioFormat()));
     write (audio, "wav24", tinyResponse (juce::WavAudioFormat(), 24));

@@ -96,17 +96,23 @@ TEST (CapturePack, CountsAndSizesAreBoundedByTheData)
              c.folder);
     const auto big = c.folder.getChildFile ("Big");
     const auto maxCount = std::numeric_limits<juce::int64>::max();
-    // Each case runs on a fresh copy of the eight members above; expected: Big0.. contents, "" for no file.
-    struct Row { const char* what; std::function<void (Pack&)> build; std::vector<juce::String> expected; };
+    // Each case runs on a fresh copy of the eight members above; expected: Big0.. contents, "" for
+    // no file. A pack cut short (its count or a size reaching past the data) changes nothing.
+    const std::vector<juce::String> unchanged { "a", "b", "c", "d", "e", "f", "g", "h" };
+    struct Row { const char* what; std::function<void (Pack&)> build; bool installs; std::vector<juce::String> expected; };
     const std::vector<Row> rows {
-        { "huge count, one member: the rest are empty and delete", [&] (Pack& p) { p.count (maxCount).member ("x"); }, { "x" } },
-        { "count past the data deletes only indices below the count", [&] (Pack& p) { p.count (3).member ("x"); }, { "x", "", "", "d", "e", "f", "g", "h" } },
-        { "negative count installs nothing", [&] (Pack& p) { p.count (-5).member ("x"); }, { "a", "b", "c", "d", "e", "f", "g", "h" } },
-        { "size past the data takes what is there", [&] (Pack& p) { p.count (1).member (1LL << 62, "xyz"); }, { "xyz", "b", "c", "d", "e", "f", "g", "h" } },
-        { "negative size takes the rest", [&] (Pack& p) { p.count (2).member (-1, "rest"); }, { "rest", "", "c", "d", "e", "f", "g", "h" } },
-        { "short count reads as 0", [&] (Pack& p) { p.raw ("\x01\x02\x03", 3); }, { "a", "b", "c", "d", "e", "f", "g", "h" } },
-        { "short size reads as 0 and deletes", [&] (Pack& p) { p.count (1).raw ("\x05", 1); }, { "", "b", "c", "d", "e", "f", "g", "h" } },
-        { "bytes after the last member are ignored", [&] (Pack& p) { p.count (1).member ("x").member ("y"); }, { "x", "b", "c", "d", "e", "f", "g", "h" } },
+        { "huge count, one member: cut short", [&] (Pack& p) { p.count (maxCount).member ("x"); }, false, unchanged },
+        { "count past the data: cut short", [&] (Pack& p) { p.count (3).member ("x"); }, false, unchanged },
+        { "cut off in its third of five members", [&] (Pack& p) { p.count (5).member ("x").member ("y").member (100, "zz"); }, false, unchanged },
+        { "cut off in its third and last member", [&] (Pack& p) { p.count (3).member ("x").member ("y").member (100, "zz"); }, false, unchanged },
+        { "negative count installs nothing", [&] (Pack& p) { p.count (-5).member ("x"); }, true, unchanged },
+        { "size past the data: cut short", [&] (Pack& p) { p.count (1).member (1LL << 62, "xyz"); }, false, unchanged },
+        { "negative size takes the rest", [&] (Pack& p) { p.count (1).member (-1, "rest"); }, true, { "rest", "b", "c", "d", "e", "f", "g", "h" } },
+        { "negative size, then a member without data: cut short", [&] (Pack& p) { p.count (2).member (-1, "rest..."); }, false, unchanged },
+        { "short count: cut short", [&] (Pack& p) { p.raw ("\x01\x02\x03", 3); }, false, unchanged },
+        { "short size: cut short", [&] (Pack& p) { p.count (1).raw ("\x05", 1); }, false, unchanged },
+        { "empty members delete their files", [&] (Pack& p) { p.count (3).member ("").member ("y").member (""); }, true, { "", "y", "", "d", "e", "f", "g", "h" } },
+        { "bytes after the last member are ignored", [&] (Pack& p) { p.count (1).member ("x").member ("y"); }, true, { "x", "b", "c", "d", "e", "f", "g", "h" } },
     };
     const auto original = tree (c.folder);
     for (const auto& row : rows)
@@ -122,7 +128,8 @@ TEST (CapturePack, CountsAndSizesAreBoundedByTheData)
         Pack p ("Big");
         row.build (p);
         const auto r = install (p, c.folder);
-        EXPECT_TRUE (r.installed) << r.error;
+        EXPECT_EQ (r.installed, row.installs) << r.error;
+        EXPECT_EQ (r.error.isEmpty(), row.installs);
         for (int i = 0; i < 8; ++i)
         {
             const auto f = big.getChildFile ("Big" + juce::String (i) + ".KVSnapshot");
@@ -139,10 +146,15 @@ TEST (CapturePack, HostileNamesNeverLeaveTheCaptureFolder)
     c.folder.createDirectory();
     c.root.getChildFile ("outside.KVSnapshot").replaceWithText ("keep");
     const auto before = tree (c.root);
-    for (auto* name : { "..", ".", "../Escape", "a/b", "a\\b", "/tmp/abs", "x\x01y" })
+    // Malformed UTF-8 ("F0 AE AE" ends in the middle of a sequence, "BB" is a stray continuation
+    // byte), hidden names, JUCE's home folder.
+    for (std::string name : { "..", ".", "../Escape", "a/b", "a\\b", "/tmp/abs", "x\x01y", "Blues\xf0\xae\xae", "\x51\xbb",
+                              "\xc0\xaf", ".hidden", ".pack-ready.x", "~", "~root" })
     {
-        SCOPED_TRACE (name);
-        const auto r = install (Pack (name).count (1).member ("evil"), c.folder);
+        SCOPED_TRACE (testing::PrintToString (name));
+        Pack pack ("", false);
+        pack.raw (name.data(), name.size()).raw ("", 1);
+        const auto r = install (pack.count (1).member ("evil"), c.folder);
         EXPECT_FALSE (r.installed);
         EXPECT_TRUE (r.error.isNotEmpty());
         EXPECT_EQ (tree (c.root), before);
@@ -150,9 +162,9 @@ TEST (CapturePack, HostileNamesNeverLeaveTheCaptureFolder)
     }
     // A name of a thousand bytes without its zero byte is refused without reading on.
     EXPECT_FALSE (install (Pack (juce::String::repeatedString ("n", 1000), false), c.folder).installed);
-    // A name ending with the data: folder made, no members.
-    EXPECT_TRUE (install (Pack ("Cut", false), c.folder).installed);
-    EXPECT_TRUE (c.folder.getChildFile ("Cut").isDirectory());
+    // A name ending with the data: cut short, no folder made.
+    EXPECT_FALSE (install (Pack ("Cut", false), c.folder).installed);
+    EXPECT_EQ (tree (c.root), before);
     // A pack folder that is a link to elsewhere is not written through.
     const auto elsewhere = c.root.getChildFile ("elsewhere");
     elsewhere.createDirectory();
@@ -206,7 +218,12 @@ TEST (CapturePackEditor, DropsChooserFilesAndBasePack)
         holder->genMenu();
         EXPECT_EQ (holder->settingsMenu.getNumItems(), 3) << "three items between separators";
 
-        // The base pack installed at construction.
+        // The base pack installed at construction, off the message thread.
+        EXPECT_TRUE (holder->installs.isBusy());
+        EXPECT_TRUE (holder->installBar.isVisible());
+        const auto installing = snapshotHolder->createComponentSnapshot (snapshotHolder->getLocalBounds(), true, 1.0f);
+        ASSERT_TRUE (testkit::pumpUntil ([holder] { return ! holder->installs.isBusy(); }, 20000));
+        EXPECT_FALSE (holder->installBar.isVisible());
         EXPECT_TRUE (holder->lastInstall.installed);
         for (int i = 0; i < 20; ++i)
             EXPECT_TRUE (folder.getChildFile ("Base Pack/Base Pack" + juce::String (i) + ".KVSnapshot").loadFileAsString().startsWith ("KVSnapshotv2")) << i;
@@ -219,6 +236,9 @@ TEST (CapturePackEditor, DropsChooserFilesAndBasePack)
             EXPECT_EQ (holder->isInterestedInFileDrag (juce::StringArray (path)), wanted) << path;
         EXPECT_FALSE (holder->isInterestedInFileDrag ({ "/x/a.wav", "/x/b.SnapshotPack" }));
 
+        // A pack being staged by another running process (process 1 always runs) is not listed.
+        const auto staged = folder.getChildFile (".pack-install.1.00000000/Blues0.KVSnapshot");
+        ASSERT_TRUE (staged.create());
         // Two packs dropped: the first installs.
         const auto dir = testkit::freshFolder ("packfiles");
         auto write = [&] (const juce::String& file, const Pack& p) {
@@ -232,14 +252,17 @@ TEST (CapturePackEditor, DropsChooserFilesAndBasePack)
         const auto overlay = holder->createComponentSnapshot (holder->getLocalBounds(), true, 1.0f);
         holder->filesDropped ({ first, second }, 10, 10);
         EXPECT_FALSE (holder->dragOver);
+        ASSERT_TRUE (testkit::pumpUntil ([holder] { return ! holder->installs.isBusy(); }, 20000));
         EXPECT_EQ (folder.getChildFile ("Blues/Blues0.KVSnapshot").loadFileAsString(), "b0");
         EXPECT_FALSE (folder.getChildFile ("Jazz").exists());
         // The rescan shows the new capture.
         ASSERT_TRUE (testkit::pumpUntil ([holder] { return ! holder->browser.isScanning() && holder->browser.getNumRows() == 21; }, 10000));
+        staged.getParentDirectory().deleteRecursively();
 
         // A file that cannot be opened changes nothing.
         holder->lastInstall = {};
         holder->extract (dir.getChildFile ("missing.SnapshotPack"));
+        ASSERT_TRUE (testkit::pumpUntil ([holder] { return ! holder->installs.isBusy(); }, 20000));
         EXPECT_TRUE (holder->lastInstall.packName.isEmpty());
 
         const auto shots = testkit::programFile().getParentDirectory().getChildFile ("screenshots");
@@ -249,6 +272,11 @@ TEST (CapturePackEditor, DropsChooserFilesAndBasePack)
         out.truncate();
         ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (overlay, out));
         EXPECT_EQ (overlay.getPixelAt (5, 5).getBrightness() < 0.2f, true);
+
+        juce::FileOutputStream installingShot (shots.getChildFile ("mirabold-installing-pack.png"));
+        installingShot.setPosition (0);
+        installingShot.truncate();
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (installing, installingShot));
 
         const auto editorShot = snapshotHolder->createComponentSnapshot (snapshotHolder->getLocalBounds(), true, 1.0f);
         juce::FileOutputStream shot (shots.getChildFile ("mirabold-editor-packs.png"));
