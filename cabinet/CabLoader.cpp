@@ -111,6 +111,7 @@ void Cab3DInternalProcessor::prepare (const juce::dsp::ProcessSpec& spec)
     prepared = true;
     outputGain.reset (spec.sampleRate, 0.2);
     outputGain.setCurrentAndTargetValue (outputTarget.load());
+    outputGainReached = outputGain.getCurrentValue();
     tail.prepare (spec);
     dualMono.prepare (spec.sampleRate);
 
@@ -170,6 +171,7 @@ void Cab3DInternalProcessor::process (const juce::dsp::ProcessContextReplacing<f
     {
         block.multiplyBy (g);
     }
+    outputGainReached.store (outputGain.getCurrentValue(), std::memory_order_relaxed);
 }
 
 void Cab3DInternalProcessor::changeCab (const juce::File& cabinet)
@@ -190,6 +192,20 @@ bool Cab3DInternalProcessor::waitForLoads (int timeoutMs) const
         juce::Thread::sleep (2);
     }
     return true;
+}
+
+PendingWork Cab3DInternalProcessor::getPendingWork()
+{
+    PendingWork work;
+    // A rebuild clears its flag after handing its response to the convolver: read before it.
+    work.offAudioThread = loadsInFlight.load() > 0 || model.pending.load();
+    if (tail.isOn())
+    {
+        work |= model.convolver.getPendingWork();
+        if ((model.changed.load() && model.irAvailable.load()) || outputGainReached.load() != outputTarget.load())
+            work.awaitingBlocks = true;
+    }
+    return work;
 }
 
 juce::String Cab3DInternalProcessor::getHeaderText() const

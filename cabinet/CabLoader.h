@@ -1,6 +1,7 @@
 #pragma once
 // The "Cab Loader" gear, default of both cab slots: the 3-D cabinet model over a cabinet file,
 // then the impact shaper, level, filters, pan, polarity and the output fade-in.
+#include "core/base/PatientThreadPool.h"
 #include "cabinet/Cab3D.h"
 #include "cabinet/CabinetTail.h"
 #include "core/base/GearProcessor.h"
@@ -24,6 +25,9 @@ public:
     void changeCab (const juce::File& cabinet);
     // Waits for queued cabinet loads (not on the audio thread); false on timeout.
     bool waitForLoads (int timeoutMs) const;
+    // Message thread: loads and rebuilds running, and, while the chain runs, a rebuild the audio
+    // thread has yet to post, the convolver's hand-over and the output's fade-in.
+    PendingWork getPendingWork();
     juce::String getHeaderText() const;
 
     juce::String cabPath;
@@ -34,6 +38,7 @@ public:
     KorvaneGUI::ParameterManager parameters;
     std::atomic<bool> cabLoaded { false }, prepared { false }, loadStarted { false };
     std::atomic<float> outputTarget { 0.0f }; // gain 0 until a cabinet is applied, then 1
+    std::atomic<float> outputGainReached { 0.0f }; // the output gain at the end of the last block
 
 private:
     class LoadJob;
@@ -52,7 +57,7 @@ private:
     ModellingDSP::KorvaneDSP::DualMonoRunner dualMono;
     juce::SmoothedValue<float> outputGain { 0.0f };
 
-    juce::ThreadPool loadPool { 1 }; // last: stopped first, before what its jobs use
+    PatientThreadPool loadPool { 1 }; // last: stopped first, before what its jobs use
 };
 } // namespace Cab3DDSP
 
@@ -73,6 +78,7 @@ public:
     juce::String getModulePresetName() override { return getName(); }
     void saveFileState() override;
     void loadFileState() override;
+    PendingWork getPendingWork() override { return internal.getPendingWork(); }
     // Message thread: the panel, made at the first request and kept until the slot deletes it.
     juce::Component* getCustomEditor() override;
     void customEditorDeleted() override;

@@ -96,7 +96,19 @@ void IRConvolver::loadIntoEngine (juce::AudioBuffer<float>&& response, double ra
     }
     // Runs the command just posted and builds the engine here, before the audio thread sees it.
     engine.prepare (spec);
+    settleCrossOver();
     loaded = true;
+}
+
+void IRConvolver::settleCrossOver()
+{
+    // A prepared engine plays the newest response at once, without a cross-fade.
+    takenOver = handOvers;
+    crossFadeLeft = 0;
+    built = handOvers;
+    crossedOver = handOvers;
+    // The engine's own fade between two responses: 50 ms, whole samples rounded down.
+    crossFadeLength = (int) std::floor (0.05 * spec.sampleRate);
 }
 
 void IRConvolver::prepare (const juce::dsp::ProcessSpec& newSpec)
@@ -123,11 +135,13 @@ void IRConvolver::prepare (const juce::dsp::ProcessSpec& newSpec)
         {
             // The stored response could not be resampled: keep the engine's, prepared anew.
             engine.prepare (spec);
+            settleCrossOver();
             loaded = true;
         }
         return;
     }
     engine.prepare (spec);
+    settleCrossOver();
 }
 
 void IRConvolver::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
@@ -157,8 +171,18 @@ void IRConvolver::process (const juce::dsp::ProcessContextReplacing<float>& cont
                                         juce::dsp::Convolution::Trim::no,
                                         normalise ? juce::dsp::Convolution::Normalise::yes : juce::dsp::Convolution::Normalise::no);
             hasPending = false;
+            handedOver.store (++handOvers, std::memory_order_release);
         }
         handOverLock.exit();
+    }
+
+    // The engine takes a built response over at the first block without a cross-fade running.
+    if (const int newest = built.load (std::memory_order_acquire); newest != takenOver && crossFadeLeft <= 0)
+    {
+        takenOver = newest;
+        crossFadeLeft = crossFadeLength;
+        if (crossFadeLeft <= 0)
+            crossedOver.store (takenOver, std::memory_order_release);
     }
 
     // A non-finite input sample would stay in the engine's history.
@@ -174,6 +198,13 @@ void IRConvolver::process (const juce::dsp::ProcessContextReplacing<float>& cont
     juce::dsp::ProcessContextReplacing<float> inPlace (block);
     inPlace.isBypassed = context.isBypassed;
     engine.process (inPlace);
+
+    if (crossFadeLeft > 0)
+    {
+        crossFadeLeft -= (int) block.getNumSamples();
+        if (crossFadeLeft <= 0)
+            crossedOver.store (takenOver, std::memory_order_release);
+    }
 
     float gain = doubleOutput ? 2.0f : 1.0f;
     if (normalise)
@@ -195,4 +226,22 @@ int IRConvolver::getPendingLength() const
 {
     const juce::SpinLock::ScopedLockType handOver (handOverLock);
     return hasPending ? pendingResponse.getNumSamples() : -1;
+}
+
+PendingWork IRConvolver::getPendingWork()
+{
+    PendingWork work;
+    if (getPendingLength() >= 0)
+    {
+        work.awaitingBlocks = true;
+        return work;
+    }
+    const int posted = handedOver.load (std::memory_order_acquire);
+    if (built.load() != posted)
+    {
+        loader->runPostedCommands();
+        built.store (posted, std::memory_order_release);
+    }
+    work.awaitingBlocks = crossedOver.load (std::memory_order_acquire) != posted;
+    return work;
 }

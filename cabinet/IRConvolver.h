@@ -1,5 +1,6 @@
 #pragma once
 // The impulse-response convolver of every cabinet and capture stage.
+#include "core/base/PendingWork.h"
 #include "dsp/SharedConvolution.h"
 #include <juce_dsp/juce_dsp.h>
 #include <atomic>
@@ -47,12 +48,17 @@ public:
     int getPendingLength() const;
     // The length of the response the engine holds (not on the audio thread).
     int getEngineResponseLength() const { return engine.getCurrentIRSize(); }
+    // Not on the audio thread: a response waits for the hand-over, for the engine's build on the
+    // shared loader (run to its end by this call) or for the engine's cross-over to it.
+    PendingWork getPendingWork();
 
     bool doubleOutput = false;
     bool normalise = true;
 
 private:
     void loadIntoEngine (juce::AudioBuffer<float>&& response, double rate);
+    // After the engine was prepared: nothing to cross over to.
+    void settleCrossOver();
 
     const float maxLengthMs;
     float hostRate = 44100.0f;
@@ -72,6 +78,14 @@ private:
     std::atomic<float> responseRate { 0.0f };
     std::atomic<bool> loaded { false };
     juce::dsp::ProcessSpec spec { 44100.0, 512, 1 };
+
+    // Cross-over tracking, counted in hand-overs. The audio thread counts the responses it hands
+    // to the engine; a check that found them posted runs the loader and notes them built; from
+    // the next block on the engine takes the newest built one and cross-fades to it over its
+    // fixed fade, after which the audio thread notes it crossed over.
+    std::atomic<int> handedOver { 0 }, built { 0 }, crossedOver { 0 };
+    int handOvers = 0, takenOver = 0, crossFadeLeft = 0; // audio thread (and prepare)
+    int crossFadeLength = 0;                              // the engine's fade, set by prepare
 
     JUCE_DECLARE_NON_COPYABLE (IRConvolver)
 };

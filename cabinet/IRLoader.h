@@ -21,6 +21,8 @@ public:
     // Message thread: makes the audio file the response (the three load steps); false, with
     // the current response kept, when the bytes are no audio within the bounds.
     bool loadFileData (const juce::String& name, const juce::MemoryBlock& data);
+    // Message thread: the convolver's hand-over, while the chain runs.
+    PendingWork getPendingWork() { return tail.isOn() ? convolver.getPendingWork() : PendingWork {}; }
 
     IRConvolver convolver { 200.0f };
     juce::String fileName { "Default" };
@@ -43,6 +45,7 @@ public:
     void setAutomationValue (int slot, float value) override { processor.parameters.setAutomationValue (slot, value); }
     void saveFileState() override;
     void loadFileState() override;
+    PendingWork getPendingWork() override { return processor.getPendingWork(); }
     // The panel (IRLoaderComponent).
     juce::Component* getCustomEditor() override;
     void customEditorDeleted() override;

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/base/PatientThreadPool.h"
 #include <juce_graphics/juce_graphics.h>
 #include <atomic>
 
@@ -63,5 +64,5 @@ private:
 
     const juce::File file;
     const juce::int64 cacheKeyBase;
-    juce::ThreadPool pool { 1 };
+    PatientThreadPool pool { 1 };
 };

@@ -64,8 +64,9 @@ Vessimov2AudioProcessor::~Vessimov2AudioProcessor()
     running = false;
     midiManager.onSceneLoad = nullptr;
     presetManager.onPresetSaved = nullptr;
-    // The scan job writes the lists below: it must have ended before they go.
-    pool.removeAllJobs (true, 10000);
+    // The scan job writes the lists below: it must have ended before they go (it stops soon
+    // once running is false).
+    pool.removeAllJobs (true, -1);
     saveSettings();
     for (auto& id : parameters.parameterIds)
         parameters.valueTreeState.removeParameterListener (id, this);
@@ -166,6 +167,26 @@ Vessimov2::Vessimo* Vessimov2AudioProcessor::getSlot (const juce::String& slotNa
         if (slotName == "cab" + juce::String (i))
             return cabSlots[i];
     return nullptr;
+}
+
+PendingWork Vessimov2AudioProcessor::getPendingWork()
+{
+    PendingWork work;
+    auto add = [&work] (const Vessimov2::Vessimo& slot, bool sectionOn)
+    {
+        auto slotWork = slot.getPendingWork();
+        if (! sectionOn)
+            slotWork.awaitingBlocks = false;
+        work |= slotWork;
+    };
+    for (auto* slot : preSlots)
+        add (*slot, preOn.load());
+    add (ampSlot, ampOn.load());
+    for (auto* slot : cabSlots)
+        add (*slot, cabOn.load());
+    for (auto* slot : postSlots)
+        add (*slot, postOn.load());
+    return work;
 }
 
 const juce::StringArray& Vessimov2AudioProcessor::slotNames()

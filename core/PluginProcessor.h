@@ -1,4 +1,5 @@
 #pragma once
+#include "core/base/PatientThreadPool.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 #include "core/Vessimo.h"
@@ -59,11 +60,20 @@ public:
     void parameterChanged (const juce::String& parameterId, float newValue) override;
     void onAmpInfo (juce::NamedValueSet info);
 
+    // Message thread: the loads, rebuilds, swaps and hand-overs that change what the rig plays and
+    // have not finished (gear swaps, cabinet and impulse-response loads and rebuilds, the
+    // convolution engines' builds and cross-overs, neural and capture model loads and swaps).
+    // Work waits on other threads or the message loop (serve messages and ask again), or on
+    // the audio thread (process blocks). Slots of a section switched off count only with work
+    // off the audio thread: their blocks do not run. The list scans are not counted.
+    PendingWork getPendingWork();
+    bool hasPendingWork() { return getPendingWork().any(); }
+
     // Slots in chain order, for the state, the editor and tests.
     Vessimov2::Vessimo* getSlot (const juce::String& slotName);
     static const juce::StringArray& slotNames(); // "pedal0".."pedal4", "amp", "fx0".."fx4", "cab0", "cab1"
 
-    juce::ThreadPool pool { 1 };
+    PatientThreadPool pool { 1 };
     Vessimov2::Vessimo ampSlot { &pool, false };
     juce::OwnedArray<Vessimov2::Vessimo> preSlots = makeSlots (pool, 5, true);
     juce::OwnedArray<Vessimov2::Vessimo> postSlots = makeSlots (pool, 5, true);

@@ -72,6 +72,18 @@ void Vessimo::process (juce::dsp::ProcessContextReplacing<float>& context)
         rebuildPending.store (true);
 }
 
+PendingWork Vessimo::getPendingWork() const
+{
+    PendingWork work;
+    if (auto* gear = newestGear.load())
+        work = gear->getPendingWork();
+    if (clearingPanel.load())
+        work.offAudioThread = true; // the swap waits for the message thread's clear
+    else if (isSwapPending())
+        work.awaitingBlocks = true;
+    return work;
+}
+
 void Vessimo::prepare (const juce::dsp::ProcessSpec& spec)
 {
     gears[0].load()->prepare (spec);

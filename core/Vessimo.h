@@ -45,6 +45,9 @@ public:
     GearProcessor* getPlayingGear() const { return gears[0].load(); }
     bool isFilled() const { return filled; }
     bool isSwapPending() const { return swapState.load() == swapRequested; }
+    // Message thread: a swap the next block makes, a panel clear it waits for, and what the
+    // newest gear has not finished.
+    PendingWork getPendingWork() const;
     int getReplacedGearCount() const { return replacedGears.size(); }
 
     void paint (juce::Graphics& g) override;

@@ -14,8 +14,21 @@ public:
 
     SharedConvolutionLoader() : queue (queueEntries) {}
 
+    // Any thread but the audio thread: runs every command posted so far here and now (or waits
+    // for the loader thread to finish the one it runs). On return each engine built from a
+    // response posted before the call is ready for its owner's next block.
+    void runPostedCommands()
+    {
+        const juce::ScopedLock scope (flushLock);
+        flusher.prepare ({ 44100.0, 1, 1 }); // preparing an engine first runs the queue's commands
+    }
+
     juce::dsp::ConvolutionMessageQueue queue;
     juce::SpinLock postLock;
+
+private:
+    juce::CriticalSection flushLock;
+    juce::dsp::Convolution flusher { queue }; // never processes: it only drains the queue
 };
 
 // Keeps the shared loader (and its thread) alive while any engine uses it: an owner declares

@@ -263,3 +263,11 @@ void SnapshotProcessor::parameterChanged (const juce::String& parameterId, float
     if (parameterId == "power")
         power.store (value >= 0.5f);
 }
+
+PendingWork SnapshotProcessor::getPendingWork()
+{
+    PendingWork work;
+    work.offAudioThread = core->holder.hasWaitingLoad() || core->hasHeadReportDue();
+    work.awaitingBlocks = core->holder.isInTransition();
+    return work;
+}

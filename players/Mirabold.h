@@ -25,6 +25,8 @@ public:
     void reportDeactivated() noexcept;
     // Message thread: hands a due "isHead" report to the callback now.
     void deliverHeadReport();
+    // Message thread: a report waits for the timer's delivery.
+    bool hasHeadReportDue() const { return headCallback != nullptr && headPending.load() >= 0; }
 
     void getStateInformation (juce::MemoryBlock& data);
     void setStateInformation (const void* data, int size);
@@ -93,6 +95,7 @@ public:
     void saveFileState() override;
     void loadFileState() override;
     void parameterChanged (const juce::String& parameterId, float value) override;
+    PendingWork getPendingWork() override;
 
     bool isPowered() const noexcept { return power.load(); }
 

@@ -135,6 +135,15 @@ void NAMPlayerInternalProcessor::parameterChanged (const juce::String& parameter
         tone.treble.store (value / 5.0f);
 }
 
+PendingWork NAMPlayerInternalProcessor::getPendingWork() const
+{
+    PendingWork work;
+    const bool collecting = retired.load() != nullptr;
+    work.offAudioThread = collecting;
+    work.awaitingBlocks = ! collecting && pending.load() != nullptr;
+    return work;
+}
+
 void NAMPlayerInternalProcessor::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
     const auto n = context.getOutputBlock().getNumSamples();

@@ -72,6 +72,8 @@ public:
 
     // Read by tests and the view.
     bool hasRetiredPair() const { return retired.load() != nullptr; }
+    // Message thread: a staged pair waits for the audio thread, a replaced one for the timer.
+    PendingWork getPendingWork() const;
     std::atomic<bool> active { false };
     std::atomic<float> modelRateInUse { unknownRateFallback };
     std::atomic<int> rightModelBlocks { 0 };
@@ -123,6 +125,7 @@ public:
     void customEditorDeleted() override;
     void saveFileState() override;
     void loadFileState() override;
+    PendingWork getPendingWork() override { return player.getPendingWork(); }
 
     // Makes the view for a player (set by the view's code; without it the gear has no view).
     static std::function<juce::Component* (NAMPlayer::NAMPlayerInternalProcessor&)>& viewMaker();

@@ -2,6 +2,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 #include "core/base/ParameterManager.h"
+#include "core/base/PendingWork.h"
 #include "core/base/SettingsPanelGroup.h"
 #include <atomic>
 #include <functional>
@@ -96,6 +97,9 @@ public:
     virtual juce::String getModulePresetName() { return getDisplayName(); }
     virtual void saveFileState() {}
     virtual void loadFileState() {}
+    // Message thread: loads, rebuilds and hand-overs the gear has not finished. Never called on
+    // the audio thread; reads what the audio thread publishes anyway.
+    virtual PendingWork getPendingWork() { return {}; }
 
     // Set to 1 by the gear when its panel must be rebuilt; read and cleared by the slot.
     std::atomic<int> panelRebuildRequest { 0 };

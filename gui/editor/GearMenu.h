@@ -1,4 +1,5 @@
 #pragma once
+#include "core/base/PatientThreadPool.h"
 #include "core/IconCache.h"
 #include "gui/editor/GearCatalogue.h"
 #include "gui/toolkit/Buttons.h"
@@ -129,7 +130,7 @@ public:
     double progress = 2.0;
     juce::ProgressBar progressBar { progress };
     std::atomic<bool> cabMode { false };
-    juce::ThreadPool pool { 1 };
+    PatientThreadPool pool { 1 };
     juce::Path panelPath;
     juce::Image searchIcon;
     juce::Image background;

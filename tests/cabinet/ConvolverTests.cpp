@@ -344,3 +344,44 @@ TEST (SharedConvolutionLoader, CharacterConvolutionSoundsAsWithItsOwnLoader)
         ASSERT_EQ (largestDifference (theirs, ours), 0.0f) << "block " << b;
     }
 }
+
+// A hand-over is pending until the engine has built the new response and cross-faded to it:
+// the blocks right after that play the new response alone.
+TEST (IRConvolver, PendingWorkLastsUntilTheEngineHasCrossedOver)
+{
+    const auto spec = specAt (48000.0, 128, 2);
+    IRConvolver convolver (-1.0f);
+    convolver.normalise = false;
+    convolver.prepare (spec);
+    convolver.loadResponse (cabtest::response (1, 300), 48000.0);
+    EXPECT_FALSE (convolver.getPendingWork().any()) << "the first load goes straight into the engine";
+
+    auto second = cabtest::response (1, 900);
+    Reference reference (second, 48000.0, false, spec);
+    convolver.loadResponse (second, 48000.0);
+    auto work = convolver.getPendingWork();
+    EXPECT_TRUE (work.awaitingBlocks);
+    EXPECT_FALSE (work.offAudioThread);
+
+    int blocks = 0;
+    juce::uint32 seed = 1;
+    for (; convolver.getPendingWork().awaitingBlocks && blocks < 1000; ++blocks)
+    {
+        auto buffer = noiseBlock (2, 128, seed++);
+        auto copy = buffer;
+        run (convolver, buffer);
+        reference.run (copy);
+    }
+    // One block hands over, the next takes over, the fade lasts 50 ms (2400 samples).
+    EXPECT_EQ (blocks, 1 + (2400 + 127) / 128);
+    EXPECT_EQ (convolver.getEngineResponseLength(), 900);
+    for (int i = 0; i < 4; ++i)
+    {
+        auto buffer = noiseBlock (2, 128, seed++);
+        auto copy = buffer;
+        run (convolver, buffer);
+        reference.run (copy);
+        EXPECT_LT (largestDifference (copy, buffer), 1.0e-4f) << "block " << i;
+    }
+    EXPECT_FALSE (convolver.getPendingWork().any());
+}

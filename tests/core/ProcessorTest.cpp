@@ -2,6 +2,7 @@
 #include "core/PluginProcessor.h"
 #include "core/base/DataFolders.h"
 #include "tests/core/TestGear.h"
+#include "tests/testkit/PendingWork.h"
 #include "tests/testkit/TestKit.h"
 
 namespace
@@ -366,4 +367,47 @@ TEST (Processor, DestructionStopsTheCabinetScan)
     EXPECT_EQ (complete.cabList.size(), 300);
     EXPECT_EQ (complete.cabList[0].packName, "none");
     folder.deleteRecursively();
+}
+
+// The pending-work query covers the default rig's cab slots from their swap to the end of their
+// cabinets' rebuild, hand-over and fade-in: once settled, an impulse comes out convolved by the
+// cabinet from the first sample on, and nothing is pending afterwards.
+TEST (Processor, PendingWorkLastsUntilTheCabSlotsPlayTheirCabinets)
+{
+    Vessimov2AudioProcessor processor;
+    processor.setPlayConfigDetails (2, 2, 48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+    auto work = processor.getPendingWork();
+    EXPECT_TRUE (work.awaitingBlocks) << "the default gear's swaps wait for the first block";
+    EXPECT_TRUE (processor.hasPendingWork());
+
+    ASSERT_TRUE (testkit::settle (processor));
+    EXPECT_FALSE (processor.hasPendingWork());
+    for (auto* slot : processor.cabSlots)
+    {
+        ASSERT_NE (slot->getPlayingGear(), nullptr);
+        EXPECT_EQ (slot->getPlayingGear()->getName(), "Cab Loader");
+    }
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    buffer.setSample (0, 0, 0.5f);
+    buffer.setSample (1, 0, 0.5f);
+    processor.processBlock (buffer, midi);
+    EXPECT_GT (buffer.getMagnitude (0, 0, 256), 1.0e-3f);
+    // The cabinet's response runs on past the first block.
+    buffer.clear();
+    processor.processBlock (buffer, midi);
+    EXPECT_GT (buffer.getMagnitude (0, 0, 256), 1.0e-5f);
+    EXPECT_FALSE (processor.hasPendingWork());
+
+    // A cab section switched off leaves its slots' block work out; work on other threads counts.
+    auto* cab = processor.parameters.valueTreeState.getParameter ("cab");
+    cab->setValueNotifyingHost (0.0f);
+    processor.cabSlots[0]->setGear ("CabLoader", nullptr, false);
+    EXPECT_FALSE (processor.getPendingWork().awaitingBlocks);
+    cab->setValueNotifyingHost (1.0f);
+    EXPECT_TRUE (processor.getPendingWork().awaitingBlocks);
+    ASSERT_TRUE (testkit::settle (processor));
 }

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+#include "core/PluginProcessor.h"
 #include "tests/testkit/TestKit.h"
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #ifdef RIG_RENDER_BINARY
@@ -66,10 +71,90 @@ juce::File writeSine (const juce::File& file, double rate, int channels, int len
     return file;
 }
 
+// A RIFF WAVE file of the given chunks; fmtSize replaces the fmt chunk's stated size when set.
+juce::File writeRiff (const juce::File& file, int bits, bool withData, juce::uint32 fmtSize = 16)
+{
+    juce::MemoryOutputStream body;
+    body.write ("WAVE", 4);
+    body.write ("fmt ", 4);
+    body.writeInt ((int) fmtSize);
+    body.writeShort (1); // PCM
+    body.writeShort (1);
+    body.writeInt (48000);
+    body.writeInt (48000 * ((bits + 7) / 8));
+    body.writeShort ((short) ((bits + 7) / 8));
+    body.writeShort ((short) bits);
+    if (withData)
+    {
+        body.write ("data", 4);
+        body.writeInt (400);
+        for (int i = 0; i < 400; ++i)
+            body.writeByte ((char) (i * 7));
+    }
+    else
+    {
+        body.write ("LIST", 4);
+        body.writeInt (4);
+        body.write ("INFO", 4);
+    }
+    juce::MemoryOutputStream whole;
+    whole.write ("RIFF", 4);
+    whole.writeInt ((int) body.getDataSize());
+    whole << body.getMemoryBlock();
+    file.replaceWithData (whole.getData(), whole.getDataSize());
+    return file;
+}
+
 std::unique_ptr<juce::AudioFormatReader> open (const juce::File& f)
 {
     juce::WavAudioFormat wav;
     return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (new juce::FileInputStream (f), true));
+}
+
+juce::File writeBuffer (const juce::File& file, const juce::AudioBuffer<float>& buffer, double rate)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate,
+                                                                          (unsigned) buffer.getNumChannels(), 32, {}, 0));
+    writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    return file;
+}
+
+juce::AudioBuffer<float> readAll (const juce::File& file)
+{
+    auto reader = open (file);
+    if (reader == nullptr)
+        return {};
+    juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+    return buffer;
+}
+
+// A plucked-string stand-in for a guitar's DI: decaying harmonics of a few notes and a touch of
+// seeded noise.
+juce::AudioBuffer<float> makeDi (double rate, int length)
+{
+    juce::AudioBuffer<float> di (1, length);
+    juce::Random noise (17);
+    const double notes[] = { 82.41, 110.0, 146.83, 196.0 };
+    for (int i = 0; i < length; ++i)
+    {
+        const int note = (int) (i / (rate * 0.4)) % 4;
+        const double t = std::fmod (i / rate, 0.4);
+        double v = 0.0;
+        for (int h = 1; h <= 6; ++h)
+            v += std::sin (2.0 * juce::MathConstants<double>::pi * notes[note] * h * t) * std::exp (-t * 3.0 * h) / h;
+        di.setSample (0, i, (float) (0.3 * v + 0.002 * (noise.nextFloat() - 0.5f)));
+    }
+    return di;
+}
+
+double energy (const juce::AudioBuffer<float>& b, int channel, int start, int end)
+{
+    double sum = 0.0;
+    for (int i = start; i < std::min (end, b.getNumSamples()); ++i)
+        sum += (double) b.getSample (channel, i) * b.getSample (channel, i);
+    return sum;
 }
 } // namespace
 
@@ -148,6 +233,10 @@ TEST (RenderTool, BadArgumentsGiveOneLineAndFailure)
     std::memcpy (data + 4, &claimed, 4);
     auto overclaiming = folder.getChildFile ("overclaiming.wav");
     overclaiming.replaceWithData (claims.getData(), claims.getSize());
+    // Headers the reader takes without complaint and then reads as silence or nothing.
+    auto twelveBits = writeRiff (folder.getChildFile ("twelve.wav"), 12, true);
+    auto noData = writeRiff (folder.getChildFile ("nodata.wav"), 16, false);
+    auto hugeFormat = writeRiff (folder.getChildFile ("hugefmt.wav"), 16, true, 0xfffffff0u);
 
     const std::vector<juce::StringArray> cases = {
         {},
@@ -165,6 +254,9 @@ TEST (RenderTool, BadArgumentsGiveOneLineAndFailure)
         { "--in", notWav.getFullPathName(), "--out", out },
         { "--in", truncated.getFullPathName(), "--out", out },
         { "--in", overclaiming.getFullPathName(), "--out", out },
+        { "--in", twelveBits.getFullPathName(), "--out", out },
+        { "--in", noData.getFullPathName(), "--out", out },
+        { "--in", hugeFormat.getFullPathName(), "--out", out },
         { "--in", in.getFullPathName(), "--out", out, "--block", "1.5" },
         { "--in", in.getFullPathName(), "--out", out, "--block", "99999999999" },
         { "--in", in.getFullPathName(), "--out", out, "--bits", "20" },
@@ -189,6 +281,184 @@ TEST (RenderTool, BadArgumentsGiveOneLineAndFailure)
     for (auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
         names.add (f.getFileName());
     names.sort (false);
-    EXPECT_EQ (names, juce::StringArray ({ "bad.kvpreset", "in.wav", "notes.wav", "out", "overclaiming.wav", "truncated.wav" }));
+    EXPECT_EQ (names, juce::StringArray ({ "bad.kvpreset", "hugefmt.wav", "in.wav", "nodata.wav", "notes.wav", "out",
+                                           "overclaiming.wav", "truncated.wav", "twelve.wav" }));
+}
+
+TEST (RenderTool, DefaultRigRendersCompletelyAndAlikeFromTheFirstSample)
+{
+    auto folder = testkit::freshFolder ("render-repeat");
+    constexpr double rate = 48000.0;
+    juce::AudioBuffer<float> impulse (1, 24000);
+    impulse.clear();
+    impulse.setSample (0, 0, 0.5f);
+    auto impulseIn = writeBuffer (folder.getChildFile ("impulse.wav"), impulse, rate);
+    auto diIn = writeBuffer (folder.getChildFile ("di.wav"), makeDi (rate, 72000), rate);
+
+    auto out = [&] (const juce::String& name) { return folder.getChildFile (name + ".wav"); };
+    auto args = [&] (const juce::File& in, const juce::String& name, juce::StringArray extra)
+    {
+        juce::StringArray all { "--in", in.getFullPathName(), "--out", out (name).getFullPathName() };
+        all.addArray (extra);
+        return all;
+    };
+    // The default rig twice for each input (run side by side), then each cab slot alone (the
+    // other switched off) and the cab section off.
+    const auto results = renderAll ({ args (impulseIn, "i1", {}), args (diIn, "d1", {}), args (impulseIn, "i2", {}),
+                                      args (diIn, "d2", {}),
+                                      args (impulseIn, "only0", { "cab1:power=0" }),
+                                      args (impulseIn, "only1", { "cab0:power=0" }),
+                                      args (impulseIn, "nocab", { "cab=0" }) });
+    for (auto& r : results)
+        ASSERT_EQ (r.exitCode, 0u) << r.output;
+
+    for (auto* pair : { "i", "d" })
+    {
+        juce::MemoryBlock first, second;
+        ASSERT_TRUE (out (juce::String (pair) + "1").loadFileAsData (first));
+        ASSERT_TRUE (out (juce::String (pair) + "2").loadFileAsData (second));
+        EXPECT_GT (first.getSize(), 1000u);
+        EXPECT_TRUE (first == second) << pair << ": two renders of the same input differ";
+    }
+
+    const auto both = readAll (out ("i1")), only0 = readAll (out ("only0")), only1 = readAll (out ("only1")),
+               noCab = readAll (out ("nocab")), di = readAll (out ("d1"));
+    ASSERT_EQ (both.getNumSamples(), 24000);
+    ASSERT_EQ (di.getNumSamples(), 72000);
+    // Sound from the first block on, for the impulse and the DI.
+    EXPECT_GT (both.getMagnitude (0, 0, 64), 1.0e-3f);
+    EXPECT_GT (di.getMagnitude (0, 0, 512), 1.0e-3f);
+    // Both slots hold the same default cabinet: each alone plays what the pair plays, at full
+    // level, from the first sample (a slot still loading would halve the pair's output).
+    const float peak = both.getMagnitude (0, 0, 24000);
+    for (auto* alone : { &only0, &only1 })
+    {
+        ASSERT_EQ (alone->getNumSamples(), 24000);
+        float largestDifference = 0.0f;
+        for (int i = 0; i < 24000; ++i)
+            largestDifference = std::max (largestDifference, std::abs (alone->getSample (0, i) - both.getSample (0, i)));
+        EXPECT_LT (largestDifference, peak * 1.0e-3f);
+    }
+    // The cabinet's response spreads the impulse over tens of milliseconds: far more of the
+    // energy lies past the first 5 ms than without the cab section.
+    const double total = energy (both, 0, 0, 24000), late = energy (both, 0, 240, 24000);
+    const double noCabTotal = energy (noCab, 0, 0, 24000), noCabLate = energy (noCab, 0, 240, 24000);
+    ASSERT_GT (total, 0.0);
+    ASSERT_GT (noCabTotal, 0.0);
+    std::printf ("late energy share: %.4f with the cab section, %.4f without\n", late / total, noCabLate / noCabTotal);
+    EXPECT_GT (late / total, 2.0 * (noCabLate / noCabTotal));
+}
+
+#ifdef RIG_DELAYED_THREAD_START
+// Environment variables for the programs this test starts, restored afterwards.
+struct ChildEnvironment
+{
+    explicit ChildEnvironment (std::vector<std::pair<const char*, juce::String>> values)
+    {
+        for (auto& [name, value] : values)
+        {
+            const char* was = std::getenv (name);
+            saved.push_back ({ name, was != nullptr ? std::optional<std::string> (was) : std::nullopt });
+            setenv (name, value.toRawUTF8(), 1);
+        }
+    }
+    ~ChildEnvironment()
+    {
+        for (auto& [name, value] : saved)
+        {
+            if (value.has_value())
+                setenv (name, value->c_str(), 1);
+            else
+                unsetenv (name);
+        }
+    }
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+};
+
+// Every thread the tool makes starts 800 ms late (beyond JUCE's 500 ms stop): no teardown may
+// kill one, for every kind of gear.
+TEST (RenderTool, EndsCleanlyWhenThreadsStartLate)
+{
+    auto folder = testkit::freshFolder ("render-late");
+    auto in = writeSine (folder.getChildFile ("in.wav"), 48000.0, 1, 9600);
+    // A state whose cab loaders queue cabinet loads; the gear they load into is then replaced
+    // twice, so that it goes while its load waits for the loader's thread.
+    auto stateFile = folder.getChildFile ("rig.kvpreset");
+    {
+        Vessimov2AudioProcessor processor;
+        processor.prepareToPlay (48000.0, 512);
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        ASSERT_TRUE (stateFile.replaceWithData (state.getData(), state.getSize()));
+    }
+    const std::vector<juce::StringArray> rigs = {
+        { "amp=none", "cab=0", "pedal0=Dunmarrow" },
+        { "--state", stateFile.getFullPathName(), "cab0=IRLoader", "cab0=none" },
+        {},
+        { "amp=Mirabold" },
+        { "amp=NAMPlayer", "cab1=IRLoader" },
+        { "amp=Wembrin", "pedal0=Dunmarrow", "fx0=KVVerb", "fx1=Compressor" },
+    };
+    std::vector<juce::StringArray> cases;
+    for (size_t i = 0; i < rigs.size(); ++i)
+    {
+        juce::StringArray args { "--in", in.getFullPathName(), "--out",
+                                 folder.getChildFile ("out" + juce::String ((int) i) + ".wav").getFullPathName() };
+        args.addArray (rigs[i]);
+        cases.push_back (args);
+    }
+    std::vector<Result> results;
+    {
+        const juce::String asan = std::getenv ("ASAN_OPTIONS") != nullptr ? std::getenv ("ASAN_OPTIONS") : "";
+        ChildEnvironment late ({ { "LD_PRELOAD", RIG_DELAYED_THREAD_START },
+                                 { "RIG_THREAD_START_DELAY_MS", "800" },
+                                 { "ASAN_OPTIONS", asan + (asan.isEmpty() ? "" : ":") + "verify_asan_link_order=0" } });
+        results = renderAll (cases);
+    }
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        const auto rig = rigs[i].joinIntoString (" ");
+        EXPECT_EQ (results[i].exitCode, 0u) << rig << ": " << results[i].output;
+        EXPECT_FALSE (results[i].output.contains ("killing thread")) << rig << ": " << results[i].output;
+        EXPECT_EQ (readAll (folder.getChildFile ("out" + juce::String ((int) i) + ".wav")).getNumSamples(), 9600) << rig;
+    }
+}
+#endif
+
+TEST (RenderTool, HelpPrintsTheUsageAndSucceeds)
+{
+    for (const char* option : { "--help", "-h" })
+    {
+        juce::ChildProcess process;
+        ASSERT_TRUE (process.start (juce::StringArray { RIG_RENDER_BINARY, option }, juce::ChildProcess::wantStdOut));
+        const auto output = process.readAllProcessOutput();
+        ASSERT_TRUE (process.waitForProcessToFinish (60000));
+        EXPECT_EQ (process.getExitCode(), 0u) << option;
+        EXPECT_TRUE (output.contains ("usage: rig_render")) << option << ": " << output;
+    }
+}
+
+TEST (RenderTool, AcceptsValuesOnTheDocumentedBounds)
+{
+    auto folder = testkit::freshFolder ("render-bounds");
+    auto in = writeSine (folder.getChildFile ("in.wav"), 48000.0, 1, 2000);
+    // Bounds that are not exact in float: the parsed decimal must still count as the bound.
+    const std::vector<juce::StringArray> settings = {
+        { "fx0=Compressor", "fx0:attack=0.1" },
+        { "fx0=Compressor", "fx0:release=0.1" },
+        { "fx0=KVVerb", "fx0:dn=0.96" },
+        { "fx0=Evrand", "fx0:b1q=0.1" },
+    };
+    std::vector<juce::StringArray> cases;
+    for (size_t i = 0; i < settings.size(); ++i)
+    {
+        juce::StringArray args { "--in", in.getFullPathName(), "--out",
+                                 folder.getChildFile ("out" + juce::String ((int) i) + ".wav").getFullPathName(), "cab=0" };
+        args.addArray (settings[i]);
+        cases.push_back (args);
+    }
+    const auto results = renderAll (cases);
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ (results[i].exitCode, 0u) << settings[i].joinIntoString (" ") << ": " << results[i].output;
 }
 #endif

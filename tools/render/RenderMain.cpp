@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -19,7 +20,7 @@ struct Failure
     throw Failure { message };
 }
 
-const char* const usage = "usage: rig_render --in in.wav --out out.wav [--state file.kvpreset] [--midi file.mid] "
+const char* const usage = "usage: rig_render [--help] --in in.wav --out out.wav [--state file.kvpreset] [--midi file.mid] "
                           "[--block n] [--bits 16|24|32] [slot=modelId] [paramId=value] [slot:paramId=value]";
 
 // The whole text as a finite decimal number.
@@ -55,11 +56,13 @@ void setParameter (juce::AudioProcessorValueTreeState& state, const juce::String
     double value = 0.0;
     if (! parseNumber (text, value))
         fail ("not a number for " + id + ": " + text);
+    // Compared as the parameter's own float: a bound such as 0.1 is the float nearest to it.
     const auto range = p->getNormalisableRange();
-    if (value < range.start || value > range.end)
+    const auto asFloat = (float) value;
+    if (! std::isfinite (asFloat) || asFloat < range.start || asFloat > range.end)
         fail ("value for " + id + " out of range (" + juce::String (range.start) + " to " + juce::String (range.end)
               + "): " + text);
-    p->setValueNotifyingHost (p->convertTo0to1 ((float) value));
+    p->setValueNotifyingHost (p->convertTo0to1 (asFloat));
 }
 
 // Model ids that name the empty gear on purpose.
@@ -80,6 +83,42 @@ void serveMessages()
     while (! *done)
         if (! messages->runDispatchLoopUntil (0))
             break;
+}
+
+// Serves the message loop until no work of the processor runs off the audio thread (loads,
+// rebuilds, engine builds, timers that collect or deliver). Fails after a generous time.
+void waitForWorkOffAudioThread (Vessimov2AudioProcessor& processor)
+{
+    serveMessages();
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 300000.0;
+    auto* messages = juce::MessageManager::getInstance();
+    while (processor.getPendingWork().offAudioThread)
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            fail ("loads did not finish within 300 s");
+        messages->runDispatchLoopUntil (2);
+    }
+}
+
+// Lets everything the processor has pending finish before the first written block: work off the
+// audio thread while the message loop is served, work for the audio thread (swaps, hand-overs,
+// cross-overs, fade-ins) in silent blocks that are not written. A silent block runs only once no
+// other thread works, so their count, and with it the output, is the same on every run.
+void settle (Vessimov2AudioProcessor& processor, int blockSize)
+{
+    juce::AudioBuffer<float> silence (2, blockSize);
+    juce::MidiBuffer noMidi;
+    const auto limit = (juce::int64) (processor.getSampleRate() * 60.0);
+    for (juce::int64 played = 0;; played += blockSize)
+    {
+        waitForWorkOffAudioThread (processor);
+        if (! processor.getPendingWork().awaitingBlocks)
+            return;
+        if (played > limit)
+            fail ("the rig did not settle within 60 s of silence");
+        silence.clear();
+        processor.processBlock (silence, noMidi);
+    }
 }
 
 // The file stream under the WAV reader, noting reads that come back short: the header then
@@ -116,6 +155,35 @@ struct TemporaryOutput
     ~TemporaryOutput() { file.deleteFile(); }
 };
 
+// The RIFF chunks up to the data chunk lie inside the file and a data chunk is there. The
+// reader itself skips a chunk that runs past the end and then finds no audio at all.
+void checkWavChunks (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        fail ("cannot read audio file " + file.getFullPathName());
+    char id[4] = {};
+    if (in.read (id, 4) != 4 || std::memcmp (id, "RIFF", 4) != 0)
+        return; // not RIFF (RF64 or no WAV): the reader decides
+    const auto fileLength = in.getTotalLength();
+    in.skipNextBytes (8); // RIFF size and "WAVE"
+    for (int chunks = 0; chunks < 100000; ++chunks)
+    {
+        const auto start = in.getPosition();
+        if (in.read (id, 4) != 4)
+            break;
+        const auto size = (juce::int64) (juce::uint32) in.readInt();
+        const auto name = juce::String (id, 4).trimEnd();
+        if (std::memcmp (id, "data", 4) == 0)
+            return;
+        if (start + 8 + size > fileLength)
+            fail ("WAV chunk \"" + name + "\" claims " + juce::String (size) + " bytes, more than the file holds: "
+                  + file.getFullPathName());
+        in.setPosition (start + 8 + size + (size & 1));
+    }
+    fail ("no data chunk in WAV file " + file.getFullPathName());
+}
+
 int run (const juce::StringArray& args)
 {
     juce::File inFile, outFile, stateFile, midiFile;
@@ -132,6 +200,11 @@ int run (const juce::StringArray& args)
                 fail ("missing value after " + a);
             return args[++i];
         };
+        if (a == "--help" || a == "-h")
+        {
+            std::printf ("%s\n", usage);
+            return 0;
+        }
         if (a == "--in")
             inFile = here.getChildFile (value());
         else if (a == "--out")
@@ -163,6 +236,8 @@ int run (const juce::StringArray& args)
         fail ("no folder for " + outFile.getFullPathName());
 
     // The input is read block by block: nothing is sized from its header.
+    if (inFile.existsAsFile())
+        checkWavChunks (inFile);
     auto* input = new CheckedInput (inFile);
     if (! input->openedOk() || ! inFile.existsAsFile())
     {
@@ -174,6 +249,10 @@ int run (const juce::StringArray& args)
     if (reader == nullptr)
         fail ("not a readable WAV file: " + inFile.getFullPathName());
     input->forgetShortReads(); // the header's own reading
+    if (reader->usesFloatingPointData ? reader->bitsPerSample != 32
+                                      : reader->bitsPerSample != 8 && reader->bitsPerSample != 16
+                                            && reader->bitsPerSample != 24 && reader->bitsPerSample != 32)
+        fail ("unsupported WAV sample format (" + juce::String (reader->bitsPerSample) + " bits): " + inFile.getFullPathName());
     if (reader->numChannels < 1 || reader->numChannels > 2)
         fail ("input must have one or two channels");
     if (reader->sampleRate < 8000 || reader->sampleRate > 384000)
@@ -264,7 +343,7 @@ int run (const juce::StringArray& args)
         else
             setParameter (processor.parameters.valueTreeState, key, value, "the processor");
     }
-    serveMessages();
+    settle (processor, blockSize);
 
     TemporaryOutput temp { DataFolders::hiddenTemporaryFileFor (outFile) };
     std::unique_ptr<juce::AudioFormatWriter> writer;
@@ -307,9 +386,10 @@ int run (const juce::StringArray& args)
         if (! writer->writeFromAudioSampleBuffer (block, 0, n))
             fail ("writing " + outFile.getFullPathName() + " failed");
 
-        // Scene loads that MIDI asked for, and other message-thread work, before the next block.
+        // Scene loads and parameter changes that MIDI asked for, and other message-thread work,
+        // before the next block; loads they start finish first, so each run plays the same.
         processor.midiManager.serveSceneRequests();
-        serveMessages();
+        waitForWorkOffAudioThread (processor);
     }
 
     if (! writer->flush())
