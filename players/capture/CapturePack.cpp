@@ -464,7 +464,7 @@ struct PackInstallJob::Shared
     std::atomic<bool> alive { true };
 };
 
-PackInstallJob::PackInstallJob() : shared (std::make_shared<Shared>()), pool (std::make_unique<juce::ThreadPool> (1)) {}
+PackInstallJob::PackInstallJob() : shared (std::make_shared<Shared>()), pool (std::make_unique<PatientThreadPool> (1)) {}
 
 PackInstallJob::~PackInstallJob()
 {

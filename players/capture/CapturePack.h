@@ -2,6 +2,7 @@
 // Capture packs (".SnapshotPack"): a zero-ended pack name, a signed 64-bit member count, then per
 // member a signed 64-bit size and the bytes of one capture file. Installing writes member i as
 // <folder>/<name>/<name><i>.KVSnapshot; an empty member deletes that file.
+#include "core/base/PatientThreadPool.h"
 #include <juce_core/juce_core.h>
 #include <atomic>
 #include <functional>
@@ -68,6 +69,6 @@ private:
     struct Shared;
     std::shared_ptr<Shared> shared;
     int pendingInstalls = 0;
-    std::unique_ptr<juce::ThreadPool> pool;
+    std::unique_ptr<PatientThreadPool> pool;
 };
 } // namespace ProfilingPlayerGUI
