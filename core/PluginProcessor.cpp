@@ -50,6 +50,8 @@ Vessimov2AudioProcessor::Vessimov2AudioProcessor()
         // Saves that a killed process left half-done.
         DataFolders::removeStaleTemporaryFiles (juce::File (getUserDataFolder()), true);
         DataFolders::removeStaleTemporaryFiles (juce::File (getSharedDataFolder()), false);
+        // The cabinet conversion writes below the shared "Cabs/" folder too.
+        DataFolders::removeStaleTemporaryFiles (juce::File (getSharedDataFolder()).getChildFile ("Cabs"), true);
         scanPresetFolders (*this);
         scanCabinets();
     });
