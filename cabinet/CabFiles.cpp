@@ -1,6 +1,7 @@
 #include "cabinet/CabFiles.h"
 #include "cabinet/AudioDecode.h"
 #include "cabinet/CabPackIndex.h"
+#include "core/base/DataFolders.h"
 #include "core/base/SafeText.h"
 #include <cstring>
 #include "gui/toolkit/EmbeddedResources.h"
@@ -410,6 +411,37 @@ juce::MemoryBlock responseToWav (const juce::AudioBuffer<float>& response, int r
     return data;
 }
 
+bool writeResponseWav (const juce::File& target, const juce::AudioBuffer<float>& response, double rate)
+{
+    if (response.getNumChannels() < 1 || response.getNumChannels() > AudioDecode::maxChannels || response.getNumSamples() < 1
+        || response.getNumSamples() > AudioDecode::maxFrames
+        || ! std::isfinite (rate) || rate < AudioDecode::minSampleRate || rate >= AudioDecode::maxSampleRate + 1.0
+        || target.isDirectory())
+        return false;
+    const int sampleRate = (int) rate;
+
+    juce::AudioBuffer<float> finite (response.getNumChannels(), response.getNumSamples());
+    for (int c = 0; c < response.getNumChannels(); ++c)
+    {
+        const auto* in = response.getReadPointer (c);
+        auto* out = finite.getWritePointer (c);
+        for (int i = 0; i < response.getNumSamples(); ++i)
+            out[i] = std::isfinite (in[i]) ? in[i] : 0.0f;
+    }
+    juce::MemoryBlock bytes;
+    {
+        auto stream = std::make_unique<juce::MemoryOutputStream> (bytes, false);
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+            stream.get(), (double) sampleRate, (unsigned int) finite.getNumChannels(), 32, {}, 0));
+        if (writer == nullptr)
+            return false;
+        stream.release(); // owned by the writer, which completes the header when it closes
+        if (! writer->writeFromAudioSampleBuffer (finite, 0, finite.getNumSamples()))
+            return false;
+    }
+    return DataFolders::replaceFileSafely (target, bytes.getData(), bytes.getSize());
+}
+
 juce::MemoryBlock writeCabNew (const CabData& cab, const juce::String& name, const juce::String& originalFilename)
 {
     juce::ValueTree header ("Cab3D");
@@ -436,25 +468,35 @@ juce::MemoryBlock writeCabNew (const CabData& cab, const juce::String& name, con
     return out.getMemoryBlock();
 }
 
-juce::MemoryBlock writeCabPackNew (const juce::String& info, const juce::Array<PackMember>& members)
+juce::int64 cabPackNewSize (const juce::String& info, const juce::Array<PackMember>& members)
 {
-    juce::MemoryOutputStream out;
-    out.writeString ("KVCABNEW");
-    out.writeString (info);
-    out.writeInt64 (members.size());
+    auto size = (juce::int64) std::strlen ("KVCABNEW") + 1 + (juce::int64) info.getNumBytesAsUTF8() + 1 + 8;
+    for (const auto& m : members)
+        size += (juce::int64) m.name.getNumBytesAsUTF8() + 1 + 16 + (juce::int64) m.image.getSize();
+    return size;
+}
 
-    juce::int64 offset = (juce::int64) out.getDataSize();
+bool writeCabPackNew (juce::OutputStream& out, const juce::String& info, const juce::Array<PackMember>& members)
+{
+    bool ok = out.writeString ("KVCABNEW") && out.writeString (info) && out.writeInt64 (members.size());
+
+    juce::int64 offset = (juce::int64) std::strlen ("KVCABNEW") + 1 + (juce::int64) info.getNumBytesAsUTF8() + 1 + 8;
     for (const auto& m : members)
         offset += (juce::int64) m.name.getNumBytesAsUTF8() + 1 + 16;
     for (const auto& m : members)
     {
-        out.writeString (m.name);
-        out.writeInt64 (offset);
-        out.writeInt64 ((juce::int64) m.image.getSize());
+        ok = ok && out.writeString (m.name) && out.writeInt64 (offset) && out.writeInt64 ((juce::int64) m.image.getSize());
         offset += (juce::int64) m.image.getSize();
     }
     for (const auto& m : members)
-        out << m.image;
+        ok = ok && out.write (m.image.getData(), m.image.getSize());
+    return ok;
+}
+
+juce::MemoryBlock writeCabPackNew (const juce::String& info, const juce::Array<PackMember>& members)
+{
+    juce::MemoryOutputStream out ((size_t) cabPackNewSize (info, members));
+    writeCabPackNew (out, info, members);
     return out.getMemoryBlock();
 }
 
