@@ -73,19 +73,11 @@ juce::File targetFor (const juce::File& oldFile, const juce::String& newExtensio
 
 bool convertCabImage (juce::MemoryBlock& bytes, const juce::String& memberName, juce::String& problem)
 {
-    int frames = 0;
-    return convertCabImage (bytes, memberName, memberRecordName (memberName), frames, problem);
-}
-
-bool convertCabImage (juce::MemoryBlock& bytes, const juce::String& memberName, const juce::String& recordName, int& frames,
-                      juce::String& problem)
-{
     CabFileReader reader;
     const auto cab = reader.readCabData (bytes.getData(), bytes.getSize());
     if (! usable (cab, problem))
         return false;
-    frames = cab.impulseResponse.getNumSamples();
-    bytes = CabFiles::writeCabNew (cab, memberName.replace (".kvcab", ""), recordName);
+    bytes = CabFiles::writeCabNew (cab, memberName.replace (".kvcab", ""), memberRecordName (memberName));
     return true;
 }
 
@@ -192,13 +184,15 @@ bool convertCabPack (const juce::File& pack, juce::String& problem)
             return fail (problem, "member " + w.name + " unreadable or too large");
         budget -= (juce::int64) bytes.getSize();
         juce::String why;
-        int memberFrames = 0;
-        if (! convertCabImage (bytes, w.name, w.record, memberFrames, why))
+        CabFileReader reader;
+        const auto cab = reader.readCabData (bytes.getData(), bytes.getSize());
+        if (! usable (cab, why))
             return fail (problem, "member " + w.name + ": " + why);
         // Bounds of the whole: the responses decoded and the pack to be written.
-        frames += memberFrames;
+        frames += cab.impulseResponse.getNumSamples();
         if (frames > maxPackFrames)
             return fail (problem, "the responses hold more than " + juce::String (maxPackFrames) + " samples in all");
+        bytes = CabFiles::writeCabNew (cab, w.name.replace (".kvcab", ""), w.record);
         outputSize += (juce::int64) w.record.getNumBytesAsUTF8() + 1 + 16 + (juce::int64) bytes.getSize();
         if (outputSize > maxPackOutputBytes)
             return fail (problem, "the converted pack would be larger than " + juce::String (maxPackOutputBytes) + " bytes");

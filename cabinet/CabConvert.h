@@ -10,7 +10,7 @@ namespace CabConvert
 {
 // Bounds of what a pack may hold; a pack past them is refused whole.
 constexpr juce::int64 maxPackBytes = 4 * CabFiles::maxFileBytes; // all members read, added up
-constexpr juce::int64 maxPackFrames = 16 * (juce::int64) AudioDecode::maxFrames; // all responses decoded, added up
+constexpr juce::int64 maxPackFrames = 8 * (juce::int64) AudioDecode::maxFrames; // all responses decoded, added up
 constexpr juce::int64 maxPackOutputBytes = 2 * CabFiles::maxFileBytes;           // the pack written
 
 // The new file beside an old one: its own file name with the extension replaced.
@@ -22,12 +22,9 @@ juce::String memberRecordName (const juce::String& entryName);
 
 // Replaces the bytes of an old container (a pack member named memberName) with those of the
 // new single-cabinet image; false (bytes untouched, why in problem) when the container gives
-// no impulse response. The header's "originalFilename" is the record name (by default
-// memberRecordName), its "name" the member name without ".kvcab"; frames gives the length of
-// the response.
+// no impulse response. The header's "name" is the member name without ".kvcab", its
+// "originalFilename" memberRecordName.
 bool convertCabImage (juce::MemoryBlock& bytes, const juce::String& memberName, juce::String& problem);
-bool convertCabImage (juce::MemoryBlock& bytes, const juce::String& memberName, const juce::String& recordName, int& frames,
-                      juce::String& problem);
 
 // One ".kvcab" file into its ".kvcabnew" sibling; false, and nothing written, when it fails.
 bool convertCabFile (const juce::File& file, juce::String& problem);

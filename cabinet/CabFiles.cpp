@@ -4,6 +4,7 @@
 #include "core/base/DataFolders.h"
 #include "core/base/SafeText.h"
 #include <cstring>
+#include <iterator>
 #include "gui/toolkit/EmbeddedResources.h"
 #include "gui/toolkit/ImageDecoding.h"
 
@@ -454,15 +455,25 @@ juce::MemoryBlock writeCabNew (const CabData& cab, const juce::String& name, con
                                : juce::MemoryBlock();
     const auto picture = pictureToPng (cab.picture);
 
-    juce::MemoryOutputStream out;
-    out.writeString (header.toXmlString());
+    const auto headerText = header.toXmlString();
+    const int samples = cab.impulseResponse.getNumChannels() > 0 ? cab.impulseResponse.getNumSamples() : 0;
+    juce::MemoryOutputStream out (headerText.getNumBytesAsUTF8() + 1 + 32 + thumbnail.getSize() + (size_t) samples * 4 + picture.getSize());
+    out.writeString (headerText);
     out.writeInt64 ((juce::int64) thumbnail.getSize());
     out << thumbnail;
-    const int samples = cab.impulseResponse.getNumChannels() > 0 ? cab.impulseResponse.getNumSamples() : 0;
     out.writeInt64 (samples);
     out.writeInt64 ((juce::int64) cab.irRate);
-    for (int i = 0; i < samples; ++i)
-        out.writeFloat (cab.impulseResponse.getSample (0, i));
+    // Little-endian floats, a block at a time.
+    juce::uint32 block[4096];
+    const auto* source = samples > 0 ? cab.impulseResponse.getReadPointer (0) : nullptr;
+    for (int start = 0; start < samples; start += (int) std::size (block))
+    {
+        const int count = juce::jmin ((int) std::size (block), samples - start);
+        std::memcpy (block, source + start, (size_t) count * 4);
+        for (int i = 0; i < count; ++i)
+            block[i] = juce::ByteOrder::swapIfBigEndian (block[i]);
+        out.write (block, (size_t) count * 4);
+    }
     out.writeInt64 ((juce::int64) picture.getSize());
     out << picture;
     return out.getMemoryBlock();
