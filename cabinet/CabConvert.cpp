@@ -95,7 +95,9 @@ bool convertCabFile (const juce::File& file, juce::String& problem)
 
 juce::String memberRecordName (const juce::String& entryName)
 {
-    return entryName.fromLastOccurrenceOf ("/", false, false);
+    const auto name = entryName.fromLastOccurrenceOf ("/", false, false);
+    // Pack paths name a member without its extension, which readers add back.
+    return name.endsWith (".kvcab") ? name : name + ".kvcab";
 }
 
 bool convertCabPack (const juce::File& pack, juce::String& problem)
@@ -131,7 +133,7 @@ bool convertCabPack (const juce::File& pack, juce::String& problem)
             return fail (problem, "entry name not allowed: " + name.substring (0, 200));
         // A cabinet is an entry whose own file name holds ".kvcab".
         if (name.toUpperCase() != "INFO.TXT" && name.contains (".kvcab") && ! name.contains ("MACOSX")
-            && memberRecordName (name).contains (".kvcab"))
+            && name.fromLastOccurrenceOf ("/", false, false).contains (".kvcab"))
         {
             if (! names.insert (name).second)
                 return fail (problem, "two members named " + name);
@@ -144,11 +146,10 @@ bool convertCabPack (const juce::File& pack, juce::String& problem)
     {
         if (given.insert (w.record).second)
             continue;
-        const auto stem = w.record.upToLastOccurrenceOf (".kvcab", false, false);
-        const auto tail = w.record.fromLastOccurrenceOf (".kvcab", true, false);
+        const auto stem = w.record.dropLastCharacters (6); // ".kvcab"
         for (int k = 2;; ++k)
         {
-            const auto numbered = stem + " (" + juce::String (k) + ")" + tail;
+            const auto numbered = stem + " (" + juce::String (k) + ").kvcab";
             if (records.count (numbered) == 0 && given.insert (numbered).second)
             {
                 w.record = numbered;

@@ -17,7 +17,7 @@ constexpr juce::int64 maxPackOutputBytes = 2 * CabFiles::maxFileBytes;          
 juce::File targetFor (const juce::File& oldFile, const juce::String& newExtension);
 
 // The name a pack member keeps in the new pack: its own file name, without the archive's
-// folders, as pack paths name it.
+// folders, as pack paths name it, ending in ".kvcab" (appended when it does not).
 juce::String memberRecordName (const juce::String& entryName);
 
 // Replaces the bytes of an old container (a pack member named memberName) with those of the

@@ -171,17 +171,19 @@ TEST (CabConvert, MembersInFoldersAreReachedByPackPathsMenuRowsAndOldPresets)
 {
     const auto root = testkit::freshFolder ("convert");
     const auto user = root.getChildFile ("user/"), factory = root.getChildFile ("factory/");
-    const auto roomA = oldCab (4, 210, 48000), other = oldCab (2, 130, 48000), taken = oldCab (1, 90, 44100), top = oldCab (1, 70, 44100);
+    const auto roomA = oldCab (4, 210, 48000), other = oldCab (2, 130, 48000), taken = oldCab (1, 90, 44100), top = oldCab (1, 70, 44100),
+               odd = oldCab (1, 50, 44100);
     const auto pack = writeZip (user.getChildFile ("Vintage.kvcabpack"),
                                 { { "Cabs/Room A.kvcab", kvcabOf (roomA) },
                                   { "More/Room A.kvcab", kvcabOf (other) },
                                   { "Room A (2).kvcab", kvcabOf (taken) },
-                                  { "Top.kvcab", kvcabOf (top) } });
+                                  { "Top.kvcab", kvcabOf (top) },
+                                  { "Old/Odd.kvcab.bak", kvcabOf (odd) } });
     juce::String problem;
     ASSERT_TRUE (CabConvert::convertCabPack (pack, problem)) << problem;
     const auto packNew = user.getChildFile ("Vintage.kvcabpacknew").getFullPathName();
 
-    // The later member of a taken name gets the next free number.
+    // The later member of a taken name gets the next free number; a name ends in ".kvcab".
     juce::String info;
     const auto members = readCabPackIndex (juce::File (packNew), info);
     juce::StringArray records, originals, names;
@@ -191,9 +193,9 @@ TEST (CabConvert, MembersInFoldersAreReachedByPackPathsMenuRowsAndOldPresets)
         originals.add (m.info.getProperty ("originalFilename").toString());
         names.add (m.info.getProperty ("name").toString());
     }
-    EXPECT_EQ (records, juce::StringArray ({ "Room A.kvcab", "Room A (3).kvcab", "Room A (2).kvcab", "Top.kvcab" }));
+    EXPECT_EQ (records, juce::StringArray ({ "Room A.kvcab", "Room A (3).kvcab", "Room A (2).kvcab", "Top.kvcab", "Odd.kvcab.bak.kvcab" }));
     EXPECT_EQ (originals, records);
-    EXPECT_EQ (names, juce::StringArray ({ "Cabs/Room A", "More/Room A", "Room A (2)", "Top" }));
+    EXPECT_EQ (names, juce::StringArray ({ "Cabs/Room A", "More/Room A", "Room A (2)", "Top", "Old/Odd.bak" }));
 
     struct Case
     {
@@ -205,6 +207,7 @@ TEST (CabConvert, MembersInFoldersAreReachedByPackPathsMenuRowsAndOldPresets)
         // A menu row: the pack, "_" and the record's original file name.
         { packNew + "_" + originals[0], 210, "Room A" },
         { packNew + "_" + originals[1], 130, "Room A (3)" },
+        { packNew + "_" + originals[4], 50, {} },
         // A pack path without ".kvcab", as presets save it.
         { packNew + "_Room A", 210, "Room A" },
         { packNew + "_Top", 70, "Top" },
@@ -218,7 +221,8 @@ TEST (CabConvert, MembersInFoldersAreReachedByPackPathsMenuRowsAndOldPresets)
         EXPECT_EQ (c.path.upToLastOccurrenceOf ("_", false, false), packNew);
         const auto cab = CabFiles::readAnyCab (c.path);
         EXPECT_EQ (cab.impulseResponse.getNumSamples(), c.length) << cab.problem;
-        EXPECT_EQ (CabFiles::resolveCabPath (c.path, CabFiles::defaultCabName), c.display);
+        if (c.display.isNotEmpty())
+            EXPECT_EQ (CabFiles::resolveCabPath (c.path, CabFiles::defaultCabName), c.display);
     }
 }
 
