@@ -47,11 +47,11 @@ Vessimov2AudioProcessor::Vessimov2AudioProcessor()
     {
         if (! running.load())
             return;
-        // Saves that a killed process left half-done.
+        // Saves that a killed process left half-done (the cabinet conversion writes below the
+        // shared "Cabs/" folder too).
+        DataFolders::removeStaleTemporaryFiles (juce::File (getSharedDataFolder()).getChildFile ("Cabs"), true);
         DataFolders::removeStaleTemporaryFiles (juce::File (getUserDataFolder()), true);
         DataFolders::removeStaleTemporaryFiles (juce::File (getSharedDataFolder()), false);
-        // The cabinet conversion writes below the shared "Cabs/" folder too.
-        DataFolders::removeStaleTemporaryFiles (juce::File (getSharedDataFolder()).getChildFile ("Cabs"), true);
         scanPresetFolders (*this);
         scanCabinets();
     });

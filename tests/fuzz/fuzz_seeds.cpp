@@ -179,6 +179,13 @@ int main (int argc, char** argv)
     members.add ({ "Room B.kvcab", image });
     write (root.getChildFile ("fuzz_cab_pack_new"), "pack", CabFiles::writeCabPackNew ("info", members));
 
+    const auto audio = root.getChildFile ("fuzz_audio_decode");
+    write (audio, "wav", tinyResponse (juce::WavAudioFormat()));
+    write (audio, "wav24", tinyResponse (juce::WavAudioFormat(), 24));
+    write (audio, "aiff", tinyResponse (juce::AiffAudioFormat()));
+    write (audio, "flac", tinyResponse (juce::FlacAudioFormat()));
+    write (audio, "flac24", tinyResponse (juce::FlacAudioFormat(), 24));
+
     // Old pack conversion: folders in the archive, one file name in two folders, and entries
     // that all point at one small FLAC-voiced cabinet decoding to the longest response (the
     // decoded total passes the pack's bound long before the last one).
@@ -224,12 +231,5 @@ int main (int argc, char** argv)
     write (lists, "latin1", textOf ("<Folders>\n<IR name=\"caf\xe9\" path=\"/home/a/caf\xe9\"/>\n<Other/>\n</Folders>"));
     write (lists, "high-range", textOf ("<Folders><IR path=\"/x\xf4\x8f\xbe\x80y\"/><IR path=\"relative\"/></Folders>"));
     write (lists, "foreign", textOf ("<Other><IR path=\"/x\"/></Other>"));
-
-    const auto audio = root.getChildFile ("fuzz_audio_decode");
-    write (audio, "wav", tinyResponse (juce::WavAudioFormat()));
-    write (audio, "wav24", tinyResponse (juce::WavAudioFormat(), 24));
-    write (audio, "aiff", tinyResponse (juce::AiffAudioFormat()));
-    write (audio, "flac", tinyResponse (juce::FlacAudioFormat()));
-    write (audio, "flac24", tinyResponse (juce::FlacAudioFormat(), 24));
     return 0;
 }
