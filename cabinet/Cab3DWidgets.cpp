@@ -1,4 +1,5 @@
 #include "cabinet/Cab3DWidgets.h"
+#include "cabinet/CabFiles.h"
 #include "core/base/DataFolders.h"
 #include "gui/toolkit/EmbeddedResources.h"
 
@@ -29,19 +30,7 @@ juce::Rectangle<float> reachableArea (juce::Rectangle<float> area, int speakers)
 
 bool writeResponseWav (const juce::File& target, const juce::AudioBuffer<float>& response, double rate)
 {
-    const int sampleRate = (int) rate;
-    if (response.getNumChannels() < 1 || response.getNumSamples() < 1 || sampleRate <= 0 || target.isDirectory())
-        return false;
-
-    juce::MemoryBlock bytes;
-    {
-        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
-            new juce::MemoryOutputStream (bytes, false), (double) sampleRate, (unsigned int) response.getNumChannels(), 32, {}, 0));
-        if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (response, 0, response.getNumSamples()))
-            return false;
-        writer->flush();
-    } // the writer completes the header when it closes
-    return DataFolders::replaceFileSafely (target, bytes.getData(), bytes.getSize());
+    return CabFiles::writeResponseWav (target, response, rate);
 }
 
 juce::File convertedIRFolder()

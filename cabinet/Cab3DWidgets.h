@@ -21,9 +21,7 @@ const juce::StringArray& micNames();
 // three, all of it otherwise.
 juce::Rectangle<float> reachableArea (juce::Rectangle<float> area, int speakers);
 
-// Writes the response as a 32-bit floating-point WAV at the rate (truncated to whole hertz)
-// through a hidden temporary file renamed over the target: a failure leaves the previous
-// file as it was and no stray file. False when nothing was written.
+// CabFiles::writeResponseWav.
 bool writeResponseWav (const juce::File& target, const juce::AudioBuffer<float>& response, double rate);
 
 // The folder of exported responses, created when missing: "Converted IRs/" in the user folder.

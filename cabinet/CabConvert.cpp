@@ -1,5 +1,7 @@
 #include "cabinet/CabConvert.h"
 #include "core/base/DataFolders.h"
+#include "core/base/SafeText.h"
+#include <vector>
 #include <set>
 
 namespace CabConvert
@@ -75,7 +77,7 @@ bool convertCabImage (juce::MemoryBlock& bytes, const juce::String& memberName, 
     const auto cab = reader.readCabData (bytes.getData(), bytes.getSize());
     if (! usable (cab, problem))
         return false;
-    bytes = CabFiles::writeCabNew (cab, memberName.replace (".kvcab", ""), memberName);
+    bytes = CabFiles::writeCabNew (cab, memberName.replace (".kvcab", ""), memberRecordName (memberName));
     return true;
 }
 
@@ -91,6 +93,13 @@ bool convertCabFile (const juce::File& file, juce::String& problem)
                        problem);
 }
 
+juce::String memberRecordName (const juce::String& entryName)
+{
+    const auto name = entryName.fromLastOccurrenceOf ("/", false, false);
+    // Pack paths name a member without its extension, which readers add back.
+    return name.endsWith (".kvcab") ? name : name + ".kvcab";
+}
+
 bool convertCabPack (const juce::File& pack, juce::String& problem)
 {
     if (! pack.existsAsFile())
@@ -104,10 +113,16 @@ bool convertCabPack (const juce::File& pack, juce::String& problem)
     if (zip.getNumEntries() > CabFiles::maxEntries)
         return fail (problem, "more than " + juce::String (CabFiles::maxEntries) + " entries");
 
-    juce::String info;
-    juce::Array<CabFiles::PackMember> members;
-    std::set<juce::String> names;
-    juce::int64 budget = maxPackBytes;
+    // The cabinet entries and their record names: the member's own file name, without the
+    // folders of the archive (pack paths name members by it). A later member whose file name
+    // an earlier one has already taken gets a numbered one.
+    struct Wanted
+    {
+        const juce::ZipFile::ZipEntry* entry;
+        juce::String name, record;
+    };
+    std::vector<Wanted> wanted;
+    std::set<juce::String> names, records;
     for (int i = 0; i < zip.getNumEntries(); ++i)
     {
         const auto* entry = zip.getEntry (i);
@@ -116,35 +131,83 @@ bool convertCabPack (const juce::File& pack, juce::String& problem)
         const auto name = CabFiles::zipEntryName (*entry);
         if (isHostileName (name))
             return fail (problem, "entry name not allowed: " + name.substring (0, 200));
-
-        if (name.toUpperCase() == "INFO.TXT")
-        {
-            juce::MemoryBlock text;
-            if (! readEntry (zip, *entry, (juce::int64) CabFiles::maxInfoBytes, text))
-                return fail (problem, "INFO.TXT unreadable or too large");
-            const auto* chars = static_cast<const char*> (text.getData());
-            size_t length = 0;
-            while (length < text.getSize() && chars[length] != 0)
-                ++length;
-            info = juce::String::fromUTF8 (chars, (int) length);
-        }
-        else if (name.contains (".kvcab") && ! name.contains ("MACOSX"))
+        // A cabinet is an entry whose own file name holds ".kvcab".
+        if (name.toUpperCase() != "INFO.TXT" && name.contains (".kvcab") && ! name.contains ("MACOSX")
+            && name.fromLastOccurrenceOf ("/", false, false).contains (".kvcab"))
         {
             if (! names.insert (name).second)
                 return fail (problem, "two members named " + name);
-            juce::MemoryBlock bytes;
-            if (! readEntry (zip, *entry, juce::jmin (CabFiles::maxFileBytes, budget), bytes))
-                return fail (problem, "member " + name + " unreadable or too large");
-            budget -= (juce::int64) bytes.getSize();
-            juce::String why;
-            if (! convertCabImage (bytes, name, why))
-                return fail (problem, "member " + name + ": " + why);
-            members.add ({ name, std::move (bytes) });
+            wanted.push_back ({ entry, name, memberRecordName (name) });
+            records.insert (wanted.back().record);
         }
+    }
+    std::set<juce::String> given;
+    for (auto& w : wanted)
+    {
+        if (given.insert (w.record).second)
+            continue;
+        const auto stem = w.record.dropLastCharacters (6); // ".kvcab"
+        for (int k = 2;; ++k)
+        {
+            const auto numbered = stem + " (" + juce::String (k) + ").kvcab";
+            if (records.count (numbered) == 0 && given.insert (numbered).second)
+            {
+                w.record = numbered;
+                break;
+            }
+        }
+    }
+
+    // The last text of that name counts, as entries are read in archive order.
+    juce::String info;
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        const auto* entry = zip.getEntry (i);
+        if (entry == nullptr || CabFiles::zipEntryName (*entry).toUpperCase() != "INFO.TXT")
+            continue;
+        juce::MemoryBlock text;
+        if (! readEntry (zip, *entry, (juce::int64) CabFiles::maxInfoBytes, text))
+            return fail (problem, "INFO.TXT unreadable or too large");
+        const auto* chars = static_cast<const char*> (text.getData());
+        size_t length = 0;
+        while (length < text.getSize() && chars[length] != 0)
+            ++length;
+        info = SafeText::textFromUtf8 (chars, length);
+    }
+
+    juce::Array<CabFiles::PackMember> members;
+    juce::int64 budget = maxPackBytes, frames = 0;
+    auto outputSize = CabFiles::cabPackNewSize (info, members);
+    for (const auto& w : wanted)
+    {
+        juce::MemoryBlock bytes;
+        if (! readEntry (zip, *w.entry, juce::jmin (CabFiles::maxFileBytes, budget), bytes))
+            return fail (problem, "member " + w.name + " unreadable or too large");
+        budget -= (juce::int64) bytes.getSize();
+        juce::String why;
+        CabFileReader reader;
+        const auto cab = reader.readCabData (bytes.getData(), bytes.getSize());
+        if (! usable (cab, why))
+            return fail (problem, "member " + w.name + ": " + why);
+        // Bounds of the whole: the responses decoded and the pack to be written.
+        frames += cab.impulseResponse.getNumSamples();
+        if (frames > maxPackFrames)
+            return fail (problem, "the responses hold more than " + juce::String (maxPackFrames) + " samples in all");
+        bytes = CabFiles::writeCabNew (cab, w.name.replace (".kvcab", ""), w.record);
+        outputSize += (juce::int64) w.record.getNumBytesAsUTF8() + 1 + 16 + (juce::int64) bytes.getSize();
+        if (outputSize > maxPackOutputBytes)
+            return fail (problem, "the converted pack would be larger than " + juce::String (maxPackOutputBytes) + " bytes");
+        members.add ({ w.record, std::move (bytes) });
     }
     if (members.isEmpty())
         return fail (problem, "no cabinet in the pack");
-    return writeWhole (targetFor (pack, ".kvcabpacknew"), CabFiles::writeCabPackNew (info, members), problem);
+
+    const auto target = targetFor (pack, ".kvcabpacknew");
+    if (target.isDirectory())
+        return fail (problem, "a folder has the name of " + target.getFileName());
+    if (! DataFolders::replaceFileSafely (target, [&] (juce::OutputStream& out) { return CabFiles::writeCabPackNew (out, info, members); }))
+        return fail (problem, "could not write " + target.getFullPathName());
+    return true;
 }
 
 juce::File moveToFolder (const juce::File& file, const juce::File& folder)
@@ -154,7 +217,19 @@ juce::File moveToFolder (const juce::File& file, const juce::File& folder)
     auto destination = folder.getChildFile (file.getFileName());
     if (destination.exists())
         destination = destination.getNonexistentSibling (true);
-    return file.moveFileTo (destination) ? destination : juce::File();
+    if (DataFolders::moveOver (file, destination))
+        return destination;
+    // Another file system: a whole copy under its own name first, then the original goes.
+    juce::FileInputStream in (file);
+    if (! in.openedOk()
+        || ! DataFolders::replaceFileSafely (destination, [&] (juce::OutputStream& out) { return out.writeFromInputStream (in, -1) == in.getTotalLength(); }))
+        return {};
+    if (! file.deleteFile())
+    {
+        destination.deleteFile();
+        return {};
+    }
+    return destination;
 }
 
 void convertCabFiles (juce::Array<juce::File>& files, const juce::File& oldFolder, juce::Array<juce::File>& failed)

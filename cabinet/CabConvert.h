@@ -2,6 +2,7 @@
 // Conversion of old-format cabinets (".kvcab" files and ".kvcabpack" ZIP packs) into the
 // current formats (".kvcabnew", ".kvcabpacknew") beside them. A new file is written whole
 // through a temporary file or not at all; an old file that was not converted stays put.
+#include "cabinet/AudioDecode.h"
 #include "cabinet/CabFiles.h"
 #include <juce_core/juce_core.h>
 
@@ -9,13 +10,20 @@ namespace CabConvert
 {
 // Bounds of what a pack may hold; a pack past them is refused whole.
 constexpr juce::int64 maxPackBytes = 4 * CabFiles::maxFileBytes; // all members read, added up
+constexpr juce::int64 maxPackFrames = 8 * (juce::int64) AudioDecode::maxFrames; // all responses decoded, added up
+constexpr juce::int64 maxPackOutputBytes = 2 * CabFiles::maxFileBytes;           // the pack written
 
 // The new file beside an old one: its own file name with the extension replaced.
 juce::File targetFor (const juce::File& oldFile, const juce::String& newExtension);
 
+// The name a pack member keeps in the new pack: its own file name, without the archive's
+// folders, as pack paths name it, ending in ".kvcab" (appended when it does not).
+juce::String memberRecordName (const juce::String& entryName);
+
 // Replaces the bytes of an old container (a pack member named memberName) with those of the
 // new single-cabinet image; false (bytes untouched, why in problem) when the container gives
-// no impulse response.
+// no impulse response. The header's "name" is the member name without ".kvcab", its
+// "originalFilename" memberRecordName.
 bool convertCabImage (juce::MemoryBlock& bytes, const juce::String& memberName, juce::String& problem);
 
 // One ".kvcab" file into its ".kvcabnew" sibling; false, and nothing written, when it fails.
@@ -24,11 +32,15 @@ bool convertCabFile (const juce::File& file, juce::String& problem);
 // One ".kvcabpack" archive into its ".kvcabpacknew" sibling; false, and nothing written, when
 // the archive is not a readable ZIP, holds no cabinet, has a member that is not a readable
 // cabinet, names a member with an absolute path or a "." or ".." part, names two members
-// alike, or is larger than the bounds.
+// alike, or is larger than the bounds: its size, the members' bytes, the responses' samples
+// (maxPackFrames) or the pack to be written (maxPackOutputBytes). Members are recorded under
+// memberRecordName; of two members in different folders with one file name, the later one
+// gets a numbered name ("Room (2).kvcab").
 bool convertCabPack (const juce::File& pack, juce::String& problem);
 
 // Moves a converted old file into folder under its own name; a file of that name already
-// there is kept and the moved one gets a numbered name. The new place, or {} on failure.
+// there is kept and the moved one gets a numbered name. Across file systems the file is
+// copied whole under a hidden name first. The new place, or {} on failure.
 juce::File moveToFolder (const juce::File& file, const juce::File& folder);
 
 // Converts each file of the list (".kvcab" files) and moves each converted one into

@@ -1,8 +1,10 @@
 #include "cabinet/CabFiles.h"
 #include "cabinet/AudioDecode.h"
 #include "cabinet/CabPackIndex.h"
+#include "core/base/DataFolders.h"
 #include "core/base/SafeText.h"
 #include <cstring>
+#include <iterator>
 #include "gui/toolkit/EmbeddedResources.h"
 #include "gui/toolkit/ImageDecoding.h"
 
@@ -444,6 +446,37 @@ juce::MemoryBlock responseToWav (const juce::AudioBuffer<float>& response, int r
     return data;
 }
 
+bool writeResponseWav (const juce::File& target, const juce::AudioBuffer<float>& response, double rate)
+{
+    if (response.getNumChannels() < 1 || response.getNumChannels() > AudioDecode::maxChannels || response.getNumSamples() < 1
+        || response.getNumSamples() > AudioDecode::maxFrames
+        || ! std::isfinite (rate) || rate < AudioDecode::minSampleRate || rate >= AudioDecode::maxSampleRate + 1.0
+        || target.isDirectory())
+        return false;
+    const int sampleRate = (int) rate;
+
+    juce::AudioBuffer<float> finite (response.getNumChannels(), response.getNumSamples());
+    for (int c = 0; c < response.getNumChannels(); ++c)
+    {
+        const auto* in = response.getReadPointer (c);
+        auto* out = finite.getWritePointer (c);
+        for (int i = 0; i < response.getNumSamples(); ++i)
+            out[i] = std::isfinite (in[i]) ? in[i] : 0.0f;
+    }
+    juce::MemoryBlock bytes;
+    {
+        auto stream = std::make_unique<juce::MemoryOutputStream> (bytes, false);
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+            stream.get(), (double) sampleRate, (unsigned int) finite.getNumChannels(), 32, {}, 0));
+        if (writer == nullptr)
+            return false;
+        stream.release(); // owned by the writer, which completes the header when it closes
+        if (! writer->writeFromAudioSampleBuffer (finite, 0, finite.getNumSamples()))
+            return false;
+    }
+    return DataFolders::replaceFileSafely (target, bytes.getData(), bytes.getSize());
+}
+
 juce::MemoryBlock writeCabNew (const CabData& cab, const juce::String& name, const juce::String& originalFilename)
 {
     juce::ValueTree header ("Cab3D");
@@ -456,39 +489,59 @@ juce::MemoryBlock writeCabNew (const CabData& cab, const juce::String& name, con
                                : juce::MemoryBlock();
     const auto picture = pictureToPng (cab.picture);
 
-    juce::MemoryOutputStream out;
-    out.writeString (header.toXmlString());
+    const auto headerText = header.toXmlString();
+    const int samples = cab.impulseResponse.getNumChannels() > 0 ? cab.impulseResponse.getNumSamples() : 0;
+    juce::MemoryOutputStream out (headerText.getNumBytesAsUTF8() + 1 + 32 + thumbnail.getSize() + (size_t) samples * 4 + picture.getSize());
+    out.writeString (headerText);
     out.writeInt64 ((juce::int64) thumbnail.getSize());
     out << thumbnail;
-    const int samples = cab.impulseResponse.getNumChannels() > 0 ? cab.impulseResponse.getNumSamples() : 0;
     out.writeInt64 (samples);
     out.writeInt64 ((juce::int64) cab.irRate);
-    for (int i = 0; i < samples; ++i)
-        out.writeFloat (cab.impulseResponse.getSample (0, i));
+    // Little-endian floats, a block at a time.
+    juce::uint32 block[4096];
+    const auto* source = samples > 0 ? cab.impulseResponse.getReadPointer (0) : nullptr;
+    for (int start = 0; start < samples; start += (int) std::size (block))
+    {
+        const int count = juce::jmin ((int) std::size (block), samples - start);
+        std::memcpy (block, source + start, (size_t) count * 4);
+        for (int i = 0; i < count; ++i)
+            block[i] = juce::ByteOrder::swapIfBigEndian (block[i]);
+        out.write (block, (size_t) count * 4);
+    }
     out.writeInt64 ((juce::int64) picture.getSize());
     out << picture;
     return out.getMemoryBlock();
 }
 
-juce::MemoryBlock writeCabPackNew (const juce::String& info, const juce::Array<PackMember>& members)
+juce::int64 cabPackNewSize (const juce::String& info, const juce::Array<PackMember>& members)
 {
-    juce::MemoryOutputStream out;
-    out.writeString ("KVCABNEW");
-    out.writeString (info);
-    out.writeInt64 (members.size());
+    auto size = (juce::int64) std::strlen ("KVCABNEW") + 1 + (juce::int64) info.getNumBytesAsUTF8() + 1 + 8;
+    for (const auto& m : members)
+        size += (juce::int64) m.name.getNumBytesAsUTF8() + 1 + 16 + (juce::int64) m.image.getSize();
+    return size;
+}
 
-    juce::int64 offset = (juce::int64) out.getDataSize();
+bool writeCabPackNew (juce::OutputStream& out, const juce::String& info, const juce::Array<PackMember>& members)
+{
+    bool ok = out.writeString ("KVCABNEW") && out.writeString (info) && out.writeInt64 (members.size());
+
+    juce::int64 offset = (juce::int64) std::strlen ("KVCABNEW") + 1 + (juce::int64) info.getNumBytesAsUTF8() + 1 + 8;
     for (const auto& m : members)
         offset += (juce::int64) m.name.getNumBytesAsUTF8() + 1 + 16;
     for (const auto& m : members)
     {
-        out.writeString (m.name);
-        out.writeInt64 (offset);
-        out.writeInt64 ((juce::int64) m.image.getSize());
+        ok = ok && out.writeString (m.name) && out.writeInt64 (offset) && out.writeInt64 ((juce::int64) m.image.getSize());
         offset += (juce::int64) m.image.getSize();
     }
     for (const auto& m : members)
-        out << m.image;
+        ok = ok && out.write (m.image.getData(), m.image.getSize());
+    return ok;
+}
+
+juce::MemoryBlock writeCabPackNew (const juce::String& info, const juce::Array<PackMember>& members)
+{
+    juce::MemoryOutputStream out ((size_t) cabPackNewSize (info, members));
+    writeCabPackNew (out, info, members);
     return out.getMemoryBlock();
 }
 

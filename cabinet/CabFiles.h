@@ -80,11 +80,19 @@ struct PackMember
     juce::MemoryBlock image; // a complete ".kvcabnew" image
 };
 juce::MemoryBlock writeCabPackNew (const juce::String& info, const juce::Array<PackMember>& members);
+// The same pack written to a stream (false when a write failed), and its size in bytes.
+bool writeCabPackNew (juce::OutputStream& out, const juce::String& info, const juce::Array<PackMember>& members);
+juce::int64 cabPackNewSize (const juce::String& info, const juce::Array<PackMember>& members);
 juce::MemoryBlock writeKvcab (const std::vector<std::pair<juce::String, juce::MemoryBlock>>& entries);
 juce::MemoryBlock writeKvcab (const juce::MemoryBlock& pictureFile, const juce::MemoryBlock& audioFile, int speakers);
 // The response as a 32-bit float WAV image, and a picture as PNG.
 juce::MemoryBlock responseToWav (const juce::AudioBuffer<float>& response, int rate);
 juce::MemoryBlock pictureToPng (const juce::Image& picture);
+// Writes the response (within AudioDecode's channel and frame bounds) as a 32-bit floating-point
+// WAV at the rate (truncated to whole hertz, within AudioDecode's rate bounds) through a hidden
+// temporary file renamed over the target: a failure leaves the previous file as it was and no
+// stray file. Non-finite samples are written as 0. False when nothing was written.
+bool writeResponseWav (const juce::File& target, const juce::AudioBuffer<float>& response, double rate);
 } // namespace CabFiles
 
 // The index of one old container.

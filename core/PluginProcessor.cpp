@@ -50,7 +50,9 @@ Vessimov2AudioProcessor::Vessimov2AudioProcessor()
     {
         if (! running.load())
             return;
-        // Saves that a killed process left half-done.
+        // Saves that a killed process left half-done (the cabinet conversion writes below the
+        // shared "Cabs/" folder too).
+        DataFolders::removeStaleTemporaryFiles (juce::File (getSharedDataFolder()).getChildFile ("Cabs"), true);
         DataFolders::removeStaleTemporaryFiles (juce::File (getUserDataFolder()), true);
         DataFolders::removeStaleTemporaryFiles (juce::File (getSharedDataFolder()), false);
         ProfilingPlayerGUI::recoverPackInstalls (ProfilingPlayerGUI::captureFolder());

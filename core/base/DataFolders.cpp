@@ -132,14 +132,14 @@ bool moveOver (const juce::File& source, const juce::File& target)
     return ::rename (source.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
 }
 
-bool replaceFileSafely (const juce::File& target, const void* data, size_t size)
+bool replaceFileSafely (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write)
 {
     target.getParentDirectory().createDirectory();
     const auto temp = hiddenTemporaryFileFor (target);
     bool written = false;
     {
         juce::FileOutputStream out (temp);
-        written = out.openedOk() && (size == 0 || out.write (data, size));
+        written = out.openedOk() && write (out);
         if (written)
         {
             out.flush();
@@ -150,6 +150,11 @@ bool replaceFileSafely (const juce::File& target, const void* data, size_t size)
         return true;
     temp.deleteFile();
     return false;
+}
+
+bool replaceFileSafely (const juce::File& target, const void* data, size_t size)
+{
+    return replaceFileSafely (target, [&] (juce::OutputStream& out) { return size == 0 || out.write (data, size); });
 }
 
 bool replaceFileSafely (const juce::File& target, const juce::String& text)

@@ -1,5 +1,6 @@
 #pragma once
 #include <juce_core/juce_core.h>
+#include <functional>
 
 // The system's data folders. Each is created when missing and returned as text;
 // callers append file and folder names to it.
@@ -48,4 +49,6 @@ bool moveOver (const juce::File& source, const juce::File& target);
 // Returns false when the target could not be replaced.
 bool replaceFileSafely (const juce::File& target, const void* data, size_t size);
 bool replaceFileSafely (const juce::File& target, const juce::String& text);
+// The same with the content written by a function (false from it: nothing is replaced).
+bool replaceFileSafely (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write);
 } // namespace DataFolders

@@ -8,61 +8,6 @@ const UserFolderKind impulseResponses { "Factory IRs", "UserIRFolders.xml", "IRs
 const UserFolderKind neuralModels { "Factory NAMs", "UserNAMFolders.xml", "NAMs/", "Add NAM Folder ...", "Add User NAM Folder", false };
 } // namespace UserFolderKinds
 
-namespace UserFolderList
-{
-juce::File listFileFor (const juce::String& fileName)
-{
-    return juce::File (getUserDataFolder()).getChildFile (fileName);
-}
-
-juce::ValueTree readTree (const juce::File& listFile)
-{
-    juce::FileInputStream in (listFile);
-    if (! in.openedOk() || in.getTotalLength() > maxFileBytes)
-        return {};
-    juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes, maxFileBytes + 1);
-    if ((juce::int64) bytes.getSize() > maxFileBytes)
-        return {};
-    SafeText::XmlLimits limits;
-    limits.maxBytes = (size_t) maxFileBytes;
-    // The parser takes CR LF and LF alike.
-    auto tree = SafeText::treeFromXml (SafeText::textFromUtf8 (bytes.getData(), bytes.getSize()), limits);
-    return tree.hasType ("Folders") ? tree : juce::ValueTree();
-}
-
-juce::Array<juce::File> foldersOf (const juce::ValueTree& tree)
-{
-    juce::Array<juce::File> result;
-    for (const auto& child : tree)
-        if (child.hasType ("IR"))
-        {
-            const auto path = child["path"].toString();
-            result.add (juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File());
-        }
-    return result;
-}
-
-juce::Array<juce::File> read (const juce::File& listFile)
-{
-    return foldersOf (readTree (listFile));
-}
-
-bool write (const juce::File& listFile, const juce::Array<juce::File>& list)
-{
-    juce::ValueTree tree ("Folders");
-    for (const auto& f : list)
-    {
-        juce::ValueTree child ("IR");
-        child.setProperty ("name", f.getFileNameWithoutExtension(), nullptr);
-        child.setProperty ("path", f.getFullPathName(), nullptr);
-        tree.appendChild (child, nullptr);
-    }
-    const auto text = tree.toXmlString().replace ("\r\n", "\n").replace ("\n", "\r\n");
-    return DataFolders::replaceFileSafely (listFile, text);
-}
-} // namespace UserFolderList
-
 //==============================================================================
 UserFolderBrowser::UserFolderBrowser (const UserFolderKind& k)
     : KorvaneGUI::Widgets::Button (k.caption, "DownIcon.png", 4, 0.7f, 2, {}, juce::Justification::centred),
@@ -172,7 +117,11 @@ void UserFolderBrowser::reloadFolders (const juce::File& folder)
 
 void UserFolderBrowser::writeFolderList()
 {
-    UserFolderList::write (listFile, userFolders); // a failed write keeps the change in memory only
+    juce::File keptAside;
+    // A failed write keeps the change in memory only.
+    if (UserFolderList::write (listFile, userFolders, &keptAside) && keptAside != juce::File())
+        showProblem ("The list of user folders could not be read. It was kept as\n" + keptAside.getFullPathName()
+                     + "\nand a new list was started.");
     menuBuilt = false;
 }
 

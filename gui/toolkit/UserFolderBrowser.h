@@ -4,6 +4,7 @@
 // a submenu to add and remove them.
 #include "gui/toolkit/Buttons.h"
 #include "gui/toolkit/FileBrowser.h"
+#include "gui/toolkit/UserFolderList.h"
 
 // What differs between the lists of the views.
 struct UserFolderKind
@@ -21,25 +22,6 @@ namespace UserFolderKinds
 extern const UserFolderKind impulseResponses; // "UserIRFolders.xml"
 extern const UserFolderKind neuralModels;     // "UserNAMFolders.xml"
 } // namespace UserFolderKinds
-
-// The list file: root "Folders", one "IR" child per folder (both lists use that name) with
-// "name" (written, never read) and "path"; written whole with CR LF line ends, read with
-// either.
-namespace UserFolderList
-{
-// Larger list files are not read (the list stays as it was).
-constexpr juce::int64 maxFileBytes = 1024 * 1024;
-
-juce::File listFileFor (const juce::String& fileName);
-// The file's tree when it is a readable "Folders" document; an invalid tree otherwise.
-juce::ValueTree readTree (const juce::File& listFile);
-// The "IR" children's paths in order, other children skipped; a path that is not absolute
-// (or missing) gives an entry with an empty path.
-juce::Array<juce::File> foldersOf (const juce::ValueTree& tree);
-juce::Array<juce::File> read (const juce::File& listFile);
-// Replaces the file through a hidden temporary file; false when it could not be written.
-bool write (const juce::File& listFile, const juce::Array<juce::File>& folders);
-} // namespace UserFolderList
 
 class UserFolderBrowser : public KorvaneGUI::Widgets::Button
 {
@@ -84,6 +66,11 @@ public:
     // Colour of the menu items of folders that no longer exist, and what their text adds.
     static constexpr juce::uint32 missingColour = 0xff8a8a8a;
     static constexpr const char* missingSuffix = " (missing)";
+
+    // Tells the user of a list that could not be written or was kept aside unread; by default
+    // an asynchronous alert window.
+    std::function<void (const juce::String& text)> showProblem = [] (const juce::String& text)
+    { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "User Folders", text); };
 
 private:
     std::unique_ptr<juce::FileChooser> chooser;

@@ -4,6 +4,8 @@
 #include "gui/toolkit/UserFolderBrowser.h"
 #include "tests/browsers/BrowserKit.h"
 #include "tests/testkit/TestKit.h"
+#include <cstring>
+#include <sys/stat.h>
 
 using namespace browsers;
 
@@ -231,4 +233,127 @@ TEST (UserFolderList, MissingFoldersStayListedDimmedAndCanBeChosen)
     EXPECT_EQ (rig.chosen, (juce::StringArray { rig.folder ("Cabs.v2").getFullPathName() }));
     EXPECT_NE (findItem (b.menu, "Remove Cabs"), nullptr);
     EXPECT_EQ (UserFolderList::read (b.listFile).size(), 2) << "not dropped from the file";
+}
+
+TEST (UserFolderList, AListThatDidNotLoadIsKeptAsideNotOverwritten)
+{
+    ListRig rig (UserFolderKinds::impulseResponses);
+    const auto file = rig.browser->listFile;
+    const auto aside = file.getSiblingFile ("UserIRFolders (unread).xml");
+    juce::MemoryOutputStream manyText;
+    manyText << "<Folders>";
+    for (int i = 0; i < 13000; ++i)
+        manyText << "<IR name=\"Folder " << i << "\" path=\"/home/player/Impulse Responses/Collected Rooms/Folder " << i << "\"/>\r\n";
+    manyText << "</Folders>";
+    const auto many = manyText.toString();
+    ASSERT_GT (many.getNumBytesAsUTF8(), (size_t) UserFolderList::maxFileBytes);
+
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        bool keptAside;
+    };
+    const Case cases[] = {
+        { "document type line", "<?xml version=\"1.0\"?>\n<!DOCTYPE Folders>\n<Folders><IR path=\"/a\"/><IR path=\"/b\"/></Folders>", true },
+        { "over the size bound", many, true },
+        { "foreign root", "<Other><IR path=\"/x\"/></Other>", true },
+        { "not XML", "garbage <", true },
+        { "empty", "", false },
+        { "blank", " \r\n\t", false },
+    };
+    juce::StringArray problems;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        aside.deleteFile();
+        problems.clear();
+        const juce::MemoryBlock bytes (c.text.toRawUTF8(), c.text.getNumBytesAsUTF8());
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        // A fresh browser: nothing read before.
+        UserFolderBrowser browser (UserFolderKinds::impulseResponses);
+        browser.showProblem = [&] (const juce::String& text) { problems.add (text); };
+        browser.reloadFolders (rig.folder ("Amps"));
+
+        EXPECT_EQ (UserFolderList::read (file), juce::Array<juce::File> { rig.folder ("Amps") });
+        EXPECT_EQ (aside.existsAsFile(), c.keptAside);
+        if (c.keptAside)
+        {
+            juce::MemoryBlock kept;
+            aside.loadFileAsData (kept);
+            EXPECT_TRUE (kept == bytes) << "the unread list is kept whole";
+            ASSERT_EQ (problems.size(), 1);
+            EXPECT_TRUE (problems[0].contains (aside.getFullPathName()));
+        }
+        else
+        {
+            EXPECT_TRUE (problems.isEmpty());
+        }
+        // The list now loads: the next add keeps nothing aside.
+        aside.deleteFile();
+        browser.reloadFolders (rig.folder ("Other"));
+        EXPECT_FALSE (aside.exists());
+        EXPECT_EQ (UserFolderList::read (file).size(), 2);
+        EXPECT_EQ (problems.size(), c.keptAside ? 1 : 0);
+    }
+
+    // A list kept aside before is not replaced by the next one: that gets a numbered name.
+    rig.browser->showProblem = [] (const juce::String&) {};
+    aside.replaceWithText ("first");
+    file.replaceWithText ("second <");
+    rig.browser->reloadFolders (rig.folder ("Amps"));
+    EXPECT_EQ (aside.loadFileAsString(), "first");
+    EXPECT_EQ (file.getSiblingFile ("UserIRFolders (unread)(2).xml").loadFileAsString(), "second <");
+}
+
+TEST (UserFolderList, PathsThatAreNotUtf8KeepTheirBytes)
+{
+    ListRig rig (UserFolderKinds::neuralModels);
+    const auto file = rig.browser->listFile;
+    // A folder named in Latin-1 ("caf" and e acute as one byte), and one whose name holds the
+    // UTF-8 bytes of a character of the range that stands for single bytes.
+    const std::string root = rig.root.getFullPathName().toStdString();
+    const std::string latin1 = root + "/caf\xe9", high = root + "/x\xf4\x8f\xbe\x80y";
+    for (const auto& path : { latin1, high })
+        ASSERT_EQ (::mkdir (path.c_str(), 0755), 0);
+
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Folders>\r\n  <IR name=\"caf\xe9\" path=\"" + latin1
+                             + "\"/>\r\n  <IR name=\"x\xf4\x8f\xbe\x80y\" path=\"" + high + "\"/>\r\n</Folders>\r\n";
+    ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
+    EXPECT_EQ (UserFolderList::read (file).size(), 2);
+
+    rig.browser->showProblem = [] (const juce::String& problem) { ADD_FAILURE() << problem; };
+    rig.browser->reloadFolders (rig.folder ("Amps"));
+    juce::MemoryBlock written;
+    ASSERT_TRUE (file.loadFileAsData (written));
+    const std::string after (static_cast<const char*> (written.getData()), written.getSize());
+    // The first two entries are the bytes they were; the added one follows.
+    EXPECT_EQ (after.substr (0, text.size() - std::strlen ("</Folders>\r\n")), text.substr (0, text.size() - std::strlen ("</Folders>\r\n")));
+    EXPECT_NE (after.find ("path=\"" + rig.folder ("Amps").getFullPathName().toStdString() + "\""), std::string::npos);
+
+    // The paths written still name their folders.
+    for (const auto& path : { latin1, high })
+    {
+        const auto at = after.find ("path=\"" + path + "\"");
+        ASSERT_NE (at, std::string::npos);
+        struct stat info {};
+        EXPECT_EQ (::stat (after.substr (at + 6, path.size()).c_str(), &info), 0);
+        EXPECT_TRUE (S_ISDIR (info.st_mode));
+    }
+
+    // Read and written again, the file stays byte for byte; a UTF-8 list keeps the framework's form.
+    rig.browser->reloadFolders (rig.folder ("Other"));
+    UserFolderList::write (file, UserFolderList::read (file));
+    juce::MemoryBlock again;
+    file.loadFileAsData (again);
+    const juce::Array<juce::File> plain { juce::File (rig.root.getFullPathName() + juce::String::fromUTF8 ("/Caf\xc3\xa9")) };
+    const auto plainFile = rig.root.getChildFile ("plain.xml");
+    UserFolderList::write (plainFile, plain);
+    EXPECT_TRUE (plainFile.loadFileAsString().contains ("Caf&#233;"));
+    EXPECT_EQ (UserFolderList::read (plainFile), plain);
+    UserFolderList::write (file, UserFolderList::read (file));
+    juce::MemoryBlock third;
+    file.loadFileAsData (third);
+    EXPECT_TRUE (again == third);
+    EXPECT_EQ (UserFolderList::read (file).size(), 4);
 }

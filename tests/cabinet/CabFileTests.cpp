@@ -1,9 +1,12 @@
 // The four cabinet file formats: readers, writers, pack paths and hostile files.
+#include "cabinet/AudioDecode.h"
 #include "cabinet/CabFiles.h"
 #include "core/base/DataFolders.h"
 #include "tests/cabinet/CabinetTestKit.h"
 #include "tests/core_tools/ByteWriter.h"
 #include "tests/testkit/TestKit.h"
+#include <cmath>
+#include <limits>
 
 using namespace cabtest;
 
@@ -180,6 +183,60 @@ TEST (CabFiles, OversizedPackMembersAreRefused)
     const auto cab = reader.readCab (archive.getFullPathName() + "_Room A");
     EXPECT_TRUE (isEmptyRecord (cab));
     EXPECT_TRUE (cab.problem.contains ("larger")) << cab.problem;
+}
+
+TEST (CabFiles, ResponseExportRefusesRatesAndShapesItCannotWriteAndWritesFiniteSamples)
+{
+    const auto folder = testkit::freshFolder ("export");
+    const auto target = folder.getChildFile ("Export.wav");
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        int channels, frames;
+        double rate;
+    };
+    const Case refused[] = {
+        { "rate no number", 1, 8, nan },
+        { "rate infinite", 1, 8, std::numeric_limits<double>::infinity() },
+        { "rate past an int", 1, 8, 1e300 },
+        { "rate negative", 1, 8, -48000.0 },
+        { "rate zero", 1, 8, 0.0 },
+        { "rate above the decoder's", 1, 8, AudioDecode::maxSampleRate + 1.0 },
+        { "too many channels", AudioDecode::maxChannels + 1, 8, 48000.0 },
+        { "too long", 1, AudioDecode::maxFrames + 1, 48000.0 },
+        { "empty", 1, 0, 48000.0 },
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (target.replaceWithText ("previous"));
+        juce::AudioBuffer<float> response (c.channels, c.frames);
+        response.clear();
+        EXPECT_FALSE (CabFiles::writeResponseWav (target, response, c.rate));
+        EXPECT_EQ (target.loadFileAsString(), "previous");
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1);
+    }
+
+    // Written at the rate truncated, non-finite samples as 0; it reads back as written.
+    juce::AudioBuffer<float> response (2, 4);
+    const float samples[2][4] = { { 0.5f, std::numeric_limits<float>::quiet_NaN(), -0.25f, std::numeric_limits<float>::infinity() },
+                                  { 0.0f, 1.0f, -std::numeric_limits<float>::infinity(), 0.125f } };
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 4; ++i)
+            response.setSample (c, i, samples[c][i]);
+    ASSERT_TRUE (CabFiles::writeResponseWav (target, response, 44100.9));
+    int rate = 0;
+    juce::MemoryBlock wav;
+    target.loadFileAsData (wav);
+    const auto back = decodeAudioFromMemory (wav.getData(), wav.getSize(), rate);
+    EXPECT_EQ (rate, 44100);
+    ASSERT_EQ (back.getNumChannels(), 2);
+    ASSERT_EQ (back.getNumSamples(), 4);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ (back.getSample (c, i), std::isfinite (samples[c][i]) ? samples[c][i] : 0.0f) << c << " " << i;
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1);
 }
 
 TEST (CabFiles, NewCabinetSavesAndLoadsAgain)

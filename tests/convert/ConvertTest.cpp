@@ -1,6 +1,7 @@
 // Conversion of old-format cabinets: byte layout of the new files, refusal of hostile packs,
 // failures that leave the old file in place, and the menu's start-up conversion.
 #include "cabinet/CabConvert.h"
+#include "cabinet/CabLoader.h"
 #include "cabinet/CabPackIndex.h"
 #include "core/base/DataFolders.h"
 #include "gui/editor/GearMenu.h"
@@ -8,6 +9,8 @@
 #include "tests/core_tools/ByteWriter.h"
 #include "tests/gallery/GalleryKit.h"
 #include "tests/testkit/TestKit.h"
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace juce
 {
@@ -141,15 +144,17 @@ TEST (CabConvert, PackBecomesTheNewPackLayoutWithInfoAndFolderNames)
     juce::String problem;
     ASSERT_TRUE (CabConvert::convertCabPack (pack, problem)) << problem;
 
-    const auto imageA = expectedImage (a, "P/A", "P/A.kvcab");
-    const auto imageB = expectedImage (b, "P/B", "P/B.kvcab");
+    // Records keep the members' own file names, which pack paths name; the header's name
+    // keeps the archive's folder.
+    const auto imageA = expectedImage (a, "P/A", "A.kvcab");
+    const auto imageB = expectedImage (b, "P/B", "B.kvcab");
     const juce::String info = juce::String::fromUTF8 ("Vintage \xc3\xa9");
     ByteWriter head;
     head.string ("KVCABNEW").string (info).int64 (2);
-    const auto indexBytes = (juce::int64) (2 * (juce::String ("P/A.kvcab").getNumBytesAsUTF8() + 1 + 16));
+    const auto indexBytes = (juce::int64) (2 * (juce::String ("A.kvcab").getNumBytesAsUTF8() + 1 + 16));
     const auto first = (juce::int64) head.size() + indexBytes;
-    head.string ("P/A.kvcab").int64 (first).int64 ((juce::int64) imageA.getSize());
-    head.string ("P/B.kvcab").int64 (first + (juce::int64) imageA.getSize()).int64 ((juce::int64) imageB.getSize());
+    head.string ("A.kvcab").int64 (first).int64 ((juce::int64) imageA.getSize());
+    head.string ("B.kvcab").int64 (first + (juce::int64) imageA.getSize()).int64 ((juce::int64) imageB.getSize());
     head.bytes (imageA).bytes (imageB);
     EXPECT_TRUE (contentOf (folder.getChildFile ("Vintage.kvcabpacknew")) == head.block());
 
@@ -160,6 +165,90 @@ TEST (CabConvert, PackBecomesTheNewPackLayoutWithInfoAndFolderNames)
     EXPECT_EQ (packName, info);
     EXPECT_EQ (members[1].info.getProperty ("name").toString(), "P/B");
     EXPECT_EQ (members[0].icon.getWidth(), 60);
+}
+
+TEST (CabConvert, MembersInFoldersAreReachedByPackPathsMenuRowsAndOldPresets)
+{
+    const auto root = testkit::freshFolder ("convert");
+    const auto user = root.getChildFile ("user/"), factory = root.getChildFile ("factory/");
+    const auto roomA = oldCab (4, 210, 48000), other = oldCab (2, 130, 48000), taken = oldCab (1, 90, 44100), top = oldCab (1, 70, 44100),
+               odd = oldCab (1, 50, 44100);
+    const auto pack = writeZip (user.getChildFile ("Vintage.kvcabpack"),
+                                { { "Cabs/Room A.kvcab", kvcabOf (roomA) },
+                                  { "More/Room A.kvcab", kvcabOf (other) },
+                                  { "Room A (2).kvcab", kvcabOf (taken) },
+                                  { "Top.kvcab", kvcabOf (top) },
+                                  { "Old/Odd.kvcab.bak", kvcabOf (odd) } });
+    juce::String problem;
+    ASSERT_TRUE (CabConvert::convertCabPack (pack, problem)) << problem;
+    const auto packNew = user.getChildFile ("Vintage.kvcabpacknew").getFullPathName();
+
+    // The later member of a taken name gets the next free number; a name ends in ".kvcab".
+    juce::String info;
+    const auto members = readCabPackIndex (juce::File (packNew), info);
+    juce::StringArray records, originals, names;
+    for (const auto& m : members)
+    {
+        records.add (m.name);
+        originals.add (m.info.getProperty ("originalFilename").toString());
+        names.add (m.info.getProperty ("name").toString());
+    }
+    EXPECT_EQ (records, juce::StringArray ({ "Room A.kvcab", "Room A (3).kvcab", "Room A (2).kvcab", "Top.kvcab", "Odd.kvcab.bak.kvcab" }));
+    EXPECT_EQ (originals, records);
+    EXPECT_EQ (names, juce::StringArray ({ "Cabs/Room A", "More/Room A", "Room A (2)", "Top", "Old/Odd.bak" }));
+
+    struct Case
+    {
+        juce::String path;
+        int length;
+        juce::String display;
+    };
+    const Case cases[] = {
+        // A menu row: the pack, "_" and the record's original file name.
+        { packNew + "_" + originals[0], 210, "Room A" },
+        { packNew + "_" + originals[1], 130, "Room A (3)" },
+        { packNew + "_" + originals[4], 50, {} },
+        // A pack path without ".kvcab", as presets save it.
+        { packNew + "_Room A", 210, "Room A" },
+        { packNew + "_Top", 70, "Top" },
+        // An old preset naming the old pack reaches the converted one.
+        { CabLoaderState::resolveStateCabFile ("Vintage.kvcabpack_Room A", user.getFullPathName() + "/", factory.getFullPathName() + "/"),
+          210, "Room A" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.path);
+        EXPECT_EQ (c.path.upToLastOccurrenceOf ("_", false, false), packNew);
+        const auto cab = CabFiles::readAnyCab (c.path);
+        EXPECT_EQ (cab.impulseResponse.getNumSamples(), c.length) << cab.problem;
+        if (c.display.isNotEmpty())
+            EXPECT_EQ (CabFiles::resolveCabPath (c.path, CabFiles::defaultCabName), c.display);
+    }
+}
+
+TEST (CabConvert, PacksWhoseResponsesPassTheBoundOfAllSamplesAreRefusedBeforeWriting)
+{
+    // Members of a few kilobytes each whose responses decode to the longest length allowed:
+    // one more than the bound of all the pack's samples together.
+    const auto longest = oldCab (1, AudioDecode::maxFrames, 48000);
+    const auto member = CabFiles::writeKvcab (cabtest::png (longest.picture), cabtest::wav (longest.response, 48000, 16), 1);
+    const int count = (int) (CabConvert::maxPackFrames / AudioDecode::maxFrames) + 1;
+    std::vector<std::pair<juce::String, juce::MemoryBlock>> entries;
+    for (int i = 0; i < count; ++i)
+        entries.push_back ({ "Long " + juce::String (i) + ".kvcab", member });
+
+    const auto root = testkit::freshFolder ("convert");
+    const auto pack = writeZip (root.getChildFile ("Cabs/Bomb.kvcabpack"), entries, 9);
+    EXPECT_LT (pack.getSize(), (juce::int64) member.getSize());
+
+    juce::String problem;
+    EXPECT_FALSE (CabConvert::convertCabPack (pack, problem));
+    EXPECT_TRUE (problem.contains ("samples in all")) << problem;
+    // Nothing written, not even a hidden temporary file.
+    juce::StringArray all;
+    for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFiles))
+        all.add (entry.getFile().getRelativePathFrom (root));
+    EXPECT_EQ (all, juce::StringArray ({ "Cabs/Bomb.kvcabpack" }));
 }
 
 TEST (CabConvert, HostileOrBrokenPacksAreRefusedAndNothingIsWritten)
@@ -245,6 +334,22 @@ TEST (CabConvert, FilesOfOneNameFromTwoFoldersAreBothKept)
     EXPECT_EQ (movedSecond.loadFileAsString(), "second");
     EXPECT_FALSE (first.exists());
     EXPECT_FALSE (second.exists());
+}
+
+TEST (CabConvert, MovesToAnotherFileSystemCopyWholeUnderAHiddenNameFirst)
+{
+    // The shared and user data folders may lie on different file systems: here /dev/shm.
+    const auto first = cabtest::writeFile (testkit::freshFolder ("convert").getChildFile ("A.kvcabpack"), textBlock ("old pack"));
+    const juce::File other ("/dev/shm/rigtest-move-" + juce::String ((int) getpid()));
+    struct stat from {}, to {};
+    if (::stat ("/dev/shm", &to) != 0 || ::stat (first.getFullPathName().toRawUTF8(), &from) != 0 || from.st_dev == to.st_dev)
+        GTEST_SKIP() << "no second file system";
+    const auto moved = CabConvert::moveToFolder (first, other.getChildFile ("OldFormatCabs"));
+    EXPECT_EQ (moved, other.getChildFile ("OldFormatCabs/A.kvcabpack"));
+    EXPECT_EQ (moved.loadFileAsString(), "old pack");
+    EXPECT_FALSE (first.exists());
+    EXPECT_EQ (other.getChildFile ("OldFormatCabs").getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file left";
+    other.deleteRecursively();
 }
 
 TEST (CabConvert, MenuConvertsOnRebuildAndListsTheNewCabinetsAtOnce)

@@ -138,11 +138,17 @@ TEST (SaveFiles, StartUpRemovesOnlyTheStaleTemporaryFiles)
     presets.createDirectory();
     const juce::String deadProcess = "4999999"; // above any process id the system hands out (2^22)
     const auto own = juce::String ((int) getpid());
+    // The cabinet conversion writes into the shared "Cabs/" folder and its sub-folders too.
+    const auto sharedCabs = juce::File (getSharedDataFolder()).getChildFile ("Cabs/Rooms");
+    sharedCabs.createDirectory();
     const juce::File stale[] = { root.getChildFile (".settings.ini." + deadProcess + ".0badcafe.tmp"),
-                                 presets.getChildFile (".Lead.kvpreset." + deadProcess + ".12345678.tmp") };
+                                 presets.getChildFile (".Lead.kvpreset." + deadProcess + ".12345678.tmp"),
+                                 sharedCabs.getParentDirectory().getChildFile (".A.kvcabnew." + deadProcess + ".00c0ffee.tmp"),
+                                 sharedCabs.getChildFile (".Big.kvcabpacknew." + deadProcess + ".0000abcd.tmp") };
     const juce::File kept[] = { root.getChildFile (".midi.ini." + own + ".0badcafe.tmp"), // a save running now
                                 root.getChildFile (".notes.tmp"), presets.getChildFile ("Lead.kvpreset"),
-                                presets.getChildFile ("x." + deadProcess + ".12345678.tmp") };
+                                presets.getChildFile ("x." + deadProcess + ".12345678.tmp"),
+                                sharedCabs.getChildFile (".B.kvcabnew." + own + ".0badcafe.tmp") };
     for (auto& f : stale)
         ASSERT_TRUE (f.replaceWithText ("half"));
     for (auto& f : kept)

@@ -3,6 +3,9 @@
 #include "tests/core_tools/ByteWriter.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 namespace
 {
@@ -31,6 +34,69 @@ juce::MemoryBlock tinyResponse (juce::AudioFormat&& format, int bits = 16)
         writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
     writer.reset();
     return data;
+}
+
+// A ZIP archive of the named entries, in order.
+juce::MemoryBlock zipOf (const std::vector<std::pair<juce::String, juce::MemoryBlock>>& entries)
+{
+    juce::ZipFile::Builder zip;
+    for (const auto& [name, data] : entries)
+        zip.addEntry (new juce::MemoryInputStream (data, true), 9, name, juce::Time (2020, 1, 1, 0, 0));
+    juce::MemoryOutputStream out;
+    zip.writeToStream (out, nullptr);
+    return out.getMemoryBlock();
+}
+
+// A ZIP archive whose central directory lists count entries, all pointing at the one stored
+// entry of the archive given, named "R000.kvcab" and on.
+juce::MemoryBlock sharedDataZip (const juce::MemoryBlock& oneEntryZip, int count)
+{
+    const auto* bytes = static_cast<const juce::uint8*> (oneEntryZip.getData());
+    const auto size = oneEntryZip.getSize();
+    const auto* end = bytes + size - 22; // the end record, without a comment
+    const auto directoryOffset = juce::ByteOrder::littleEndianInt (end + 16);
+    const auto* entry = bytes + directoryOffset; // fixed fields, then name, extra field, comment
+
+    juce::MemoryOutputStream out;
+    out.write (bytes, directoryOffset);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto name = "R" + juce::String (i).paddedLeft ('0', 3) + ".kvcab";
+        out.write (entry, 28);
+        out.writeShort ((short) name.length());
+        out.writeShort (0);
+        out.writeShort (0);
+        out.write (entry + 34, 12);
+        out.write (name.toRawUTF8(), (size_t) name.length());
+    }
+    const auto newDirectorySize = (juce::uint32) (out.getDataSize() - directoryOffset);
+    out.writeInt (0x06054b50);
+    out.writeShort (0);
+    out.writeShort (0);
+    out.writeShort ((short) count);
+    out.writeShort ((short) count);
+    out.writeInt ((int) newDirectorySize);
+    out.writeInt ((int) directoryOffset);
+    out.writeShort (0);
+    return out.getMemoryBlock();
+}
+
+// Input of the response export target in its first form: channels, frames, rate, samples.
+juce::MemoryBlock exportInput (int channels, int frames, double rate, std::initializer_list<float> samples)
+{
+    juce::MemoryOutputStream out;
+    out.writeByte (0);
+    out.writeByte ((char) channels);
+    out.writeInt (frames);
+    out.writeDouble (rate);
+    for (auto v : samples)
+        out.writeFloat (v);
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock textOf (const char* text)
+{
+    return juce::MemoryBlock (text, std::strlen (text));
 }
 
 void write (const juce::File& folder, const juce::String& name, const juce::MemoryBlock& data)
@@ -124,5 +190,51 @@ int main (int argc, char** argv)
     write (audio, "aiff", tinyResponse (juce::AiffAudioFormat()));
     write (audio, "flac", tinyResponse (juce::FlacAudioFormat()));
     write (audio, "flac24", tinyResponse (juce::FlacAudioFormat(), 24));
+
+    // Old pack conversion: folders in the archive, one file name in two folders, and entries
+    // that all point at one small FLAC-voiced cabinet decoding to the longest response (the
+    // decoded total passes the pack's bound long before the last one).
+    const auto convert = root.getChildFile ("fuzz_cab_convert");
+    write (convert, "folders", zipOf ({ { "INFO.TXT", textOf ("Rooms") }, { "Cabs/Room A.kvcab", container }, { "Top.kvcab", container } }));
+    write (convert, "same-name", zipOf ({ { "A/Room.kvcab", container }, { "B/Room.kvcab", container }, { "Room (2).kvcab", container } }));
+    {
+        juce::AudioBuffer<float> longest (1, 1 << 20);
+        longest.clear();
+        longest.setSample (0, 0, 1.0f);
+        juce::MemoryBlock flac;
+        {
+            auto* stream = new juce::MemoryOutputStream (flac, false);
+            std::unique_ptr<juce::AudioFormatWriter> writer (juce::FlacAudioFormat().createWriterFor (stream, 48000.0, 1, 16, {}, 0));
+            writer->writeFromAudioSampleBuffer (longest, 0, longest.getNumSamples());
+        }
+        const auto bomb = CabFiles::writeKvcab (red, flac, 1);
+        juce::ZipFile::Builder zip;
+        zip.addEntry (new juce::MemoryInputStream (bomb, true), 0, "A.kvcab", juce::Time (2020, 1, 1, 0, 0));
+        juce::MemoryOutputStream one;
+        zip.writeToStream (one, nullptr);
+        write (convert, "shared-flac-entries", sharedDataZip (one.getMemoryBlock(), 40));
+    }
+
+    // Response export: rates that are no number, too large or negative, samples that are no
+    // number, too many channels; and a current cabinet.
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    const auto exportSeeds = root.getChildFile ("fuzz_response_export");
+    write (exportSeeds, "plain", exportInput (2, 4, 48000.0, { 1.0f, 0.5f, -0.25f, 0.0f, 0.1f, 0.2f, 0.3f, 0.4f }));
+    write (exportSeeds, "nan-rate", exportInput (1, 2, nan, { 1.0f, 0.5f }));
+    write (exportSeeds, "huge-rate", exportInput (1, 2, 1e300, { 1.0f, 0.5f }));
+    write (exportSeeds, "negative-rate", exportInput (1, 2, -44100.0, { 1.0f, 0.5f }));
+    write (exportSeeds, "nan-samples", exportInput (1, 3, 44100.0, { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 0.5f }));
+    write (exportSeeds, "nine-channels", exportInput (9, 1, 44100.0, { 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
+    write (exportSeeds, "cabinet", ByteWriter().bytes ("\1", 1).bytes (image).block());
+
+    // User folder lists: a plain one, one with a document type line, a Latin-1 path, a path
+    // holding the UTF-8 bytes of a character of the range that stands for single bytes.
+    const auto lists = root.getChildFile ("fuzz_user_folder_list");
+    write (lists, "plain", textOf ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Folders>\r\n  <IR name=\"Amps\" path=\"/home/a/Amps\"/>\r\n"
+                                   "  <IR name=\"Caf&#233;\" path=\"/home/a/Caf&#233;\"/>\r\n</Folders>\r\n"));
+    write (lists, "doctype", textOf ("<?xml version=\"1.0\"?>\n<!DOCTYPE Folders>\n<Folders><IR path=\"/a\"/><IR path=\"/b\"/></Folders>\n"));
+    write (lists, "latin1", textOf ("<Folders>\n<IR name=\"caf\xe9\" path=\"/home/a/caf\xe9\"/>\n<Other/>\n</Folders>"));
+    write (lists, "high-range", textOf ("<Folders><IR path=\"/x\xf4\x8f\xbe\x80y\"/><IR path=\"relative\"/></Folders>"));
+    write (lists, "foreign", textOf ("<Other><IR path=\"/x\"/></Other>"));
     return 0;
 }

@@ -38,7 +38,8 @@ done
 failed=0
 for target in fuzz_icon_cache fuzz_cab_pack_index fuzz_graphics_store fuzz_legacy_import fuzz_nam_loader \
               fuzz_cab_container fuzz_cab_zip_pack fuzz_cab_new fuzz_cab_pack_new fuzz_audio_decode fuzz_capture_reader \
-              fuzz_capture_pack fuzz_saved_capture; do
+              fuzz_capture_pack fuzz_saved_capture \
+              fuzz_cab_convert fuzz_response_export fuzz_user_folder_list; do
     if [[ ! -x "$build/$target" ]]; then
         echo "== $target: not built (its reader is missing)"
         continue
