@@ -6,6 +6,7 @@
 #include "players/NAMPlayer.h"
 #include "players/nam/NeuralEngine.h"
 
+#include <cmath>
 #include <memory>
 #include <random>
 
@@ -57,8 +58,10 @@ std::unique_ptr<NeuralEngine::Model> lstm (int layers, int hidden)
 std::unique_ptr<NeuralEngine::Model> convNet()
 {
     const std::vector<int> dilations { 1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128 };
-    return NeuralEngine::makeConvNet (16, dilations, true, Activation::Tanh,
-                                      randomWeights (NeuralEngine::convNetWeightCount (16, (int) dilations.size(), true)));
+    auto weights = randomWeights (NeuralEngine::convNetWeightCount (16, (int) dilations.size(), true));
+    for (auto& w : weights)
+        w = std::abs (w); // variances above zero
+    return NeuralEngine::makeConvNet (16, dilations, true, Activation::Tanh, weights);
 }
 
 std::unique_ptr<NeuralEngine::Model> linear()
