@@ -113,6 +113,7 @@ void NAMPlayerInternalProcessor::prepare (const juce::dsp::ProcessSpec& newSpec)
     outputBuffer.clear();
     deviceRate = (float) spec.sampleRate;
     tone.prepare (deviceRate);
+    dualMono.prepare (spec.sampleRate);
 
     collectRetired();
     if (current != nullptr)
@@ -178,38 +179,13 @@ void NAMPlayerInternalProcessor::processPieces (const juce::dsp::ProcessContextR
     setDecibels (outputLevel, outputLevelDb.load (std::memory_order_relaxed));
 
     auto& block = context.getOutputBlock();
-    const int n = (int) block.getNumSamples();
-    const int channels = (int) std::min<size_t> (2, block.getNumChannels());
-
-    if (current != nullptr && channels > 0)
+    if (current != nullptr && block.getNumChannels() > 0)
     {
         inputGain.process (context);
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            const float* x = block.getChannelPointer ((size_t) ch);
-            float* in = inputBuffer.getWritePointer (ch);
-            for (int i = 0; i < n; ++i)
-                in[i] = std::isfinite (x[i]) ? x[i] : 0.0f;
-        }
-
         auto& pair = *current;
-        const float* ins[2] = { inputBuffer.getReadPointer (0), inputBuffer.getReadPointer (1) };
-        float* outs[2] = { outputBuffer.getWritePointer (0), outputBuffer.getWritePointer (1) };
-        pair.resampler.process (ins, outs, channels, n, [&] (const float* const* in, float* const* out, int k) {
-            pair.left->process (in[0], out[0], k);
-            if (channels > 1)
-                pair.right->process (in[1], out[1], k);
+        dualMono.process (context, [this, &pair] (const juce::dsp::ProcessContextReplacing<float>& stage) {
+            runModels (pair, stage.getOutputBlock());
         });
-        if (channels > 1)
-            rightModelBlocks.fetch_add (1, std::memory_order_relaxed);
-
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            const float* y = outputBuffer.getReadPointer (ch);
-            float* x = block.getChannelPointer ((size_t) ch);
-            for (int i = 0; i < n; ++i)
-                x[i] = y[i] * pair.normalisation;
-        }
         // Further channels carry no model output.
         for (size_t ch = 2; ch < block.getNumChannels(); ++ch)
             block.getSingleChannelBlock (ch).multiplyBy (pair.normalisation);
@@ -217,6 +193,37 @@ void NAMPlayerInternalProcessor::processPieces (const juce::dsp::ProcessContextR
 
     tone.process (context);
     outputLevel.process (context);
+}
+
+void NAMPlayerInternalProcessor::runModels (ModelPair& pair, const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const int n = (int) block.getNumSamples();
+    const int channels = (int) std::min<size_t> (2, block.getNumChannels());
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        const float* x = block.getChannelPointer ((size_t) ch);
+        float* in = inputBuffer.getWritePointer (ch);
+        for (int i = 0; i < n; ++i)
+            in[i] = std::isfinite (x[i]) ? x[i] : 0.0f;
+    }
+
+    const float* ins[2] = { inputBuffer.getReadPointer (0), inputBuffer.getReadPointer (1) };
+    float* outs[2] = { outputBuffer.getWritePointer (0), outputBuffer.getWritePointer (1) };
+    pair.resampler.process (ins, outs, channels, n, [&] (const float* const* in, float* const* out, int k) {
+        pair.left->process (in[0], out[0], k);
+        if (channels > 1)
+            pair.right->process (in[1], out[1], k);
+    });
+    if (channels > 1)
+        rightModelBlocks.fetch_add (1, std::memory_order_relaxed);
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        const float* y = outputBuffer.getReadPointer (ch);
+        float* x = block.getChannelPointer ((size_t) ch);
+        for (int i = 0; i < n; ++i)
+            x[i] = y[i] * pair.normalisation;
+    }
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 // channel at the model's own sample rate, with loudness normalisation, a three-band tone
 // section and input and output levels.
 #include "core/base/GearProcessor.h"
+#include "dsp/DualMono.h"
 #include "dsp/Filter.h"
 #include "players/nam/ModelFileLoader.h"
 #include "players/nam/ResamplingContainer.h"
@@ -91,11 +92,15 @@ private:
     void timerCallback() override { collectRetired(); }
     void prepareResampler (ModelPair& pair) const;
     void processPieces (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
+    // The models (through the resampler) and the normalisation over the first two channels.
+    void runModels (ModelPair& pair, const juce::dsp::AudioBlock<float>& block) noexcept;
 
     juce::AudioBuffer<float> inputBuffer, outputBuffer;
     juce::dsp::Gain<float> outputLevel, inputGain;
     std::atomic<float> outputLevelDb { 0.0f }, inputGainDb { 0.0f };
     ThreeBandTone tone;
+    // With one signal on both channels only the left model runs (the models are dual mono).
+    ModellingDSP::KorvaneDSP::DualMonoRunner dualMono;
     juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
 
     // Hand-over without locks: the message thread stages into `pending`; the audio thread swaps

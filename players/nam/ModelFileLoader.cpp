@@ -13,13 +13,19 @@ namespace
     throw std::runtime_error (message);
 }
 
-// Brackets nested deeper than the limit are refused before the parser sees them.
-void checkNesting (const std::string& text)
+// Brackets nested deeper than the limit, and texts or numbers longer than the limit, are refused
+// before the parser sees them (the parser would hold such a token whole, and more).
+void checkStructure (const char* text, size_t size)
 {
     int depth = 0;
     bool inString = false, escaped = false;
-    for (char c : text)
+    size_t token = 0;
+    for (const char* p = text; p != text + size; ++p)
     {
+        const char c = *p;
+        if (++token > ModelFileLoader::maxTokenBytes)
+            fail ("Model file holds a text or number longer than " + std::to_string (ModelFileLoader::maxTokenBytes >> 10)
+                  + " KB");
         if (inString)
         {
             if (escaped)
@@ -28,16 +34,36 @@ void checkNesting (const std::string& text)
                 escaped = true;
             else if (c == '"')
                 inString = false;
+            continue;
         }
-        else if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{')
+        switch (c)
         {
-            if (++depth > ModelFileLoader::maxNestingDepth)
-                fail ("Model file is nested too deeply");
+            case '"':
+                inString = true;
+                token = 0;
+                break;
+            case '[':
+            case '{':
+                if (++depth > ModelFileLoader::maxNestingDepth)
+                    fail ("Model file is nested too deeply");
+                token = 0;
+                break;
+            case ']':
+            case '}':
+                --depth;
+                token = 0;
+                break;
+            case ',':
+            case ':':
+            case ' ':
+            case '\t':
+            case '\n':
+            case '\r':
+                token = 0;
+                break;
+            default:
+                break;
         }
-        else if (c == ']' || c == '}')
-            --depth;
     }
 }
 
@@ -45,6 +71,190 @@ std::string quoted (const char* key)
 {
     return std::string ("\"") + key + "\"";
 }
+
+// Reads the document as a stream of events, so that nothing grows with the file beyond what
+// is kept: "weights" goes straight into 32-bit floats (at most maxWeights), the keys the
+// loader uses are built as JSON values within a shared budget, and everything else at the
+// top level is passed over without being stored.
+class ModelReader : public nlohmann::json_sax<json>
+{
+public:
+    ModelReader (json& documentToFill, std::vector<float>& weightsToFill) : document (documentToFill), weights (weightsToFill) {}
+
+    bool null() override { return scalar (json()); }
+    bool boolean (bool value) override { return scalar (json (value)); }
+    bool number_integer (number_integer_t value) override { return number ((double) value, json (value)); }
+    bool number_unsigned (number_unsigned_t value) override { return number ((double) value, json (value)); }
+    bool number_float (number_float_t value, const string_t&) override { return number (value, json (value)); }
+    bool string (string_t& value) override
+    {
+        if (mode == Mode::kept)
+            spendText (value.size());
+        return scalar (json (std::move (value)));
+    }
+    bool binary (binary_t&) override { return scalar (json()); }
+
+    bool start_object (std::size_t) override { return open (json::object()); }
+    bool start_array (std::size_t) override { return open (json::array()); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+
+    bool key (string_t& name) override
+    {
+        if (depth == 1)
+        {
+            topKey = name;
+            if (name == "weights")
+                mode = Mode::weightsNext;
+            else if (name == "version" || name == "architecture" || name == "config" || name == "metadata"
+                     || name == "sample_rate")
+                mode = Mode::kept;
+            else
+                mode = Mode::skipped;
+            return true;
+        }
+        if (mode == Mode::kept)
+        {
+            spendText (name.size());
+            objectKey = std::move (name);
+        }
+        return true;
+    }
+
+    bool parse_error (std::size_t, const std::string&, const nlohmann::detail::exception& error) override
+    {
+        fail (error.what());
+    }
+
+private:
+    enum class Mode
+    {
+        top,         // between top-level keys
+        kept,        // a value the loader reads, built as JSON
+        skipped,     // a value nobody reads
+        weightsNext, // the "weights" value comes next
+        weights      // inside the weight list
+    };
+
+    void spendText (size_t bytes)
+    {
+        keptText += bytes;
+        if (keptText > ModelFileLoader::maxKeptTextBytes)
+            fail ("Model file: " + quoted (topKey.c_str()) + " holds too much text");
+    }
+
+    // Adds a value to the kept structure being built.
+    void keep (json&& value)
+    {
+        if (++keptValues > ModelFileLoader::maxKeptValues)
+            fail ("Model file: " + quoted (topKey.c_str()) + " holds too many values");
+        if (open_.empty())
+        {
+            document[topKey] = std::move (value);
+            return;
+        }
+        json& container = *open_.back();
+        if (container.is_array())
+            container.push_back (std::move (value));
+        else
+            container[objectKey] = std::move (value);
+    }
+
+    json* keepContainer (json&& value)
+    {
+        keep (std::move (value));
+        if (open_.empty())
+            return &document[topKey];
+        json& container = *open_.back();
+        return container.is_array() ? &container.back() : &container[objectKey];
+    }
+
+    bool weightsNotAList() { fail ("Model file: \"weights\" must be a list of numbers"); }
+
+    bool number (double value, json&& asJson)
+    {
+        if (mode == Mode::weights && depth == 2)
+        {
+            if (weights.size() >= ModelFileLoader::maxWeights)
+                fail ("Model file holds too many weights");
+            if (! std::isfinite (value) || std::abs (value) > (double) FLT_MAX)
+                fail ("Model file: weight " + std::to_string (weights.size() + 1) + " is not a finite 32-bit number");
+            weights.push_back ((float) value);
+            return true;
+        }
+        return scalar (std::move (asJson));
+    }
+
+    bool scalar (json&& value)
+    {
+        if (depth == 0)
+            fail ("Model file is not a JSON object");
+        switch (mode)
+        {
+            case Mode::kept:
+                keep (std::move (value));
+                break;
+            case Mode::weightsNext:
+                return weightsNotAList();
+            case Mode::weights:
+                fail ("Model file: weight " + std::to_string (weights.size() + 1) + " is not a number");
+            case Mode::top:
+            case Mode::skipped:
+                break;
+        }
+        if (depth == 1)
+            mode = Mode::top;
+        return true;
+    }
+
+    bool open (json&& container)
+    {
+        const bool isArray = container.is_array();
+        ++depth;
+        if (depth == 1)
+        {
+            if (isArray)
+                fail ("Model file is not a JSON object");
+            return true;
+        }
+        switch (mode)
+        {
+            case Mode::kept:
+                open_.push_back (keepContainer (std::move (container)));
+                break;
+            case Mode::weightsNext:
+                if (! isArray)
+                    return weightsNotAList();
+                weights.clear();
+                mode = Mode::weights;
+                break;
+            case Mode::weights:
+                fail ("Model file: weight " + std::to_string (weights.size() + 1) + " is not a number");
+            case Mode::top:
+            case Mode::skipped:
+                break;
+        }
+        return true;
+    }
+
+    bool close()
+    {
+        --depth;
+        if (mode == Mode::kept && ! open_.empty())
+            open_.pop_back();
+        if (depth == 1)
+            mode = Mode::top;
+        return true;
+    }
+
+    json& document;
+    std::vector<float>& weights;
+    Mode mode = Mode::top;
+    int depth = 0;
+    std::string topKey, objectKey;
+    std::vector<json*> open_;
+    size_t keptValues = 0, keptText = 0;
+};
 
 int readInt (const json& object, const char* key, int lowest, int highest, const std::string& where)
 {
@@ -270,28 +480,32 @@ ModelData ModelFileLoader::readModelFile (const juce::File& file)
     juce::MemoryBlock block;
     if (! file.loadFileAsData (block))
         fail ("Model file cannot be read");
-    return readModelText (std::string (static_cast<const char*> (block.getData()), block.getSize()));
+    return readModelBytes (static_cast<const char*> (block.getData()), block.getSize());
 }
 
 ModelData ModelFileLoader::readModelText (const std::string& text)
 {
-    if ((juce::int64) text.size() > maxFileBytes)
+    return readModelBytes (text.data(), text.size());
+}
+
+ModelData ModelFileLoader::readModelBytes (const char* text, size_t size)
+{
+    if ((juce::int64) size > maxFileBytes)
         fail ("Model file is too large");
-    checkNesting (text);
+    checkStructure (text, size);
 
-    const json document = json::parse (text);
-    if (! document.is_object())
-        fail ("Model file is not a JSON object");
-
+    json document = json::object();
     ModelData data;
+    ModelReader reader (document, data.weights);
+    json::sax_parse (text, text + size, &reader);
+
     data.version = readString (document, "version", "Model file");
     checkVersion (data.version);
-    data.weights = readWeights (document);
     data.architecture = readString (document, "architecture", "Model file");
     if (auto it = document.find ("config"); it != document.end())
-        data.config = *it;
+        data.config = std::move (*it);
     if (auto it = document.find ("metadata"); it != document.end())
-        data.metadata = *it;
+        data.metadata = std::move (*it);
 
     if (auto it = document.find ("sample_rate"); it != document.end())
     {

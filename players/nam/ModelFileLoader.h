@@ -35,12 +35,20 @@ public:
     // Floats of convolution history a model may hold, and multiply-adds per sample.
     static constexpr juce::int64 maxStateFloats = 1 << 24, maxOpsPerSample = 1 << 21;
     static constexpr int maxReceptiveField = 1 << 20;
+    // What the reader keeps of "version", "architecture", "config", "metadata" and
+    // "sample_rate" together: JSON values, and bytes of keys and texts. Other top-level keys
+    // are passed over unread.
+    static constexpr size_t maxKeptValues = 1u << 16, maxKeptTextBytes = 1u << 18;
+    // Longest text or number anywhere in the file.
+    static constexpr size_t maxTokenBytes = 1u << 20;
 
     // The parsed file, or throws: "Config JSON doesn't exist!\n" for a missing file, else a
     // parse, type or limit error.
     static ModelData readModelFile (const juce::File& file);
-    // The same from file contents already in memory.
+    // The same from file contents already in memory. Memory stays within the weights as
+    // floats plus the kept values, whatever the text holds.
     static ModelData readModelText (const std::string& text);
+    static ModelData readModelBytes (const char* text, size_t size);
 
     struct BuildOptions
     {

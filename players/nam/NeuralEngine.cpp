@@ -291,6 +291,22 @@ private:
     std::vector<float> data;
 };
 
+int padToFour (int count)
+{
+    return (count + 3) & ~3;
+}
+
+// A column-major rows x cols matrix (starting at `offset` in source) inside a zero
+// paddedRows x paddedCols one.
+std::vector<float> padded (const std::vector<float>& source, int rows, int cols, int paddedRows, int paddedCols, size_t offset = 0)
+{
+    std::vector<float> result ((size_t) paddedRows * (size_t) paddedCols, 0.0f);
+    for (int c = 0; c < cols; ++c)
+        for (int r = 0; r < rows; ++r)
+            result[(size_t) c * paddedRows + r] = source[offset + (size_t) c * rows + r];
+    return result;
+}
+
 void fillColumns (float* Y, int rows, const float* bias, int n) noexcept
 {
     for (int t = 0; t < n; ++t)
@@ -301,47 +317,70 @@ void fillColumns (float* Y, int rows, const float* bias, int n) noexcept
 }
 
 //==============================================================================
+// Channel counts are padded to whole groups of four rows (zero weights, so padded rows never
+// reach a real one), which keeps small models on the vector paths of the matrix kernel. Each
+// real output is summed in the same order as without the padding.
 class WaveNet : public Model
 {
 public:
     WaveNet (const std::vector<LayerArrayConfig>& configs, const std::vector<float>& weights)
     {
         WeightReader reader (weights);
+        int previousRows = 1; // rows of the array's input: the raw input for the first array
         for (auto& config : configs)
         {
             Array array;
             array.config = config;
             const int C = config.channels, Z = config.gated ? 2 * C : C;
-            array.rechannel = reader.dense (C, config.inputSize);
+            const int P = padToFour (C), H = padToFour (config.headSize);
+            array.rows = P;
+            array.headRows = H;
+            array.inputRows = previousRows;
+            array.rechannel = padded (reader.dense (C, config.inputSize), C, config.inputSize, P, previousRows);
             for (int d : config.dilations)
             {
                 Layer layer;
                 layer.dilation = d;
-                readConv (reader, Z, C, config.kernelSize, C, layer.convTop, layer.convBottom);
+                std::vector<float> top, bottom;
+                readConv (reader, Z, C, config.kernelSize, C, top, bottom);
+                for (int k = 0; k < config.kernelSize; ++k)
+                {
+                    auto tap = padded (top, C, C, P, P, (size_t) k * C * C);
+                    layer.convTop.insert (layer.convTop.end(), tap.begin(), tap.end());
+                    if (config.gated)
+                    {
+                        auto gateTap = padded (bottom, C, C, P, P, (size_t) k * C * C);
+                        layer.convBottom.insert (layer.convBottom.end(), gateTap.begin(), gateTap.end());
+                    }
+                }
                 auto bias = reader.take ((size_t) Z);
-                layer.biasTop.assign (bias.begin(), bias.begin() + C);
-                layer.biasBottom.assign (bias.begin() + C, bias.end());
+                layer.biasTop = padded (bias, C, 1, P, 1);
+                if (config.gated)
+                    layer.biasBottom = padded (bias, C, 1, P, 1, (size_t) C);
                 auto mixin = reader.dense (Z, config.conditionSize);
-                // Split the mixin (Z x Cc, column-major) into its two halves.
-                layer.mixTop.resize ((size_t) C * (size_t) config.conditionSize);
-                layer.mixBottom.resize ((size_t) (Z - C) * (size_t) config.conditionSize);
+                // The mixin (Z x Cc, column-major) in its two halves.
+                std::vector<float> mixTop ((size_t) C * config.conditionSize), mixBottom ((size_t) (Z - C) * config.conditionSize);
                 for (int i = 0; i < config.conditionSize; ++i)
                     for (int o = 0; o < Z; ++o)
                     {
                         const float w = mixin[(size_t) i * Z + o];
                         if (o < C)
-                            layer.mixTop[(size_t) i * C + o] = w;
+                            mixTop[(size_t) i * C + o] = w;
                         else
-                            layer.mixBottom[(size_t) i * (Z - C) + (o - C)] = w;
+                            mixBottom[(size_t) i * (Z - C) + (o - C)] = w;
                     }
-                layer.mix = reader.dense (C, C);
-                layer.mixBias = reader.take ((size_t) C);
+                layer.mixTop = padded (mixTop, C, config.conditionSize, P, config.conditionSize);
+                if (config.gated)
+                    layer.mixBottom = padded (mixBottom, C, config.conditionSize, P, config.conditionSize);
+                layer.mix = padded (reader.dense (C, C), C, C, P, P);
+                layer.mixBias = padded (reader.take ((size_t) C), C, 1, P, 1);
                 array.layers.push_back (std::move (layer));
             }
-            array.head = reader.dense (config.headSize, C);
+            array.head = padded (reader.dense (config.headSize, C), config.headSize, C, H, P);
             if (config.headBias)
-                array.headBias = reader.take ((size_t) config.headSize);
+                array.headBias = padded (reader.take ((size_t) config.headSize), config.headSize, 1, H, 1);
             arrays.push_back (std::move (array));
+            previousRows = P;
         }
         headScale = reader.next();
         reader.finish();
@@ -359,14 +398,14 @@ protected:
     {
         for (auto& a : arrays)
         {
-            const int C = a.config.channels;
+            const int P = a.rows;
             for (auto& l : a.layers)
-                l.history.setSize (C, (a.config.kernelSize - 1) * l.dilation, maxChunk);
-            a.zTop.assign ((size_t) C * maxChunk, 0.0f);
-            a.zBottom.assign ((size_t) C * maxChunk, 0.0f);
-            a.headSum.assign ((size_t) C * maxChunk, 0.0f);
-            a.residual.assign ((size_t) C * maxChunk, 0.0f);
-            a.headOut.assign ((size_t) a.config.headSize * maxChunk, 0.0f);
+                l.history.setSize (P, (a.config.kernelSize - 1) * l.dilation, maxChunk);
+            a.zTop.assign ((size_t) P * maxChunk, 0.0f);
+            a.zBottom.assign ((size_t) P * maxChunk, 0.0f);
+            a.headSum.assign ((size_t) P * maxChunk, 0.0f);
+            a.residual.assign ((size_t) P * maxChunk, 0.0f);
+            a.headOut.assign ((size_t) a.headRows * maxChunk, 0.0f);
         }
     }
 
@@ -380,28 +419,28 @@ protected:
     void processChunk (const float* input, float* output, int n) noexcept override
     {
         const float* v = input;
-        int ldv = 1;
         const float* previousHead = nullptr;
 
         for (size_t ai = 0; ai < arrays.size(); ++ai)
         {
             auto& a = arrays[ai];
             const auto& cfg = a.config;
-            const int C = cfg.channels, K = cfg.kernelSize, Cc = cfg.conditionSize;
+            const int P = a.rows, K = cfg.kernelSize, Cc = cfg.conditionSize;
+            const int size = P * n;
             const bool lastArray = ai + 1 == arrays.size();
 
             for (auto& l : a.layers)
                 l.history.beginChunk (n);
 
             float* x0 = a.layers[0].history.at (0);
-            fillColumns (x0, C, nullptr, n);
-            accumulateProduct (x0, C, a.rechannel.data(), C, cfg.inputSize, v, ldv, n);
+            fillColumns (x0, P, nullptr, n);
+            accumulateProduct (x0, P, a.rechannel.data(), P, a.inputRows, v, a.inputRows, n);
 
             float* s = a.headSum.data();
             if (previousHead != nullptr)
-                std::memcpy (s, previousHead, sizeof (float) * (size_t) C * n);
+                std::memcpy (s, previousHead, sizeof (float) * (size_t) size);
             else
-                std::memset (s, 0, sizeof (float) * (size_t) C * n);
+                std::memset (s, 0, sizeof (float) * (size_t) size);
 
             for (size_t li = 0; li < a.layers.size(); ++li)
             {
@@ -409,26 +448,26 @@ protected:
                 float* zTop = a.zTop.data();
                 float* zBottom = a.zBottom.data();
 
-                fillColumns (zTop, C, l.biasTop.data(), n);
+                fillColumns (zTop, P, l.biasTop.data(), n);
                 for (int k = 0; k < K; ++k)
-                    accumulateProduct (zTop, C, l.convTop.data() + (size_t) k * C * C, C, C,
-                                       l.history.at (-(K - 1 - k) * l.dilation), C, n);
-                accumulateProduct (zTop, C, l.mixTop.data(), C, Cc, input, 1, n);
-                applyActivation (cfg.activation, zTop, C * n);
+                    accumulateProduct (zTop, P, l.convTop.data() + (size_t) k * P * P, P, P,
+                                       l.history.at (-(K - 1 - k) * l.dilation), P, n);
+                accumulateProduct (zTop, P, l.mixTop.data(), P, Cc, input, 1, n);
+                applyActivation (cfg.activation, zTop, size);
 
                 if (cfg.gated)
                 {
-                    fillColumns (zBottom, C, l.biasBottom.data(), n);
+                    fillColumns (zBottom, P, l.biasBottom.data(), n);
                     for (int k = 0; k < K; ++k)
-                        accumulateProduct (zBottom, C, l.convBottom.data() + (size_t) k * C * C, C, C,
-                                           l.history.at (-(K - 1 - k) * l.dilation), C, n);
-                    accumulateProduct (zBottom, C, l.mixBottom.data(), C, Cc, input, 1, n);
-                    applySigmoid (zBottom, C * n);
-                    for (int i = 0; i < C * n; ++i)
+                        accumulateProduct (zBottom, P, l.convBottom.data() + (size_t) k * P * P, P, P,
+                                           l.history.at (-(K - 1 - k) * l.dilation), P, n);
+                    accumulateProduct (zBottom, P, l.mixBottom.data(), P, Cc, input, 1, n);
+                    applySigmoid (zBottom, size);
+                    for (int i = 0; i < size; ++i)
                         zTop[i] *= zBottom[i];
                 }
 
-                for (int i = 0; i < C * n; ++i)
+                for (int i = 0; i < size; ++i)
                     s[i] += zTop[i];
 
                 const bool lastLayer = li + 1 == a.layers.size();
@@ -437,29 +476,29 @@ protected:
 
                 // residual: x + (P g + p)
                 float* r = zBottom;
-                fillColumns (r, C, l.mixBias.data(), n);
-                accumulateProduct (r, C, l.mix.data(), C, C, zTop, C, n);
+                fillColumns (r, P, l.mixBias.data(), n);
+                accumulateProduct (r, P, l.mix.data(), P, P, zTop, P, n);
                 const float* x = l.history.at (0);
                 float* next = lastLayer ? a.residual.data() : a.layers[li + 1].history.at (0);
-                for (int i = 0; i < C * n; ++i)
+                for (int i = 0; i < size; ++i)
                     next[i] = x[i] + r[i];
             }
 
-            const int H = cfg.headSize;
+            const int H = a.headRows;
             float* h = a.headOut.data();
             fillColumns (h, H, cfg.headBias ? a.headBias.data() : nullptr, n);
-            accumulateProduct (h, H, a.head.data(), H, C, s, C, n);
+            accumulateProduct (h, H, a.head.data(), H, P, s, P, n);
 
             for (auto& l : a.layers)
                 l.history.endChunk (n);
 
             previousHead = h;
             v = a.residual.data();
-            ldv = C;
         }
 
+        const int ld = arrays.back().headRows;
         for (int t = 0; t < n; ++t)
-            output[t] = headScale * previousHead[t];
+            output[t] = headScale * previousHead[t * ld];
     }
 
 private:
@@ -472,6 +511,7 @@ private:
     struct Array
     {
         LayerArrayConfig config;
+        int rows = 4, headRows = 4, inputRows = 1; // padded channels, head size and input rows
         std::vector<float> rechannel, head, headBias;
         std::vector<Layer> layers;
         std::vector<float> zTop, zBottom, headSum, residual, headOut;
@@ -482,30 +522,55 @@ private:
 };
 
 //==============================================================================
+// Each layer works on its hidden vector padded to whole groups of four (zero weights, so the
+// padding stays zero), with the gates ordered i, f, o, g: one sigmoid over three gates and
+// every step a whole-vector array operation. Sums run in the file's column order.
 class Lstm : public Model
 {
 public:
-    Lstm (int numLayers, int inputSize, int hiddenSize, const std::vector<float>& weights) : hidden (hiddenSize)
+    Lstm (int numLayers, int inputSize, int hiddenSize, const std::vector<float>& weights)
+        : hidden (hiddenSize), padded ((hiddenSize + 3) & ~3)
     {
         WeightReader reader (weights);
+        const int H = hiddenSize, P = padded;
+        static constexpr int slotOfGate[4] = { 0, 1, 3, 2 }; // i, f, g, o in the file
         for (int i = 0; i < numLayers; ++i)
         {
             Layer layer;
             layer.inputs = i == 0 ? inputSize : hiddenSize;
-            layer.weights = reader.dense (4 * hiddenSize, layer.inputs + hiddenSize);
-            layer.bias = reader.take ((size_t) 4 * hiddenSize);
-            layer.h0 = reader.take ((size_t) hiddenSize);
-            layer.c0 = reader.take ((size_t) hiddenSize);
+            layer.inputColumns = i == 0 ? inputSize : P;
+            layer.columns = layer.inputColumns + P;
+            const int rows = 4 * P;
+            layer.weights = Eigen::ArrayXf::Zero ((Eigen::Index) rows * layer.columns);
+            for (int r = 0; r < 4 * H; ++r)
+            {
+                const int row = slotOfGate[r / H] * P + r % H;
+                for (int c = 0; c < layer.inputs + H; ++c)
+                {
+                    const int column = c < layer.inputs ? c : layer.inputColumns + (c - layer.inputs);
+                    layer.weights[(Eigen::Index) column * rows + row] = reader.next();
+                }
+            }
+            layer.bias = Eigen::ArrayXf::Zero (rows);
+            for (int r = 0; r < 4 * H; ++r)
+                layer.bias[slotOfGate[r / H] * P + r % H] = reader.next();
+            layer.h0 = Eigen::ArrayXf::Zero (P);
+            layer.c0 = Eigen::ArrayXf::Zero (P);
+            for (int j = 0; j < H; ++j)
+                layer.h0[j] = reader.next();
+            for (int j = 0; j < H; ++j)
+                layer.c0[j] = reader.next();
             layer.h = layer.h0;
             layer.c = layer.c0;
-            layer.xh.assign ((size_t) (layer.inputs + hiddenSize), 0.0f);
-            layer.z.assign ((size_t) 4 * hiddenSize, 0.0f);
+            layer.z = Eigen::ArrayXf::Zero (rows);
+            layer.xh = Eigen::ArrayXf::Zero (layer.columns);
             layers.push_back (std::move (layer));
         }
-        headWeights = reader.take ((size_t) hiddenSize);
+        headWeights = Eigen::ArrayXf::Zero (P);
+        for (int j = 0; j < H; ++j)
+            headWeights[j] = reader.next();
         headBias = reader.next();
         reader.finish();
-        tanhC.assign ((size_t) hiddenSize, 0.0f);
     }
 
     int getPrewarmSamples() const override
@@ -521,51 +586,85 @@ protected:
     {
         for (auto& l : layers)
         {
-            std::copy (l.h0.begin(), l.h0.end(), l.h.begin());
-            std::copy (l.c0.begin(), l.c0.end(), l.c.begin());
+            l.h = l.h0;
+            l.c = l.c0;
         }
     }
 
     void processChunk (const float* input, float* output, int n) noexcept override
     {
-        const int H = hidden;
-        for (int t = 0; t < n; ++t)
+        switch (padded)
         {
-            const float* e = input + t;
-            for (auto& l : layers)
-            {
-                std::copy (e, e + l.inputs, l.xh.begin());
-                std::copy (l.h.begin(), l.h.end(), l.xh.begin() + l.inputs);
-                float* z = l.z.data();
-                std::copy (l.bias.begin(), l.bias.end(), z);
-                accumulateProduct (z, 4 * H, l.weights.data(), 4 * H, l.inputs + H, l.xh.data(), l.inputs + H, 1);
-                applySigmoid (z, 2 * H);                     // i, f
-                applyActivation (Activation::Tanh, z + 2 * H, H); // g
-                applySigmoid (z + 3 * H, H);                 // o
-                for (int j = 0; j < H; ++j)
-                    l.c[(size_t) j] = z[H + j] * l.c[(size_t) j] + z[j] * z[2 * H + j];
-                std::copy (l.c.begin(), l.c.end(), tanhC.begin());
-                applyActivation (Activation::Tanh, tanhC.data(), H);
-                for (int j = 0; j < H; ++j)
-                    l.h[(size_t) j] = z[3 * H + j] * tanhC[(size_t) j];
-                e = l.h.data();
-            }
-            float y = headBias;
-            for (int j = 0; j < H; ++j)
-                y += headWeights[(size_t) j] * e[j];
-            output[t] = y;
+            case 4: run<4> (input, output, n); break;
+            case 8: run<8> (input, output, n); break;
+            case 12: run<12> (input, output, n); break;
+            case 16: run<16> (input, output, n); break;
+            case 32: run<32> (input, output, n); break;
+            default: run<Eigen::Dynamic> (input, output, n); break;
         }
     }
 
 private:
     struct Layer
     {
-        int inputs = 1;
-        std::vector<float> weights, bias, h0, c0, h, c, xh, z;
+        int inputs = 1, inputColumns = 1, columns = 2;
+        Eigen::ArrayXf weights, bias, h0, c0, h, c, z, xh;
     };
-    int hidden;
+
+    // Fixed is the padded hidden size when it is one of the common ones (the vectors are then
+    // of fixed length and unrolled), else Eigen::Dynamic. Everything works in place in the
+    // layer's own arrays: nothing is allocated.
+    template <int Fixed>
+    void run (const float* input, float* output, int n) noexcept
+    {
+        constexpr int G = Fixed == Eigen::Dynamic ? Eigen::Dynamic : 4 * Fixed;
+        constexpr int S = Fixed == Eigen::Dynamic ? Eigen::Dynamic : 3 * Fixed;
+        using Gates = Eigen::Array<float, G, 1>;
+        using Vec = Eigen::Array<float, Fixed, 1>;
+        const Eigen::Index P = padded, rows = 4 * P;
+        for (int t = 0; t < n; ++t)
+        {
+            const float* e = input + t;
+            for (auto& l : layers)
+            {
+                Eigen::Map<Gates> z (l.z.data(), rows);
+                z = Eigen::Map<const Gates> (l.bias.data(), rows);
+                if (P <= 4)
+                {
+                    // A few columns of one or two vectors: inline.
+                    const float* w = l.weights.data();
+                    for (int c = 0; c < l.inputColumns; ++c)
+                        z += Eigen::Map<const Gates> (w + c * rows, rows) * e[c];
+                    w += l.inputColumns * rows;
+                    for (Eigen::Index c = 0; c < P; ++c)
+                        z += Eigen::Map<const Gates> (w + c * rows, rows) * l.h[c];
+                }
+                else
+                {
+                    // The matrix kernel (wider vectors where the processor has them), same order.
+                    std::copy (e, e + l.inputColumns, l.xh.data());
+                    std::copy (l.h.data(), l.h.data() + P, l.xh.data() + l.inputColumns);
+                    accumulateProduct (l.z.data(), (int) rows, l.weights.data(), (int) rows, l.columns, l.xh.data(), l.columns, 1);
+                }
+                auto sigmoids = z.template segment<S> (0, 3 * P);
+                sigmoids = 1.0f / (1.0f + (-sigmoids).exp());
+                auto g = z.template segment<Fixed> (3 * P, P);
+                g = g.tanh();
+                Eigen::Map<Vec> c (l.c.data(), P), h (l.h.data(), P);
+                c = z.template segment<Fixed> (P, P) * c + z.template segment<Fixed> (0, P) * g;
+                h = z.template segment<Fixed> (2 * P, P) * c.tanh();
+                e = l.h.data();
+            }
+            float y = headBias;
+            for (int j = 0; j < hidden; ++j)
+                y += headWeights[j] * e[j];
+            output[t] = y;
+        }
+    }
+
+    int hidden, padded;
     std::vector<Layer> layers;
-    std::vector<float> headWeights, tanhC;
+    Eigen::ArrayXf headWeights;
     float headBias = 0.0f;
 };
 
@@ -574,25 +673,31 @@ class ConvNet : public Model
 {
 public:
     ConvNet (int channels, const std::vector<int>& dilations, bool batchnorm, Activation act, const std::vector<float>& weights)
-        : C (channels), activation (act)
+        : C (channels), P (padToFour (channels)), activation (act)
     {
         WeightReader reader (weights);
         for (size_t b = 0; b < dilations.size(); ++b)
         {
             Block block;
-            block.inputs = b == 0 ? 1 : C;
+            const int in = b == 0 ? 1 : C;
+            block.inputs = b == 0 ? 1 : P;
             block.dilation = dilations[b];
-            std::vector<float> unused;
-            readConv (reader, C, block.inputs, 2, C, block.conv, unused);
+            std::vector<float> conv, unused;
+            readConv (reader, C, in, 2, C, conv, unused);
+            for (int k = 0; k < 2; ++k)
+            {
+                auto tap = padded (conv, C, in, P, block.inputs, (size_t) k * C * in);
+                block.conv.insert (block.conv.end(), tap.begin(), tap.end());
+            }
             if (! batchnorm)
-                block.bias = reader.take ((size_t) C);
+                block.bias = padded (reader.take ((size_t) C), C, 1, P, 1);
             else
             {
                 auto mean = reader.take ((size_t) C), var = reader.take ((size_t) C);
                 auto gamma = reader.take ((size_t) C), beta = reader.take ((size_t) C);
                 const float eps = reader.next();
-                block.scale.resize ((size_t) C);
-                block.loc.resize ((size_t) C);
+                block.scale.assign ((size_t) P, 0.0f);
+                block.loc.assign ((size_t) P, 0.0f);
                 for (int i = 0; i < C; ++i)
                 {
                     block.scale[(size_t) i] = gamma[(size_t) i] / std::sqrt (eps + var[(size_t) i]);
@@ -618,7 +723,7 @@ protected:
     {
         for (auto& b : blocks)
             b.history.setSize (b.inputs, b.dilation, maxChunk);
-        z.assign ((size_t) C * maxChunk, 0.0f);
+        z.assign ((size_t) P * maxChunk, 0.0f);
     }
 
     void resetState() noexcept override
@@ -637,24 +742,24 @@ protected:
         {
             auto& b = blocks[bi];
             float* y = z.data();
-            fillColumns (y, C, b.bias.empty() ? nullptr : b.bias.data(), n);
+            fillColumns (y, P, b.bias.empty() ? nullptr : b.bias.data(), n);
             const int in = b.inputs;
-            accumulateProduct (y, C, b.conv.data(), C, in, b.history.at (-b.dilation), in, n);
-            accumulateProduct (y, C, b.conv.data() + (size_t) C * in, C, in, b.history.at (0), in, n);
+            accumulateProduct (y, P, b.conv.data(), P, in, b.history.at (-b.dilation), in, n);
+            accumulateProduct (y, P, b.conv.data() + (size_t) P * in, P, in, b.history.at (0), in, n);
             if (! b.scale.empty())
                 for (int t = 0; t < n; ++t)
-                    for (int i = 0; i < C; ++i)
-                        y[t * C + i] = b.scale[(size_t) i] * y[t * C + i] + b.loc[(size_t) i];
-            applyActivation (activation, y, C * n);
+                    for (int i = 0; i < P; ++i)
+                        y[t * P + i] = b.scale[(size_t) i] * y[t * P + i] + b.loc[(size_t) i];
+            applyActivation (activation, y, P * n);
             if (bi + 1 < blocks.size())
-                std::copy (y, y + (size_t) C * n, blocks[bi + 1].history.at (0));
+                std::copy (y, y + (size_t) P * n, blocks[bi + 1].history.at (0));
         }
 
         for (int t = 0; t < n; ++t)
         {
             float out = headBias;
             for (int i = 0; i < C; ++i)
-                out += headWeights[(size_t) i] * z[(size_t) t * C + i];
+                out += headWeights[(size_t) i] * z[(size_t) t * P + i];
             output[t] = out;
         }
         for (auto& b : blocks)
@@ -668,7 +773,7 @@ private:
         std::vector<float> conv, bias, scale, loc;
         History history;
     };
-    int C;
+    int C, P; // channels, and channels padded to whole groups of four
     Activation activation;
     std::vector<Block> blocks;
     std::vector<float> z, headWeights;
@@ -700,12 +805,29 @@ protected:
     {
         history.beginChunk (n);
         std::copy (input, input + n, history.at (0));
-        for (int t = 0; t < n; ++t)
+        // Eight outputs at a time, each summed in the same order as alone.
+        using Four = Eigen::Array4f;
+        const float* h = reversed.data();
+        int t = 0;
+        for (; t + 8 <= n; t += 8)
+        {
+            const float* x = history.at (t - (taps - 1));
+            Four a = Four::Constant (bias), b = a;
+            for (int j = 0; j < taps; ++j)
+            {
+                const Four w = Four::Constant (h[j]);
+                a += w * Eigen::Map<const Four> (x + j);
+                b += w * Eigen::Map<const Four> (x + j + 4);
+            }
+            Eigen::Map<Four> (output + t) = a;
+            Eigen::Map<Four> (output + t + 4) = b;
+        }
+        for (; t < n; ++t)
         {
             const float* x = history.at (t - (taps - 1));
             float y = bias;
             for (int j = 0; j < taps; ++j)
-                y += reversed[(size_t) j] * x[j];
+                y += h[j] * x[j];
             output[t] = y;
         }
         history.endChunk (n);
@@ -765,6 +887,10 @@ std::unique_ptr<Model> makeWaveNet (const std::vector<LayerArrayConfig>& arrays,
 {
     if (arrays.empty())
         throw std::invalid_argument ("A WaveNet needs at least one layer array");
+    for (size_t a = 0; a < arrays.size(); ++a)
+        if (a == 0 ? arrays[a].inputSize != 1
+                   : arrays[a].inputSize != arrays[a - 1].channels || arrays[a].channels != arrays[a - 1].headSize)
+            throw std::invalid_argument ("The layer arrays of a WaveNet do not chain");
     requireCount (weights, waveNetWeightCount (arrays));
     return std::make_unique<WaveNet> (arrays, weights);
 }

@@ -1,8 +1,11 @@
 // The model file loader: what loads, what is refused, and hostile files.
 #include "players/nam/ModelFileLoader.h"
 #include "tests/nam/NamTestKit.h"
+#include "tests/testkit/TestKit.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
+#include <functional>
 
 namespace
 {
@@ -221,5 +224,91 @@ TEST (ModelLoader, TheWaveNetOfTheseCasesIsValidWithoutTheBadPart)
     EXPECT_EQ (errorOf (modelText ("WaveNet", wnConfig(), weights (42))), "");
     EXPECT_EQ (errorOf (modelText ("ConvNet", R"({"channels": 1, "dilations": [1], "batchnorm": false, "activation": "Tanh"})", weights (5))), "");
     EXPECT_EQ (errorOf (modelText ("LSTM", R"({"num_layers": 1, "input_size": 1, "hidden_size": 3, "out_channels": 1})", weights (70))), "");
+}
+} // namespace
+
+namespace
+{
+std::string repeated (const std::string& piece, size_t count)
+{
+    std::string text (piece.size() * count, ' ');
+    if (count == 0)
+        return text;
+    std::memcpy (text.data(), piece.data(), piece.size());
+    for (size_t done = piece.size(); done < text.size(); done *= 2)
+        std::memcpy (text.data() + done, text.data(), std::min (done, text.size() - done));
+    return text;
+}
+
+// Files up to the size limit that ask for far more memory than they hold: each is read (and
+// built, when it is valid) within 256 MB of heap, the file's own bytes included.
+TEST (ModelLoader, HostileFilesStayWithinTheMemoryBound)
+{
+    const size_t limit = (size_t) ModelFileLoader::maxFileBytes;
+    const size_t zeros = (limit - 1000) / 2; // "0," each
+    const std::string linear2 = "{\"receptive_field\": 2, \"bias\": false}";
+    struct Case
+    {
+        const char* what;
+        std::function<std::string()> text;
+        const char* error; // null: the file loads
+    };
+    const Case cases[] = {
+        { "a list of 33 M numbers in the metadata",
+          [&] { return tinyLinear (", \"metadata\": {\"loudness\": -20, \"junk\": [" + repeated ("0,", zeros) + "0]}"); },
+          "\"metadata\"" },
+        { "33 M empty objects in the config",
+          [&] { return modelText ("WaveNet", "{\"layers\": [" + repeated ("{},", zeros / 2) + "{}]}", "[]"); }, "\"config\"" },
+        { "a list of 33 M numbers under a key nobody reads",
+          [&] { return tinyLinear (", \"notes\": [" + repeated ("0,", zeros) + "0]"); }, nullptr },
+        { "a 63 MB text under a key nobody reads",
+          [&] { return tinyLinear (", \"notes\": \"" + std::string (limit - 1000, 'x') + "\""); }, "longer than" },
+        { "a 63 MB number", [&] { return tinyLinear (", \"notes\": " + std::string (limit - 1000, '1')); }, "longer than" },
+        { "20 texts of 1 MB under a key nobody reads",
+          [&] {
+              const std::string text = "\"" + std::string (ModelFileLoader::maxTokenBytes - 8, 'x') + "\",";
+              return tinyLinear (", \"notes\": [" + repeated (text, 20) + "0]");
+          },
+          nullptr },
+        { "a 1 MB text as the version", [&] { return withVersion (std::string (ModelFileLoader::maxTokenBytes - 8, '5')); },
+          "\"version\"" },
+        { "the largest weight list",
+          [&] { return modelText ("Linear", linear2, "[" + repeated ("0,", ModelFileLoader::maxWeights - 1) + "0]"); },
+          "Weight count mismatch" },
+        { "one weight more", [&] { return modelText ("Linear", linear2, "[" + repeated ("0,", ModelFileLoader::maxWeights) + "0]"); },
+          "too many weights" },
+    };
+    for (auto& c : cases)
+    {
+        const auto file = testkit::freshFolder ("hostile").getChildFile ("model.nam");
+        {
+            const auto text = c.text();
+            ASSERT_LE (text.size(), limit) << c.what;
+            ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
+        }
+        std::string error;
+        long long peak = 0;
+        {
+            testkit::HeapPeak heap;
+            try
+            {
+                auto data = ModelFileLoader::readModelFile (file);
+                ModelFileLoader::BuildOptions options;
+                options.prewarm = false;
+                ModelFileLoader::buildModel (data, options);
+            }
+            catch (const std::exception& e)
+            {
+                error = e.what();
+            }
+            peak = heap.peakBytes();
+        }
+        file.getParentDirectory().deleteRecursively();
+        if (c.error == nullptr)
+            EXPECT_EQ (error, "") << c.what;
+        else
+            EXPECT_NE (error.find (c.error), std::string::npos) << c.what << ": " << error;
+        EXPECT_LT (peak, 256ll << 20) << c.what << ": " << (peak >> 20) << " MB";
+    }
 }
 } // namespace

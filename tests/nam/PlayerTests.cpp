@@ -181,6 +181,71 @@ TEST (NAMPlayer, MonoBlocksRunOnlyTheLeftModel)
     EXPECT_EQ (rig.gear.player.rightModelBlocks.load(), 1);
 }
 
+// One signal on both channels runs the left model alone once the crossover is done; two
+// signals run both models, each channel giving its own model's output.
+TEST (NAMPlayer, OneSignalOnBothChannelsRunsOneModel)
+{
+    Rig rig (48000.0, 128);
+    auto& player = rig.gear.player;
+    // y = 0.5 x[t] + 0.25 x[t-1]
+    ASSERT_TRUE (player.loadModelFile (namtest::writeTemp ("two.nam", namtest::tinyLinear (", \"sample_rate\": 48000"))));
+    const int crossover = 48000 / 20 / 128 + 2; // blocks of the 50 ms crossover, and a margin
+    const int switchAt = (crossover + 20) * 128;
+    // The second signal leaves the first one without a jump when it starts.
+    auto right = [switchAt] (int t) {
+        return input (t) + (t < switchAt ? 0.0f : 0.3f * (float) std::sin (2.0 * M_PI * 1234.0 * (t - switchAt) / 48000.0));
+    };
+    auto playBlock = [&] (int b, bool twoSignals) -> juce::AudioBuffer<float>& {
+        for (int i = 0; i < 128; ++i)
+        {
+            const int t = b * 128 + i;
+            rig.buffer.setSample (0, i, input (t));
+            rig.buffer.setSample (1, i, twoSignals ? right (t) : input (t));
+        }
+        juce::dsp::AudioBlock<float> block (rig.buffer);
+        juce::dsp::ProcessContextReplacing<float> context (block);
+        rig.gear.process (context);
+        return rig.buffer;
+    };
+
+    int b = 0;
+    for (; b < crossover; ++b)
+        playBlock (b, false);
+    const int afterCrossover = player.rightModelBlocks.load();
+    for (int i = 0; i < 20; ++i, ++b)
+    {
+        auto& out = playBlock (b, false);
+        for (int j = 0; j < 128; ++j)
+            ASSERT_EQ (out.getSample (1, j), out.getSample (0, j));
+    }
+    EXPECT_EQ (player.rightModelBlocks.load(), afterCrossover) << "the right model ran for a copy of the left signal";
+    EXPECT_NEAR (rig.buffer.getSample (0, 100), 0.5f * input (b * 128 - 28) + 0.25f * input (b * 128 - 29), 1.0e-6f);
+
+    // The second signal arrives: the right model runs again and the right channel crosses over
+    // to its own output without a jump.
+    ASSERT_EQ (b * 128, switchAt);
+    float previousRight = rig.buffer.getSample (1, 127);
+    float largestStep = 0.0f;
+    for (int i = 0; i < crossover; ++i, ++b)
+    {
+        auto& out = playBlock (b, true);
+        for (int j = 0; j < 128; ++j)
+        {
+            largestStep = std::max (largestStep, std::abs (out.getSample (1, j) - previousRight));
+            previousRight = out.getSample (1, j);
+        }
+    }
+    EXPECT_GT (player.rightModelBlocks.load(), afterCrossover + crossover - 2);
+    EXPECT_LT (largestStep, 0.06f) << "steps of the signals themselves stay below 0.045";
+    auto& out = playBlock (b, true);
+    for (int j = 1; j < 128; ++j)
+    {
+        const int t = b * 128 + j;
+        ASSERT_NEAR (out.getSample (1, j), 0.5f * right (t) + 0.25f * right (t - 1), 1.0e-6f) << j;
+        ASSERT_NEAR (out.getSample (0, j), 0.5f * input (t) + 0.25f * input (t - 1), 1.0e-6f) << j;
+    }
+}
+
 TEST (NAMPlayer, ReplacedModelsAreFreedOffTheAudioThreadAndProcessAllocatesNothing)
 {
     Rig rig (44100.0, 128);

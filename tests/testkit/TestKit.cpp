@@ -5,12 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <malloc.h>
 #include <new>
 
 namespace
 {
 thread_local int countingDepth = 0;
 thread_local long allocationsOnThread = 0;
+thread_local int peakDepth = 0;
+thread_local long long liveBytes = 0, peakLiveBytes = 0;
 
 // The C allocators are replaced in the test binaries: each call counts on its thread, then
 // goes to the next definition (the sanitizer's or the C library's), found on first use.
@@ -74,6 +77,22 @@ RIG_UNINSTRUMENTED inline void countAllocation()
     if (countingDepth > 0)
         ++allocationsOnThread;
 }
+
+RIG_UNINSTRUMENTED inline void* holding (void* p)
+{
+    if (peakDepth > 0 && p != nullptr)
+    {
+        liveBytes += (long long) malloc_usable_size (p);
+        peakLiveBytes = std::max (peakLiveBytes, liveBytes);
+    }
+    return p;
+}
+
+RIG_UNINSTRUMENTED inline void releasing (void* p)
+{
+    if (peakDepth > 0 && p != nullptr && ! inArena (p))
+        liveBytes -= (long long) malloc_usable_size (p);
+}
 } // namespace
 
 extern "C"
@@ -83,7 +102,7 @@ RIG_UNINSTRUMENTED void* malloc (std::size_t size)
     if (! resolveAllocators())
         return fromArena (size);
     countAllocation();
-    return nextMalloc (size);
+    return holding (nextMalloc (size));
 }
 
 RIG_UNINSTRUMENTED void* calloc (std::size_t count, std::size_t size)
@@ -91,7 +110,7 @@ RIG_UNINSTRUMENTED void* calloc (std::size_t count, std::size_t size)
     if (! resolveAllocators())
         return fromArena (count * size);   // the arena is zero
     countAllocation();
-    return nextCalloc (count, size);
+    return holding (nextCalloc (count, size));
 }
 
 RIG_UNINSTRUMENTED void* realloc (void* p, std::size_t size)
@@ -104,13 +123,15 @@ RIG_UNINSTRUMENTED void* realloc (void* p, std::size_t size)
         return q;
     }
     countAllocation();
-    return nextRealloc (p, size);
+    releasing (p);
+    return holding (nextRealloc (p, size));
 }
 
 RIG_UNINSTRUMENTED void free (void* p)
 {
     if (p == nullptr || inArena (p) || ! resolveAllocators())
         return;
+    releasing (p);
     nextFree (p);
 }
 
@@ -119,7 +140,7 @@ RIG_UNINSTRUMENTED void* aligned_alloc (std::size_t alignment, std::size_t size)
     if (! resolveAllocators())
         return nullptr;
     countAllocation();
-    return nextAlignedAlloc (alignment, size);
+    return holding (nextAlignedAlloc (alignment, size));
 }
 
 RIG_UNINSTRUMENTED void* memalign (std::size_t alignment, std::size_t size)
@@ -127,7 +148,7 @@ RIG_UNINSTRUMENTED void* memalign (std::size_t alignment, std::size_t size)
     if (! resolveAllocators())
         return nullptr;
     countAllocation();
-    return nextMemalign (alignment, size);
+    return holding (nextMemalign (alignment, size));
 }
 
 RIG_UNINSTRUMENTED int posix_memalign (void** result, std::size_t alignment, std::size_t size)
@@ -135,7 +156,10 @@ RIG_UNINSTRUMENTED int posix_memalign (void** result, std::size_t alignment, std
     if (! resolveAllocators())
         return ENOMEM;
     countAllocation();
-    return nextPosixMemalign (result, alignment, size);
+    const int error = nextPosixMemalign (result, alignment, size);
+    if (error == 0)
+        holding (*result);
+    return error;
 }
 }
 
@@ -202,4 +226,14 @@ juce::File freshFolder (const juce::String& name)
 AllocationCounter::AllocationCounter() : start (allocationsOnThread) { ++countingDepth; }
 AllocationCounter::~AllocationCounter() { --countingDepth; }
 long AllocationCounter::count() const { return allocationsOnThread - start; }
+
+HeapPeak::HeapPeak() : start (liveBytes)
+{
+    if (peakDepth++ == 0)
+        peakLiveBytes = liveBytes;
+}
+
+HeapPeak::~HeapPeak() { --peakDepth; }
+
+long long HeapPeak::peakBytes() const { return peakLiveBytes - start; }
 } // namespace testkit

@@ -30,4 +30,18 @@ public:
 private:
     long start;
 };
+
+// The peak of the heap bytes that blocks allocated and freed on the calling thread hold while
+// a tracker is alive, above what they held when it began (sizes as the allocator reports them;
+// freeing a block made before lowers the count; trackers alive together share one peak).
+class HeapPeak
+{
+public:
+    HeapPeak();
+    ~HeapPeak();
+    long long peakBytes() const;
+
+private:
+    long long start;
+};
 } // namespace testkit
