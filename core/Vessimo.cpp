@@ -22,12 +22,12 @@ Vessimo::Vessimo (juce::ThreadPool* threadPool, bool isDraggable)
     layoutText = newestGear.load()->getLayoutXml();
     powerLink.addListener (this);
     onValue.addListener (this);
-    startTimerHz (10);
+    KorvaneGUI::MessageWaker::attach (*this);
 }
 
 Vessimo::~Vessimo()
 {
-    stopTimer();
+    KorvaneGUI::MessageWaker::detach (*this);
     powerLink.removeListener (this);
     onValue.removeListener (this);
     widgets.clear();
@@ -68,7 +68,7 @@ void Vessimo::process (juce::dsp::ProcessContextReplacing<float>& context)
 
     int request = 1;
     if (gear->panelRebuildRequest.compare_exchange_strong (request, 0))
-        rebuildPending.store (true);
+        requestRebuild();
 }
 
 void Vessimo::prepare (const juce::dsp::ProcessSpec& spec)
@@ -168,7 +168,7 @@ void Vessimo::setGear (juce::String name, juce::ValueTree* state, bool keepSetti
     newestGear.store (installed);
 
     swapState.store (swapRequested);
-    rebuildPending.store (true);
+    requestRebuild();
 }
 
 void Vessimo::restoreGearState (GearProcessor& gear, const juce::ValueTree& state)
@@ -225,7 +225,7 @@ void Vessimo::deleteRetired()
     retiredEditors.clear();
     retiredWidgets.clear();
     clearingPanel.store (false);
-    repaintPending.store (true);
+    requestRepaint();
 }
 
 void Vessimo::clearGUI()
@@ -317,7 +317,19 @@ void Vessimo::layOutPanel()
         popupManager->toFront (false);
 }
 
-void Vessimo::timerCallback()
+void Vessimo::requestRebuild() noexcept
+{
+    rebuildPending.store (true);
+    KorvaneGUI::MessageWaker::post();
+}
+
+void Vessimo::requestRepaint() noexcept
+{
+    repaintPending.store (true);
+    KorvaneGUI::MessageWaker::post();
+}
+
+void Vessimo::handleWake()
 {
     if (rebuildPending.load() && newestGear.load() != nullptr && getParentComponent() != nullptr)
     {
