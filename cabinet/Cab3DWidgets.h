@@ -3,6 +3,7 @@
 // microphone selector. Message thread only; the model is read through its atomics and its
 // locked getters.
 #include "cabinet/Cab3D.h"
+#include "core/base/MessageWaker.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
@@ -83,7 +84,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Cab3DMic)
 };
 
-class Cab3DBox : public juce::Component, private juce::Timer
+// Shows the model once it has loaded: woken when the loader says the view needs a refresh.
+class Cab3DBox : public juce::Component, private KorvaneGUI::MessageWaker::Client
 {
 public:
     explicit Cab3DBox (Cab3DDSP::Cab3DProcessing& model);
@@ -105,7 +107,7 @@ public:
     Cab3DDSP::Cab3DProcessing& model;
 
 private:
-    void timerCallback() override { refresh(); }
+    void handleWake() override { refresh(); }
     JUCE_DECLARE_NON_COPYABLE (Cab3DBox)
 };
 

@@ -1,6 +1,7 @@
 #include "cabinet/CabLoader.h"
 #include "cabinet/Cab3DComponent.h"
 #include "core/base/DataFolders.h"
+#include "core/base/MessageWaker.h"
 
 namespace
 {
@@ -128,6 +129,7 @@ void Cab3DInternalProcessor::prepare (const juce::dsp::ProcessSpec& spec)
         }
         cabLoaded = true;
         model.viewRefresh = true;
+        KorvaneGUI::MessageWaker::post();
         outputTarget = 1.0f;
     }
 }
@@ -230,6 +232,7 @@ void Cab3DInternalProcessor::load (const juce::String& path)
     moveMicrophone (model.getSpeakerCount());
     cabLoaded = true;
     model.viewRefresh = true;
+    KorvaneGUI::MessageWaker::post();
     outputTarget = 1.0f;
 }
 

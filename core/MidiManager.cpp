@@ -92,12 +92,12 @@ MidiManager::MidiManager (KorvaneGUI::ParameterManager& p)
 {
     midiIniUnreadable = ! readListFile (getMidiIniFile(), [this] (const juce::String& t) { return loadControllerMap (t); });
     scenesIniUnreadable = ! readListFile (getScenesIniFile(), [this] (const juce::String& t) { return loadScenes (t); });
-    startTimer (20);
+    KorvaneGUI::MessageWaker::attach (*this);
 }
 
 MidiManager::~MidiManager()
 {
-    stopTimer();
+    KorvaneGUI::MessageWaker::detach (*this);
     onSceneLoad = nullptr;
 
     const auto map = controllerMapToText();
@@ -278,10 +278,14 @@ int MidiManager::getSceneNumber (const MidiScene& scene) const
 
 bool MidiManager::post (const SceneRequest& request) noexcept
 {
-    const auto scope = queue.write (1);
-    if (scope.blockSize1 < 1)
-        return false;
-    requests[(size_t) scope.startIndex1] = request;
+    {
+        const auto scope = queue.write (1);
+        if (scope.blockSize1 < 1)
+            return false;
+        requests[(size_t) scope.startIndex1] = request;
+    }
+    // After the write is committed, so the woken message thread finds it.
+    KorvaneGUI::MessageWaker::post();
     return true;
 }
 

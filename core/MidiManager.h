@@ -46,8 +46,8 @@ private:
 // Threads: the map arrays and the learn state are atomics that the audio thread reads and
 // learns into. The scene list belongs to the message thread; the audio thread never touches it:
 // it posts scene requests and learned scene numbers into a fixed queue that the message thread
-// serves (every 20 ms, or through serveSceneRequests).
-class MidiManager : private juce::Timer
+// serves as soon as it wakes for them (or through serveSceneRequests).
+class MidiManager : private KorvaneGUI::MessageWaker::Client
 {
 public:
     explicit MidiManager (KorvaneGUI::ParameterManager& parameters);
@@ -124,7 +124,7 @@ private:
     static constexpr int queueSize = 256;
 
     bool post (const SceneRequest& request) noexcept;
-    void timerCallback() override { serveSceneRequests(); }
+    void handleWake() override { serveSceneRequests(); }
 
     juce::AbstractFifo queue { queueSize };
     std::array<SceneRequest, (size_t) queueSize> requests {};

@@ -150,12 +150,16 @@ public:
         while (! threadShouldExit())
         {
             detector.analysePendingWindow();
-            // The audio thread never signals: it only raises windowReady, picked up here.
-            wait (detector.tunerOn.load (std::memory_order_relaxed) ? 5 : 50);
+            // The audio thread never signals: it only raises windowReady, picked up here. A
+            // window takes about 93 ms to collect, so polling at 20 ms adds little delay; with
+            // the tuner off the thread only looks twice a second whether it was turned on.
+            wait (detector.tunerOn.load (std::memory_order_relaxed) ? pollWhileOnMs : pollWhileOffMs);
         }
     }
 
 private:
+    static constexpr int pollWhileOnMs = 20;
+    static constexpr int pollWhileOffMs = 500;
     PitchDetector& detector;
 };
 

@@ -23,12 +23,12 @@ Vessimo::Vessimo (juce::ThreadPool* threadPool, bool isDraggable)
     layoutText = newestGear.load()->getLayoutXml();
     powerLink.addListener (this);
     onValue.addListener (this);
-    startTimerHz (10);
+    KorvaneGUI::MessageWaker::attach (*this);
 }
 
 Vessimo::~Vessimo()
 {
-    stopTimer();
+    KorvaneGUI::MessageWaker::detach (*this);
     powerLink.removeListener (this);
     onValue.removeListener (this);
     widgets.clear();
@@ -69,7 +69,7 @@ void Vessimo::process (juce::dsp::ProcessContextReplacing<float>& context)
 
     int request = 1;
     if (gear->panelRebuildRequest.compare_exchange_strong (request, 0))
-        rebuildPending.store (true);
+        requestRebuild();
 }
 
 PendingWork Vessimo::getPendingWork() const
@@ -181,7 +181,7 @@ void Vessimo::setGear (juce::String name, juce::ValueTree* state, bool keepSetti
     newestGear.store (installed);
 
     swapState.store (swapRequested);
-    rebuildPending.store (true);
+    requestRebuild();
 }
 
 void Vessimo::restoreGearState (GearProcessor& gear, const juce::ValueTree& state)
@@ -262,7 +262,7 @@ void Vessimo::deleteRetired()
     retiredEditors.clear();
     retiredWidgets.clear();
     clearingPanel.store (false);
-    repaintPending.store (true);
+    requestRepaint();
 }
 
 void Vessimo::clearGUI()
@@ -354,7 +354,19 @@ void Vessimo::layOutPanel()
         popupManager->toFront (false);
 }
 
-void Vessimo::timerCallback()
+void Vessimo::requestRebuild() noexcept
+{
+    rebuildPending.store (true);
+    KorvaneGUI::MessageWaker::post();
+}
+
+void Vessimo::requestRepaint() noexcept
+{
+    repaintPending.store (true);
+    KorvaneGUI::MessageWaker::post();
+}
+
+void Vessimo::handleWake()
 {
     if (rebuildPending.load() && newestGear.load() != nullptr && getParentComponent() != nullptr)
     {

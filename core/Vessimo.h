@@ -1,6 +1,7 @@
 #pragma once
 #include "core/base/GearProcessor.h"
 #include "core/base/EditorInterfaces.h"
+#include "core/base/MessageWaker.h"
 #include "gui/toolkit/ComponentLayout.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
@@ -20,7 +21,7 @@ namespace Vessimov2
 // restores the new gear as a standby entry; the next block on the audio thread swaps it in.
 class Vessimo : public juce::Component,
                 private juce::Value::Listener,
-                private juce::Timer
+                private KorvaneGUI::MessageWaker::Client
 {
 public:
     Vessimo (juce::ThreadPool* pool, bool draggable);
@@ -55,6 +56,8 @@ public:
     void resized() override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
+    // A panel asked for before the slot had a parent is built once it has one.
+    void parentHierarchyChanged() override { handleWake(); }
 
     juce::NamedValueSet keptStates;
     juce::ThreadPool* pool = nullptr;
@@ -94,7 +97,10 @@ public:
 
 private:
     void valueChanged (juce::Value& value) override;
-    void timerCallback() override;
+    // Message thread, woken by the audio thread's or the gear's requests: rebuilds or repaints.
+    void handleWake() override;
+    void requestRebuild() noexcept;
+    void requestRepaint() noexcept;
     void restoreGearState (GearProcessor& gear, const juce::ValueTree& state);
     void deleteRetired();
     void tellTileName();

@@ -86,12 +86,12 @@ ParameterManager::ParameterManager (juce::AudioProcessor& owner, const juce::Str
     notificationPending = std::make_unique<std::atomic<bool>[]> ((size_t) ownerParameters.size() + 1);
     for (int i = 0; i <= ownerParameters.size(); ++i)
         notificationPending[(size_t) i].store (false);
-    startTimer (20);
+    MessageWaker::attach (*this);
 }
 
 ParameterManager::~ParameterManager()
 {
-    stopTimer();
+    MessageWaker::detach (*this);
 }
 
 void ParameterManager::setValueFromAnyThread (juce::RangedAudioParameter& parameter, float normalised)
@@ -108,7 +108,8 @@ void ParameterManager::setValueFromAnyThread (juce::RangedAudioParameter& parame
     if (ownerListener != nullptr)
         ownerListener->parameterChanged (parameter.paramID, parameter.convertFrom0to1 (parameter.getValue()));
     notificationPending[(size_t) index].store (true, std::memory_order_release);
-    anyNotificationPending.store (true, std::memory_order_release);
+    if (! anyNotificationPending.exchange (true, std::memory_order_acq_rel))
+        MessageWaker::post();
 }
 
 void ParameterManager::deliverPendingNotifications()

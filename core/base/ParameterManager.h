@@ -1,5 +1,6 @@
 #pragma once
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "core/base/MessageWaker.h"
 
 namespace KorvaneGUI
 {
@@ -12,7 +13,7 @@ struct AutomationSlotEntry
 
 // A parameter set built from a parameter document, followed by the eighteen automation
 // parameters "Automation1".."Automation18".
-class ParameterManager : private juce::Timer
+class ParameterManager : private MessageWaker::Client
 {
 public:
     static constexpr int numAutomationSlots = 18;
@@ -37,8 +38,8 @@ public:
     // setValueNotifyingHost. On any other thread (MIDI on the audio thread) it takes none of
     // JUCE's listener locks, which a panel moving the same knob holds while its listeners
     // run: the value and the owner's sound (its parameterChanged) change at once, and the
-    // listeners (host, panel, state tree) hear of it at the next timer tick on the message
-    // thread. Allocates nothing.
+    // listeners (host, panel, state tree) hear of it when the message thread wakes for it
+    // (MessageWaker). Allocates nothing, takes no lock.
     void setValueFromAnyThread (juce::RangedAudioParameter& parameter, float normalised);
 
     // Tells the listeners of the changes setValueFromAnyThread left for the message thread.
@@ -70,7 +71,7 @@ private:
     int writeIndex = 0;
 
     void publish (std::vector<AutomationSlotEntry> entries);
-    void timerCallback() override { deliverPendingNotifications(); }
+    void handleWake() override { deliverPendingNotifications(); }
 
     // The owner when it listens to its parameters (its parameterChanged drives the sound).
     juce::AudioProcessorValueTreeState::Listener* ownerListener = nullptr;

@@ -298,7 +298,7 @@ HeaderComponent::HeaderComponent (juce::StringArray& names, juce::Array<juce::Fi
                                                                       &wideButton, &helpButton, &cogButton, &presetsButton,
                                                                       &inputMeter, &outputMeter })
         addAndMakeVisible (c);
-    startTimerHz (30);
+    startTimerHz (activeRateHz);
     arrowF.onClick = [this] { nextPreset(); };
     arrowB.onClick = [this] { previousPreset(); };
 }
@@ -340,11 +340,13 @@ void HeaderComponent::resized()
 
 void HeaderComponent::timerCallback()
 {
+    bool changed = false;
     if (presetManager != nullptr && presetManager->presetName != shownPresetName)
     {
         shownPresetName = presetManager->presetName;
         presetsButton.setText (shownPresetName, centred);
         presetsButton.repaint();
+        changed = true;
     }
     if (! arrowsShown)
     {
@@ -353,14 +355,20 @@ void HeaderComponent::timerCallback()
         addAndMakeVisible (arrowB);
         addAndMakeVisible (arrowF);
         updatePresetFolder();
+        changed = true;
     }
     if (inputLevel != nullptr && outputLevel != nullptr)
     {
-        inputMeter.level = inputLevel->load();
-        outputMeter.level = outputLevel->load();
-        inputMeter.repaint();
-        outputMeter.repaint();
+        changed = inputMeter.setLevel (inputLevel->load()) || changed;
+        changed = outputMeter.setLevel (outputLevel->load()) || changed;
     }
+
+    // Full rate while anything moves; once all has stayed still for a second, a few ticks a
+    // second, so an idle editor lets the machine sleep.
+    quietTicks = changed ? 0 : quietTicks + 1;
+    const int hz = quietTicks < activeRateHz ? activeRateHz : idleRateHz;
+    if (getTimerInterval() != 1000 / hz)
+        startTimerHz (hz);
 }
 
 int HeaderComponent::shownPresetIndex() const

@@ -106,8 +106,12 @@ public:
     void nextPreset();
     void previousPreset();
     void updatePresetFolder();
-    // One tick of the 30 Hz timer (public for tests).
+    // One tick of the timer (public for tests): 30 Hz while the meters or the preset name
+    // change, 4 Hz after a second without change.
     void timerCallback() override;
+    static constexpr int activeRateHz = 30;
+    static constexpr int idleRateHz = 4;
+    int getTickRateHz() const { return 1000 / juce::jmax (1, getTimerInterval()); }
 
     juce::File presetFolder;
     juce::String shownPresetName;
@@ -129,6 +133,7 @@ public:
 private:
     int shownPresetIndex() const;
     void loadPresetAt (int index);
+    int quietTicks = 0;
 };
 
 // The editor's design-size canvas; paints the background gradients.

@@ -196,9 +196,15 @@ void Vessimov2AudioProcessorEditor::resized()
 
 void Vessimov2AudioProcessorEditor::timerCallback()
 {
-    if (! processor.cabListReady.load() || ! cabArrowsPending)
+    if (! cabArrowsPending)
+    {
+        stopTimer();
+        return;
+    }
+    if (! processor.cabListReady.load())
         return;
     cabArrowsPending = false;
+    stopTimer();
     if (cabRow.tiles.size() < 2)
         return;
     for (int i = 0; i < cabRow.tiles.size(); ++i)

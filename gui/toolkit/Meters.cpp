@@ -68,6 +68,19 @@ bool VectorMeter::showsClip (float level)
     return decibelsOf (level) > -1.0f;
 }
 
+bool VectorMeter::setLevel (float newLevel)
+{
+    level = newLevel;
+    const int step = juce::roundToInt (emptyFraction (newLevel) * barSteps);
+    const bool clip = showsClip (newLevel);
+    if (step == drawnStep && clip == drawnClip)
+        return false;
+    drawnStep = step;
+    drawnClip = clip;
+    repaint();
+    return true;
+}
+
 void VectorMeter::paint (juce::Graphics& g)
 {
     const float W = (float) getWidth(), H = (float) getHeight();

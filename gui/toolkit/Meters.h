@@ -51,6 +51,16 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    // Takes a new level; repaints only when the bar or the clip mark would look different.
+    // True when it did.
+    bool setLevel (float newLevel);
+
     float level = 0.0f; // linear amplitude, 1.0 full scale
+
+private:
+    // The drawn state of the last repaint: the bar's top in steps of the height, and the mark.
+    static constexpr float barSteps = 256.0f;
+    int drawnStep = -1;
+    bool drawnClip = false;
 };
 } // namespace KorvaneGUI::Widgets

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include "core/base/ParameterManager.h"
 #include "core/base/GearProcessor.h"
+#include "core/base/MessageWaker.h"
+#include "tests/testkit/TestKit.h"
+#include <thread>
 
 namespace
 {
@@ -169,4 +172,66 @@ TEST (GearBase, EmptyGearAndDefaults)
     juce::dsp::ProcessContextReplacing<float> ctx (block);
     blank.process (ctx);
     EXPECT_EQ (buffer.getSample (0, 3), 0.25f);
+}
+
+TEST (ParameterManager, ChangesFromAnotherThreadReachListenersWithoutATimer)
+{
+    Fixture f (R"(<Parameters><parameter id="gain" min="0" max="10" default="5"/></Parameters>)");
+    struct Listener : juce::AudioProcessorParameter::Listener
+    {
+        std::atomic<int> heard { 0 };
+        void parameterValueChanged (int, float) override { ++heard; }
+        void parameterGestureChanged (int, bool) override {}
+    } listener;
+    auto* gain = f.param ("gain");
+    ASSERT_NE (gain, nullptr);
+    gain->addListener (&listener);
+
+    // The other thread only flags the change; the message thread is woken for it.
+    std::thread audio ([&] { f.manager.setValueFromAnyThread (*gain, 0.8f); });
+    audio.join();
+    EXPECT_EQ (listener.heard.load(), 0);
+    EXPECT_TRUE (testkit::pumpUntil ([&] { return listener.heard.load() == 1; }));
+    EXPECT_NEAR (gain->getValue(), 0.8f, 1e-6f);
+    gain->removeListener (&listener);
+}
+
+TEST (MessageWaker, PostsFromAnyThreadWakeEveryAttachedClientOncePerWake)
+{
+    struct Client : KorvaneGUI::MessageWaker::Client
+    {
+        int wakes = 0;
+        void handleWake() override { ++wakes; }
+    } a, b;
+    KorvaneGUI::MessageWaker::attach (a);
+    KorvaneGUI::MessageWaker::attach (b);
+    KorvaneGUI::MessageWaker::dispatchPending();
+    a.wakes = b.wakes = 0;
+
+    std::thread other ([] {
+        for (int i = 0; i < 100; ++i)
+            KorvaneGUI::MessageWaker::post();
+    });
+    other.join();
+    EXPECT_TRUE (testkit::pumpUntil ([&] { return a.wakes > 0 && b.wakes > 0; }));
+    // A hundred posts before the message thread looked: one wake.
+    EXPECT_EQ (a.wakes, 1);
+
+    // A client detached from inside another's wake is not called after it.
+    struct Detacher : KorvaneGUI::MessageWaker::Client
+    {
+        KorvaneGUI::MessageWaker::Client* victim = nullptr;
+        void handleWake() override { KorvaneGUI::MessageWaker::detach (*victim); }
+    } detacher;
+    KorvaneGUI::MessageWaker::detach (a);
+    KorvaneGUI::MessageWaker::detach (b);
+    detacher.victim = &b;
+    // The list runs from its newest client: the detacher goes first.
+    KorvaneGUI::MessageWaker::attach (b);
+    KorvaneGUI::MessageWaker::attach (detacher);
+    b.wakes = 0;
+    KorvaneGUI::MessageWaker::post();
+    KorvaneGUI::MessageWaker::dispatchPending();
+    EXPECT_EQ (b.wakes, 0);
+    KorvaneGUI::MessageWaker::detach (detacher);
 }

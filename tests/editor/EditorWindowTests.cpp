@@ -821,4 +821,29 @@ TEST (EditorTiles, EmptyPedalAndRackSlotsSayHowToAddGear)
     // Filled slots and the cab row show their gear alone.
     editor.viewController.switchView (0);
     EXPECT_NE (editor.pedalRow.tiles[1]->nameButton.caption, "None");
+
+TEST (EditorWindow, HeaderTicksSlowlyWhileNothingChangesAndRepaintsMetersOnlyOnChange)
+{
+    EditorRig rig;
+    auto& p = *rig.processor;
+    p.presetListReady = true;
+    auto& editor = rig.open();
+    auto& header = editor.header;
+    ASSERT_NE (header.outputLevel, nullptr);
+
+    header.outputLevel->store (0.0f);
+    header.inputLevel->store (0.0f);
+    for (int i = 0; i < 2 * HeaderComponent::activeRateHz; ++i)
+        header.timerCallback();
+    EXPECT_EQ (header.getTickRateHz(), HeaderComponent::idleRateHz);
+    // An unchanged level draws the same bar: no repaint asked for.
+    EXPECT_FALSE (header.outputMeter.setLevel (0.0f));
+
+    header.outputLevel->store (0.5f);
+    header.timerCallback();
+    EXPECT_EQ (header.getTickRateHz(), HeaderComponent::activeRateHz);
+    EXPECT_FLOAT_EQ (header.outputMeter.level, 0.5f);
+    // Below a step of the bar: nothing to draw; across the clip mark: drawn.
+    EXPECT_FALSE (header.outputMeter.setLevel (0.5001f));
+    EXPECT_TRUE (header.outputMeter.setLevel (0.95f));
 }
