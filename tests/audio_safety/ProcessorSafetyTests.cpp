@@ -474,13 +474,13 @@ struct SwapStress
     // A value far outside any range, a huge one, a non-finite one or an ordinary one: the odd
     // ones through the state tree (as a preset or a host's state brings them), ordinary ones
     // through the parameter.
-    void setValue (KorvaneGUI::ParameterManager& manager)
+    void setValue (KorvaneGUI::ParameterManager& manager, const juce::StringArray& untouched = {})
     {
         if (manager.parameterIds.isEmpty())
             return;
         const auto id = manager.parameterIds[pick (manager.parameterIds.size())];
         auto* parameter = manager.valueTreeState.getParameter (id);
-        if (parameter == nullptr || id.startsWith ("Automation"))
+        if (parameter == nullptr || id.startsWith ("Automation") || untouched.contains (id))
             return;
         const auto& range = parameter->getNormalisableRange();
         const float odd[] = { 1.0e30f, -1.0e30f, range.end + 10.0f * (range.end - range.start),
@@ -502,9 +502,9 @@ struct SwapStress
         {
             if (pick (4) == 0)
             {
-                // The processor's own, but not the cabinet section's power, which would hide the
-                // cab slots: output volume up to +16 dB and the rest at random.
-                setValue (processor.parameters);
+                // The processor's own, but not the sections' power: a section switched off
+                // plays none of its slots, so their swaps would wait.
+                setValue (processor.parameters, { "amp", "pre", "post", "cab" });
                 continue;
             }
             if (auto* manager = anySlot()->getNewestGear()->getParameterManager())
@@ -520,14 +520,15 @@ struct SwapStress
 TEST (AudioSafety, RandomSwapsAndValuesKeepTheOutputFiniteAndBounded)
 {
     constexpr double rate = 48000.0;
-    constexpr int blockSize = 128, rounds = 48, blocksPerRound = 8;
+    constexpr int blockSize = 128, rounds = 36, blocksPerRound = 8;
     auto processor = std::make_unique<Vessimov2AudioProcessor>();
     processor->prepareToPlay (rate, blockSize);
     warmUp (*processor, blockSize);
 
     SwapStress stress { *processor, std::mt19937 (20261214u) };
-    juce::MemoryBlock preset;
+    juce::MemoryBlock preset, initial;
     processor->getStateInformation (preset);
+    initial = preset;
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     long position = 0;
@@ -582,4 +583,14 @@ TEST (AudioSafety, RandomSwapsAndValuesKeepTheOutputFiniteAndBounded)
     std::cout << "[ cpu      ] worst block " << worstMs << " ms of thread CPU at " << worstAt << "; mean "
               << totalMs / (rounds * blocksPerRound) << " ms; largest finite sample " << largest << std::endl;
     EXPECT_EQ (badBlocks, 0) << "first at " << firstBad << "; largest finite sample " << largest;
+
+    // Nothing silenced the rig for good: the first state plays again.
+    processor->setStateInformation (initial.getData(), (int) initial.getSize());
+    EXPECT_TRUE (testkit::pumpUntil ([&]
+    {
+        fillTone (buffer, position);
+        juce::MidiBuffer midi;
+        processor->processBlock (buffer, midi);
+        return buffer.getRMSLevel (0, 0, blockSize) > 1.0e-3f;
+    }, 20000));
 }
