@@ -2,7 +2,9 @@
 #include "cabinet/AudioDecode.h"
 #include "dsp/Resample.h"
 #include "gui/toolkit/EmbeddedResources.h"
+#include <cerrno>
 #include <cmath>
+#include <semaphore.h>
 
 namespace Cab3DDSP
 {
@@ -290,15 +292,36 @@ juce::AudioBuffer<float> loadMicResponse (const juce::String& stem, float rate)
 }
 
 //==============================================================================
+// Woken through a semaphore: sem_post neither locks nor allocates, so the audio thread may
+// post (a juce::WaitableEvent would take its mutex there).
 class Cab3DProcessing::RebuildThread final : public juce::Thread
 {
 public:
-    explicit RebuildThread (Cab3DProcessing& m) : juce::Thread ("Cabinet rebuild"), model (m) {}
+    explicit RebuildThread (Cab3DProcessing& m) : juce::Thread ("Cabinet rebuild"), model (m) { sem_init (&wake, 0, 0); }
+    ~RebuildThread() override { sem_destroy (&wake); }
+
+    // Any thread; posts at most once until the thread takes the wake-up.
+    void post() noexcept
+    {
+        if (! posted.exchange (true))
+            sem_post (&wake);
+    }
+
+    // Message thread: ends the thread (a rebuild under way stops at its next check).
+    void stop()
+    {
+        signalThreadShouldExit();
+        sem_post (&wake);
+        stopThread (-1);
+    }
+
     void run() override
     {
         while (! threadShouldExit())
         {
-            wait (-1);
+            while (sem_wait (&wake) != 0 && errno == EINTR)
+                continue;
+            posted = false;
             if (! threadShouldExit() && model.pending.load())
                 model.regenCab();
         }
@@ -306,6 +329,8 @@ public:
 
 private:
     Cab3DProcessing& model;
+    sem_t wake;
+    std::atomic<bool> posted { false };
 };
 
 Cab3DProcessing::Cab3DProcessing()
@@ -318,9 +343,7 @@ Cab3DProcessing::Cab3DProcessing()
 Cab3DProcessing::~Cab3DProcessing()
 {
     running = false;
-    rebuildThread->signalThreadShouldExit();
-    rebuildThread->notify();
-    rebuildThread->stopThread (-1);
+    rebuildThread->stop();
 }
 
 void Cab3DProcessing::applyCab (CabData cabinet)
@@ -373,7 +396,7 @@ juce::Image Cab3DProcessing::getPicture() const
 
 void Cab3DProcessing::postRebuild() noexcept
 {
-    rebuildThread->notify();
+    rebuildThread->post();
 }
 
 bool Cab3DProcessing::waitForRebuild (int timeoutMs) const

@@ -1,4 +1,6 @@
 #include "cabinet/IRConvolver.h"
+#include "dsp/NonFinite.h"
+#include "dsp/SampleLimit.h"
 #include "cabinet/AudioDecode.h"
 #include "dsp/Resample.h"
 #include <cmath>
@@ -185,14 +187,16 @@ void IRConvolver::process (const juce::dsp::ProcessContextReplacing<float>& cont
             crossedOver.store (takenOver, std::memory_order_release);
     }
 
-    // A non-finite input sample would stay in the engine's history.
+    // A non-finite input sample would stay in the engine's history for the response's length,
+    // and so would a huge one (a float's maximum overflows the transforms): both are limited.
     const auto& input = context.getInputBlock();
+    constexpr float limit = ModellingDSP::KorvaneDSP::sampleLimit;
     for (size_t c = 0; c < input.getNumChannels(); ++c)
     {
         auto* s = block.getChannelPointer (c);
         const auto* in = input.getChannelPointer (c);
         for (size_t i = 0; i < block.getNumSamples(); ++i)
-            s[i] = std::isfinite (in[i]) ? in[i] : 0.0f;
+            s[i] = std::isfinite (in[i]) ? juce::jlimit (-limit, limit, in[i]) : 0.0f;
     }
 
     juce::dsp::ProcessContextReplacing<float> inPlace (block);

@@ -37,7 +37,8 @@ public:
     // rebuilt from the stored response.
     void prepare (const juce::dsp::ProcessSpec& spec);
 
-    // Audio thread: convolves the block in place. Non-finite input samples are treated as 0.
+    // Audio thread: convolves the block in place. Non-finite input samples are treated as 0,
+    // finite ones clamped to +-sampleLimit (dsp/SampleLimit.h).
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
     // A copy of the stored response and its rate (0 before any load).

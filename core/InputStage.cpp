@@ -57,8 +57,9 @@ void InputStage::cleanInput (juce::AudioBuffer<float>& buffer, int numChannels, 
 {
     const int channels = juce::jmin (numChannels, buffer.getNumChannels());
     if (channels > 0 && numSamples > 0)
-        ModellingDSP::KorvaneDSP::removeNonFinite (juce::dsp::AudioBlock<float> (buffer.getArrayOfWritePointers(), (size_t) channels,
-                                                       (size_t) juce::jmin (numSamples, buffer.getNumSamples())));
+        ModellingDSP::KorvaneDSP::limitSamples (juce::dsp::AudioBlock<float> (buffer.getArrayOfWritePointers(), (size_t) channels,
+                                                    (size_t) juce::jmin (numSamples, buffer.getNumSamples())),
+                                                sampleLimit);
 }
 
 void InputStage::setGateThreshold (float dB)
@@ -101,6 +102,7 @@ void InputStage::processOutput (const juce::dsp::ProcessContextReplacing<float>&
 {
     applyTarget (outputGain, appliedOutputDb, outputTargetDb.load (std::memory_order_relaxed));
     outputGain.process (context);
+    ModellingDSP::KorvaneDSP::limitSamples (context.getOutputBlock(), sampleLimit);
 }
 
 Calibrator::Calibrator (KorvaneGUI::ParameterManager& p) : parameters (p) {}

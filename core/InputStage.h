@@ -35,8 +35,13 @@ class InputStage
 public:
     InputStage();
     void prepare (const juce::dsp::ProcessSpec& spec);
-    // First step of every block: non-finite input samples (NaN, infinities) become 0, so
-    // that nothing downstream (gates, tuner, gear) ever sees them.
+    // No sample into or out of the rig lies beyond this (+24 dB over full scale), as in the
+    // amps' own input clamp.
+    static constexpr float sampleLimit = 16.0f;
+
+    // First step of every block: non-finite input samples (NaN, infinities) become 0 and
+    // finite ones beyond +-sampleLimit are clamped, so that nothing downstream (gates, tuner,
+    // gear) ever sees them.
     static void cleanInput (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
     // Gates, then the input volume.
     void process (const juce::dsp::ProcessContextReplacing<float>& context);
@@ -46,7 +51,8 @@ public:
     void setOutputGainDecibels (float dB) { outputTargetDb.store (dB); }
     void setGateThreshold (float dB);
 
-    // The output volume, applied by the audio road.
+    // The output volume, applied by the audio road; the result clamped to +-sampleLimit and
+    // cleared of non-finite samples.
     void processOutput (const juce::dsp::ProcessContextReplacing<float>& context);
 
     juce::dsp::Gain<float> inputGain, outputGain;

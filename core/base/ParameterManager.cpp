@@ -8,6 +8,41 @@ float numberAttribute (const juce::XmlElement& e, const char* name, const char* 
 {
     return e.getStringAttribute (name, fallback).getFloatValue();
 }
+
+// A parameter that takes a non-finite value (from a host, a state, MIDI or automation) as its
+// default: its range maps the value as the parameter's own range does, except that NaN and
+// the infinities give the default. Nothing downstream ever sees a non-finite value.
+template <typename Base>
+class FiniteParameter : public Base
+{
+public:
+    template <typename... Args>
+    FiniteParameter (float defaultValue, Args&&... args)
+        : Base (std::forward<Args> (args)...), guarded (guard (Base::getNormalisableRange(), defaultValue))
+    {
+    }
+
+    const juce::NormalisableRange<float>& getNormalisableRange() const override { return guarded; }
+
+private:
+    static juce::NormalisableRange<float> guard (const juce::NormalisableRange<float>& own, float defaultValue)
+    {
+        juce::NormalisableRange<float> range (
+            own.start, own.end,
+            [own, defaultValue] (float, float, float proportion)
+            { return std::isfinite (proportion) ? own.convertFrom0to1 (proportion) : defaultValue; },
+            [own] (float, float, float value) { return own.convertTo0to1 (value); },
+            [own, defaultValue] (float, float, float value)
+            { return std::isfinite (value) ? own.snapToLegalValue (value) : defaultValue; });
+        // Kept for the readers of these fields (slider attachments copy them).
+        range.interval = own.interval;
+        range.skew = own.skew;
+        range.symmetricSkew = own.symmetricSkew;
+        return range;
+    }
+
+    const juce::NormalisableRange<float> guarded;
+};
 } // namespace
 
 juce::AudioProcessorValueTreeState::ParameterLayout
@@ -41,15 +76,17 @@ juce::AudioProcessorValueTreeState::ParameterLayout
                 }
                 // A default outside its own range starts at the nearest end of the range.
                 const float start = juce::jmin (range.start, range.end), end = juce::jmax (range.start, range.end);
-                layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, label, range,
-                                                                         juce::jlimit (start, end, defaultValue)));
+                const float initial = juce::jlimit (start, end, defaultValue);
+                layout.add (std::make_unique<FiniteParameter<juce::AudioParameterFloat>> (initial, juce::ParameterID { id, 1 },
+                                                                                          label, range, initial));
             }
             else if (type == "int")
             {
                 const int lo = (int) minimum;
                 const int hi = juce::jmax (lo, (int) maximum);
-                layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { id, 1 }, label, lo, hi,
-                                                                       juce::jlimit (lo, hi, (int) defaultValue)));
+                const int initial = juce::jlimit (lo, hi, (int) defaultValue);
+                layout.add (std::make_unique<FiniteParameter<juce::AudioParameterInt>> ((float) initial, juce::ParameterID { id, 1 },
+                                                                                        label, lo, hi, initial));
             }
 
             ids.add (id);
@@ -60,8 +97,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout
     for (int i = 1; i <= numAutomationSlots; ++i)
     {
         const auto id = "Automation" + juce::String (i);
-        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, "Automation " + juce::String (i),
-                                                                 juce::NormalisableRange<float> (0.0f, 1.0f), 0.0f));
+        layout.add (std::make_unique<FiniteParameter<juce::AudioParameterFloat>> (0.0f, juce::ParameterID { id, 1 },
+                                                                                  "Automation " + juce::String (i),
+                                                                                  juce::NormalisableRange<float> (0.0f, 1.0f), 0.0f));
         ids.add (id);
         labels.add ("Automation " + juce::String (i));
     }
@@ -81,6 +119,9 @@ ParameterManager::ParameterManager (juce::AudioProcessor& owner, const juce::Str
     for (auto& l : lists)
         l = std::make_unique<SlotList>();
 
+    // Kept here: asking the message manager on each call takes its mutex.
+    if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
+        messageThread = messageManager->getCurrentMessageThread();
     ownerListener = dynamic_cast<juce::AudioProcessorValueTreeState::Listener*> (&owner);
     ownerParameters = owner.getParameters();
     notificationPending = std::make_unique<std::atomic<bool>[]> ((size_t) ownerParameters.size() + 1);
@@ -97,7 +138,7 @@ ParameterManager::~ParameterManager()
 void ParameterManager::setValueFromAnyThread (juce::RangedAudioParameter& parameter, float normalised)
 {
     const int index = parameter.getParameterIndex();
-    if (juce::MessageManager::existsAndIsCurrentThread() || index < 0 || index >= ownerParameters.size()
+    if (juce::Thread::getCurrentThreadId() == messageThread || index < 0 || index >= ownerParameters.size()
         || ownerParameters.getUnchecked (index) != &parameter)
     {
         parameter.setValueNotifyingHost (normalised);

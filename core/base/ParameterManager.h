@@ -73,6 +73,8 @@ private:
     void publish (std::vector<AutomationSlotEntry> entries);
     void handleWake() override { deliverPendingNotifications(); }
 
+    // The message thread's id when this set was made (null without a message manager).
+    juce::Thread::ThreadID messageThread = nullptr;
     // The owner when it listens to its parameters (its parameterChanged drives the sound).
     juce::AudioProcessorValueTreeState::Listener* ownerListener = nullptr;
     juce::Array<juce::AudioProcessorParameter*> ownerParameters;

@@ -1,4 +1,6 @@
 #include "gear/collection/PalomberProcessor.h"
+#include "dsp/NonFinite.h"
+#include "dsp/SampleLimit.h"
 #include "gear/collection/CollectionPanels.h"
 #include "core/base/BuiltInParameters.h"
 #include <cmath>
@@ -65,6 +67,9 @@ void PalomberProcessor::process (juce::dsp::ProcessContextReplacing<float>& cont
 {
     if (model == nullptr || ! power.load (std::memory_order_relaxed))
         return;
+    // As the amps: a float's maximum would fill the models' convolution history with
+    // infinities for the response's length.
+    ModellingDSP::KorvaneDSP::limitSamples (context.getOutputBlock(), ModellingDSP::KorvaneDSP::sampleLimit);
     dualMono.process (context, [this] (const juce::dsp::ProcessContextReplacing<float>& c) { model->process (c); });
 }
 

@@ -1,6 +1,8 @@
 #include "gear/effects/EffectGear.h"
 #include "core/base/BuiltInLayouts.h"
 #include "core/base/BuiltInParameters.h"
+#include "dsp/NonFinite.h"
+#include "dsp/SampleLimit.h"
 
 #include <cmath>
 
@@ -92,6 +94,9 @@ void EffectGear::process (juce::dsp::ProcessContextReplacing<float>& context)
 {
     if (! powerOn.load (std::memory_order_relaxed))
         return;
+    // No effect sees a non-finite sample or one of absurd size (a float's maximum would
+    // overflow filter and oversampler states).
+    ModellingDSP::KorvaneDSP::limitSamples (context.getOutputBlock(), ModellingDSP::KorvaneDSP::sampleLimit);
     processEffect (context);
 }
 

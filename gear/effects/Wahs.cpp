@@ -1,6 +1,19 @@
 #include "gear/effects/Wahs.h"
+#include "dsp/NonFinite.h"
 
 using ModellingDSP::KorvaneDSP::LinearRamp;
+
+namespace
+{
+// JUCE's state-variable filter keeps a NaN or an infinity in its state for good: the input
+// comes limited (EffectGear::process), and a filter whose output still went non-finite starts
+// afresh.
+void recover (juce::dsp::StateVariableTPTFilter<float>& filter, const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    if (ModellingDSP::KorvaneDSP::removeNonFinite (block))
+        filter.reset();
+}
+} // namespace
 
 //==============================================================================
 WahProcessor::WahProcessor() : EffectGear ("Wah"), sweep (sweepFor (0.5f))
@@ -66,6 +79,7 @@ void WahProcessor::processEffect (const juce::dsp::ProcessContextReplacing<float
             d[i] = filter.processSample ((int) ch, d[i]);
         }
     }
+    recover (filter, block);
     outputGain.process (context);
 }
 
@@ -158,6 +172,7 @@ void BerrimacProcessor::processEffect (const juce::dsp::ProcessContextReplacing<
             d[i] = filter.processSample ((int) ch, d[i]);
         }
     }
+    recover (filter, block);
 }
 
 void BerrimacProcessor::prepareEffect (const juce::dsp::ProcessSpec& spec)

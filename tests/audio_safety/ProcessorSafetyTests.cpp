@@ -2,6 +2,7 @@
 // while the message thread holds a parameter's listeners, and no allocation through gear
 // swaps, oversampling changes, MIDI and scene loads.
 #include "core/GearFactory.h"
+#include "gear/collection/CollectionModels.h"
 #include "core/PluginProcessor.h"
 #include "core/StandInGear.h"
 #include "gear/amps/AmpGearFactory.h"
@@ -9,7 +10,11 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <thread>
+#include <ctime>
+#include <iostream>
+#include <random>
 
 namespace
 {
@@ -220,7 +225,9 @@ TEST (AudioSafety, MidiDoesNotWaitForTheMessageThreadsListeners)
     amp->removeListener (&listener);
 }
 
-TEST (AudioSafety, NothingAllocatesThroughGearSwapsOversamplingMidiAndSceneLoads)
+// Nor does the audio thread take a lock (a mutex, a juce::CriticalSection, a WaitableEvent's
+// signal) in any of these cases, nor in a cabinet rebuild request.
+TEST (AudioSafety, NothingAllocatesOrLocksThroughGearSwapsOversamplingMidiAndSceneLoads)
 {
     constexpr int blockSize = 256;
     auto processor = makeProcessor (blockSize);
@@ -245,21 +252,32 @@ TEST (AudioSafety, NothingAllocatesThroughGearSwapsOversamplingMidiAndSceneLoads
     long position = 0;
     auto play = [&] (int blocks, int firstController, const juce::String& what)
     {
-        long allocations = 0;
+        long allocations = 0, locks = 0;
         onAudioThread ([&]
         {
             for (int b = 0; b < blocks; ++b)
             {
                 fillTone (buffer, position);
                 auto midi = b == 0 && firstController > 0 ? controller (firstController, 64) : controller (20, (b * 13) % 128);
+                testkit::LockCounter lockCounter;
                 testkit::AllocationCounter counter;
                 processor->processBlock (buffer, midi);
                 allocations += counter.count();
+                locks += lockCounter.count();
             }
         });
         EXPECT_EQ (allocations, 0) << what;
+        EXPECT_EQ (locks, 0) << what;
         testkit::pumpMessages (5);
     };
+
+    // A cabinet rebuild: a moved microphone is posted to the rebuild thread by the audio thread
+    // (after 2048 samples), the rebuild's response swapped in there too.
+    for (auto* cab : processor->cabSlots)
+        if (auto* manager = cab->getNewestGear()->getParameterManager())
+            if (auto* x = manager->valueTreeState.getParameter ("x"))
+                x->setValueNotifyingHost (0.6f);
+    play (12, 0, "cabinet rebuild");
 
     for (auto& id : ids)
     {
@@ -301,4 +319,278 @@ TEST (AudioSafety, AllocationCounterSeesTheCAllocators)
         std::free (b);
     });
     EXPECT_GE (counted, 4);
+}
+
+// The lock counter sees the locks the audio thread must not take: a std::mutex, a
+// juce::CriticalSection, a WaitableEvent's signal and the message manager's thread query.
+TEST (AudioSafety, LockCounterSeesMutexesEventsAndTheMessageThreadQuery)
+{
+    long counted = 0, query = 0;
+    std::mutex mutex;
+    juce::CriticalSection section;
+    juce::WaitableEvent event;
+    onAudioThread ([&]
+    {
+        testkit::LockCounter counter;
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+        }
+        {
+            const juce::ScopedLock lock (section);
+        }
+        event.signal();
+        counted = counter.count();
+        testkit::LockCounter queryCounter;
+        (void) juce::MessageManager::existsAndIsCurrentThread();
+        query = queryCounter.count();
+    });
+    EXPECT_GE (counted, 3);
+    EXPECT_GE (query, 1);
+}
+
+// Every parameter of the processor set to NaN or an infinity, through the host's parameter
+// path, the automation path MIDI drives (on the audio thread) and the processor's state: it
+// takes its default (an infinite normalised value from a host clamps to the range's end), its
+// listeners hear a finite value and the output stays finite.
+TEST (AudioSafety, NonFiniteParameterValuesTakeTheDefault)
+{
+    constexpr int blockSize = 256;
+    auto processor = makeProcessor (blockSize);
+    warmUp (*processor, blockSize);
+    auto& parameters = processor->parameters;
+    auto& state = parameters.valueTreeState;
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    long position = 0;
+    auto playsFinite = [&]
+    {
+        for (int b = 0; b < 3; ++b)
+        {
+            fillTone (buffer, position);
+            juce::MidiBuffer midi;
+            processor->processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    if (! std::isfinite (buffer.getSample (ch, i)))
+                        return false;
+        }
+        return true;
+    };
+    auto check = [&] (const juce::String& id, bool mustBeDefault, const juce::String& what)
+    {
+        auto* parameter = state.getParameter (id);
+        EXPECT_TRUE (std::isfinite (parameter->getValue())) << what;
+        EXPECT_TRUE (std::isfinite (state.getRawParameterValue (id)->load())) << what;
+        if (mustBeDefault)
+            EXPECT_EQ (parameter->getValue(), parameter->getDefaultValue()) << what;
+    };
+
+    const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity() };
+    const juce::String badNames[] = { "NaN", "+inf", "-inf" };
+    ASSERT_TRUE (parameters.parameterIds.contains ("cabmix"));
+    for (auto& id : parameters.parameterIds)
+        for (size_t v = 0; v < std::size (bad); ++v)
+        {
+            auto* parameter = state.getParameter (id);
+            ASSERT_NE (parameter, nullptr) << id;
+
+            const auto host = id + " = " + badNames[v] + " from the host";
+            parameter->setValueNotifyingHost (bad[v]);
+            check (id, v == 0, host);
+            EXPECT_TRUE (playsFinite()) << host;
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+
+            if (id.startsWith ("Automation"))
+                continue;
+            const auto automation = id + " = " + badNames[v] + " through automation on the audio thread";
+            parameters.setAutomationSlot ({ id, 1 });
+            onAudioThread ([&] { parameters.setAutomationValue (1, bad[v]); });
+            check (id, v == 0, automation);
+            EXPECT_TRUE (playsFinite()) << automation;
+            parameters.setAutomationSlot ({ id, 0 });
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+        }
+
+    // The state: every parameter at once (each is checked on its own).
+    for (size_t v = 0; v < std::size (bad); ++v)
+    {
+        juce::MemoryBlock data;
+        processor->getStateInformation (data);
+        auto tree = juce::ValueTree::readFromData (data.getData(), data.getSize());
+        ASSERT_TRUE (tree.isValid());
+        int written = 0;
+        for (auto child : tree)
+            if (child.hasType ("PARAM"))
+            {
+                child.setProperty ("value", bad[v], nullptr);
+                ++written;
+            }
+        ASSERT_GE (written, parameters.parameterIds.size());
+        juce::MemoryOutputStream out;
+        tree.writeToStream (out);
+        processor->setStateInformation (out.getData(), (int) out.getDataSize());
+        for (auto& id : parameters.parameterIds)
+            check (id, true, id + " = " + badNames[v] + " from the state");
+        EXPECT_TRUE (playsFinite()) << badNames[v] << " from the state";
+        testkit::pumpMessages (3);
+    }
+}
+
+namespace
+{
+double threadCpuMs()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1.0e3 + (double) t.tv_nsec * 1.0e-6;
+}
+
+// Random gear in random slots and random parameter values, as a user, a host, presets and
+// states would send them, on the message thread between runs of the audio thread.
+struct SwapStress
+{
+    Vessimov2AudioProcessor& processor;
+    std::mt19937 random;
+    juce::StringArray ids = []
+    {
+        auto all = getBuiltInModelIds();
+        all.addArray (Collection::displayNames (false));
+        all.addArray (Collection::displayNames (true));
+        return all;
+    }();
+
+    int pick (int count) { return std::uniform_int_distribution<int> (0, count - 1) (random); }
+    float unit() { return std::uniform_real_distribution<float> (0.0f, 1.0f) (random); }
+
+    Vessimov2::Vessimo* anySlot() { return processor.getSlot (Vessimov2AudioProcessor::slotNames()[pick (13)]); }
+
+    void swapGear (int count)
+    {
+        for (int i = 0; i < count; ++i)
+            anySlot()->setGear (pick (8) == 0 ? juce::String ("none") : ids[pick (ids.size())], nullptr, false);
+    }
+
+    // A value far outside any range, a huge one, a non-finite one or an ordinary one: the odd
+    // ones through the state tree (as a preset or a host's state brings them), ordinary ones
+    // through the parameter.
+    void setValue (KorvaneGUI::ParameterManager& manager, const juce::StringArray& untouched = {})
+    {
+        if (manager.parameterIds.isEmpty())
+            return;
+        const auto id = manager.parameterIds[pick (manager.parameterIds.size())];
+        auto* parameter = manager.valueTreeState.getParameter (id);
+        if (parameter == nullptr || id.startsWith ("Automation") || untouched.contains (id))
+            return;
+        const auto& range = parameter->getNormalisableRange();
+        const float odd[] = { 1.0e30f, -1.0e30f, range.end + 10.0f * (range.end - range.start),
+                              range.start - 10.0f * (range.end - range.start), std::numeric_limits<float>::quiet_NaN() };
+        const int kind = pick (8);
+        if (kind < 5)
+        {
+            for (auto child : manager.valueTreeState.state)
+                if (child.hasType ("PARAM") && child.getProperty ("id").toString() == id)
+                    child.setProperty ("value", odd[kind], nullptr);
+        }
+        else
+            parameter->setValueNotifyingHost (unit());
+    }
+
+    void setValues (int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            if (pick (4) == 0)
+            {
+                // The processor's own, but not the sections' power: a section switched off
+                // plays none of its slots, so their swaps would wait.
+                setValue (processor.parameters, { "amp", "pre", "post", "cab" });
+                continue;
+            }
+            if (auto* manager = anySlot()->getNewestGear()->getParameterManager())
+                setValue (*manager);
+        }
+    }
+};
+} // namespace
+
+// Random gear swaps in every slot among all model ids, random and absurd parameter values and
+// preset loads, a few blocks apart: every block's output is finite and within +-16 after the
+// output volume. Each block's thread CPU time is measured; the worst is printed.
+TEST (AudioSafety, RandomSwapsAndValuesKeepTheOutputFiniteAndBounded)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 128, rounds = 36, blocksPerRound = 8;
+    auto processor = std::make_unique<Vessimov2AudioProcessor>();
+    processor->prepareToPlay (rate, blockSize);
+    warmUp (*processor, blockSize);
+
+    SwapStress stress { *processor, std::mt19937 (20261214u) };
+    juce::MemoryBlock preset, initial;
+    processor->getStateInformation (preset);
+    initial = preset;
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    long position = 0;
+    double worstMs = 0.0, totalMs = 0.0;
+    juce::String worstAt;
+    float largest = 0.0f;
+    int badBlocks = 0;
+    juce::String firstBad;
+    for (int round = 0; round < rounds; ++round)
+    {
+        juce::String what = "swaps";
+        stress.swapGear (1 + stress.pick (13));
+        stress.setValues (4 + stress.pick (8));
+        if (round % 6 == 5)
+        {
+            processor->setStateInformation (preset.getData(), (int) preset.getSize());
+            what << ", preset";
+        }
+        else if (round % 6 == 2)
+            processor->getStateInformation (preset);
+
+        onAudioThread ([&]
+        {
+            for (int b = 0; b < blocksPerRound; ++b)
+            {
+                fillTone (buffer, position);
+                juce::MidiBuffer midi;
+                const double start = threadCpuMs();
+                processor->processBlock (buffer, midi);
+                const double ms = threadCpuMs() - start;
+                totalMs += ms;
+                if (ms > worstMs)
+                {
+                    worstMs = ms;
+                    worstAt = "round " + juce::String (round) + " (" + what + "), block " + juce::String (b);
+                }
+                bool bad = false;
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                    {
+                        const float x = buffer.getSample (ch, i);
+                        bad = bad || ! (std::abs (x) <= 16.0f);
+                        if (std::isfinite (x))
+                            largest = std::max (largest, std::abs (x));
+                    }
+                if (bad && badBlocks++ == 0)
+                    firstBad = "round " + juce::String (round) + ", block " + juce::String (b);
+            }
+        });
+        testkit::pumpMessages (1);
+    }
+    std::cout << "[ cpu      ] worst block " << worstMs << " ms of thread CPU at " << worstAt << "; mean "
+              << totalMs / (rounds * blocksPerRound) << " ms; largest finite sample " << largest << std::endl;
+    EXPECT_EQ (badBlocks, 0) << "first at " << firstBad << "; largest finite sample " << largest;
+
+    // Nothing silenced the rig for good: the first state plays again.
+    processor->setStateInformation (initial.getData(), (int) initial.getSize());
+    EXPECT_TRUE (testkit::pumpUntil ([&]
+    {
+        fillTone (buffer, position);
+        juce::MidiBuffer midi;
+        processor->processBlock (buffer, midi);
+        return buffer.getRMSLevel (0, 0, blockSize) > 1.0e-3f;
+    }, 20000));
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
 #include "tests/testkit/FactoryPresets.h"
-#include "tests/testkit/TestKit.h"
+#include "tests/testkit/PendingWork.h"
 #include <cmath>
 
 namespace
@@ -28,22 +28,6 @@ struct GuitarLikeSignal
         return (float) (0.3 * v);
     }
 };
-
-// Every slot of a section that is on plays its newest gear (a section that is off never swaps),
-// and no background job of the processor is left.
-bool gearSettled (Vessimov2AudioProcessor& p)
-{
-    auto settled = [] (const juce::OwnedArray<Vessimov2::Vessimo>& slots, bool on)
-    {
-        for (auto* slot : slots)
-            if (on && slot->isSwapPending())
-                return false;
-        return true;
-    };
-    return settled (p.preSlots, p.preOn.load()) && settled (p.postSlots, p.postOn.load())
-           && settled (p.cabSlots, p.cabOn.load()) && ! (p.ampOn.load() && p.ampSlot.isSwapPending())
-           && p.pool.getNumJobs() == 0;
-}
 
 double rmsOf (const juce::AudioBuffer<float>& buffer)
 {
@@ -89,22 +73,9 @@ TEST (FactoryPresets, EveryPresetLoadsAndSounds)
         ASSERT_TRUE (p.presetManager.loadPresetFile (file, {}));
         EXPECT_EQ (p.presetManager.presetName, file.getFileNameWithoutExtension());
 
-        // Silence until every slot plays its new gear and no background work is left.
-        ASSERT_TRUE (testkit::pumpUntil ([&]
-        {
-            buffer.clear();
-            p.processBlock (buffer, midi);
-            return gearSettled (p);
-        }, 60000));
-        // Gear whose convolution kernels load on a background thread passes silence until they
-        // are in: play until the first sound (the timeout only fails a preset that never sounds).
+        // Every slot plays its new gear, every kernel and response is in place.
+        ASSERT_TRUE (testkit::settle (p));
         GuitarLikeSignal guitar;
-        ASSERT_TRUE (testkit::pumpUntil ([&]
-        {
-            fill (buffer, guitar);
-            p.processBlock (buffer, midi);
-            return rmsOf (buffer) > 1.0e-5;
-        }, 60000)) << "never sounds";
         auto* amp = p.ampSlot.getPlayingGear();
         ASSERT_NE (amp, nullptr);
         EXPECT_NE (amp->getName(), "None");
@@ -122,6 +93,8 @@ TEST (FactoryPresets, EveryPresetLoadsAndSounds)
                 for (int i = 0; i < blockSize; ++i)
                     finite = finite && std::isfinite (buffer.getSample (ch, i));
             energy += rmsOf (buffer) * rmsOf (buffer);
+            if (b == 0)
+                EXPECT_GT (rmsOf (buffer), 1.0e-5) << "silent at the first pluck";
         }
         EXPECT_TRUE (finite);
         const double rms = std::sqrt (energy / blocks);

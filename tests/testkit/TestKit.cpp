@@ -1,12 +1,14 @@
 #include "tests/testkit/TestKit.h"
 #include <juce_events/juce_events.h>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <malloc.h>
 #include <new>
+#include <pthread.h>
 
 namespace
 {
@@ -94,6 +96,89 @@ RIG_UNINSTRUMENTED inline void releasing (void* p)
         liveBytes -= (long long) malloc_usable_size (p);
 }
 } // namespace
+
+namespace
+{
+thread_local int lockCountingDepth = 0;
+thread_local long locksOnThread = 0;
+
+// The lock functions are replaced the same way: each call counts on its thread, then goes to
+// the next definition. glibc's own mutex lock serves while the next ones are being looked up
+// (dlsym may lock).
+extern "C" int __pthread_mutex_lock (pthread_mutex_t*);
+thread_local bool lookingUpLock = false;
+
+template <typename Function>
+struct NextLock
+{
+    const char* name;
+    Function fallback;
+    std::atomic<Function> function { nullptr };
+
+    RIG_UNINSTRUMENTED Function get()
+    {
+        if (auto f = function.load (std::memory_order_acquire))
+            return f;
+        if (lookingUpLock)
+            return fallback;
+        lookingUpLock = true;
+        auto f = (Function) dlsym (RTLD_NEXT, name);
+        lookingUpLock = false;
+        if (f == nullptr)
+            return fallback;
+        function.store (f, std::memory_order_release);
+        return f;
+    }
+};
+
+using MutexFunction = int (*) (pthread_mutex_t*);
+using RwFunction = int (*) (pthread_rwlock_t*);
+using TimedFunction = int (*) (pthread_mutex_t*, const struct timespec*);
+NextLock<MutexFunction> nextMutexLock { "pthread_mutex_lock", &__pthread_mutex_lock };
+NextLock<MutexFunction> nextMutexTryLock { "pthread_mutex_trylock", nullptr };
+NextLock<RwFunction> nextReadLock { "pthread_rwlock_rdlock", nullptr };
+NextLock<RwFunction> nextWriteLock { "pthread_rwlock_wrlock", nullptr };
+
+RIG_UNINSTRUMENTED inline void countLock()
+{
+    if (lockCountingDepth > 0)
+        ++locksOnThread;
+}
+} // namespace
+
+extern "C"
+{
+RIG_UNINSTRUMENTED int pthread_mutex_lock (pthread_mutex_t* mutex)
+{
+    countLock();
+    return nextMutexLock.get() (mutex);
+}
+
+RIG_UNINSTRUMENTED int pthread_mutex_trylock (pthread_mutex_t* mutex)
+{
+    countLock();
+    return nextMutexTryLock.get() (mutex);
+}
+
+RIG_UNINSTRUMENTED int pthread_mutex_timedlock (pthread_mutex_t* mutex, const struct timespec* time)
+{
+    countLock();
+    auto f = (TimedFunction) dlsym (RTLD_NEXT, "pthread_mutex_timedlock");
+    return f (mutex, time);
+}
+
+RIG_UNINSTRUMENTED int pthread_rwlock_rdlock (pthread_rwlock_t* lock)
+{
+    countLock();
+    return nextReadLock.get() (lock);
+}
+
+RIG_UNINSTRUMENTED int pthread_rwlock_wrlock (pthread_rwlock_t* lock)
+{
+    countLock();
+    return nextWriteLock.get() (lock);
+}
+}
 
 extern "C"
 {
@@ -236,4 +321,8 @@ HeapPeak::HeapPeak() : start (liveBytes)
 HeapPeak::~HeapPeak() { --peakDepth; }
 
 long long HeapPeak::peakBytes() const { return peakLiveBytes - start; }
+
+LockCounter::LockCounter() : start (locksOnThread) { ++lockCountingDepth; }
+LockCounter::~LockCounter() { --lockCountingDepth; }
+long LockCounter::count() const { return locksOnThread - start; }
 } // namespace testkit

@@ -44,4 +44,18 @@ public:
 private:
     long long start;
 };
+
+// Counts the mutex and read-write lock acquisitions (pthread_mutex_lock, its try and timed
+// forms, pthread_rwlock_*lock) made on the calling thread while a counter is alive: std::mutex,
+// juce::CriticalSection and juce::WaitableEvent all come here.
+class LockCounter
+{
+public:
+    LockCounter();
+    ~LockCounter();
+    long count() const;
+
+private:
+    long start;
+};
 } // namespace testkit
