@@ -30,6 +30,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout
             const float defaultValue = numberAttribute (*e, "default", "0");
             const float interval = numberAttribute (*e, "interval", "0.01");
             const auto centre = e->getStringAttribute ("centre", "");
+            const auto unit = e->getStringAttribute ("unit", "");
 
             if (type == "float")
             {
@@ -42,7 +43,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout
                 // A default outside its own range starts at the nearest end of the range.
                 const float start = juce::jmin (range.start, range.end), end = juce::jmax (range.start, range.end);
                 layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, label, range,
-                                                                         juce::jlimit (start, end, defaultValue)));
+                                                                         juce::jlimit (start, end, defaultValue),
+                                                                         juce::AudioParameterFloatAttributes().withLabel (unit)));
             }
             else if (type == "int")
             {

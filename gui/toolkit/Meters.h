@@ -51,6 +51,11 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    // The strip under the bar that shows the label (none without a label).
+    juce::Rectangle<int> labelArea() const;
+
     float level = 0.0f; // linear amplitude, 1.0 full scale
+    juce::String label;  // e.g. "IN", drawn under the bar
+    static constexpr int labelHeight = 11;
 };
 } // namespace KorvaneGUI::Widgets
