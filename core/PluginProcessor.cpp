@@ -7,9 +7,9 @@
 #include <cmath>
 
 const char* const Vessimov2AudioProcessor::parameterDocument = R"(<Parameters>
-  <parameter id="inVolume" label="Input Volume" type="float" min="-70" max="26" default="0" interval="0.01" centre="0"/>
-  <parameter id="outVolume" label="Output Volume" type="float" min="-70" max="16" default="0" interval="0.01" centre="0"/>
-  <parameter id="gate" label="Gate Threshold" type="float" min="-150" max="0" default="-150" interval="0.01"/>
+  <parameter id="inVolume" unit="dB" label="Input Volume" type="float" min="-70" max="26" default="0" interval="0.01" centre="0"/>
+  <parameter id="outVolume" unit="dB" label="Output Volume" type="float" min="-70" max="16" default="0" interval="0.01" centre="0"/>
+  <parameter id="gate" unit="dB" label="Gate Threshold" type="float" min="-150" max="0" default="-150" interval="0.01"/>
   <parameter id="doubleTracker" label="Double Tracker" type="int" min="0" max="1" default="0"/>
   <parameter id="routing" label="Routing" type="int" min="0" max="4" default="2"/>
   <parameter id="amp" label="Amp Power" type="int" min="0" max="1" default="1"/>

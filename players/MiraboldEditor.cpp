@@ -62,6 +62,7 @@ RealPlayerEditor::RealPlayerEditor (RealPlayerProcessor& p)
     : browser (&p.loadCallback, captureFolder().getFullPathName(), &groupBox, &searchBox), processor (p)
 {
     groupBox.setText ("Snapshots", juce::dontSendNotification);
+    browser.markLoaded (p.currentFile);
     for (auto* c : std::initializer_list<juce::Component*> { &browser, &processor.panel, &processor.infoPanel, &searchBox, &settingsButton,
                                                              &groupBox, &searchLabel, &groupLabel, &filterButton })
         addAndMakeVisible (c);

@@ -65,6 +65,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout
             const float defaultValue = numberAttribute (*e, "default", "0");
             const float interval = numberAttribute (*e, "interval", "0.01");
             const auto centre = e->getStringAttribute ("centre", "");
+            const auto unit = e->getStringAttribute ("unit", "");
 
             if (type == "float")
             {
@@ -77,8 +78,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout
                 // A default outside its own range starts at the nearest end of the range.
                 const float start = juce::jmin (range.start, range.end), end = juce::jmax (range.start, range.end);
                 const float initial = juce::jlimit (start, end, defaultValue);
-                layout.add (std::make_unique<FiniteParameter<juce::AudioParameterFloat>> (initial, juce::ParameterID { id, 1 },
-                                                                                          label, range, initial));
+                layout.add (std::make_unique<FiniteParameter<juce::AudioParameterFloat>> (
+                    initial, juce::ParameterID { id, 1 }, label, range, initial,
+                    juce::AudioParameterFloatAttributes().withLabel (unit)));
             }
             else if (type == "int")
             {

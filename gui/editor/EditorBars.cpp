@@ -98,6 +98,7 @@ void ViewAndMenuController::openMenu (int kind, int index)
     menuType = kind;
     menuIndex = index;
     menu->setVisible (true);
+    menu->selectSearchText();
 }
 
 void ViewAndMenuController::loadChosenGear (const juce::String& gearId)
@@ -298,6 +299,8 @@ HeaderComponent::HeaderComponent (juce::StringArray& names, juce::Array<juce::Fi
                                                                       &wideButton, &helpButton, &cogButton, &presetsButton,
                                                                       &inputMeter, &outputMeter })
         addAndMakeVisible (c);
+    inputMeter.label = "IN";
+    outputMeter.label = "OUT";
     startTimerHz (activeRateHz);
     arrowF.onClick = [this] { nextPreset(); };
     arrowB.onClick = [this] { previousPreset(); };
@@ -334,8 +337,9 @@ void HeaderComponent::resized()
     const auto p = presetsButton.getBounds();
     arrowB.setBounds (p.getX(), p.getY(), p.getHeight(), p.getHeight());
     arrowF.setBounds (p.getRight() - p.getHeight(), p.getY(), p.getHeight(), p.getHeight());
-    place (inputMeter, 8, 9, 4, 45);
-    place (outputMeter, 910, 9, 3, 45);
+    // The meters take the free ends of the bar, each with its label under the bar.
+    place (inputMeter, 6, 9, 14, 45);
+    place (outputMeter, 905, 9, 12, 45);
 }
 
 void HeaderComponent::timerCallback()

@@ -43,11 +43,11 @@ CategorySelector::CategorySelector (const juce::String& tabName) : name (tabName
 void CategorySelector::paint (juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
-    g.setColour (juce::Colour (selected ? 0x80FFFFFFu : 0x1AFFFFFFu));
+    g.setColour (selected ? juce::Colour (0xffdc8931) : juce::Colour (0x1AFFFFFFu));
     g.fillRoundedRectangle (2.0f, 2.0f, (float) (juce::jmax (w, 4) - 4), (float) (juce::jmax (h, 4) - 4), 4.0f);
-    g.setColour (selected ? getLookAndFeel().findColour (juce::PopupMenu::backgroundColourId) : juce::Colour (0xCCFFFFFFu));
+    g.setColour (selected ? juce::Colour (0xff161616) : juce::Colour (0xCCFFFFFFu));
     g.setFont (menuFont());
-    g.drawFittedText (name, getLocalBounds(), juce::Justification::centred, 1);
+    g.drawFittedText (caption.isNotEmpty() ? caption : name, getLocalBounds().reduced (4, 0), juce::Justification::centred, 1, 0.75f);
 }
 
 void CategorySelector::mouseUp (const juce::MouseEvent&)
@@ -221,7 +221,7 @@ void AmpMenu::reloadMenu (const juce::String& key, const juce::String& current)
         // Everything the job touches is its own or constant; the destructor waits for it.
         auto gathered = std::make_shared<Gathered>();
         gathered->key = key;
-        gathered->rows = gatherList (key, gathered->tabs);
+        gathered->rows = gatherList (key, gathered->tabs, &gathered->captions);
         if (! alive)
             return;
         // Cleared before the completion is posted, so that the completion can start the
@@ -235,7 +235,7 @@ void AmpMenu::reloadMenu (const juce::String& key, const juce::String& current)
     });
 }
 
-juce::Array<GearCatalogueEntry> AmpMenu::gatherList (const juce::String& key, juce::StringArray& tabs)
+juce::Array<GearCatalogueEntry> AmpMenu::gatherList (const juce::String& key, juce::StringArray& tabs, juce::StringArray* captions)
 {
     juce::Array<GearCatalogueEntry> list;
     const GearCatalogueEntry none { "None", "None", {}, {}, {} };
@@ -254,7 +254,7 @@ juce::Array<GearCatalogueEntry> AmpMenu::gatherList (const juce::String& key, ju
         list.addArray (pedals ? fxArray : pedalArray);
     }
     else if (key == "cabArray")
-        list = doCabArray (tabs);
+        list = doCabArray (tabs, captions);
 
     for (auto& row : list)
     {
@@ -276,7 +276,7 @@ juce::Array<juce::File> AmpMenu::listCabinetFiles (const juce::File& folder, con
     return found;
 }
 
-juce::Array<GearCatalogueEntry> AmpMenu::doCabArray (juce::StringArray& tabs)
+juce::Array<GearCatalogueEntry> AmpMenu::doCabArray (juce::StringArray& tabs, juce::StringArray* captions)
 {
     cabMode = true;
     juce::Array<GearCatalogueEntry> list;
@@ -316,7 +316,15 @@ juce::Array<GearCatalogueEntry> AmpMenu::doCabArray (juce::StringArray& tabs)
             juce::String info;
             const auto members = readCabPackIndex (file, info, true);
             if (info.isNotEmpty())
+            {
                 tabs.add (info);
+                if (captions != nullptr)
+                {
+                    while (captions->size() < tabs.size() - 1)
+                        captions->add ({});
+                    captions->add (file.getFileNameWithoutExtension());
+                }
+            }
             for (const auto& member : members)
             {
                 if (! member.info.isValid())
@@ -433,9 +441,10 @@ void AmpMenu::install (Gathered& gathered)
     items.clear();
     selectors.clear();
     addItems (gathered.rows);
-    for (const auto& tab : gathered.tabs)
+    for (int t = 0; t < gathered.tabs.size(); ++t)
     {
-        auto* selector = selectors.add (new CategorySelector (tab));
+        auto* selector = selectors.add (new CategorySelector (gathered.tabs[t]));
+        selector->caption = gathered.captions[t];
         selector->onChange = [this] { filterByTabs(); };
     }
     for (int i = 0; i < items.size(); ++i)
@@ -543,7 +552,7 @@ void AmpMenu::installLists()
     for (auto* v : { &tabViewport, &itemViewport })
     {
         addAndMakeVisible (*v);
-        v->setScrollBarThickness (6);
+        v->setScrollBarThickness (scrollBarThickness);
         v->setScrollBarsShown (true, false, true, false);
     }
     tabViewport.setViewedComponent (&tabList, false);
@@ -670,6 +679,11 @@ void AmpMenu::resized()
         px -= 60;
         pw += 120;
     }
+    // The nudge alone can leave a panel near an edge partly outside: it stays inside.
+    if (px + pw > W - edgeMargin)
+        px = W - edgeMargin - pw;
+    if (px < edgeMargin)
+        px = juce::jmin (edgeMargin, juce::jmax (0, W - pw));
     panelBounds = { px, py, pw, ph };
     const int cy = py + 2, ch = juce::jmax (ph - 4, 0);
 
@@ -738,12 +752,20 @@ void AmpMenu::resized()
     nextButton.setBounds (tv.getX() + half + q - 2, tv.getBottom() + 6, bw, 28);
 }
 
+void AmpMenu::selectSearchText()
+{
+    searchBox.setSelectAllWhenFocused (true);
+    searchBox.selectAll();
+    if (searchBox.isShowing())
+        searchBox.grabKeyboardFocus();
+}
+
 void AmpMenu::layoutSelectors()
 {
     for (int i = 0; i < selectors.size(); ++i)
     {
         tabList.addAndMakeVisible (selectors[i]);
-        selectors[i]->setBounds (0, tabHeight * i, tabColumn.getWidth() - 2, tabHeight);
+        selectors[i]->setBounds (0, tabHeight * i, juce::jmax (0, tabColumn.getWidth() - 2 - scrollBarThickness), tabHeight);
     }
     tabList.setBounds (0, 0, tabColumn.getWidth(), tabHeight * selectors.size());
 }

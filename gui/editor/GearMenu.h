@@ -17,7 +17,8 @@ public:
     void paint (juce::Graphics& g) override;
     void mouseUp (const juce::MouseEvent& e) override;
 
-    juce::String name;
+    juce::String name;    // the filter's key
+    juce::String caption; // the text shown; the name when empty
     bool selected = false;
     std::function<void()> onChange;
 };
@@ -82,6 +83,8 @@ public:
     void previousItem();
     void layoutSelectors();
     void renderBackground (juce::Graphics& g);
+    // The search field's whole text selected and focused, so that typing replaces it.
+    void selectSearchText();
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -89,9 +92,11 @@ public:
 
     // The rows of a list as the rebuild gathers them (pool thread), icons resolved; stops
     // early, returning what it has, when alive turns false.
-    juce::Array<GearCatalogueEntry> gatherList (const juce::String& key, juce::StringArray& tabs);
+    // captions: the text each tab shows, parallel to tabs ("" where the tab shows its name).
+    juce::Array<GearCatalogueEntry> gatherList (const juce::String& key, juce::StringArray& tabs, juce::StringArray* captions = nullptr);
     // The cabinet rows of the two "Cabs/" folders (pool thread).
-    juce::Array<GearCatalogueEntry> doCabArray (juce::StringArray& tabs);
+    // A pack's tab filters by its info text and shows the pack's file name.
+    juce::Array<GearCatalogueEntry> doCabArray (juce::StringArray& tabs, juce::StringArray* captions = nullptr);
     // The regular files below a folder whose extension matches in any case, sub-folders
     // walked by FolderWalk (each real folder once); sorted. Stops early when keepGoing turns false.
     static juce::Array<juce::File> listCabinetFiles (const juce::File& folder, const juce::String& extension,
@@ -157,6 +162,8 @@ public:
 
     static constexpr int rowHeight = 40;
     static constexpr int tabHeight = 26;
+    static constexpr int scrollBarThickness = 6;
+    static constexpr int edgeMargin = 2; // the panel keeps this far inside the menu's bounds
 
 private:
     // A gathered list on its way from the pool to the message thread.
@@ -164,7 +171,7 @@ private:
     {
         juce::String key;
         juce::Array<GearCatalogueEntry> rows;
-        juce::StringArray tabs;
+        juce::StringArray tabs, captions;
     };
     void install (Gathered& gathered);
     void layoutRows (bool clearMarks);

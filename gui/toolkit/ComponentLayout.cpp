@@ -40,6 +40,7 @@ std::unique_ptr<juce::Component> makeKnob (const juce::XmlElement& e, PopupManag
         knob->setSliderStyle (juce::Slider::LinearHorizontal);
     if (popup != nullptr)
         knob->popupManager = popup;
+    knob->captionBelow = true; // the panel's art labels it under the knob
     return knob;
 }
 

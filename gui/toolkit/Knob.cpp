@@ -74,7 +74,13 @@ juce::String Knob::getPopupText()
         const int index = Numbers::truncateToInt (getValue());
         return juce::isPositiveAndBelow (index, divisionNames.size()) ? divisionNames[index] : juce::String();
     }
-    return getTextFromValue (getValue());
+    // The value with the bound parameter's unit, when it has one.
+    auto text = getTextFromValue (getValue());
+    if (parameterManager != nullptr && parameterId.isNotEmpty())
+        if (auto* parameter = parameterManager->valueTreeState.getParameter (parameterId))
+            if (const auto unit = parameter->getLabel(); unit.isNotEmpty())
+                text << " " << unit;
+    return text;
 }
 
 void Knob::updatePopup()
@@ -119,6 +125,11 @@ void Knob::mouseEnter (const juce::MouseEvent&)
     const auto b = getBounds();
     const int pw = (int) ((float) b.getWidth() * 1.35f);
     juce::Rectangle<int> area (origin.x + b.getX() + b.getWidth() / 2 - pw / 2, origin.y + b.getY() + b.getHeight(), pw, 35);
+    // A gear panel's knob has its caption drawn under it: the bubble goes above the knob
+    // while there is room.
+    popup->pointsDown = captionBelow && origin.y + b.getY() >= 35;
+    if (popup->pointsDown)
+        area.setY (origin.y + b.getY() - 35);
     if (auto* parent = popup->getParentComponent())
         if (parent->getHeight() < area.getBottom())
             area.setY (parent->getHeight() - 35);

@@ -37,6 +37,7 @@ public:
     int frames = 60;
     std::unique_ptr<juce::SliderParameterAttachment> attachment;
     juce::Component::SafePointer<PopupManager> popupManager;
+    bool captionBelow = false; // the value bubble opens above the knob, clear of its caption
 
     // The right-button menu: the automation submenu (unless showAutomation is off),
     // "Set To Default" and the value editor.

@@ -81,19 +81,33 @@ bool VectorMeter::setLevel (float newLevel)
     return true;
 }
 
+juce::Rectangle<int> VectorMeter::labelArea() const
+{
+    if (label.isEmpty())
+        return {};
+    return getLocalBounds().removeFromBottom (juce::jmin (labelHeight, getHeight()));
+}
+
 void VectorMeter::paint (juce::Graphics& g)
 {
-    const float W = (float) getWidth(), H = (float) getHeight();
+    const auto text = labelArea();
+    const float W = (float) getWidth(), H = (float) (getHeight() - text.getHeight() - (text.isEmpty() ? 0 : 2));
     const float f = emptyFraction (level);
 
     g.setColour (juce::Colours::white.withAlpha (0.23f));
-    g.fillRoundedRectangle (0.0f, 0.0f, W, H, 1.0f);
+    g.fillRoundedRectangle (0.0f, 0.0f, W, juce::jmax (H, 0.0f), 1.0f);
     g.setColour (juce::Colours::white.withAlpha (0.53f));
     g.fillRoundedRectangle (0.0f, H * f, W, juce::jmax (H - H * f, 0.0f), 1.0f);
     if (showsClip (level))
     {
         g.setColour (juce::Colour (0xffff0000).withAlpha (0.53f));
         g.fillRoundedRectangle (0.0f, 0.0f, W, 4.0f, 1.0f);
+    }
+    if (! text.isEmpty())
+    {
+        g.setColour (juce::Colour (0xffd1d1d1));
+        g.setFont (juce::Font ((float) labelHeight, juce::Font::bold));
+        g.drawFittedText (label, text, juce::Justification::centred, 1, 0.55f);
     }
 }
 } // namespace KorvaneGUI::Widgets

@@ -54,8 +54,12 @@ public:
     // Takes a new level; repaints only when the bar or the clip mark would look different.
     // True when it did.
     bool setLevel (float newLevel);
+    // The strip under the bar that shows the label (none without a label).
+    juce::Rectangle<int> labelArea() const;
 
     float level = 0.0f; // linear amplitude, 1.0 full scale
+    juce::String label;  // e.g. "IN", drawn under the bar
+    static constexpr int labelHeight = 11;
 
 private:
     // The drawn state of the last repaint: the bar's top in steps of the height, and the mark.

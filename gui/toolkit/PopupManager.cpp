@@ -9,12 +9,12 @@ PopupManager::PopupManager()
 
 juce::Point<float> PopupManager::getArrowTip() const
 {
-    return { (float) (getWidth() / 2), 0.0f };
+    return { (float) (getWidth() / 2), pointsDown ? (float) getHeight() : 0.0f };
 }
 
 juce::Rectangle<float> PopupManager::getBody() const
 {
-    return { 0.0f, 8.0f, (float) getWidth(), (float) juce::jmax (getHeight() - 8, 0) };
+    return { 0.0f, pointsDown ? 0.0f : 8.0f, (float) getWidth(), (float) juce::jmax (getHeight() - 8, 0) };
 }
 
 float PopupManager::arrowBaseWidthFor (juce::Rectangle<float> body)

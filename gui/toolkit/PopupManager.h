@@ -14,11 +14,13 @@ public:
     void paint (juce::Graphics& g) override;
     void drawBubble (juce::Graphics& g, juce::Point<float> tip, juce::Rectangle<float> body, int alphaOffset);
 
-    // Arrow tip (width / 2, 0) and body (0, 8, width, height - 8) in local coordinates.
+    // Arrow tip (width / 2, 0) and body (0, 8, width, height - 8) in local coordinates; turned
+    // upside down when the bubble points down.
     juce::Point<float> getArrowTip() const;
     juce::Rectangle<float> getBody() const;
 
     juce::String text;
+    bool pointsDown = false; // the bubble sits above its control, the arrow at the bottom
     juce::Colour fillColour { juce::Colour::fromRGB (44, 44, 44) };
 
     static float arrowBaseWidthFor (juce::Rectangle<float> body);

@@ -42,10 +42,18 @@ void ProfileComponent::mouseExit (const juce::MouseEvent&)
     repaint();
 }
 
+void ProfileComponent::mouseDown (const juce::MouseEvent&)
+{
+    if (onSelect)
+        onSelect (*this);
+}
+
 void ProfileComponent::mouseDoubleClick (const juce::MouseEvent&)
 {
     if (loadCallback != nullptr && *loadCallback)
         (*loadCallback) (data.filePath, data.picture.createCopy(), data.description);
+    if (onLoad)
+        onLoad (*this);
 }
 
 void ProfileComponent::resized()
@@ -68,6 +76,22 @@ void ProfileComponent::paint (juce::Graphics& g)
         g.setColour (juce::Colour (accentColour).withAlpha (0.7f));
         g.fillRoundedRectangle (r, 4.0f);
     }
+    else if (loaded)
+    {
+        g.setColour (juce::Colour (accentColour).withAlpha (0.35f));
+        g.fillRoundedRectangle (r, 4.0f);
+    }
+    if (loaded)
+    {
+        // The loaded capture: a bar along the left edge.
+        g.setColour (juce::Colour (accentColour));
+        g.fillRoundedRectangle (r.withWidth (4.0f), 2.0f);
+    }
+    if (selected)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.85f));
+        g.drawRoundedRectangle (r.reduced (0.75f), 4.0f, 1.5f);
+    }
     const float bandX = (float) columnAreas[0].getX() - 4.0f;
     g.fillRoundedRectangle (bandX, 6.0f, std::max (0.0f, r.getRight() - 2.0f - bandX), (float) ((getHeight() - 8) / 2), 4.0f);
 
@@ -84,7 +108,8 @@ void ProfileComponent::paint (juce::Graphics& g)
     g.setColour (juce::Colours::white);
     for (size_t k = 0; k < 6; ++k)
     {
-        const auto area = columnAreas[k];
+        // A gap before the next column; longer texts end in an ellipsis.
+        const auto area = columnAreas[k].withTrimmedRight (juce::jmin (columnGap, columnAreas[k].getWidth()));
         g.drawText (columns[k].first, area.withY (8), juce::Justification::centredLeft, true);
         g.drawText (*columns[k].second, area, juce::Justification::centredLeft, true);
     }
@@ -178,6 +203,9 @@ void ProfileComponentViewer::installScanResults (std::unique_ptr<ScanResult> res
             if (! values[k].contains (*found[k], true))
                 values[k].add (*found[k]);
         auto* component = rows.add (new ProfileComponent (std::move (row), loadCallback));
+        component->loaded = loadedFile.isNotEmpty() && component->data.filePath == loadedFile;
+        component->onSelect = [this] (ProfileComponent& r) { selectRow (&r); };
+        component->onLoad = [this] (ProfileComponent& r) { markLoaded (r.data.filePath); };
         content.addAndMakeVisible (component);
     }
     rebuildMenus();
@@ -194,6 +222,27 @@ void ProfileComponentViewer::installScanResults (std::unique_ptr<ScanResult> res
     }
     reapplyFilter();
     repaint();
+}
+
+void ProfileComponentViewer::selectRow (ProfileComponent* row)
+{
+    for (auto* r : rows)
+        if (r->selected != (r == row))
+        {
+            r->selected = r == row;
+            r->repaint();
+        }
+}
+
+void ProfileComponentViewer::markLoaded (const juce::String& path)
+{
+    loadedFile = path;
+    for (auto* r : rows)
+        if (r->loaded != (path.isNotEmpty() && r->data.filePath == path))
+        {
+            r->loaded = ! r->loaded;
+            r->repaint();
+        }
 }
 
 void ProfileComponentViewer::rebuildMenus()

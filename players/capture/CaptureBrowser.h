@@ -29,18 +29,23 @@ class ProfileComponent : public juce::Component
 {
 public:
     static constexpr int rowHeight = 53;
+    static constexpr int columnGap = 8; // between a column's text and the next column
 
     ProfileComponent (const juce::File& file, const LoadCallback* loadCallback);
     ProfileComponent (CaptureRowData data, const LoadCallback* loadCallback);
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
 
     CaptureRowData data;
     bool hovered = false;
+    bool selected = false; // the row clicked last
+    bool loaded = false;   // the row of the capture the player holds
+    std::function<void (ProfileComponent&)> onSelect, onLoad;
     juce::Rectangle<int> pictureArea;
     std::array<juce::Rectangle<int>, 6> columnAreas;
     const LoadCallback* loadCallback;
@@ -61,6 +66,10 @@ public:
     void setSearch (const juce::String& text);
     void applyFilter (const juce::String& text);
     void reapplyFilter();
+    // Highlights one row (none for null); marks the rows of the capture file at path as loaded.
+    void selectRow (ProfileComponent* row);
+    void markLoaded (const juce::String& path);
+    const juce::String& getLoadedFile() const { return loadedFile; }
 
     bool isScanning() const { return scanning; }
     int getNumRows() const { return rows.size(); }
@@ -86,6 +95,7 @@ private:
     juce::TextEditor* searchBox;
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
     bool firstScanStarted = false;
+    juce::String loadedFile;
     bool scanning = true;
     int scanGeneration = 0;
     juce::OwnedArray<ProfileComponent> rows;

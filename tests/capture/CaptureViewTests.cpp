@@ -191,3 +191,64 @@ TEST (CaptureEditor, ScreenshotShowsBrowserPanelsAndCapture)
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
+
+TEST (CaptureBrowser, ClickSelectsDoubleClickLoadsAndMarksLongNamesEndInTheirColumn)
+{
+    BrowserRig rig;
+    const juce::String longName = "A Very Long Capture Name Recorded Through The Whole Chain Twice";
+    for (auto* name : { "First", "Second" })
+        capturetest::writeFile (rig.folder.getChildFile (juce::String (name) + ".KVSnapshot"),
+                                capturetest::make (described (juce::String (name) == "First" ? longName : juce::String (name), "Ann", "Ribbon", "Amp + Cab")));
+    rig.open();
+    ASSERT_EQ (rig.browser->getNumRows(), 2);
+    auto event = [] (ProfileComponent& row, int clicks)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0, 0, 0, 0, &row, &row,
+                                 juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), clicks, false);
+    };
+    auto& a = rig.browser->getRow (0);
+    auto& b = rig.browser->getRow (1);
+
+    // One click selects a row (and only that one) without loading it.
+    a.mouseDown (event (a, 1));
+    EXPECT_TRUE (a.selected);
+    b.mouseDown (event (b, 1));
+    EXPECT_FALSE (a.selected);
+    EXPECT_TRUE (b.selected);
+    EXPECT_TRUE (rig.loaded.empty());
+    EXPECT_FALSE (a.loaded || b.loaded);
+
+    // A double click loads the row and marks it as the loaded capture.
+    b.mouseDoubleClick (event (b, 2));
+    ASSERT_EQ (rig.loaded.size(), 1u);
+    EXPECT_TRUE (b.loaded);
+    EXPECT_FALSE (a.loaded);
+    const auto marked = b.createComponentSnapshot (b.getLocalBounds(), true, 1.0f);
+    EXPECT_EQ (marked.getPixelAt (6, b.getHeight() / 2), juce::Colour (accentColour));
+
+    // The mark survives a rescan.
+    rig.browser->browseFiles();
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return ! rig.browser->isScanning() && rig.browser->getNumRows() == 2; }, 5000));
+    int loadedRows = 0;
+    for (int i = 0; i < 2; ++i)
+        loadedRows += rig.browser->getRow (i).loaded && rig.browser->getRow (i).data.filePath == rig.loaded[0] ? 1 : 0;
+    EXPECT_EQ (loadedRows, 1);
+
+    // The long name ends before the next column: nothing is drawn in the gap.
+    auto* longRow = &rig.browser->getRow (0);
+    if (longRow->data.description.name != longName)
+        longRow = &rig.browser->getRow (1);
+    longRow->hovered = longRow->selected = longRow->loaded = false;
+    const auto picture = longRow->createComponentSnapshot (longRow->getLocalBounds(), true, 1.0f);
+    const auto area = longRow->columnAreas[0];
+    ASSERT_GT (area.getWidth(), ProfileComponent::columnGap);
+    int textPixels = 0, gapPixels = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const bool bright = picture.getPixelAt (x, y).getPerceivedBrightness() > 0.6f;
+            (x >= area.getRight() - ProfileComponent::columnGap ? gapPixels : textPixels) += bright ? 1 : 0;
+        }
+    EXPECT_GT (textPixels, 20);
+    EXPECT_EQ (gapPixels, 0);
+}

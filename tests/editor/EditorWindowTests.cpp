@@ -821,6 +821,7 @@ TEST (EditorTiles, EmptyPedalAndRackSlotsSayHowToAddGear)
     // Filled slots and the cab row show their gear alone.
     editor.viewController.switchView (0);
     EXPECT_NE (editor.pedalRow.tiles[1]->nameButton.caption, "None");
+}
 
 TEST (EditorWindow, HeaderTicksSlowlyWhileNothingChangesAndRepaintsMetersOnlyOnChange)
 {
@@ -846,4 +847,52 @@ TEST (EditorWindow, HeaderTicksSlowlyWhileNothingChangesAndRepaintsMetersOnlyOnC
     // Below a step of the bar: nothing to draw; across the clip mark: drawn.
     EXPECT_FALSE (header.outputMeter.setLevel (0.5001f));
     EXPECT_TRUE (header.outputMeter.setLevel (0.95f));
+}
+
+TEST (EditorBars, HeaderMetersAreLabelledAndTheValuePopupShowsItsUnit)
+{
+    REQUIRE_DISPLAY();
+    EditorRig rig;
+    auto& editor = rig.open();
+    editor.setSize (922, 518);
+    auto& header = editor.header;
+
+    // Both meters are wide enough to read, labelled, inside the bar and clear of every other
+    // control of the bar.
+    const std::pair<KorvaneGUI::Widgets::VectorMeter*, const char*> meters[] = { { &header.inputMeter, "IN" },
+                                                                                { &header.outputMeter, "OUT" } };
+    for (auto [meter, label] : meters)
+    {
+        SCOPED_TRACE (label);
+        EXPECT_EQ (meter->label, label);
+        EXPECT_GE (meter->getWidth(), 10);
+        EXPECT_FALSE (meter->labelArea().isEmpty());
+        EXPECT_TRUE (header.getLocalBounds().contains (meter->getBounds()));
+        for (auto* other : header.getChildren())
+            if (other != meter && other->isVisible() && dynamic_cast<KorvaneGUI::Widgets::VectorMeter*> (other) == nullptr)
+                EXPECT_FALSE (other->getBounds().intersects (meter->getBounds())) << other->getBounds().toString();
+        // The label is drawn: the strip holds bright and dark pixels.
+        const auto picture = meter->createComponentSnapshot (meter->labelArea(), true, 1.0f);
+        int bright = 0;
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+                bright += picture.getPixelAt (x, y).getPerceivedBrightness() > 0.6f ? 1 : 0;
+        EXPECT_GT (bright, 6);
+    }
+
+    // The IN knob's value pop-up names its unit.
+    rig.set ("inVolume", -3.5f);
+    testkit::pumpMessages (50);
+    header.inKnob.mouseEnter (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0, 0, 0, 0,
+                                                &header.inKnob, &header.inKnob, juce::Time::getCurrentTime(), {},
+                                                juce::Time::getCurrentTime(), 0, false));
+    auto* popup = &rig.processor->popupManager;
+    ASSERT_NE (popup, nullptr);
+    EXPECT_TRUE (popup->isVisible());
+    EXPECT_TRUE (popup->text.endsWith (" dB")) << popup->text;
+    EXPECT_TRUE (popup->text.startsWith ("-3.5")) << popup->text;
+    rig.screenshot ("editor-header-popup");
+    header.inKnob.mouseExit (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0, 0, 0, 0,
+                                               &header.inKnob, &header.inKnob, juce::Time::getCurrentTime(), {},
+                                               juce::Time::getCurrentTime(), 0, false));
 }

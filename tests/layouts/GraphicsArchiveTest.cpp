@@ -113,7 +113,7 @@ TEST (GraphicsArchive, ImagesTakeTheFormTheirWidgetsRead)
         { "QuenlowBG.png", K::background, 1, false, 922, 518 },   { "OssiterBG.png", K::background, 1, false, 291, 475 },
         { "GeqBG.png", K::background, 1, false, 248, 649 },        { "TollickPanel.png", K::background, 1, false, 291, 475 },
         { "WahExpression20.png", K::expression, 20, false, 224, 352 }, { "WahKnob.png", K::knob, 60, false, 50, 55 },
-        { "EqualizerFader.png", K::fader, 60, true, 24, 170 },     { "FaderbZentor.png", K::fader, 60, true, 33, 115 },
+        { "EqualizerFader.png", K::fader, 60, true, 21, 170 },     { "FaderbZentor.png", K::fader, 60, true, 33, 115 },
         { "kb400.png", K::fader, 60, true, 49, 100 },              { "CarvashFader.png", K::fader, 60, false, 23, 56 },
         { "GeqKnob.png", K::slider, 60, false, 180, 36 },          { "AmmerlinChannel.png", K::switch3, 3, false, 55, 28 },
         { "SybrandChannel.png", K::switch3, 3, false, 48, 66 },    { "OssiterPower.png", K::toggle, 2, false, 247, 357 },
@@ -146,11 +146,11 @@ TEST (GraphicsArchive, ImagesTakeTheFormTheirWidgetsRead)
 
     // Grid frames fill the ten columns column by column.
     const auto* grid = specNamed ("EqualizerFader.png");
-    EXPECT_EQ (grid->imageWidth(), 240);
+    EXPECT_EQ (grid->imageWidth(), 210);
     EXPECT_EQ (grid->imageHeight(), 6 * 170);
-    EXPECT_EQ (grid->frameBounds (1), juce::Rectangle<int> (0, 170, 24, 170));
-    EXPECT_EQ (grid->frameBounds (6), juce::Rectangle<int> (24, 0, 24, 170));
-    EXPECT_EQ (grid->frameBounds (59), juce::Rectangle<int> (216, 850, 24, 170));
+    EXPECT_EQ (grid->frameBounds (1), juce::Rectangle<int> (0, 170, 21, 170));
+    EXPECT_EQ (grid->frameBounds (6), juce::Rectangle<int> (21, 0, 21, 170));
+    EXPECT_EQ (grid->frameBounds (59), juce::Rectangle<int> (189, 850, 21, 170));
 }
 
 TEST (GraphicsArchive, DrawsEveryFrameDistinctAndTheSameBytesOnEveryRun)

@@ -223,15 +223,18 @@ TEST (GearMenu, PanelGeometryInGearAndCabMode)
     EXPECT_EQ (menu.nextButton.getBounds(), juce::Rectangle<int> (155, 368, 35, 28));
     EXPECT_EQ (menu.background.getBounds(), juce::Rectangle<int> (0, 0, 810, 704));
 
-    // Nudged back inside at either edge.
+    // Nudged back at either edge, and kept 2 pixels inside where the nudge is not enough.
     menu.cabMode = false;
     menu.menuWidthAdjust = 0;
     menu.menuOffsetX = -400;
     menu.resized();
-    EXPECT_EQ (menu.panelBounds.getX(), 61 - 142 + 34);
+    EXPECT_EQ (menu.panelBounds.getX(), 2);
     menu.menuOffsetX = 400;
     menu.resized();
-    EXPECT_EQ (menu.panelBounds.getX(), 861 - 142 - 34);
+    EXPECT_EQ (menu.panelBounds.getRight(), 922 - 2);
+    menu.menuOffsetX = 330;
+    menu.resized();
+    EXPECT_EQ (menu.panelBounds.getX(), 791 - 142 - 34);
 }
 
 TEST (GearMenu, ChoosingAndSteppingThroughTheRows)

@@ -223,3 +223,108 @@ TEST (GearMenuWindow, PickAGearFromASlotAndHearIt)
     EXPECT_EQ (now, cacheBytes);
     EXPECT_EQ (cacheFile.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.tmp").size(), 0);
 }
+
+TEST (GearMenuWindow, EverySlotsMenuStaysInsideTheEditorAndASearchStartsAfresh)
+{
+    if (! gallery::hasDisplay())
+        GTEST_SKIP() << "needs an X server";
+
+    // A cabinet pack whose info text is a long description.
+    const juce::File cabs (getSharedDataFolder() + "/Cabs/");
+    cabs.deleteRecursively();
+    const juce::String description = "Twelve vintage cabinets recorded with three microphones at two distances";
+    writePack (cabs.getChildFile ("Vintage Pack.kvcabpacknew"), description, { cabHeader ("Vintage 4x12", "4", "v.kvcab") },
+               pngOf (60, 46, juce::Colours::olive));
+
+    WindowRig rig;
+    auto& editor = rig.open();
+    auto& menu = editor.gearMenu;
+    const auto inside = editor.content.getLocalBounds();
+
+    struct Opening
+    {
+        juce::String name;
+        int view;
+        juce::Button* button;
+    };
+    std::vector<Opening> openings { { "amp", 1, &editor.footer.ampNameButton } };
+    for (int i = 0; i < 5; ++i)
+    {
+        openings.push_back ({ "pedal-" + juce::String (i), 0, &editor.pedalRow.tiles[i]->nameButton });
+        openings.push_back ({ "rack-" + juce::String (i), 3, &editor.rackRow.tiles[i]->nameButton });
+    }
+    for (int i = 0; i < 2; ++i)
+        openings.push_back ({ "cab-" + juce::String (i), 2, &editor.cabRow.tiles[i]->nameButton });
+
+    for (const auto& o : openings)
+    {
+        SCOPED_TRACE (o.name.toStdString());
+        editor.viewController.switchView (o.view);
+        testkit::pumpMessages (30);
+        rig.click (*o.button);
+        ASSERT_TRUE (menu.isVisible());
+        ASSERT_TRUE (testkit::pumpUntil ([&] { return menu.menuLoaded; }));
+        // The panel with its scroll bars lies wholly inside the editor.
+        EXPECT_TRUE (inside.contains (menu.panelBounds)) << menu.panelBounds.toString();
+        EXPECT_TRUE (inside.contains (menu.itemViewport.getBounds())) << menu.itemViewport.getBounds().toString();
+        // Tabs leave the tab list's scroll bar free.
+        for (auto* s : menu.selectors)
+            EXPECT_LE (s->getRight(), menu.tabViewport.getWidth() - AmpMenu::scrollBarThickness);
+        rig.screenshot ("menu-gear-" + o.name);
+        rig.click (juce::Point<int> (460, 20));
+        ASSERT_FALSE (menu.isVisible());
+    }
+
+    // A search typed in one slot's menu is selected whole at the next opening, so that typing
+    // replaces it instead of appending to it.
+    editor.viewController.switchView (0);
+    testkit::pumpMessages (30);
+    rig.click (editor.pedalRow.tiles[0]->nameButton);
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return menu.menuLoaded; }));
+    rig.click (menu.searchBox);
+    rig.type ("ossiter");
+    EXPECT_TRUE (visibleNames (menu).contains ("Ossiter")) << visibleNames (menu).joinIntoString ("|");
+    EXPECT_FALSE (visibleNames (menu).contains ("Chorus Murrin"));
+    rig.click (juce::Point<int> (460, 20));
+    rig.click (editor.pedalRow.tiles[3]->nameButton);
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return menu.menuLoaded && menu.isVisible(); }));
+    EXPECT_EQ (menu.searchBox.getHighlightedRegion(), juce::Range<int> (0, 7));
+    rig.type ("murrin");
+    EXPECT_EQ (menu.searchBox.getText(), "murrin");
+    EXPECT_TRUE (visibleNames (menu).contains ("Chorus Murrin")) << visibleNames (menu).joinIntoString ("|");
+
+    // A selected tab is drawn dark on a bright fill.
+    ASSERT_FALSE (menu.selectors.isEmpty());
+    auto& tab = *menu.selectors[0];
+    tab.selected = true;
+    const auto picture = tab.createComponentSnapshot (tab.getLocalBounds(), true, 1.0f);
+    tab.selected = false;
+    float darkest = 1.0f, brightest = 0.0f;
+    for (int y = 4; y < picture.getHeight() - 4; ++y)
+        for (int x = 4; x < picture.getWidth() - 4; ++x)
+        {
+            const auto b = picture.getPixelAt (x, y).getPerceivedBrightness();
+            darkest = juce::jmin (darkest, b);
+            brightest = juce::jmax (brightest, b);
+        }
+    EXPECT_GT (brightest - darkest, 0.5f);
+    rig.click (juce::Point<int> (460, 20));
+
+    // The cabinet list: the pack's tab shows the pack's name and still filters by its text; the
+    // impulse-response loader's row has an icon.
+    editor.viewController.switchView (2);
+    testkit::pumpMessages (30);
+    rig.click (editor.cabRow.tiles[1]->nameButton);
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return menu.menuLoaded && menu.cabMode.load(); }));
+    CategorySelector* packTab = nullptr;
+    for (auto* s : menu.selectors)
+        if (s->name == description)
+            packTab = s;
+    ASSERT_NE (packTab, nullptr);
+    EXPECT_EQ (packTab->caption, "Vintage Pack");
+    menu.searchBox.setText ({}, true);
+    rig.click (*packTab);
+    EXPECT_TRUE (visibleNames (menu).contains ("Vintage 4x12")) << visibleNames (menu).joinIntoString ("|");
+    EXPECT_TRUE (rowNamed (menu, "IR Loader")->icon.isValid());
+    rig.screenshot ("menu-gear-cab-pack");
+}

@@ -9,6 +9,7 @@
 #include "gui/toolkit/Knob.h"
 #include "gui/toolkit/PanelLayout.h"
 #include "tools/gfxgen/Painters.h"
+#include "tests/testkit/TestKit.h"
 #include "tests/toolkit/ToolkitTestKit.h"
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -275,4 +276,180 @@ TEST (PanelArt, ChannelAreasOfARealPanelFollowItsSize)
         // Between the areas the knobs below the hot spot take the click.
         EXPECT_NE (panel.view.getComponentAt ((juce::Point<float> (180.0f, 368.0f) * scale).roundToInt()), channel);
     }
+}
+
+namespace
+{
+// Panels whose crowded labels still sit above some knobs, where the value pop-up opens.
+const std::set<juce::String> captionsAboveKnobs { "_Torbek", "Quasset" };
+
+// Where the editor shows a panel of each kind at its design size: the slot's area, and the
+// editor's bars that lie over it (in slot coordinates).
+struct SlotPlace
+{
+    juce::Rectangle<int> slot;
+    std::vector<juce::Rectangle<int>> covers;
+};
+
+bool slotPlaceFor (const juce::String& panelId, SlotPlace& place)
+{
+    // Pedal and rack tiles are 172 x 380 with a 32-pixel strip under the panel; the amp holder
+    // is the whole canvas, under the header (3, 3, 916, 55) and the footer (280, 450, 359, 55).
+    if (panelId == "PedalPanel" || panelId == "FXPanel")
+        place = { { 0, 0, 172, 348 }, {} };
+    else if (panelId == "AmpPanel")
+        place = { { 0, 0, 922, 518 }, { { 3, 3, 916, 55 }, { 280, 450, 359, 55 } } };
+    else
+        return false;
+    return true;
+}
+
+juce::String backgroundIdOf (const juce::String& layoutText)
+{
+    if (auto xml = juce::parseXML (layoutText))
+        for (auto* e : xml->getChildIterator())
+            if (e->hasTagName ("background"))
+                return e->getStringAttribute ("id");
+    return {};
+}
+
+juce::File slotShots()
+{
+    return testkit::programFile().getParentDirectory().getChildFile ("screenshots").getChildFile ("panels");
+}
+} // namespace
+
+// Every built-in panel in the slot that shows it, at the design size: every widget and every
+// label lies inside the visible area and clear of the editor's bars, and labels are readable
+// (capital letters at least minimumCapHeight pixels high). Pictures at 1x and 0.5x are kept
+// under tests/screenshots/panels.
+TEST (PanelArt, EveryPanelFitsItsSlotAtTheDesignSize)
+{
+    GraphicsStore store;
+    store.load (juce::File (RIG_GFX_ARCHIVE));
+    const auto specs = gfxgen::collectImages (folderLayouts(), {});
+    std::map<juce::String, const gfxgen::ImageSpec*> backgrounds;
+    for (const auto& s : specs)
+        if (s.kind == gfxgen::ImageKind::background)
+            backgrounds.emplace (s.name, &s);
+    slotShots().createDirectory();
+
+    int checked = 0;
+    for (const auto& source : folderLayouts())
+    {
+        SCOPED_TRACE (source.key.toStdString());
+        SlotPlace place;
+        if (! slotPlaceFor (backgroundIdOf (source.text), place))
+            continue;
+
+        for (float zoom : { 1.0f, 0.5f })
+        {
+            ComponentLayout layout;
+            juce::OwnedArray<juce::Component> widgets;
+            juce::Array<juce::Rectangle<int>> bounds;
+            juce::Rectangle<int> background;
+            layout.loadFromXml (source.text, widgets, bounds, background, nullptr, true);
+            if (background.isEmpty())
+                break;
+            PanelView view;
+            view.setSize (juce::roundToInt ((float) place.slot.getWidth() * zoom), juce::roundToInt ((float) place.slot.getHeight() * zoom));
+            PanelLayout::assignImages (widgets, store);
+            view.background = store.getImage (layout.backgroundImageName);
+            const auto layoutBackground = background;
+            const float s = PanelLayout::placeWidgets (view, widgets, bounds, background);
+            view.backgroundBounds = background;
+
+            if (zoom == 1.0f)
+            {
+                ++checked;
+                const auto visible = view.getLocalBounds();
+                for (int i = 0; i < widgets.size(); ++i)
+                {
+                    auto* w = widgets[i];
+                    // Widgets wholly off the panel (as the empty gear's) are not part of it.
+                    if (w->getBounds().isEmpty() || ! bounds[i].intersects (layoutBackground))
+                        continue;
+                    // A hot spot may span the panel; only its clickable areas count.
+                    std::vector<juce::Rectangle<int>> parts { w->getBounds() };
+                    if (auto* spot = dynamic_cast<HotSpot*> (w); spot != nullptr && ! spot->hotspots.isEmpty())
+                    {
+                        parts.clear();
+                        for (auto r : spot->hotspots)
+                            parts.push_back (r + w->getPosition());
+                    }
+                    else if (auto* toggle = dynamic_cast<Toggle*> (w); toggle != nullptr && ! toggle->hitArea.isEmpty())
+                        parts = { toggle->hitArea + w->getPosition() };
+                    for (const auto& r : parts)
+                    {
+                        EXPECT_TRUE (visible.contains (r)) << "widget cut: " << w->getComponentID() << " " << r.toString();
+                        for (const auto& c : place.covers)
+                        {
+                            if (! c.intersects (r))
+                                continue;
+                            // A widget of fixed geometry may reach under a bar with the clear or
+                            // soft rim of its picture (its shadow), not with its solid part.
+                            int hidden = c.getIntersection (r).getWidth() * c.getIntersection (r).getHeight();
+                            if (fixedGeometry.count (source.key) > 0)
+                            {
+                                hidden = 0;
+                                const auto picture = w->createComponentSnapshot (w->getLocalBounds(), true, 1.0f);
+                                const auto under = c.getIntersection (w->getBounds()) - w->getPosition();
+                                for (int y = under.getY(); y < under.getBottom(); ++y)
+                                    for (int x = under.getX(); x < under.getRight(); ++x)
+                                        hidden += picture.getPixelAt (x, y).getAlpha() >= 160 ? 1 : 0;
+                            }
+                            EXPECT_EQ (hidden, 0) << "widget under a bar: " << w->getComponentID() << " " << r.toString();
+                        }
+                    }
+                }
+
+                // The empty gear has no picture and no labels.
+                const auto found = backgrounds.find (gfxgen::recordNameFor (layout.backgroundImageName));
+                const auto labels = found != backgrounds.end() ? gfxgen::placeLabels (*found->second) : std::vector<gfxgen::PlacedLabel>();
+                for (const auto& label : labels)
+                {
+                    if (label.area.isEmpty())
+                        continue;
+                    const auto r = juce::Rectangle<float> (label.area.getX() * s + (float) background.getX(), label.area.getY() * s,
+                                                           label.area.getWidth() * s, label.area.getHeight() * s);
+                    EXPECT_TRUE (visible.toFloat().contains (r)) << "label cut: " << label.widgetId << " " << r.toString();
+                    for (const auto& c : place.covers)
+                        EXPECT_FALSE (c.toFloat().intersects (r)) << "label under a bar: " << label.widgetId << " " << r.toString();
+                    EXPECT_GE (gfxgen::capHeightOf (label.fontHeight) * s, gfxgen::minimumCapHeight - 0.01f)
+                        << "label too small: " << label.widgetId << " " << label.fontHeight * s;
+
+                    // A knob's value pop-up (above the knob, 35 high, 1.35 times as wide) leaves
+                    // the knob's own label readable, on panels whose geometry is our own.
+                    if (fixedGeometry.count (source.key) > 0 || captionsAboveKnobs.count (source.key) > 0)
+                        continue;
+                    // Faders (far taller or wider than round knobs) are left out.
+                    for (auto* w : widgets)
+                        if (w->getComponentID() == label.widgetId && dynamic_cast<Knob*> (w) != nullptr
+                            && dynamic_cast<Switch3*> (w) == nullptr
+                            && juce::jmax (w->getWidth(), w->getHeight()) < 2 * juce::jmin (w->getWidth(), w->getHeight()))
+                        {
+                            const auto b = w->getBounds();
+                            const int pw = (int) ((float) b.getWidth() * 1.35f);
+                            const juce::Rectangle<int> popup (b.getCentreX() - pw / 2, b.getY() - 35, pw, 35);
+                            EXPECT_FALSE (popup.toFloat().intersects (r)) << "pop-up over the label: " << label.widgetId;
+                        }
+                }
+            }
+
+            // The picture, with the editor's bars drawn over it.
+            auto shot = view.createComponentSnapshot (view.getLocalBounds(), true, 1.0f);
+            {
+                juce::Graphics g (shot);
+                g.setColour (juce::Colour (0xf0302e30));
+                for (const auto& c : place.covers)
+                    g.fillRect ((c.toFloat() * zoom));
+            }
+            auto file = slotShots().getChildFile (source.key + (zoom == 1.0f ? "-1x.png" : "-0.5x.png"));
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat().writeImageToStream (shot, out);
+            view.removeAllChildren();
+        }
+    }
+    EXPECT_GT (checked, 100);
 }

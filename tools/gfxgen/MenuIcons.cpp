@@ -15,6 +15,7 @@ struct IconEntry
 const IconEntry fixedIcons[] = {
     { "playericon.png", "Mirabold", "CAP" },
     { "namicon.png", "NAMPlayer", "NAM" },
+    { "iricon.png", "", "IR" },
     { "carvashicon.png", "Carvash", "" },
     { "zentoricon.png", "Zentor", "" },
     { "vaylithicon.png", "Vaylith", "" },

@@ -502,7 +502,7 @@ void drawLabels (Graphics& g, const ImageSpec& s, Colour colour)
         if (label.area.isEmpty())
             continue;
         g.setColour (colour);
-        g.setFont (artkit::font (label.fontHeight, true));
+        g.setFont (artkit::font (label.fontHeight, true).withHorizontalScale (label.horizontalScale));
         const float lineHeight = label.area.getHeight() / (float) label.lines.size();
         for (int i = 0; i < label.lines.size(); ++i)
             g.drawText (label.lines[i], label.area.withHeight (lineHeight).translated (0.0f, lineHeight * (float) i),
@@ -630,6 +630,9 @@ Rectangle<int> widgetBox (const ImageSpec& s, Rectangle<int> panel)
 
 // The control plate of an amplifier head: the band of the panel that holds its controls and
 // their labels.
+// The editor's footer starts here over an amp panel: the plate ends above it.
+constexpr float footerTop = 450.0f;
+
 Rectangle<float> ampPlate (const ImageSpec& s, Rectangle<int> panel)
 {
     const auto head = panel.toFloat().reduced (12.0f);
@@ -637,7 +640,7 @@ Rectangle<float> ampPlate (const ImageSpec& s, Rectangle<int> panel)
     if (box.isEmpty())
         box = { head.getX(), head.getBottom() - 120.0f, head.getWidth(), 80.0f };
     return Rectangle<float> (head.getX() + 22.0f, jmax (head.getY() + 8.0f, box.getY() - 30.0f), head.getWidth() - 44.0f, 0.0f)
-        .withBottom (jmin (head.getBottom() - 8.0f, box.getBottom() + 36.0f));
+        .withBottom (jmax (box.getBottom() + 4.0f, jmin (head.getBottom() - 8.0f, box.getBottom() + 36.0f, footerTop - 4.0f)));
 }
 
 void paintAmp (Graphics& g, Image& image, const ImageSpec& s, Rectangle<int> panel)
@@ -871,13 +874,48 @@ Image renderImage (const ImageSpec& s, const std::map<String, Image>& rendered)
     });
 }
 
+std::vector<Rectangle<float>> editorBarsOverAmps()
+{
+    return { { 3.0f, 3.0f, 916.0f, 55.0f }, { 280.0f, 450.0f, 359.0f, 55.0f } };
+}
+
+Rectangle<float> visiblePart (const ImageSpec& s)
+{
+    // A slot 172 pixels wide centres the panel and cuts what is wider.
+    const float width = (float) s.cellWidth, visible = 172.0f / slotScaleOf (s.panel);
+    if (s.panel == PanelKind::amp || visible >= width)
+        return { 0.0f, 0.0f, width, (float) s.cellHeight };
+    return { (width - visible) * 0.5f, 0.0f, visible, (float) s.cellHeight };
+}
+
+float capHeightOf (float fontHeight)
+{
+    GlyphArrangement glyphs;
+    glyphs.addLineOfText (artkit::font (100.0f, true), "H", 0.0f, 0.0f);
+    return glyphs.getBoundingBox (0, -1, true).getHeight() / 100.0f * fontHeight;
+}
+
+float slotScaleOf (PanelKind kind)
+{
+    switch (kind)
+    {
+        case PanelKind::pedal: return 348.0f / 475.0f;
+        case PanelKind::rack: return 348.0f / 649.0f;
+        case PanelKind::amp:
+        case PanelKind::other: break;
+    }
+    return 1.0f;
+}
+
 std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
 {
     // Labels of amplifier heads stay on the control plate.
     const Rectangle<int> whole (0, 0, s.cellWidth, s.cellHeight);
     const auto panel = s.panel == PanelKind::amp || s.panel == PanelKind::other ? ampPlate (s, whole).reduced (2.0f, 0.0f)
-                                                                              : whole.toFloat();
-    const float preferred = s.panel == PanelKind::pedal ? 11.0f : 10.0f;
+                                                                              : visiblePart (s);
+    // The smallest font that stays readable where the editor shows the panel.
+    const float smallest = minimumCapHeight / capHeightOf (1.0f) / slotScaleOf (s.panel);
+    const float preferred = smallest * 1.08f;
 
     // What a label must keep clear of: every picture (knob faces as ellipses, so a label may take
     // a corner of a knob's cell), and the controls that draw themselves.
@@ -898,6 +936,9 @@ std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
         }
     };
     std::vector<Taken> taken;
+    if (s.panel == PanelKind::amp)
+        for (const auto& bar : editorBarsOverAmps())
+            taken.push_back ({ bar.expanded (2.0f), false });
     for (const auto& w : s.widgets)
     {
         for (const auto& a : w.art)
@@ -991,11 +1032,13 @@ std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
     };
 
     // Beside the picture at any font size first, then slid sideways, then stacked further out.
+    // Where nothing is free at full width, condensed letters.
     const std::pair<int, int> groups[] = { { 0, 4 }, { 4, 12 }, { 12, numPlaces } };
+    for (float condensed : { 1.0f, 0.82f, 0.68f })
     for (const auto& group : groups)
-    for (float height = preferred; height >= 6.0f; height *= 0.92f)
+    for (float height : { preferred, smallest * 1.04f, smallest })
     {
-        const auto f = artkit::font (height, true);
+        const auto f = artkit::font (height, true).withHorizontalScale (condensed);
         for (int lines = 1; lines <= 2; ++lines)
             for (int which = group.first; which < group.second; ++which)
                 for (size_t i = 0; i < pending.size(); ++i)
@@ -1010,7 +1053,7 @@ std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
                     const auto& art = pending[i].art;
                     const auto candidate = place (which, art, tw, th, art.getWidth() > art.getHeight() * 3.0f);
                     if (! blocked (candidate))
-                        labels[i] = { pending[i].widget->id, layout, candidate, f.getHeight() };
+                        labels[i] = { pending[i].widget->id, layout, candidate, f.getHeight(), condensed };
                 }
     }
     return labels;

@@ -15,7 +15,25 @@ struct PlacedLabel
     juce::StringArray lines; // the label's words, on one or two lines
     juce::Rectangle<float> area;   // empty when no place was found
     float fontHeight = 0.0f;
+    float horizontalScale = 1.0f; // below 1 where a label had to be condensed to fit
 };
+
+// Labels must be readable where the editor shows the panel at its design size: capital
+// letters at least this many pixels high.
+constexpr float minimumCapHeight = 8.0f;
+
+// The height of a capital letter of the labels' font of the given height.
+float capHeightOf (float fontHeight);
+
+// How large the editor shows a panel of the kind at its design size (panel pixels per layout
+// unit): amps fill the canvas, pedals and rack effects a 348-pixel-high slot.
+float slotScaleOf (PanelKind kind);
+
+// The editor's header and footer where they lie over an amp panel (layout units).
+std::vector<juce::Rectangle<float>> editorBarsOverAmps();
+
+// The part of a panel that its slot shows (layout units): pedals are cut at both sides.
+juce::Rectangle<float> visiblePart (const ImageSpec& s);
 
 // The labels of a background's controls (every widget that isLabelled and lies on the panel),
 // each next to its control's picture, clear of every picture and of the other labels.
