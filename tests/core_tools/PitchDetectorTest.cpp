@@ -137,19 +137,28 @@ INSTANTIATE_TEST_SUITE_P (Rates, PitchDetectorRateTest, ::testing::Values (44100
 
 TEST (PitchDetector, NothingIsAnalysedWhileTheTunerIsOff)
 {
-    PitchDetector detector;
+    // The test runs each analysis itself, so every step happens in a known order.
+    PitchDetector detector (PitchDetector::Analysis::byCaller);
     detector.prepare (44100.0f);
+
+    // Tuner off: nothing is collected, so no window is handed over.
     feed (detector, sine (110.0, 44100.0, 4096 * 3));
-    std::this_thread::sleep_for (std::chrono::milliseconds (150));
+    EXPECT_FALSE (detector.analysePendingWindow());
     EXPECT_EQ (detector.frequency.load(), 0.0f);
 
-    // A window handed over just before the switch is dropped, not published.
+    // A window handed over just before the switch is taken but dropped, not published.
     detector.tunerOn = true;
     feed (detector, sine (110.0, 44100.0, 4096));
     detector.tunerOn = false;
-    std::this_thread::sleep_for (std::chrono::milliseconds (150));
-    const float after = detector.frequency.load();
-    EXPECT_TRUE (after == 0.0f || std::abs (centsBetween (after, 110.0)) < 1.0) << after;
+    EXPECT_TRUE (detector.analysePendingWindow());
+    EXPECT_EQ (detector.frequency.load(), 0.0f);
+    EXPECT_FALSE (detector.analysePendingWindow());
+
+    // The same window with the tuner left on is published.
+    detector.tunerOn = true;
+    feed (detector, sine (110.0, 44100.0, 4096));
+    ASSERT_TRUE (detector.analysePendingWindow());
+    EXPECT_NEAR (centsBetween (detector.frequency.load(), 110.0), 0.0, 1.0);
 }
 
 TEST (PitchDetector, ReadPitchDoesNotAllocate)
