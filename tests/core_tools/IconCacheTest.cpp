@@ -280,8 +280,8 @@ TEST_F (IconCacheTest, SaveWritesOnlyAChangedListAndTheResultLoadsAgain)
     }
 
     // Nothing to save for a cache as loaded, unless forced.
-    const auto before = file.getLastModificationTime();
-    juce::Thread::sleep (20);
+    const juce::Time before (2001, 0, 1, 12, 0);
+    ASSERT_TRUE (file.setLastModificationTime (before));
     reloaded.save();
     EXPECT_EQ (file.getLastModificationTime(), before);
     reloaded.saveForced = true;

@@ -1,9 +1,7 @@
 #include "core/PitchDetector.h"
 #include "tests/testkit/TestKit.h"
 #include <gtest/gtest.h>
-#include <chrono>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 namespace
@@ -37,15 +35,8 @@ void feed (PitchDetector& detector, const std::vector<float>& signal, int blockS
 // Waits for the worker to publish a result other than `previous`.
 float waitForResult (PitchDetector& detector, float previous = 0.0f, int timeoutMs = 20000)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        const float f = detector.frequency.load();
-        if (f != previous)
-            return f;
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
-    }
-    return previous;
+    testkit::pumpUntil ([&] { return detector.frequency.load() != previous; }, timeoutMs);
+    return detector.frequency.load();
 }
 } // namespace
 
@@ -191,10 +182,12 @@ TEST (PitchDetector, AnalysisNeverSeesAWindowBeingRewritten)
 
     int published = 0;
     float last = 0.0f;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (1500);
-    for (int round = 0; std::chrono::steady_clock::now() < end; ++round)
+    int round = 0;
+    juce::Random random (5);   // a random tone per window: the worker's pace cannot lock onto one
+    testkit::pumpUntil ([&]
     {
-        feed (detector, (round % 2) == 0 ? low : high);
+        ++round;
+        feed (detector, random.nextBool() ? low : high);
         if (round % 7 == 3)
             detector.prepare (44100.0f);
 
@@ -207,9 +200,9 @@ TEST (PitchDetector, AnalysisNeverSeesAWindowBeingRewritten)
             const bool isHigh = std::abs (centsBetween (f, 440.0)) < 1.0;
             EXPECT_TRUE (isLow || isHigh) << f;
         }
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-    EXPECT_GT (published, 0);
+        return published >= 10;
+    }, 30000);
+    EXPECT_GE (published, 10);
 }
 
 // The rest of a block that fills the collection is dropped: loud noise there must not
