@@ -125,7 +125,7 @@ TEST (AudioSafety, LongerBlocksPlayInPreparedPiecesWithoutAllocating)
     // two processors: the comparison runs with the cab section off.
     for (auto* processor : { whole.get(), pieces.get() })
         processor->parameters.valueTreeState.getParameter ("cab")->setValueNotifyingHost (0.0f);
-    testkit::pumpMessages (3);
+    testkit::drainMessages();
     warmUp (*whole, prepared);
     warmUp (*pieces, prepared);
 
@@ -258,7 +258,7 @@ TEST (AudioSafety, NothingAllocatesThroughGearSwapsOversamplingMidiAndSceneLoads
             }
         });
         EXPECT_EQ (allocations, 0) << what;
-        testkit::pumpMessages (5);
+        testkit::drainMessages();
     };
 
     for (auto& id : ids)
