@@ -648,6 +648,8 @@ TEST (EditorWindow, PanelFollowsItsSlotAndTheFooterNamesTheAmp)
     // The amp slot names its gear to the footer at every panel build.
     p.ampSlot.setGear ("Test:x5", nullptr, true);
     rig.settle();
+    // The panel is built on the slot's timer.
+    testkit::pumpUntil ([&] { return editor.footer.ampNameButton.caption == "Test:x5"; }, 10000);
     EXPECT_EQ (editor.footer.ampNameButton.caption, "Test:x5");
     rig.close();
     EXPECT_EQ (p.ampSlot.communicator, nullptr);
