@@ -174,7 +174,7 @@ int collectLengthFor (float rate)
 constexpr float silenceThreshold = 0.00017782794f;
 } // namespace
 
-PitchDetector::PitchDetector()
+PitchDetector::PitchDetector (Analysis analysis)
 {
     collectBuffer.setSize (1, collectLengthFor (sampleRate));
     collectBuffer.clear();
@@ -182,14 +182,18 @@ PitchDetector::PitchDetector()
     analysisBuffer.clear();
     jobWindow.assign ((size_t) windowSize, 0.0f);
 
-    worker = std::make_unique<Worker> (*this);
-    worker->startThread();
+    if (analysis == Analysis::onWorker)
+    {
+        worker = std::make_unique<Worker> (*this);
+        worker->startThread();
+    }
 }
 
 PitchDetector::~PitchDetector()
 {
     // Waits for an analysis in progress; nothing the worker uses is released before.
-    worker->stopThread (-1);
+    if (worker != nullptr)
+        worker->stopThread (-1);
 }
 
 void PitchDetector::prepare (float newSampleRate)
@@ -253,20 +257,21 @@ void PitchDetector::handOverWindow() noexcept
     windowReady.store (true, std::memory_order_release);
 }
 
-void PitchDetector::analysePendingWindow()
+bool PitchDetector::analysePendingWindow()
 {
     if (! windowReady.load (std::memory_order_acquire))
-        return;
+        return false;
 
     const float* window = analysisBuffer.getReadPointer (0);
     std::copy_n (window, windowSize, jobWindow.data());
     windowReady.store (false, std::memory_order_release);
 
     if (! tunerOn.load())
-        return;
+        return true;
 
     const float pitch = analyser.getPitch (jobWindow.data());
 
     if (tunerOn.load())
         frequency.store (pitch);
+    return true;
 }

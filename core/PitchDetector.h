@@ -44,7 +44,11 @@ public:
     static constexpr int windowSize = 4096;
     static constexpr float analysisRate = 44100.0f;
 
-    PitchDetector();
+    // Who analyses the handed-over windows: the detector's own worker thread, or the caller
+    // through analysePendingWindow (tests that need each step in a known order).
+    enum class Analysis { onWorker, byCaller };
+
+    explicit PitchDetector (Analysis analysis = Analysis::onWorker);
     ~PitchDetector();
 
     // Message thread, audio stopped.
@@ -56,6 +60,9 @@ public:
     // Number of samples collected per analysis window at the prepared rate.
     int getCollectLength() const noexcept { return collectBuffer.getNumSamples(); }
 
+    // Analyses the window handed over, if any (worker side). Returns whether one was taken.
+    bool analysePendingWindow();
+
     std::atomic<bool> tunerOn { false };
     std::atomic<float> frequency { 0.0f };
 
@@ -63,7 +70,6 @@ private:
     class Worker;
 
     void handOverWindow() noexcept;
-    void analysePendingWindow();
 
     float sampleRate = 44100.0f;
     juce::AudioBuffer<float> collectBuffer;

@@ -177,6 +177,11 @@ float FasmirVoice::masterChainScale (float m) noexcept
     return masterExcess (m) * 0.56f;
 }
 
+float FasmirVoice::masterOutputFactor (float excess) noexcept
+{
+    return std::tanh (dbToGain (-15.0f * excess));
+}
+
 void FasmirVoice::setMaster (float v)
 {
     masterValue.store (v, std::memory_order_relaxed);
@@ -332,7 +337,7 @@ void FasmirProcessor::runEngine (FasmirVoice& voice, const EnginePlan& plan,
     const float e = voice.runMasterSection (context, plan.preMasterGain, plan.runOverload);
 
     impedanceChain.process (context);
-    block.multiplyBy (std::tanh (dbToGain (-15.0f * e)));
+    block.multiplyBy (FasmirVoice::masterOutputFactor (e));
     plan.convolution->processPost (context, 1.0f);
     block.multiplyBy (plan.postGain);
     block.multiplyBy (plan.level);

@@ -29,6 +29,8 @@ public:
     static float masterExcess (float m) noexcept;
     // Scale of the master chain for a master position.
     static float masterChainScale (float m) noexcept;
+    // The engine's final factor after the power amp for a master excess: tanh(10^(-15 e / 20)).
+    static float masterOutputFactor (float excess) noexcept;
 
     // Audio thread: the master gains (preMasterGain, the position below 0.3 and the boost
     // above it), the master chain, the power amp, the overload stage when asked, and the

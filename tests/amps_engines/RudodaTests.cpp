@@ -110,14 +110,29 @@ TEST (Rudoda, MasterSectionLaw)
     EXPECT_EQ (FasmirVoice::masterExcess (0.3f), 0.0f);
     EXPECT_EQ (FasmirVoice::masterExcess (0.1f), 0.0f);
     EXPECT_EQ (FasmirVoice::masterChainScale (0.3f), 0.0f);
-    EXPECT_NEAR (std::tanh (std::pow (10.0f, 0.0f)), 0.7616f, 1.0e-4f);
+    EXPECT_NEAR (FasmirVoice::masterOutputFactor (FasmirVoice::masterExcess (0.3f)), 0.7616f, 1.0e-4f);
     // At 10: +45 dB before the power amp and a final factor of tanh(10^-0.75).
     EXPECT_FLOAT_EQ (FasmirVoice::masterExcess (1.0f), 1.0f);
     EXPECT_FLOAT_EQ (FasmirVoice::masterChainScale (1.0f), 0.56f);
-    EXPECT_NEAR (std::tanh (std::pow (10.0f, -15.0f / 20.0f)), 0.176f, 1.0e-3f);
+    EXPECT_NEAR (FasmirVoice::masterOutputFactor (FasmirVoice::masterExcess (1.0f)), 0.176f, 1.0e-3f);
+    // The final factor falls steadily while the master rises past its neutral point.
+    for (float m = 0.35f; m <= 1.0f; m += 0.05f)
+        EXPECT_LT (FasmirVoice::masterOutputFactor (FasmirVoice::masterExcess (m)),
+                   FasmirVoice::masterOutputFactor (FasmirVoice::masterExcess (m - 0.05f))) << m;
 
     FasmirProcessor gear;
+    gear.prepare ({ 44100.0, 128, 2 });
     set (gear, "redMaster", 10.0f);
+    // The master section reports the excess the engine's final factor is taken from.
+    {
+        juce::AudioBuffer<float> buffer (2, 128);
+        buffer.clear();
+        juce::dsp::AudioBlock<float> block (buffer);
+        EXPECT_FLOAT_EQ (gear.red.runMasterSection (juce::dsp::ProcessContextReplacing<float> (block), 1.0f, false), 1.0f);
+        set (gear, "redMaster", 2.0f);
+        EXPECT_EQ (gear.red.runMasterSection (juce::dsp::ProcessContextReplacing<float> (block), 1.0f, false), 0.0f);
+        set (gear, "redMaster", 10.0f);
+    }
     EXPECT_FLOAT_EQ (gear.red.getMasterValue(), 1.0f);
     EXPECT_FLOAT_EQ (gear.red.masterChain.amount.load(), 0.56f);
     EXPECT_FLOAT_EQ (gear.orange.masterChain.amount.load(), 0.0f);   // each master has its own chain

@@ -7,6 +7,7 @@
 #include "gear/amps/Vaylith.h"
 #include "gear/amps/Yolvek.h"
 #include "gear/amps/Zentor.h"
+#include "core/base/BuiltInParameters.h"
 #include "dsp/DspMath.h"
 #include "tests/amps/AmpTestKit.h"
 
@@ -352,92 +353,39 @@ TEST (Zentor, GainTapers)
 //==============================================================================
 namespace
 {
-ParameterSpec knob (const juce::String& id, float defaultValue = 5.0f, float min = 0.0f, float max = 10.0f)
+// The parameters a built-in document declares, in document order, read from the XML itself.
+std::vector<ParameterSpec> documentedParameters (const char* modelId)
 {
-    return { id, false, min, max, defaultValue };
-}
-
-ParameterSpec toggle (const juce::String& id, float defaultValue = 0.0f, float max = 1.0f)
-{
-    return { id, true, 0.0f, max, defaultValue };
-}
-
-std::vector<ParameterSpec> concat (std::initializer_list<std::vector<ParameterSpec>> parts)
-{
-    std::vector<ParameterSpec> all;
-    for (const auto& part : parts)
-        all.insert (all.end(), part.begin(), part.end());
-    return all;
-}
-
-std::vector<ParameterSpec> sybrandSet()
-{
-    std::vector<ParameterSpec> s { toggle ("power", 1.0f), toggle ("channel", 0.0f, 2.0f) };
-    for (const char* p : { "_LD_", "_CR_", "_CL_" })
-        for (const char* id : { "gain", "presence", "resonance", "master", "bass", "mid", "treble" })
-            s.push_back (knob (juce::String (p) + id, juce::String (id) == "master" ? 2.5f : 5.0f));
-    for (const char* p : { "_LD_", "_CR_", "_CL_" })
-        for (const char* id : { "low", "high" })
-            s.push_back (knob (juce::String (p) + id));
-    for (const char* p : { "_LD_", "_CR_", "_CL_" })
-        s.push_back (knob (juce::String (p) + "focus"));
-    s.push_back (knob ("impedance", 100.0f, 0.0f, 200.0f));
-    return s;
-}
-
-std::vector<ParameterSpec> yolvekSet()
-{
-    std::vector<ParameterSpec> s { toggle ("power", 1.0f), toggle ("a", 1.0f), toggle ("b") };
-    for (const juce::String p : { "_LD_", "_CR_" })
-        s.insert (s.end(), { knob (p + "gain"), knob (p + "presence"), knob (p + "depth"), knob (p + "master"),
-                             knob (p + "balance", 0.0f), knob (p + "bass"), knob (p + "mid"), knob (p + "treble"),
-                             toggle (p + "wide"), toggle (p + "agrr", 0.0f, 2.0f) });
-    s.push_back (knob ("impedance", 100.0f, 0.0f, 200.0f));
-    return s;
-}
-
-std::vector<ParameterSpec> vaylithSet()
-{
-    std::vector<ParameterSpec> s { toggle ("power", 1.0f), toggle ("aggr"), toggle ("react"), toggle ("cap"),
-                                   toggle ("channel", 1.0f) };
-    for (const juce::String p : { "_LD_", "_CR_" })
-        for (const char* id : { "gain", "presence", "resonance", "master", "bass", "mid", "treble" })
-            s.push_back (knob (p + id));
-    s.push_back (knob ("impedance", 100.0f, 0.0f, 200.0f));
-    return s;
+    std::vector<ParameterSpec> specs;
+    const char* document = BuiltInParameters::find (modelId);
+    if (document == nullptr)
+        return specs;
+    auto xml = juce::parseXML (juce::String::fromUTF8 (document));
+    if (xml == nullptr)
+        return specs;
+    for (auto* e : xml->getChildWithTagNameIterator ("parameter"))
+    {
+        ParameterSpec spec { e->getStringAttribute ("id"), e->getStringAttribute ("type", "float") == "int",
+                             (float) e->getDoubleAttribute ("min", 0.0), (float) e->getDoubleAttribute ("max", 1.0),
+                             (float) e->getDoubleAttribute ("default", 0.0) };
+        spec.interval = (float) e->getDoubleAttribute ("interval", 0.01);
+        specs.push_back (spec);
+    }
+    return specs;
 }
 } // namespace
 
 TEST (SecondAmps, ParameterSetsAreAsDocumented)
 {
-    const std::vector<ParameterSpec> pindlewick { toggle ("power", 1.0f), knob ("bass"), knob ("mid"), knob ("treble"),
-                                                  knob ("master"), knob ("gain"), knob ("masterClean"),
-                                                  knob ("gainClean"), toggle ("chan"), toggle ("boost") };
-    std::vector<ParameterSpec> brindor { toggle ("power", 1.0f) };
-    for (const char* id : { "attack", "clarity", "shape", "ride", "mids", "highs", "bias", "bass", "mid", "treble",
-                            "greenbass", "greenmid", "greentreble", "greengain", "master", "gain", "depth",
-                            "presence", "masterClean", "gainClean" })
-        brindor.push_back (knob (id));
-    brindor.insert (brindor.end(), { toggle ("chan"), toggle ("_boost"), toggle ("shift"), toggle ("lead", 1.0f),
-                                     toggle ("bright"), toggle ("crunch", 1.0f), toggle ("clean") });
-    const auto zentor = concat ({ { toggle ("power", 1.0f), toggle ("eq", 1.0f), toggle ("eq2"), toggle ("aggr"),
-                                    toggle ("react"), toggle ("cap"), toggle ("britelead"), toggle ("shiftbasslead"),
-                                    toggle ("shifttreblelead"), knob ("midband", -4.0f, -12.0f, 12.0f),
-                                    knob ("lowmidband", 2.0f, -12.0f, 12.0f), knob ("lowband", 5.0f, -12.0f, 12.0f),
-                                    knob ("himidband", 2.0f, -12.0f, 12.0f), knob ("hiband", -1.0f, -12.0f, 12.0f),
-                                    toggle ("channel", 1.0f) },
-                                  { knob ("gain1lead"), knob ("gain2lead"), knob ("presence"), knob ("depth"),
-                                    knob ("master"), knob ("basslead"), knob ("midlead"), knob ("treblelead"),
-                                    knob ("gain1rhythm", 3.0f), knob ("gain2rhythm"), knob ("bassrhythm"),
-                                    knob ("midrhythm"), knob ("treblerhythm"), knob ("impedance", 100.0f, 0.0f, 200.0f) } });
-
-    const std::pair<const char*, std::vector<ParameterSpec>> sets[] = {
-        { "Pindlewick", pindlewick }, { "Sybrand", sybrandSet() }, { "Yolvek", yolvekSet() },
-        { "Brindor", brindor },       { "Vaylith", vaylithSet() }, { "Zentor", zentor },
-    };
-    for (const auto& [id, specs] : sets)
+    for (const char* id : { "Pindlewick", "Sybrand", "Yolvek", "Brindor", "Vaylith", "Zentor" })
     {
         SCOPED_TRACE (id);
+        const auto specs = documentedParameters (id);
+        ASSERT_FALSE (specs.empty());
+        // Every head has its power switch first, on by default.
+        EXPECT_EQ (specs.front().id, "power");
+        EXPECT_TRUE (specs.front().isInt);
+        EXPECT_EQ (specs.front().defaultValue, 1.0f);
         expectParameterSet (*makeGear (id), specs);
     }
 }

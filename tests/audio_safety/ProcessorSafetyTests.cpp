@@ -130,7 +130,7 @@ TEST (AudioSafety, LongerBlocksPlayInPreparedPiecesWithoutAllocating)
     // two processors: the comparison runs with the cab section off.
     for (auto* processor : { whole.get(), pieces.get() })
         processor->parameters.valueTreeState.getParameter ("cab")->setValueNotifyingHost (0.0f);
-    testkit::pumpMessages (3);
+    testkit::drainMessages();
     warmUp (*whole, prepared);
     warmUp (*pieces, prepared);
 
@@ -268,7 +268,7 @@ TEST (AudioSafety, NothingAllocatesOrLocksThroughGearSwapsOversamplingMidiAndSce
         });
         EXPECT_EQ (allocations, 0) << what;
         EXPECT_EQ (locks, 0) << what;
-        testkit::pumpMessages (5);
+        testkit::drainMessages();
     };
 
     // A cabinet rebuild: a moved microphone is posted to the rebuild thread by the audio thread

@@ -18,7 +18,7 @@ struct Pictures : testkit::StandaloneEditor
     void settle()
     {
         playSilence (2);
-        testkit::pumpMessages (300);
+        testkit::drainMessages();
     }
 
     juce::Image shoot (const juce::String& name)
@@ -48,6 +48,10 @@ TEST (BrowserPictures, IRLoaderInACabSlotAtDesignAndDoubleSize)
     view->filesDropped ({ dir.getChildFile ("Open Back 2x12.wav").getFullPathName() }, 0, 0);
     rig.editor->viewController.switchView (2);
     rig.settle();
+    // The slot takes the gear's own view on its timer.
+    auto* slot = rig.processor->cabSlots[0];
+    auto viewFillsSlot = [&] { return view->getParentComponent() == slot && view->getBounds() == slot->getLocalBounds(); };
+    EXPECT_TRUE (testkit::pumpUntil (viewFillsSlot, 10000));
 
     EXPECT_EQ (view->getParentComponent(), rig.processor->cabSlots[0]);
     EXPECT_TRUE (view->isVisible());
@@ -58,6 +62,7 @@ TEST (BrowserPictures, IRLoaderInACabSlotAtDesignAndDoubleSize)
 
     rig.editor->setSize (1844, 1036);
     rig.settle();
+    EXPECT_TRUE (testkit::pumpUntil (viewFillsSlot, 10000));
     EXPECT_EQ (view->getBounds(), rig.processor->cabSlots[0]->getLocalBounds());
     rig.shoot ("ir-loader-in-cab-slot-2x");
 

@@ -2,6 +2,7 @@
 // Driving a cab loader gear in tests: parameters by id, blocks, and waiting for its loads and
 // rebuilds.
 #include "cabinet/CabLoader.h"
+#include "tests/testkit/TestKit.h"
 #include <gtest/gtest.h>
 
 namespace cabloadertest
@@ -27,14 +28,11 @@ inline bool settle (CabLoaderProcessor& gear)
 {
     auto& m = gear.internal.model;
     juce::AudioBuffer<float> buffer (2, 256);
-    for (int i = 0; i < 2000; ++i)
+    return testkit::pumpUntil ([&]
     {
         buffer.clear();
         playBlock (gear, buffer);
-        if (gear.internal.waitForLoads (0) && ! m.changed.load() && ! m.pending.load() && m.convolver.getPendingLength() < 0)
-            return true;
-        juce::Thread::sleep (2);
-    }
-    return false;
+        return gear.internal.waitForLoads (0) && ! m.changed.load() && ! m.pending.load() && m.convolver.getPendingLength() < 0;
+    }, 20000);
 }
 } // namespace cabloadertest

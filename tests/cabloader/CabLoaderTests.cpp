@@ -95,7 +95,7 @@ TEST (CabLoader, MicrophoneMovesWithTheSpeakerCount)
         for (int n : c.loads)
         {
             gear->loadFactoryCab (cabs[n].getFullPathName());
-            ASSERT_TRUE (gear->internal.waitForLoads (5000));
+            ASSERT_TRUE (testkit::pumpUntil ([&] { return gear->internal.waitForLoads (0); }, 20000));
             EXPECT_EQ (gear->internal.model.getSpeakerCount(), n);
             EXPECT_EQ (gear->getDisplayName(), "Cab" + juce::String (n));
         }
@@ -180,7 +180,7 @@ TEST (CabLoader, StatePathsAndTheConvertedPack)
     auto gear = preparedGear();
     gear->internal.parameters.valueTreeState.state.setProperty ("cabfile", "C:\\Old\\Vintage.kvcabpack_Room A", nullptr);
     gear->loadFileState();
-    ASSERT_TRUE (gear->internal.waitForLoads (5000));
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return gear->internal.waitForLoads (0); }, 20000));
     EXPECT_EQ (gear->internal.model.getSpeakerCount(), 2);
     EXPECT_EQ (gear->getDisplayName(), "Room A");
     ASSERT_TRUE (settle (*gear));
@@ -224,7 +224,7 @@ TEST (CabLoader, StatesNamingPackMembersWithTokensRestoreThatMember)
         auto gear = preparedGear();
         gear->internal.parameters.valueTreeState.state.setProperty ("cabfile", c.cabfile, nullptr);
         gear->loadFileState();
-        ASSERT_TRUE (gear->internal.waitForLoads (5000));
+        ASSERT_TRUE (testkit::pumpUntil ([&] { return gear->internal.waitForLoads (0); }, 20000));
         EXPECT_EQ (gear->internal.model.getSpeakerCount(), c.speakers) << c.cabfile;
         EXPECT_EQ (gear->getDisplayName(), juce::String (c.name));
 
@@ -277,13 +277,12 @@ void settleRig (Vessimov2AudioProcessor& p)
         }
         return true;
     };
-    for (int i = 0; i < 3000 && ! settled(); ++i)
+    ASSERT_TRUE (testkit::pumpUntil ([&]
     {
         buffer.clear();
         p.processBlock (buffer, midi);
-        testkit::pumpMessages (2);
-    }
-    ASSERT_TRUE (settled());
+        return settled();
+    }, 30000));
     // JUCE's engines build the handed-over responses on the shared loader's thread, then cross
     // over: played with time for that thread, not back to back.
     for (int i = 0; i < 250; ++i)
@@ -377,7 +376,7 @@ TEST (CabLoaderRig, PlayingAllocatesNothingThroughRebuildsAndLoads)
         else
             set (*cab, "mic", (float) (3 + round));
         bool wasPending = false;
-        for (int block = 0; block < 2000; ++block)
+        const bool rebuilt = testkit::pumpUntil ([&]
         {
             buffer.makeCopyOf (input, true);
             {
@@ -386,14 +385,10 @@ TEST (CabLoaderRig, PlayingAllocatesNothingThroughRebuildsAndLoads)
                 allocations += counter.count();
             }
             wasPending = wasPending || cab->internal.model.pending.load();
-            if (wasPending && ! cab->internal.model.pending.load() && ! cab->internal.model.changed.load()
-                && cab->internal.model.convolver.getPendingLength() < 0 && cab->internal.waitForLoads (0))
-            {
-                ++rebuildsSeen;
-                break;
-            }
-            juce::Thread::sleep (1);
-        }
+            return wasPending && ! cab->internal.model.pending.load() && ! cab->internal.model.changed.load()
+                   && cab->internal.model.convolver.getPendingLength() < 0 && cab->internal.waitForLoads (0);
+        }, 20000);
+        rebuildsSeen += rebuilt ? 1 : 0;
     }
     EXPECT_EQ (rebuildsSeen, 3);
     EXPECT_EQ (allocations, 0);

@@ -124,14 +124,15 @@ TEST (CabViewEditor, MicrophoneDraggedInTheEditorChangesTheOutput)
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
         // Parameter changes reach the model in a block, so run blocks until it has stayed idle a while.
-        for (int i = 0, idle = 0; i < 4000 && idle < 20; ++i)
+        int idle = 0;
+        EXPECT_TRUE (testkit::pumpUntil ([&]
         {
             buffer.clear();
             rig.processor->processBlock (buffer, midi);
-            juce::Thread::sleep (1);
             const bool busy = model.changed.load() || model.pending.load() || model.convolver.getPendingLength() >= 0;
             idle = busy ? 0 : idle + 1;
-        }
+            return idle >= 20;
+        }, 20000));
         for (int b = 0; b < 40; ++b)
         {
             buffer.clear();

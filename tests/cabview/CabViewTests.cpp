@@ -21,8 +21,7 @@ float value (CabLoaderProcessor& gear, const char* id) { return cabloadertest::g
 bool settle (CabLoaderProcessor& gear)
 {
     const bool done = cabloadertest::settle (gear);
-    testkit::pumpMessages (20);
-    return done;
+    return testkit::drainMessages() && done;
 }
 
 // The gear's answer to an impulse once the fade-in is over.
@@ -151,17 +150,15 @@ TEST (CabViewMic, DragMovesTheMicrophoneAndTheSoundFollows)
         EXPECT_EQ (allocations.count(), 0);
     }
     EXPECT_FALSE (m.changed.load()) << "a rebuild was posted";
-    ASSERT_TRUE (m.waitForRebuild (10000));
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return ! m.pending.load(); }, 20000));
     ASSERT_TRUE (settle (*rig.gear));
     // JUCE's engine builds the new response on the shared loader's thread, then crosses over.
     float change = 0.0f;
-    for (int attempt = 0; attempt < 200 && change <= 1e-3f; ++attempt)
+    EXPECT_TRUE (testkit::pumpUntil ([&]
     {
         change = difference (before, impulseAnswer (*rig.gear));
-        if (change <= 1e-3f)
-            juce::Thread::sleep (10);
-    }
-    EXPECT_GT (change, 1e-3f);
+        return change > 1e-3f;
+    }, 20000)) << change;
 
     // A double click puts it back; a right click offers the export.
     rig.mic().mouseDoubleClick (rig.event ({ 15, 7 }, { 15, 7 }, {}, 2));
@@ -231,12 +228,12 @@ TEST (CabViewSelector, ArrowsWrapAndTheAngleSwitchesEveryPicture)
     EXPECT_EQ (selector.items[selector.selectedIndex]->displayName, "Ribbon 121");
     EXPECT_TRUE (selector.viewport.getViewArea().contains (selector.items[10]->getBounds())) << "scrolled into view";
     rig.view->nextMicButton.triggerClick();
-    testkit::pumpMessages (20);
+    testkit::drainMessages();
     EXPECT_EQ (value (*rig.gear, "mic"), 0.0f);
     EXPECT_EQ (selector.items[selector.selectedIndex]->displayName, "Dynamic 57V");
     EXPECT_EQ (rig.gear->internal.model.micIndex.load(), 0);
     rig.view->previousMicButton.triggerClick();
-    testkit::pumpMessages (20);
+    testkit::drainMessages();
     EXPECT_EQ (value (*rig.gear, "mic"), 10.0f);
 
     // A click on an item chooses it.
@@ -262,7 +259,7 @@ TEST (CabViewSelector, ArrowsWrapAndTheAngleSwitchesEveryPicture)
     ASSERT_TRUE (angled57.isValid());
     EXPECT_TRUE (pixels (rig.mic().image, straight57));
     rig.view->angleButton.triggerClick();
-    testkit::pumpMessages (20);
+    testkit::drainMessages();
     EXPECT_EQ (value (*rig.gear, "is45"), 1.0f);
     EXPECT_TRUE (rig.gear->internal.model.angled45.load());
     EXPECT_TRUE (pixels (rig.mic().image, angled57));
@@ -275,7 +272,7 @@ TEST (CabViewSelector, ArrowsWrapAndTheAngleSwitchesEveryPicture)
     gallery::savePicture (gallery::snapshot (selector), "cabview-selector-angled");
     set (*rig.gear, "mic", 0.0f);
     rig.view->angleButton.triggerClick();
-    testkit::pumpMessages (20);
+    testkit::drainMessages();
     EXPECT_TRUE (pixels (rig.mic().image, straight57));
     EXPECT_FALSE (selector.items[3]->angled);
 }

@@ -169,11 +169,13 @@ TEST (CaptureEngine, LoadDuringAFadeOutWaitsForTheSwap)
     EXPECT_TRUE (rig.holder.hasWaitingLoad());
     // The incoming player still holds a.
     EXPECT_FLOAT_EQ (rig.holder.getPlayer (1).getSettings().maxGainDb, 11.0f);
-    while (rig.holder.getState() == 2 && rig.holder.hasWaitingLoad())
+    ASSERT_TRUE (testkit::pumpUntil ([&]
     {
+        if (rig.holder.getState() != 2 || ! rig.holder.hasWaitingLoad())
+            return true;
         rig.run();
-        testkit::pumpMessages (1);
-    }
+        return false;
+    }, 20000));
     EXPECT_FLOAT_EQ (rig.holder.getPlayer (0).getSettings().maxGainDb, 11.0f);
     rig.runChange();
     EXPECT_FLOAT_EQ (rig.holder.getPlayer (0).getSettings().maxGainDb, 33.0f);

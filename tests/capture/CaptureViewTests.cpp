@@ -91,17 +91,17 @@ TEST (CaptureBrowser, ScansGroupsAndSearches)
     for (auto [text, count] : searches)
     {
         rig.search.setText (text, true);
-        testkit::pumpMessages (10);
+        testkit::drainMessages();
         EXPECT_EQ (rig.visibleRows(), count) << text;
     }
     rig.chooseGroup ("Blues 1");
     rig.search.setText ("bob", true);
-    testkit::pumpMessages (10);
+    testkit::drainMessages();
     EXPECT_EQ (rig.visibleRows(), 2);
 
     // The "+" menu puts a value into the search box; "Clear" empties it.
     rig.browser->setSearch ("Cy");
-    testkit::pumpMessages (30);
+    testkit::drainMessages();
     EXPECT_EQ (rig.search.getText(), "Cy");
     EXPECT_TRUE (rig.browser->values[0].contains ("Ann"));
     EXPECT_FALSE (rig.browser->values[0].contains ("Nobody"));
@@ -130,7 +130,7 @@ TEST (CapturePanel, LayoutAndDescription)
     panel.setSize (360, 82);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ (panel.getKnob (i).getBounds(), juce::Rectangle<int> (60 * i + 8, 20, 44, 48)) << i;
-    testkit::pumpMessages (30);
+    testkit::drainMessages();
     EXPECT_FLOAT_EQ (holder.getLevelDb(), 6.0f);
     panel.getKnob (5).setValue (-12.0, juce::sendNotificationSync);
     EXPECT_NEAR (holder.getLevelGain(), 0.251f, 0.001f);
@@ -170,7 +170,7 @@ TEST (CaptureEditor, ScreenshotShowsBrowserPanelsAndCapture)
         auto* holder = dynamic_cast<SnapshotHolder*> (editor);
         ASSERT_NE (holder, nullptr);
         ASSERT_TRUE (testkit::pumpUntil ([holder] { return ! holder->browser.isScanning(); }, 5000));
-        testkit::pumpMessages (100);
+        testkit::drainMessages();
         EXPECT_EQ (holder->browser.getNumRows(), 3);
         EXPECT_TRUE (holder->browser.isVisible() && gear.core->panel.isVisible());
 

@@ -47,13 +47,17 @@ struct GearRig
     void settle()
     {
         auto& holder = gear->core->holder;
-        for (int i = 0; i < 2000 && (holder.isInTransition() || holder.hasWaitingLoad()); ++i)
+        EXPECT_TRUE (testkit::pumpUntil ([&]
         {
+            // A crossfade needs only blocks; a waiting load needs the message loop too.
+            for (int i = 0; i < 256 && holder.isInTransition() && ! holder.hasWaitingLoad(); ++i)
+                run();
+            if (! holder.isInTransition() && ! holder.hasWaitingLoad())
+                return true;
             run();
-            if (holder.hasWaitingLoad())
-                testkit::pumpMessages (1);
-        }
-        testkit::pumpMessages (60);
+            return false;
+        }, 20000));
+        testkit::drainMessages();
     }
 
     juce::File install (const juce::String& relative, const capturetest::Spec& spec = {})

@@ -380,7 +380,7 @@ TEST (CabConvert, MenuConvertsOnRebuildAndListsTheNewCabinetsAtOnce)
     menu->menuLoaded = false;
     menu->reloadMenu ("cabArray", {});
     ASSERT_TRUE (testkit::pumpUntil ([&] { return menu->menuLoaded; }, 20000));
-    testkit::pumpMessages (50);
+    testkit::drainMessages();
     EXPECT_FALSE (menu->convertingCabs.load());
     EXPECT_EQ (menu->cabPacksTotal.load(), 2);
     EXPECT_EQ (menu->cabPacksDone.load(), 2);
@@ -409,7 +409,7 @@ TEST (CabConvert, MenuConvertsOnRebuildAndListsTheNewCabinetsAtOnce)
     menu->menuLoaded = false;
     menu->reloadMenu ("cabArray", {});
     ASSERT_TRUE (testkit::pumpUntil ([&] { return menu->menuLoaded; }, 20000));
-    testkit::pumpMessages (50);
+    testkit::drainMessages();
     EXPECT_EQ (alerts.size(), 2);
     EXPECT_TRUE (user.getChildFile ("Broken.kvcab").existsAsFile());
     menu.reset();

@@ -151,7 +151,7 @@ TEST_F (SlotFixture, PowerParameterDrivesOnFlag)
     power->setValueNotifyingHost (0.0f);
     ASSERT_TRUE (testkit::pumpUntil ([&] { return ! slot.isOn.load(); }));
     slot.setGear ("none", nullptr, false);
-    testkit::pumpMessages (50);
+    testkit::drainMessages();
     EXPECT_FALSE (slot.isOn.load());
 }
 

@@ -184,14 +184,33 @@ TEST_F (IconCacheTest, DestroyingDuringTheLoadStopsIt)
     w.string ("cachev4").string ("").string ("").int32 (200000);
     for (int i = 0; i < 200000; ++i)
         w.cacheEntry ("entry" + juce::String (i), "text", i, {});
-    const auto file = writeCache (w.block());
+    const auto image = w.block();
+    const auto file = writeCache (image);
 
-    for (int round = 0; round < 5; ++round)
+    // The reader stops between steps once its flag is false, and reads everything while it holds.
+    const std::atomic<bool> stopped { false }, reading { true };
+    IconCacheLists none, all;
+    IconCache::readFileImage (image.getData(), image.getSize(), none, stopped);
+    EXPECT_TRUE (none.entryNames.isEmpty());
+    EXPECT_TRUE (none.extraList.isEmpty());
+    IconCache::readFileImage (image.getData(), image.getSize(), all, reading);
+    EXPECT_EQ (all.entryNames.size(), 200000);
+
+    // A cache told to stop while it loads still ends its load, with whole entries only.
     {
         IconCache cache (file);
-        juce::Thread::sleep (round);
+        cache.alive = false;
+        ASSERT_TRUE (waitLoaded (cache));
+        expectConsistent (cache);
     }
-    SUCCEED();
+
+    // Destroyed at once, a cache waits for its load job (the sanitizer sees any use after free)
+    // and leaves the file as it was.
+    for (int round = 0; round < 5; ++round)
+        IconCache cache (file);
+    juce::MemoryBlock after;
+    ASSERT_TRUE (file.loadFileAsData (after));
+    EXPECT_EQ (after, image);
 }
 
 TEST_F (IconCacheTest, GetIconDecodesOnceAtIconSize)
@@ -261,8 +280,8 @@ TEST_F (IconCacheTest, SaveWritesOnlyAChangedListAndTheResultLoadsAgain)
     }
 
     // Nothing to save for a cache as loaded, unless forced.
-    const auto before = file.getLastModificationTime();
-    juce::Thread::sleep (20);
+    const juce::Time before (2001, 0, 1, 12, 0);
+    ASSERT_TRUE (file.setLastModificationTime (before));
     reloaded.save();
     EXPECT_EQ (file.getLastModificationTime(), before);
     reloaded.saveForced = true;

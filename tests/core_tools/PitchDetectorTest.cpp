@@ -1,9 +1,7 @@
 #include "core/PitchDetector.h"
 #include "tests/testkit/TestKit.h"
 #include <gtest/gtest.h>
-#include <chrono>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 namespace
@@ -37,15 +35,8 @@ void feed (PitchDetector& detector, const std::vector<float>& signal, int blockS
 // Waits for the worker to publish a result other than `previous`.
 float waitForResult (PitchDetector& detector, float previous = 0.0f, int timeoutMs = 20000)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        const float f = detector.frequency.load();
-        if (f != previous)
-            return f;
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
-    }
-    return previous;
+    testkit::pumpUntil ([&] { return detector.frequency.load() != previous; }, timeoutMs);
+    return detector.frequency.load();
 }
 } // namespace
 
@@ -137,19 +128,28 @@ INSTANTIATE_TEST_SUITE_P (Rates, PitchDetectorRateTest, ::testing::Values (44100
 
 TEST (PitchDetector, NothingIsAnalysedWhileTheTunerIsOff)
 {
-    PitchDetector detector;
+    // The test runs each analysis itself, so every step happens in a known order.
+    PitchDetector detector (PitchDetector::Analysis::byCaller);
     detector.prepare (44100.0f);
+
+    // Tuner off: nothing is collected, so no window is handed over.
     feed (detector, sine (110.0, 44100.0, 4096 * 3));
-    std::this_thread::sleep_for (std::chrono::milliseconds (150));
+    EXPECT_FALSE (detector.analysePendingWindow());
     EXPECT_EQ (detector.frequency.load(), 0.0f);
 
-    // A window handed over just before the switch is dropped, not published.
+    // A window handed over just before the switch is taken but dropped, not published.
     detector.tunerOn = true;
     feed (detector, sine (110.0, 44100.0, 4096));
     detector.tunerOn = false;
-    std::this_thread::sleep_for (std::chrono::milliseconds (150));
-    const float after = detector.frequency.load();
-    EXPECT_TRUE (after == 0.0f || std::abs (centsBetween (after, 110.0)) < 1.0) << after;
+    EXPECT_TRUE (detector.analysePendingWindow());
+    EXPECT_EQ (detector.frequency.load(), 0.0f);
+    EXPECT_FALSE (detector.analysePendingWindow());
+
+    // The same window with the tuner left on is published.
+    detector.tunerOn = true;
+    feed (detector, sine (110.0, 44100.0, 4096));
+    ASSERT_TRUE (detector.analysePendingWindow());
+    EXPECT_NEAR (centsBetween (detector.frequency.load(), 110.0), 0.0, 1.0);
 }
 
 TEST (PitchDetector, ReadPitchDoesNotAllocate)
@@ -182,10 +182,12 @@ TEST (PitchDetector, AnalysisNeverSeesAWindowBeingRewritten)
 
     int published = 0;
     float last = 0.0f;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (1500);
-    for (int round = 0; std::chrono::steady_clock::now() < end; ++round)
+    int round = 0;
+    juce::Random random (5);   // a random tone per window: the worker's pace cannot lock onto one
+    testkit::pumpUntil ([&]
     {
-        feed (detector, (round % 2) == 0 ? low : high);
+        ++round;
+        feed (detector, random.nextBool() ? low : high);
         if (round % 7 == 3)
             detector.prepare (44100.0f);
 
@@ -198,9 +200,9 @@ TEST (PitchDetector, AnalysisNeverSeesAWindowBeingRewritten)
             const bool isHigh = std::abs (centsBetween (f, 440.0)) < 1.0;
             EXPECT_TRUE (isLow || isHigh) << f;
         }
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-    EXPECT_GT (published, 0);
+        return published >= 10;
+    }, 30000);
+    EXPECT_GE (published, 10);
 }
 
 // The rest of a block that fills the collection is dropped: loud noise there must not

@@ -73,10 +73,10 @@ TEST (SaveFiles, KilledDuringRepeatedSavesLeavesThePreviousFileAndNothingListed)
     const auto executable = testkit::programFile().getFullPathName();
     int killedMidSave = 0;
 
-    // Until two kills have come in the middle of a save (nearly every one does).
-    for (int attempt = 0; attempt < 8 && killedMidSave < 2; ++attempt)
+    // Each kill comes while a save's hidden temporary file is there, after a first whole save.
+    for (int round = 0; round < 3; ++round)
     {
-        const auto where = "attempt " + std::to_string (attempt);
+        const auto where = "round " + std::to_string (round);
         target.deleteFile();
         setenv (saveLoopVariable, target.getFullPathName().toRawUTF8(), 1);
         juce::ChildProcess child;
@@ -84,8 +84,8 @@ TEST (SaveFiles, KilledDuringRepeatedSavesLeavesThePreviousFileAndNothingListed)
                                                       "--gtest_filter=SaveLoop.DISABLED_SavesUntilKilled" },
                                   0));
         unsetenv (saveLoopVariable);
-        ASSERT_TRUE (testkit::pumpUntil ([&] { return target.existsAsFile(); }, 20000)) << where;
-        juce::Thread::sleep (20 + 13 * attempt);
+        ASSERT_TRUE (testkit::pumpUntil ([&] { return target.existsAsFile() && namesIn (folder, true).size() > 1; }, 20000))
+            << where;
         ASSERT_TRUE (child.kill()); // SIGKILL
         child.waitForProcessToFinish (5000);
 

@@ -31,7 +31,7 @@ TEST (CollectionPanelPictures, AmpAndPedalViews)
             buffer.clear();
             processor->processBlock (buffer, midi);
         }
-        testkit::pumpMessages (300);
+        EXPECT_TRUE (testkit::drainMessages());
     };
 
     const char* const pedals[] = { "Fentrim", "Lathom", "Quasset", "Kobrin", "Mirvis" };

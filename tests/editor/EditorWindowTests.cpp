@@ -95,7 +95,7 @@ struct EditorRig
     void settle()
     {
         runBlocks();
-        testkit::pumpMessages (250);
+        EXPECT_TRUE (testkit::drainMessages());
     }
 
     void set (const char* id, float value)
@@ -112,7 +112,7 @@ struct EditorRig
 
     juce::Image screenshot (const juce::String& name)
     {
-        testkit::pumpMessages (100);
+        EXPECT_TRUE (testkit::drainMessages());
         auto image = snapshot (*editor);
         savePicture (image, name);
         return image;
@@ -120,18 +120,25 @@ struct EditorRig
 };
 
 // Mouse input through the window's peer, as the windowing system delivers it.
+// The display's own pointer events reach the window too (the pointer is warped with each event,
+// and the display is shared): JUCE gives them the button state it last saw from the display,
+// so the synthesised state is recorded there as well. Otherwise a pointer event in the middle of
+// a drag reads as the button's release and ends the drag where the real pointer happens to be.
 struct Mouse
 {
     juce::Component& window;
+    juce::int64 timeOffset = 0;   // added to the events' times: lets a test step past the double-click time
 
     void event (juce::Point<int> at, juce::ModifierKeys mods)
     {
         auto* peer = window.getPeer();
         ASSERT_NE (peer, nullptr);
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons().withFlags (
+            mods.getRawFlags() & juce::ModifierKeys::allMouseButtonModifiers);
         juce::Desktop::setMousePosition (window.localPointToGlobal (at));
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                juce::Time::currentTimeMillis());
+                                juce::Time::currentTimeMillis() + timeOffset);
     }
 
     void click (juce::Point<int> at)
@@ -139,7 +146,7 @@ struct Mouse
         event (at, {});
         event (at, juce::ModifierKeys::leftButtonModifier);
         event (at, {});
-        testkit::pumpMessages (20);
+        testkit::drainMessages();
     }
 
     void doubleClick (juce::Point<int> at)
@@ -147,8 +154,11 @@ struct Mouse
         click (at);
         event (at, juce::ModifierKeys::leftButtonModifier);
         event (at, {});
-        testkit::pumpMessages (50);
+        testkit::drainMessages();
     }
+
+    // The next click comes later than any double-click time.
+    void pastDoubleClickTime() { timeOffset += 2000; }
 
     void drag (juce::Point<int> from, juce::Point<int> to)
     {
@@ -157,10 +167,10 @@ struct Mouse
         for (int i = 1; i <= 20; ++i)
         {
             event (from + (to - from) * i / 20, juce::ModifierKeys::leftButtonModifier);
-            testkit::pumpMessages (10);
+            testkit::drainMessages();
         }
         event (to, {});
-        testkit::pumpMessages (50);
+        testkit::drainMessages();
     }
 };
 
@@ -172,7 +182,7 @@ void showOnDesktop (juce::Component& editor)
     editor.addToDesktop (0);
     editor.setVisible (true);
     testkit::pumpUntil ([&editor] { return editor.isShowing(); }, 2000);
-    testkit::pumpMessages (200);
+    testkit::drainMessages();
 }
 
 juce::Point<int> centreOf (juce::Component& editor, juce::Component& c)
@@ -388,7 +398,7 @@ TEST (EditorMouse, DoubleClickSwitchesASectionAndDimsItsTiles)
     showOnDesktop (editor);
     Mouse mouse { editor };
     mouse.click (centreOf (editor, editor.footer.pedalButton));
-    testkit::pumpMessages (600); // past the double-click time
+    mouse.pastDoubleClickTime();
     mouse.doubleClick (centreOf (editor, editor.footer.pedalButton));
     testkit::pumpUntil ([&rig] { return rig.get ("pre") == 0.0f; }, 1000);
     EXPECT_EQ (rig.get ("pre"), 0.0f);
@@ -398,17 +408,17 @@ TEST (EditorMouse, DoubleClickSwitchesASectionAndDimsItsTiles)
     EXPECT_FLOAT_EQ (editor.footer.pedalButton.imageAlpha, 0.35f);
     rig.screenshot ("editor-pre-off");
 
-    testkit::pumpMessages (600);
+    mouse.pastDoubleClickTime();
     mouse.doubleClick (centreOf (editor, editor.footer.pedalButton));
     testkit::pumpUntil ([&rig] { return rig.get ("pre") == 1.0f; }, 1000);
     for (auto* tile : editor.pedalRow.tiles)
         EXPECT_NEAR (tile->getAlpha(), 1.0f, 0.01f);
 
     rig.set ("amp", 0.0f);
-    testkit::pumpMessages (50);
+    testkit::pumpUntil ([&] { return std::abs (editor.ampHolder.getAlpha() - 0.5f) < 0.01f; }, 5000);
     EXPECT_NEAR (editor.ampHolder.getAlpha(), 0.5f, 0.01f);
     rig.set ("cab", 1.0f);
-    testkit::pumpMessages (50);
+    testkit::pumpUntil ([&] { return std::abs (editor.cabRow.tiles[0]->getAlpha() - 1.0f) < 0.01f; }, 5000);
     EXPECT_NEAR (editor.cabRow.tiles[0]->getAlpha(), 1.0f, 0.01f);
 }
 
@@ -434,16 +444,10 @@ TEST (EditorMouse, DraggingAPedalOntoAnotherSwapsTheirGear)
     Mouse mouse { editor };
     const auto from = grabPoint (editor, *tiles[1]);
     ASSERT_NE (from, juce::Point<int>());
-    // The drop is finished by JUCE's drag timer, which a busy machine may run late. The window
-    // also gets the display's real pointer events (no button held), and the display is shared by
-    // every test program: on a loaded machine a drag can end without a drop, so it is tried again
-    // (a lost drag changes nothing).
-    for (int attempt = 0; attempt < 3 && tiles[3]->nameButton.caption != "Test:x2"; ++attempt)
-    {
-        editor.toFront (false);
-        mouse.drag (from, centreOf (editor, *tiles[3]) - juce::Point<int> (0, 60));
-        testkit::pumpUntil ([&] { return tiles[3]->nameButton.caption == "Test:x2"; }, 3000);
-    }
+    // One drag through the window's peer: the drop lands on the tile under the release.
+    editor.toFront (false);
+    mouse.drag (from, centreOf (editor, *tiles[3]) - juce::Point<int> (0, 60));
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return tiles[3]->nameButton.caption == "Test:x2"; }, 10000));
     rig.settle();
     rig.screenshot ("editor-after-swap");
 
@@ -644,6 +648,8 @@ TEST (EditorWindow, PanelFollowsItsSlotAndTheFooterNamesTheAmp)
     // The amp slot names its gear to the footer at every panel build.
     p.ampSlot.setGear ("Test:x5", nullptr, true);
     rig.settle();
+    // The panel is built on the slot's timer.
+    testkit::pumpUntil ([&] { return editor.footer.ampNameButton.caption == "Test:x5"; }, 10000);
     EXPECT_EQ (editor.footer.ampNameButton.caption, "Test:x5");
     rig.close();
     EXPECT_EQ (p.ampSlot.communicator, nullptr);
@@ -674,9 +680,9 @@ TEST (EditorWindow, CabArrowsAppearOnceAndStepThroughTheList)
     auto* cab = dynamic_cast<RecordingCab*> (p.cabSlots[0]->getNewestGear());
     ASSERT_NE (cab, nullptr);
     tile.nextButton.triggerClick();
-    testkit::pumpMessages (30);
+    testkit::pumpUntil ([&] { return cab->loaded.size() >= 1; }, 5000);
     tile.previousButton.triggerClick();
-    testkit::pumpMessages (30);
+    testkit::pumpUntil ([&] { return cab->loaded.size() >= 2; }, 5000);
     EXPECT_EQ (cab->loaded, juce::StringArray ({ "/cabs/pack.kvcabpacknew_B.kvcab", "/cabs/pack.kvcabpacknew_B.kvcab" }));
     tile.setName ("B");
     editor.stepCab (tile, 0, 1);
@@ -718,17 +724,17 @@ TEST (EditorWindow, OpensAndClosesRepeatedlyWhileAudioPlays)
         {
             buffer.clear();
             rig.processor->processBlock (buffer, midi);
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            std::this_thread::yield();
         }
     });
     for (int i = 0; i < 4; ++i)
     {
         rig.open();
-        testkit::pumpMessages (120);
+        EXPECT_TRUE (testkit::drainMessages());
         rig.processor->preSlots[i % 2]->setGear (i % 2 == 0 ? "Test:x2" : "Test:x1", nullptr, true);
-        testkit::pumpMessages (80);
+        EXPECT_TRUE (testkit::drainMessages());
         rig.close();
-        testkit::pumpMessages (20);
+        EXPECT_TRUE (testkit::drainMessages());
     }
     playing = false;
     audio.join();

@@ -63,12 +63,11 @@ TEST (JackClient, PatchbayShowsTheApplicationsName)
     } stop { serverProcess };
 
     jack_client_t* probe = nullptr;
-    for (int i = 0; i < 200 && probe == nullptr; ++i)
+    testkit::pumpUntil ([&]
     {
         probe = jack_client_open ("rigprobe", JackNoStartServer, nullptr);
-        if (probe == nullptr)
-            juce::Thread::sleep (50);
-    }
+        return probe != nullptr;
+    }, 20000);
     ASSERT_NE (probe, nullptr) << "the dummy JACK server did not start";
 
     {

@@ -49,7 +49,7 @@ struct MenuRig
 void type (AmpMenu& menu, const juce::String& text)
 {
     menu.searchBox.setText (text, true);
-    testkit::pumpMessages (20);
+    testkit::drainMessages();
 }
 } // namespace
 
@@ -321,7 +321,7 @@ TEST (GearMenu, RequestsWhileBusyAreDroppedAndDestructionWaitsForTheJob)
         other->reloadMenu (key, {});
         go.signal();
         other.reset();
-        testkit::pumpMessages (20); // a completion posted before the end finds no menu
+        testkit::drainMessages(); // a completion posted before the end finds no menu
     }
 }
 

@@ -36,7 +36,7 @@ struct WindowRig
         editor->addToDesktop (0);
         editor->setVisible (true);
         testkit::pumpUntil ([this] { return editor->isShowing(); }, 2000);
-        testkit::pumpMessages (200);
+        testkit::drainMessages();
         return *editor;
     }
 
@@ -67,7 +67,7 @@ struct WindowRig
     void settle()
     {
         play();
-        testkit::pumpMessages (250);
+        testkit::drainMessages();
         play();
     }
 
@@ -86,7 +86,7 @@ struct WindowRig
         mouse (at, {});
         mouse (at, juce::ModifierKeys::leftButtonModifier);
         mouse (at, {});
-        testkit::pumpMessages (30);
+        testkit::drainMessages();
     }
 
     void click (juce::Component& c) { click (editor->getLocalPoint (&c, c.getLocalBounds().getCentre())); }
@@ -95,12 +95,12 @@ struct WindowRig
     {
         for (auto ch : text)
             editor->getPeer()->handleKeyPress (juce::KeyPress ((int) ch, {}, ch));
-        testkit::pumpMessages (50);
+        testkit::drainMessages();
     }
 
     juce::Image screenshot (const juce::String& name)
     {
-        testkit::pumpMessages (100);
+        testkit::drainMessages();
         auto image = gallery::snapshot (*editor);
         gallery::savePicture (image, name);
         return image;
@@ -202,7 +202,7 @@ TEST (GearMenuWindow, PickAGearFromASlotAndHearIt)
 
     // A cabinet slot opens the cabinet list in the wide panel.
     editor.viewController.switchView (2);
-    testkit::pumpMessages (50);
+    testkit::drainMessages();
     rig.click (editor.cabRow.tiles[0]->nameButton);
     ASSERT_TRUE (testkit::pumpUntil ([&] { return menu.menuLoaded; }));
     EXPECT_TRUE (menu.cabMode.load());

@@ -132,7 +132,7 @@ TEST_F (MidiFixture, EveryMessageOfASceneNumberLoadsIt)
     send ({ cc (30, 1) });
     send ({ cc (30, 100), cc (31, 100) });
     ASSERT_TRUE (testkit::pumpUntil ([&] { return loadedScenes.size() == 2; }));
-    testkit::pumpMessages (60);
+    testkit::drainMessages();
     EXPECT_EQ (loadedScenes.size(), 2);
 }
 
@@ -192,7 +192,7 @@ TEST (MidiScenes, SceneLoadAppliesTheStateAndDiesWithTheProcessor)
     // A request still queued when the processor goes is never served.
     processor->processBlock (audio, midi);
     processor.reset();
-    testkit::pumpMessages (60);
+    testkit::drainMessages();
     MidiManager::getMidiIniFile().deleteFile();
     MidiManager::getScenesIniFile().deleteFile();
 }

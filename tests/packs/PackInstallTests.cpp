@@ -284,7 +284,7 @@ TEST (CapturePackEditor, DropsChooserFilesAndBasePack)
         shot.truncate();
         ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (editorShot, shot));
         holder->searchBox.setText ("zzz-no-such", true);
-        testkit::pumpMessages (50);
+        testkit::drainMessages();
         int visible = 0;
         for (int i = 0; i < holder->browser.getNumRows(); ++i)
             visible += holder->browser.getRow (i).isVisible() ? 1 : 0;

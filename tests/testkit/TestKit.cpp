@@ -300,6 +300,29 @@ bool pumpUntil (const std::function<bool()>& predicate, int timeoutMilliseconds)
     return true;
 }
 
+bool drainMessages (int timeoutMilliseconds)
+{
+    auto* messages = juce::MessageManager::getInstance();
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+    for (;;)
+    {
+        // Each round counts the loop's dispatches until its marker ran; a round whose marker
+        // came first found the queue empty.
+        auto ran = std::make_shared<std::atomic<bool>> (false);
+        juce::MessageManager::callAsync ([ran] { ran->store (true); });
+        int dispatches = 0;
+        while (! ran->load())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+            messages->runDispatchLoopUntil (0);
+            ++dispatches;
+        }
+        if (dispatches <= 1)
+            return true;
+    }
+}
+
 juce::File freshFolder (const juce::String& name)
 {
     auto root = juce::File (juce::SystemStats::getEnvironmentVariable ("RIG_TEST_ROOT", "/tmp"));

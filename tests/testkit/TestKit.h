@@ -11,6 +11,12 @@ void pumpMessages (int milliseconds);
 // Runs the message loop until the predicate holds or the timeout passes; returns the predicate.
 bool pumpUntil (const std::function<bool()>& predicate, int timeoutMilliseconds = 5000);
 
+// Serves the messages already posted, and what they post in turn: posts a marker with
+// MessageManager::callAsync and runs the loop until the marker ran (the queue is first in,
+// first out), then again until a marker runs with nothing dispatched before it. Timers are
+// not waited for. Returns false only when the queue never empties within the timeout.
+bool drainMessages (int timeoutMilliseconds = 10000);
+
 // A fresh, empty folder below this test process's temporary root.
 juce::File freshFolder (const juce::String& name);
 

@@ -107,7 +107,7 @@ TEST (Binding, ParameterChangesAfterTheWidgetsAreGoneAreHarmless)
     }
     gear.setReal ("gain", 9.0f);
     gear.setReal ("voice", 3.0f);
-    testkit::pumpMessages (20);
+    testkit::drainMessages();
 }
 
 TEST (Binding, AutomationSlotIsTakenFromTheManagerWhenBound)

@@ -142,7 +142,7 @@ TEST (PanelMouse, ClicksReachTheParameters)
     }
     sw->mouseDown (mouseEvent (*sw, { 5.0f, 5.0f }, rightButton));
     sw->mouseUp (mouseEvent (*sw, { 5.0f, 5.0f }, rightButton));
-    testkit::pumpMessages (20);
+    testkit::drainMessages();
     EXPECT_EQ (f.gear.getReal ("mode"), 0.0f);
     juce::PopupMenu::dismissAllActiveMenus();
 
@@ -259,7 +259,7 @@ TEST (PanelMouse, RightClickShowsTheAutomationMenu)
     EXPECT_TRUE (titles.contains ("Automation")) << titles.joinIntoString ("|");
     EXPECT_TRUE (titles.contains ("Set To Default")) << titles.joinIntoString ("|");
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
-    testkit::pumpMessages (50);
+    testkit::drainMessages();
 
     // The slot list shown as a menu carries its eighteen items.
     titles = menuTitles ([&] { showWidgetMenu (knob->createSlotList (*knob), *knob); });
@@ -268,7 +268,7 @@ TEST (PanelMouse, RightClickShowsTheAutomationMenu)
         expected.add ("Automation " + juce::String (n));
     EXPECT_EQ (titles, expected);
     juce::PopupMenu::dismissAllActiveMenus();
-    testkit::pumpMessages (20);
+    testkit::drainMessages();
 
     f.slot.removeFromDesktop();
     f.slot.setLookAndFeel (nullptr);

@@ -120,7 +120,7 @@ TEST (PresetBrowser, SavesListsAndLoadsAPresetIntoTheProcessor)
     const auto presetPath = juce::File (getUserPresetFolder()).getChildFile ("Crunch Lead.kvpreset");
     user.answers.add (presetPath.getFullPathName());
     browser.saveButton.triggerClick();
-    testkit::pumpMessages (50);
+    testkit::drainMessages();
     ASSERT_TRUE (user.requests[0].startsWith ("Save Preset|" + getUserPresetFolder() + "|*.kvpreset|save"));
     ASSERT_TRUE (presetPath.existsAsFile());
     EXPECT_EQ (rig.processor->presetManager.presetName, "Crunch Lead");
@@ -171,7 +171,7 @@ TEST (PresetBrowser, SavingNeverOverwritesAnotherFileSilently)
     // A cancelled dialog writes nothing.
     const int before = folder.getNumberOfChildFiles (juce::File::findFiles);
     browser.saveButton.triggerClick();
-    testkit::pumpMessages (50);
+    testkit::drainMessages();
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), before);
 
     // Closing the editor remembers the folder for the next one.

@@ -48,7 +48,7 @@ TEST (MainMenu, OpensEveryWindowFromTheHeaderAtItsPlace)
     {
         SCOPED_TRACE (o.title);
         o.button->triggerClick();
-        testkit::pumpMessages (30);
+        testkit::drainMessages();
         if (o.item != nullptr)
         {
             EXPECT_EQ (user.lastTarget, o.button);
@@ -56,7 +56,9 @@ TEST (MainMenu, OpensEveryWindowFromTheHeaderAtItsPlace)
         }
         if (o.id == 0)
             rig.processor->pitchDetector.frequency = 446.0f;
-        testkit::pumpMessages (o.id == 0 ? 1100 : 60);
+        if (o.id == 0)   // the tuner's display follows the analyser on its timer
+            testkit::pumpUntil ([&] { return menu.tuner->noteText() == "A4"; }, 10000);
+        testkit::drainMessages();
         EXPECT_TRUE (menu.window.isVisible());
         EXPECT_EQ (menu.window.getParentComponent(), &editor.content);
         EXPECT_EQ (menu.window.getName(), o.title);
@@ -80,7 +82,7 @@ TEST (MainMenu, OpensEveryWindowFromTheHeaderAtItsPlace)
     menu.showWindow (0);
     EXPECT_TRUE (menu.tuner->isTimerRunning());
     menu.showWindow (99);
-    testkit::pumpMessages (30);
+    testkit::drainMessages();
     EXPECT_TRUE (menu.aboutBox.titleTemplate.contains ("Korvane Rigmora"));
     EXPECT_TRUE (menu.aboutBox.titleTemplate.contains ("v1.2.0"));
     EXPECT_TRUE (menu.aboutBox.textEditor.getText().contains ("r8brain-free-src"));
@@ -88,7 +90,7 @@ TEST (MainMenu, OpensEveryWindowFromTheHeaderAtItsPlace)
     EXPECT_FALSE (menu.aboutBox.textEditor.getText().containsIgnoreCase ("neural amp models:"));
     EXPECT_TRUE (menu.aboutBox.textEditor.getText().contains ("No neural amp models come with Rigmora"));
     menu.aboutBox.button.triggerClick();
-    testkit::pumpMessages (30);
+    testkit::drainMessages();
     EXPECT_FALSE (menu.window.isVisible());
 
     menu.showWindow (0);
@@ -110,7 +112,7 @@ TEST (MainMenu, PagesShowTheStateAtTheClick)
 
     rig.set ("routing", 3.0f);
     editor.header.jackButton.triggerClick();
-    testkit::pumpMessages (30);
+    testkit::drainMessages();
     EXPECT_EQ (user.items().joinIntoString ("|"),
                "(L) Mono|(R) Mono|Stereo|-|[x] (L) Mono To Stereo|(R) Mono To Stereo|-|Calibrate Input ...");
     ASSERT_TRUE (user.choose ("(R) Mono"));
@@ -119,7 +121,7 @@ TEST (MainMenu, PagesShowTheStateAtTheClick)
 
     // Settings page without an amp that has settings, then the data folders and the cab pack import.
     editor.header.cogButton.triggerClick();
-    testkit::pumpMessages (30);
+    testkit::drainMessages();
     auto items = user.items();
     EXPECT_EQ (items[0], "Reset Size");
     EXPECT_TRUE (items.contains ("Data Folders"));
@@ -140,7 +142,7 @@ TEST (MainMenu, PagesShowTheStateAtTheClick)
     EXPECT_TRUE (juce::File (getUserDataFolder() + "Cabs/Room.kvcabpack").existsAsFile());
 
     editor.header.helpButton.triggerClick();
-    testkit::pumpMessages (30);
+    testkit::drainMessages();
     ASSERT_TRUE (user.choose ("Open Manual ..."));
     EXPECT_EQ (user.opened[user.opened.size() - 1], MainMenu::manualAddress);
 }
@@ -153,7 +155,7 @@ TEST (MainMenu, OversamplingChoicesReachTheSlots)
     rig.settle();
     auto& editor = rig.open();
     editor.header.hqButton.triggerClick();
-    testkit::pumpMessages (30);
+    testkit::drainMessages();
     const auto items = user.items();
     // Empty pedal slots get no submenu; the amp always gets one.
     EXPECT_NE (items[0], "-") << items.joinIntoString ("\n");
@@ -168,7 +170,7 @@ TEST (MainMenu, OversamplingChoicesReachTheSlots)
     f (highId);
     EXPECT_EQ (rig.processor->postSlots[1]->oversampling.load(), 2);
     editor.header.hqButton.triggerClick();
-    testkit::pumpMessages (30);
+    testkit::drainMessages();
     EXPECT_TRUE (user.items().contains ("  [x] High")) << user.items().joinIntoString ("\n");
 }
 

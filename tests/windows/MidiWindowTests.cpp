@@ -42,7 +42,7 @@ TEST (MidiWindow, LearnsAControllerFromMidiAndKeepsItAcrossARestart)
         // A new row stands above its footer with the number -1 and learn disabled.
         const int rowsBefore = window.rows.size();
         footer (window, false)->addButton.triggerClick();
-        testkit::pumpMessages (20);
+        testkit::drainMessages();
         ASSERT_EQ (window.rows.size(), rowsBefore + 1);
         auto* row = dynamic_cast<MidiMenuItem*> (window.rows[window.rows.indexOf (footer (window, false)) - 1]);
         ASSERT_NE (row, nullptr);
@@ -50,7 +50,7 @@ TEST (MidiWindow, LearnsAControllerFromMidiAndKeepsItAcrossARestart)
         EXPECT_FALSE (row->learnButton.isEnabled());
 
         row->chooserButton.triggerClick();
-        testkit::pumpMessages (20);
+        testkit::drainMessages();
         EXPECT_TRUE (user.items().contains ("Automation Parameters"));
         ASSERT_TRUE (user.choose ("Cab Mix"));
         EXPECT_TRUE (row->learnButton.isEnabled());
@@ -66,7 +66,7 @@ TEST (MidiWindow, LearnsAControllerFromMidiAndKeepsItAcrossARestart)
 
         user.answers.add (juce::File (getMidiFolder()).getChildFile ("map.kvmidi").getFullPathName());
         window.menuButton.triggerClick();
-        testkit::pumpMessages (20);
+        testkit::drainMessages();
         ASSERT_TRUE (user.choose ("Save Midi Preset ..."));
         EXPECT_EQ (juce::File (getMidiFolder()).getChildFile ("map.kvmidi").loadFileAsString(), "Cab Mix;7;");
         rig.close();
@@ -110,7 +110,7 @@ TEST (MidiWindow, LoadingAMapKeepsOtherNumbersAndRebuildsTheRows)
     EXPECT_EQ (manager.midiNumbers.get (manager.parameterLabels.indexOf ("Gate Threshold"), -1), 11);
     EXPECT_EQ (manager.midiNumbers.get (manager.parameterLabels.indexOf ("Input Volume"), 0), -1);
     row->removeButton.triggerClick();
-    testkit::pumpMessages (20);
+    testkit::drainMessages();
     EXPECT_EQ (manager.midiNumbers.get (manager.parameterLabels.indexOf ("Gate Threshold"), 0), -1);
     EXPECT_EQ (parameterRow (window, "Gate Threshold"), nullptr);
 
@@ -118,7 +118,7 @@ TEST (MidiWindow, LoadingAMapKeepsOtherNumbersAndRebuildsTheRows)
     // the label can be chosen again; the rows that stay keep theirs.
     auto chosen = [&manager] (const char* label) { return manager.shownFlags.get (manager.parameterLabels.indexOf (label), false); };
     footer (window, false)->addButton.triggerClick();
-    testkit::pumpMessages (20);
+    testkit::drainMessages();
     auto* fresh = dynamic_cast<MidiMenuItem*> (window.rows[window.rows.indexOf (footer (window, false)) - 1]);
     ASSERT_NE (fresh, nullptr);
     fresh->choose ("Routing");
@@ -144,7 +144,7 @@ TEST (MidiWindow, ScenePathsAreCheckedAndSceneLearnSkipsUsedNumbers)
     manager.setControllerForParameter ("Cab Mix", 7);
 
     footer (window, true)->addButton.triggerClick();
-    testkit::pumpMessages (20);
+    testkit::drainMessages();
     auto* row = dynamic_cast<MidiMenuPresetItem*> (window.rows[window.rows.indexOf (footer (window, true)) - 1]);
     ASSERT_NE (row, nullptr);
     EXPECT_EQ (row->chooserButton.caption, "Select Preset...");
@@ -159,7 +159,7 @@ TEST (MidiWindow, ScenePathsAreCheckedAndSceneLearnSkipsUsedNumbers)
     auto preset = folder.getChildFile ("Lead.kvpreset");
     ASSERT_TRUE (rig.processor->presetManager.savePresetFile (preset));
     row->chooserButton.triggerClick();
-    testkit::pumpMessages (20);
+    testkit::drainMessages();
     user.answers.add (preset.getFullPathName());
     ASSERT_TRUE (user.choose ("Select User Preset ..."));
     EXPECT_EQ (row->chooserButton.caption, "Lead");
@@ -170,7 +170,10 @@ TEST (MidiWindow, ScenePathsAreCheckedAndSceneLearnSkipsUsedNumbers)
     ASSERT_TRUE (testkit::pumpUntil ([row] { return row->learnButton.caption == "Learning..."; }));
     rig.midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 10), 0); // used by Cab Mix: ignored
     rig.runBlocks (1);
-    testkit::pumpMessages (150);
+    // Still learning: the row's caption follows this state on its timer.
+    EXPECT_EQ (manager.learnTarget.load(), -2);
+    EXPECT_EQ (manager.learnScene.load(), manager.indexOfScene (row->scene));
+    testkit::drainMessages();
     EXPECT_EQ (row->learnButton.caption, "Learning...");
     rig.midi.addEvent (juce::MidiMessage::programChange (1, 5), 0);
     rig.runBlocks (1);

@@ -54,7 +54,7 @@ TEST (Calibrator, ThreeStatesAndProgressAsAFraction)
     EXPECT_TRUE (gui.stateText().startsWith ("Input Gain Calibrator\n\n\n1) Turn your guitar volume pot to max"));
 
     gui.calibrateButton.triggerClick();
-    testkit::pumpMessages (20);
+    testkit::drainMessages();
     EXPECT_TRUE (calibrator.armed.load());
     EXPECT_EQ (gui.stateText(), "Calibrating ...\n\n\nCurrent average is-100.00dB");
     calibrator.accepted = Calibrator::windowCount / 2;
@@ -67,7 +67,7 @@ TEST (Calibrator, ThreeStatesAndProgressAsAFraction)
     EXPECT_EQ (gui.stateText(), "Calibrated ...\n\nCalibrated level is -12.50dB\n\nLevel adjustment is 3.25dB\n\n");
 
     gui.resetButton.triggerClick();
-    testkit::pumpMessages (20);
+    testkit::drainMessages();
     EXPECT_FALSE (calibrator.finished.load());
     EXPECT_TRUE (gui.stateText().startsWith ("Input Gain Calibrator"));
     EXPECT_EQ (gui.progressWidth(), 0);
@@ -153,7 +153,7 @@ TEST (ModuleSettings, RowsFollowTheRecordsAndBindTheirValues)
     ASSERT_NE (first, nullptr);
     EXPECT_TRUE (second->getToggleState());
     first->triggerClick();
-    testkit::pumpMessages (20);
+    testkit::drainMessages();
     EXPECT_EQ ((int) mode.getValue(), 0);
 }
 

@@ -91,7 +91,7 @@ struct Rig
             editor->addToDesktop (0);
             editor->setVisible (true);
             testkit::pumpUntil ([this] { return editor->isShowing(); }, 2000);
-            testkit::pumpMessages (100);
+            testkit::drainMessages();
         }
         return *editor;
     }
@@ -118,9 +118,9 @@ struct Rig
     void settle()
     {
         runBlocks();
-        testkit::pumpMessages (150);
+        testkit::drainMessages();
         runBlocks();
-        testkit::pumpMessages (150);
+        testkit::drainMessages();
     }
 
     juce::RangedAudioParameter& parameter (const char* id)
@@ -132,7 +132,7 @@ struct Rig
 
     juce::Image screenshot (const juce::String& name)
     {
-        testkit::pumpMessages (100);
+        testkit::drainMessages();
         auto image = gallery::snapshot (*editor);
         gallery::savePicture (image, name);
         return image;
