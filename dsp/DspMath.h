@@ -16,6 +16,19 @@ inline T settleState (T v, T tiny) noexcept
     return std::abs (v) < tiny || ! std::isfinite (v) ? T (0) : v;
 }
 
+// tanh of a float within 1 ulp of the correctly rounded value (glibc's tanhf: 2 ulp), about
+// half its cost: 1 - 2 / (e^2|x| + 1) in double. NaN stays NaN, +-inf gives +-1.
+inline float fastTanh (float x) noexcept
+{
+    const double a = std::abs ((double) x);
+    if (! (a >= 0x1.0p-12))   // tanh x = x - x^3/3: x itself rounds within half an ulp
+        return x;
+    if (a > 9.1)              // within 3e-8 of 1
+        return std::copysign (1.0f, x);
+    const double r = 1.0 - 2.0 / (std::exp (a + a) + 1.0);
+    return std::copysign ((float) r, x);
+}
+
 // A setting truncated to an integer; NaN gives 0 and huge values saturate.
 inline int truncToInt (float v) noexcept
 {

@@ -32,15 +32,6 @@ double boundedGainDb (double db)
     return db > 120.0 ? 120.0 : db;
 }
 
-inline void snapTiny (double& v)
-{
-    v = settleState (v, 1.0e-25);
-}
-
-inline void snapLikeJuce (double& v)
-{
-    v = settleState (v, (double) 1.0e-8f);
-}
 } // namespace
 
 //==============================================================================
@@ -242,68 +233,6 @@ void Filter::updateCoefficients (int newType, float newFrequency, float rate, fl
 void Filter::reset()
 {
     js[0] = js[1] = 0.0;
-}
-
-float Filter::processSample (float sample)
-{
-    deliverSettings();
-
-    if (gainRamp.isSmoothing())
-    {
-        const float v = gainRamp.getNext();
-        if (smoothGain)
-        {
-            gainDb = v;
-            recompute();
-        }
-    }
-
-    const double x = (double) sample;
-    double y;
-
-    switch (form)
-    {
-        case directForm:
-            y = b0 * x + b1 * x1 + b2 * x2 - da1 * y1 - da2 * y2;
-            snapTiny (y);
-            x2 = x1;
-            x1 = x;
-            y2 = y1;
-            y1 = y;
-            break;
-
-        case stateVariableForm:
-        {
-            const double t = x - ic2eq;
-            const double bp = sa1 * ic1eq + sa2 * t;
-            const double lp = ic2eq + sa2 * ic1eq + sa3 * t;
-            ic1eq = 2.0 * bp - ic1eq;
-            ic2eq = 2.0 * lp - ic2eq;
-            snapTiny (ic1eq);
-            snapTiny (ic2eq);
-            y = m0 * x + m1 * bp + m2 * lp;
-            break;
-        }
-
-        default:
-            if (jOrder == 2)
-            {
-                y = (jc[0] * x) + js[0];
-                js[0] = (jc[1] * x) - (jc[3] * y) + js[1];
-                js[1] = (jc[2] * x) - (jc[4] * y);
-                snapLikeJuce (js[0]);
-                snapLikeJuce (js[1]);
-            }
-            else
-            {
-                y = (jc[0] * x) + js[0];
-                js[0] = (jc[1] * x) - (jc[2] * y);
-                snapLikeJuce (js[0]);
-            }
-            break;
-    }
-
-    return (float) y;
 }
 
 //==============================================================================

@@ -107,6 +107,69 @@ private:
     double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
 };
 
+// Inline so that the blocks built on filters run them without a call per sample.
+inline float Filter::processSample (float sample)
+{
+    deliverSettings();
+
+    if (gainRamp.isSmoothing())
+    {
+        const float v = gainRamp.getNext();
+        if (smoothGain)
+        {
+            gainDb = v;
+            recompute();
+        }
+    }
+
+    const double x = (double) sample;
+    double y;
+
+    switch (form)
+    {
+        case directForm:
+            y = b0 * x + b1 * x1 + b2 * x2 - da1 * y1 - da2 * y2;
+            y = settleState (y, 1.0e-25);
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            break;
+
+        case stateVariableForm:
+        {
+            const double t = x - ic2eq;
+            const double bp = sa1 * ic1eq + sa2 * t;
+            const double lp = ic2eq + sa2 * ic1eq + sa3 * t;
+            ic1eq = 2.0 * bp - ic1eq;
+            ic2eq = 2.0 * lp - ic2eq;
+            ic1eq = settleState (ic1eq, 1.0e-25);
+            ic2eq = settleState (ic2eq, 1.0e-25);
+            y = m0 * x + m1 * bp + m2 * lp;
+            break;
+        }
+
+        default:
+            if (jOrder == 2)
+            {
+                y = (jc[0] * x) + js[0];
+                js[0] = (jc[1] * x) - (jc[3] * y) + js[1];
+                js[1] = (jc[2] * x) - (jc[4] * y);
+                js[0] = settleState (js[0], (double) 1.0e-8f);
+                js[1] = settleState (js[1], (double) 1.0e-8f);
+            }
+            else
+            {
+                y = (jc[0] * x) + js[0];
+                js[0] = (jc[1] * x) - (jc[2] * y);
+                js[0] = settleState (js[0], (double) 1.0e-8f);
+            }
+            break;
+    }
+
+    return (float) y;
+}
+
 //==============================================================================
 // One-pole coefficient record, embedded by many blocks. Used by its owner only.
 struct OnePoleCoefficients

@@ -8,7 +8,7 @@ namespace ModellingDSP
 namespace KorvaneDSP
 {
 
-class PowerAmp : public SingleSampleProcess
+class PowerAmp final : public SingleSampleProcess
 {
 public:
     static constexpr int numIndexes = 37;

@@ -263,15 +263,21 @@ public:
 
         auto* left = block.getChannelPointer (0);
         auto& a = first();
-        for (int i = 0; i < numSamples; ++i)
-            left[i] = a.processSample (left[i]);
-
-        if (numChannels >= 2)
+        if (numChannels < 2)
         {
-            auto* right = block.getChannelPointer (1);
-            auto& b = last();
             for (int i = 0; i < numSamples; ++i)
-                right[i] = b.processSample (right[i]);
+                left[i] = a.processSample (left[i]);
+            return;
+        }
+
+        // Both channels in one loop: their recursions are independent, so the core works
+        // on the two at once.
+        auto* right = block.getChannelPointer (1);
+        auto& b = last();
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] = a.processSample (left[i]);
+            right[i] = b.processSample (right[i]);
         }
     }
 

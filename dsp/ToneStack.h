@@ -7,7 +7,7 @@ namespace ModellingDSP
 namespace KorvaneDSP
 {
 
-class ToneStack : public MailboxBlock<20>
+class ToneStack final : public MailboxBlock<20>
 {
 public:
     ToneStack();

@@ -86,7 +86,7 @@ float Tube::shape (float v, float off)
     {
         case 3: return arctanShaper.process (u * kk) / kk;
         case 2: return std::atan (u * kk) / atanKK;
-        case 1: return std::tanh (u * kk) / tanhKK;
+        case 1: return fastTanh (u * kk) / tanhKK;
         default: break;
     }
 
@@ -110,7 +110,7 @@ float Tube::shape (float v, float off)
     float w = u;
     if (lower < -1.0f)
         w = w / std::abs (lower);
-    return std::abs (lower) * std::tanh (w * kk) / tanhKK;
+    return std::abs (lower) * fastTanh (w * kk) / tanhKK;
 }
 
 float Tube::processSample (float x)

@@ -18,7 +18,7 @@ private:
     DCBlocker dcBlocker { 3.0 };
 };
 
-class Tube : public MailboxBlock<18>
+class Tube final : public MailboxBlock<18>
 {
 public:
     enum Index

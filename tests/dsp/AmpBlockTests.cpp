@@ -6,6 +6,9 @@
 #include "dsp/DriveClipper.h"
 #include "DspTestHelpers.h"
 #include <gtest/gtest.h>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 using namespace ModellingDSP::KorvaneDSP;
 using namespace dsptest;
@@ -30,6 +33,33 @@ float drivenInput (float x, float gain, float knee)
     return a;
 }
 } // namespace
+
+// The tubes' tanh: within 1 ulp of the correctly rounded value over a sweep of every float
+// magnitude, odd, and NaN and infinities handled like std::tanh.
+TEST (FastTanh, WithinOneUlpOfCorrectlyRoundedOverAllMagnitudes)
+{
+    auto bits = [] (float v) { std::int32_t b; std::memcpy (&b, &v, sizeof b); return b; };
+    int worst = 0;
+    float worstAt = 0.0f;
+    for (std::uint32_t u = 0; u < 0x7f800000u; u += 4099)
+    {
+        float x;
+        std::memcpy (&x, &u, sizeof x);
+        const float expected = (float) std::tanh ((double) x);
+        const int ulps = std::abs (bits (fastTanh (x)) - bits (expected));
+        if (ulps > worst)
+        {
+            worst = ulps;
+            worstAt = x;
+        }
+        ASSERT_EQ (fastTanh (-x), -fastTanh (x)) << x;
+    }
+    EXPECT_LE (worst, 1) << "at " << worstAt;
+    EXPECT_TRUE (std::isnan (fastTanh (std::numeric_limits<float>::quiet_NaN())));
+    EXPECT_EQ (fastTanh (std::numeric_limits<float>::infinity()), 1.0f);
+    EXPECT_EQ (fastTanh (-std::numeric_limits<float>::infinity()), -1.0f);
+    EXPECT_EQ (fastTanh (0.0f), 0.0f);
+}
 
 TEST (Tube, FirstSampleWithConstructionValuesThenDrift)
 {
