@@ -114,7 +114,7 @@ const PanelRow panels[] = {
     { "Mirvis", true, "Mirvis.png", false, false, "169 286.5 74 112 plevinSwitch.png", 0,
       "treble 117.5 85 53 62 SpurnelKnob.png; gain 46 85 53 62 SpurnelKnob.png; master 191 85 53 62 SpurnelKnob.png" },
     { "Quasset", true, "Quasset.png", false, false, "110 255.5 74 112 plevinSwitch.png", 0,
-      "master 40 49.5 101 91 QuassetKnob.png; gain 166 49.5 101 91 QuassetKnob.png; treble 104.5 141 101 91 QuassetKnob.png" },
+      "master 40 49.5 101 91 QuassetKnob.png; gain 158 49.5 101 91 QuassetKnob.png; treble 104.5 141 101 91 QuassetKnob.png" },
     { "Volpin", true, "Volpin.png", false, false, "108 286.5 74 112 plevinSwitch.png", 0,
       "master 119 149 53 62 SpurnelKnob.png; gain 52 67 53 62 SpurnelKnob.png; treble 184 67 53 62 SpurnelKnob.png" },
     { "Orrant", true, "Orrant.png", false, false, "105 255 74 112 plevinSwitch.png", 0,

@@ -97,8 +97,8 @@ TEST (Mirabold, FactoryBuildsItAndTheDefaultCaptureFadesIn)
     EXPECT_EQ (AmpPlayerGUI::AmpControlWidget::levelText (6.0), "+6 dB");
     EXPECT_EQ (AmpPlayerGUI::AmpControlWidget::levelText (-0.5), "-0 dB");
     EXPECT_EQ (AmpPlayerGUI::AmpControlWidget::levelText (-12.0), "-12 dB");
-    // The construction report reaches the rig on the message thread.
-    ASSERT_FALSE (rig.reports.empty());
+    // The construction report reaches the rig on the message thread (the gear's timer posts it).
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return ! rig.reports.empty(); }));
     EXPECT_FALSE (rig.reports.back());
 }
 

@@ -202,9 +202,17 @@ TEST (PanelMouse, KnobPopupFollowsTheValue)
     knob->mouseExit (mouseEvent (*knob, { 5.0f, 5.0f }, {}));
     EXPECT_FALSE (f.popup.isVisible());
 
-    // A knob at the bottom keeps its popup inside the parent; a knob with a slot shows none.
+    // A panel's knob has its caption under it: with room above, the popup opens there.
     auto* low = f.widget<Knob> (5);
     low->mouseEnter (mouseEvent (*low, { 5.0f, 5.0f }, {}));
+    EXPECT_TRUE (f.popup.pointsDown);
+    EXPECT_LE (f.popup.getBottom(), f.popup.getParentComponent()->getLocalPoint (low, juce::Point<int>()).y);
+    low->mouseExit (mouseEvent (*low, { 5.0f, 5.0f }, {}));
+    // Without a caption under it a knob at the bottom keeps its popup inside the parent; a knob
+    // with a slot shows none.
+    low->captionBelow = false;
+    low->mouseEnter (mouseEvent (*low, { 5.0f, 5.0f }, {}));
+    EXPECT_FALSE (f.popup.pointsDown);
     EXPECT_EQ (f.popup.getBottom(), 100);
     low->mouseExit (mouseEvent (*low, { 5.0f, 5.0f }, {}));
     low->automationSlot = 3;
