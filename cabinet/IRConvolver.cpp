@@ -189,15 +189,7 @@ void IRConvolver::process (const juce::dsp::ProcessContextReplacing<float>& cont
 
     // A non-finite input sample would stay in the engine's history for the response's length,
     // and so would a huge one (a float's maximum overflows the transforms): both are limited.
-    const auto& input = context.getInputBlock();
-    constexpr float limit = ModellingDSP::KorvaneDSP::sampleLimit;
-    for (size_t c = 0; c < input.getNumChannels(); ++c)
-    {
-        auto* s = block.getChannelPointer (c);
-        const auto* in = input.getChannelPointer (c);
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-            s[i] = std::isfinite (in[i]) ? juce::jlimit (-limit, limit, in[i]) : 0.0f;
-    }
+    ModellingDSP::KorvaneDSP::limitSamples (block, ModellingDSP::KorvaneDSP::sampleLimit);
 
     juce::dsp::ProcessContextReplacing<float> inPlace (block);
     inPlace.isBypassed = context.isBypassed;

@@ -3,6 +3,7 @@
 #include "dsp/SingleSampleProcess.h"
 #include "dsp/Filter.h"
 #include "dsp/NonFinite.h"
+#include "dsp/SampleLimit.h"
 #include "core/base/ParameterManager.h"
 #include <atomic>
 
@@ -37,7 +38,7 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec);
     // No sample into or out of the rig lies beyond this (+24 dB over full scale), as in the
     // amps' own input clamp.
-    static constexpr float sampleLimit = 16.0f;
+    static constexpr float sampleLimit = ModellingDSP::KorvaneDSP::sampleLimit;
 
     // First step of every block: non-finite input samples (NaN, infinities) become 0 and
     // finite ones beyond +-sampleLimit are clamped, so that nothing downstream (gates, tuner,

@@ -10,6 +10,7 @@
 #include "core/base/GearProcessor.h"
 #include "dsp/AmpChannelSwitcher.h"
 #include "dsp/DualMono.h"
+#include "dsp/SampleLimit.h"
 
 #include <atomic>
 #include <optional>
@@ -80,7 +81,7 @@ private:
     std::optional<KorvaneGUI::ParameterManager> parameters;
     // Every amp is dual mono: a mono signal on both channels runs through it once.
     ModellingDSP::KorvaneDSP::DualMonoRunner dualMono;
-    static constexpr float inputLimit = 16.0f;   // +24 dB over full scale
+    static constexpr float inputLimit = ModellingDSP::KorvaneDSP::sampleLimit; // +24 dB over full scale
 
     JUCE_DECLARE_NON_COPYABLE (AmpGearFrame)
 };

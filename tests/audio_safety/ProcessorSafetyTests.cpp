@@ -433,7 +433,7 @@ TEST (AudioSafety, NonFiniteParameterValuesTakeTheDefault)
         for (auto& id : parameters.parameterIds)
             check (id, true, id + " = " + badNames[v] + " from the state");
         EXPECT_TRUE (playsFinite()) << badNames[v] << " from the state";
-        testkit::pumpMessages (3);
+        testkit::drainMessages();
     }
 }
 
@@ -578,7 +578,7 @@ TEST (AudioSafety, RandomSwapsAndValuesKeepTheOutputFiniteAndBounded)
                     firstBad = "round " + juce::String (round) + ", block " + juce::String (b);
             }
         });
-        testkit::pumpMessages (1);
+        testkit::drainMessages();
     }
     std::cout << "[ cpu      ] worst block " << worstMs << " ms of thread CPU at " << worstAt << "; mean "
               << totalMs / (rounds * blocksPerRound) << " ms; largest finite sample " << largest << std::endl;

@@ -888,7 +888,7 @@ TEST (EditorBars, HeaderMetersAreLabelledAndTheValuePopupShowsItsUnit)
 
     // The IN knob's value pop-up names its unit.
     rig.set ("inVolume", -3.5f);
-    testkit::pumpMessages (50);
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return std::abs (header.inKnob.getValue() + 3.5) < 1.0e-3; }));
     header.inKnob.mouseEnter (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0, 0, 0, 0,
                                                 &header.inKnob, &header.inKnob, juce::Time::getCurrentTime(), {},
                                                 juce::Time::getCurrentTime(), 0, false));

@@ -260,7 +260,8 @@ TEST (GearMenuWindow, EverySlotsMenuStaysInsideTheEditorAndASearchStartsAfresh)
     {
         SCOPED_TRACE (o.name.toStdString());
         editor.viewController.switchView (o.view);
-        testkit::pumpMessages (30);
+        ASSERT_TRUE (testkit::pumpUntil ([&] { return o.button->isShowing(); }));
+        testkit::drainMessages();
         rig.click (*o.button);
         ASSERT_TRUE (menu.isVisible());
         ASSERT_TRUE (testkit::pumpUntil ([&] { return menu.menuLoaded; }));
@@ -278,7 +279,8 @@ TEST (GearMenuWindow, EverySlotsMenuStaysInsideTheEditorAndASearchStartsAfresh)
     // A search typed in one slot's menu is selected whole at the next opening, so that typing
     // replaces it instead of appending to it.
     editor.viewController.switchView (0);
-    testkit::pumpMessages (30);
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return editor.pedalRow.tiles[0]->nameButton.isShowing(); }));
+    testkit::drainMessages();
     rig.click (editor.pedalRow.tiles[0]->nameButton);
     ASSERT_TRUE (testkit::pumpUntil ([&] { return menu.menuLoaded; }));
     rig.click (menu.searchBox);
@@ -313,7 +315,8 @@ TEST (GearMenuWindow, EverySlotsMenuStaysInsideTheEditorAndASearchStartsAfresh)
     // The cabinet list: the pack's tab shows the pack's name and still filters by its text; the
     // impulse-response loader's row has an icon.
     editor.viewController.switchView (2);
-    testkit::pumpMessages (30);
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return editor.cabRow.tiles[1]->nameButton.isShowing(); }));
+    testkit::drainMessages();
     rig.click (editor.cabRow.tiles[1]->nameButton);
     ASSERT_TRUE (testkit::pumpUntil ([&] { return menu.menuLoaded && menu.cabMode.load(); }));
     CategorySelector* packTab = nullptr;

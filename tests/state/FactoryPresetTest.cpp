@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
 #include "tests/testkit/FactoryPresets.h"
+#include "tests/testkit/GuitarSignal.h"
 #include "tests/testkit/PendingWork.h"
 #include <cmath>
 
@@ -8,26 +9,6 @@ namespace
 {
 constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
-
-// A picked string: a few harmonics of a low note that die away, struck again every half second
-// on the next note of a short riff.
-struct GuitarLikeSignal
-{
-    juce::int64 position = 0;
-
-    float next()
-    {
-        static const double notes[] = { 82.41, 110.0, 146.83, 98.0 };
-        const auto noteLength = (juce::int64) (rate / 2);
-        const double f = notes[(position / noteLength) % 4];
-        const double t = (double) (position % noteLength) / rate;
-        double v = 0.0;
-        for (int h = 1; h <= 6; ++h)
-            v += std::sin (juce::MathConstants<double>::twoPi * f * h * t) * std::exp (-t * (3.0 + h)) / h;
-        ++position;
-        return (float) (0.3 * v);
-    }
-};
 
 double rmsOf (const juce::AudioBuffer<float>& buffer)
 {
@@ -38,15 +19,6 @@ double rmsOf (const juce::AudioBuffer<float>& buffer)
     return std::sqrt (energy / (double) juce::jmax (1, buffer.getNumChannels() * buffer.getNumSamples()));
 }
 
-void fill (juce::AudioBuffer<float>& buffer, GuitarLikeSignal& guitar)
-{
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-    {
-        const float x = guitar.next();
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            buffer.setSample (ch, i, x);
-    }
-}
 } // namespace
 
 TEST (FactoryPresets, EveryPresetLoadsAndSounds)
@@ -66,6 +38,7 @@ TEST (FactoryPresets, EveryPresetLoadsAndSounds)
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     juce::StringArray amps;
+    const auto guitar = testkit::pluckedStrings (rate, 2);
 
     for (const auto& file : files)
     {
@@ -75,7 +48,6 @@ TEST (FactoryPresets, EveryPresetLoadsAndSounds)
 
         // Every slot plays its new gear, every kernel and response is in place.
         ASSERT_TRUE (testkit::settle (p));
-        GuitarLikeSignal guitar;
         auto* amp = p.ampSlot.getPlayingGear();
         ASSERT_NE (amp, nullptr);
         EXPECT_NE (amp->getName(), "None");
@@ -87,7 +59,8 @@ TEST (FactoryPresets, EveryPresetLoadsAndSounds)
         const int blocks = (int) (rate / blockSize);
         for (int b = 0; b < blocks; ++b)
         {
-            fill (buffer, guitar);
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, guitar, ch, b * blockSize, blockSize);
             p.processBlock (buffer, midi);
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < blockSize; ++i)
