@@ -10,13 +10,7 @@ AmpGearFrame::AmpGearFrame (const Model& model)
 {
 }
 
-AmpGearFrame::~AmpGearFrame()
-{
-    // Derived destructors detach before their channels go; this covers a derived class
-    // that failed to.
-    jassert (! attached);
-    detachParameters();
-}
+AmpGearFrame::~AmpGearFrame() = default;
 
 void AmpGearFrame::useSwitcher (AmpChannelSwitcher& channelSwitcher, bool rewritesLayout)
 {
@@ -26,36 +20,19 @@ void AmpGearFrame::useSwitcher (AmpChannelSwitcher& channelSwitcher, bool rewrit
 
 void AmpGearFrame::attachParameters()
 {
-    jassert (! parameters.has_value());
-    parameters.emplace (*this, modelId, parameterDocument);
-
+    parameters.attach (modelId, parameterDocument);
     if (switcher != nullptr)
-        switcher->precomputeRoutes (parameters->parameterIds);
-
-    for (const auto& id : parameters->parameterIds)
-        parameters->valueTreeState.addParameterListener (id, this);
-    attached = true;
+        switcher->precomputeRoutes (parameters.getManager()->parameterIds);
 }
 
 void AmpGearFrame::detachParameters()
 {
-    if (! parameters.has_value())
-        return;
-    for (const auto& id : parameters->parameterIds)
-        parameters->valueTreeState.removeParameterListener (id, this);
-    attached = false;
-    parameters.reset();
+    parameters.detach();
 }
 
 juce::String AmpGearFrame::builtInLayout() const
 {
     return BuiltInLayouts::find (layoutKey);
-}
-
-void AmpGearFrame::setAutomationValue (int slot, float value)
-{
-    if (parameters)
-        parameters->setAutomationValue (slot, value);
 }
 
 juce::String AmpGearFrame::getLayoutXml()
@@ -67,14 +44,13 @@ juce::String AmpGearFrame::getLayoutXml()
 
 void AmpGearFrame::parameterChanged (const juce::String& parameterId, float value)
 {
-    if (parameterId == "power")
-        powerOn.store (value == 1.0f, std::memory_order_relaxed);
+    parameters.followPower (parameterId, value);
     handleParameter (parameterId, value);
 }
 
 void AmpGearFrame::process (juce::dsp::ProcessContextReplacing<float>& context)
 {
-    if (! powerOn.load (std::memory_order_relaxed))
+    if (! parameters.isPowerOn())
         return;
     // A sample far beyond any playing level (a float's maximum, say) would hold the slow state
     // of some stages (envelopes, bias) for seconds; the amp never sees one.
@@ -121,17 +97,6 @@ void AmpGearFrame::setAmpOversampling (int choice)
         switcher->setOversampling (choice);
 }
 
-juce::RangedAudioParameter* AmpGearFrame::findParameter (const juce::String& parameterId)
-{
-    return parameters ? parameters->valueTreeState.getParameter (parameterId) : nullptr;
-}
-
-void AmpGearFrame::setParameterFromAnyThread (juce::RangedAudioParameter* parameter, float plainValue)
-{
-    if (parameter != nullptr)
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
-
 ModuleSettings AmpGearFrame::labelRow (const juce::String& text)
 {
     ModuleSettings row;
@@ -152,8 +117,8 @@ ModuleSettings AmpGearFrame::sliderRow (const juce::String& text, const juce::St
                                         double maximum, float defaultValue, float interval, const juce::String& suffix)
 {
     ModuleSettings row;
-    if (parameters)
-        row.value.referTo (parameters->valueTreeState.getParameterAsValue (parameterId));
+    if (auto* manager = parameters.getManager())
+        row.value.referTo (manager->valueTreeState.getParameterAsValue (parameterId));
     row.text = text;
     row.type = "Slider";
     row.minimum = minimum;
@@ -168,8 +133,8 @@ ModuleSettings AmpGearFrame::optionRow (const juce::String& text, const juce::St
                                         const juce::String& firstChoice, const juce::String& secondChoice)
 {
     ModuleSettings row;
-    if (parameters)
-        row.value.referTo (parameters->valueTreeState.getParameterAsValue (parameterId));
+    if (auto* manager = parameters.getManager())
+        row.value.referTo (manager->valueTreeState.getParameterAsValue (parameterId));
     row.text = text;
     row.type = "Option";
     row.options.add (firstChoice);

@@ -7,13 +7,11 @@
 //
 // A derived constructor builds its channels (and switcher), then calls useSwitcher (when it
 // has one) and, last, attachParameters(); its destructor first calls detachParameters().
+#include "core/base/GearParameters.h"
 #include "core/base/GearProcessor.h"
 #include "dsp/AmpChannelSwitcher.h"
 #include "dsp/DualMono.h"
 #include "dsp/SampleLimit.h"
-
-#include <atomic>
-#include <optional>
 
 class AmpGearFrame : public GearProcessor
 {
@@ -29,15 +27,15 @@ public:
     ~AmpGearFrame() override;
 
     const juce::String getName() const override { return displayName; }
-    KorvaneGUI::ParameterManager* getParameterManager() override { return parameters ? &*parameters : nullptr; }
-    void setAutomationValue (int slot, float value) override;
+    KorvaneGUI::ParameterManager* getParameterManager() override { return parameters.getManager(); }
+    void setAutomationValue (int slot, float value) override { parameters.setAutomationValue (slot, value); }
     juce::String getLayoutXml() override;
     void parameterChanged (const juce::String& parameterId, float value) override;
     void process (juce::dsp::ProcessContextReplacing<float>& context) override;
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void setOversampling (int choice) override;
 
-    bool isPowerOn() const noexcept { return powerOn.load (std::memory_order_relaxed); }
+    bool isPowerOn() const noexcept { return parameters.isPowerOn(); }
     const juce::String& getModelId() const noexcept { return modelId; }
 
     // Settings-panel rows.
@@ -68,17 +66,15 @@ protected:
 
     // Sets one of this gear's parameters to a plain value from any thread, through the
     // parameter object (as a host or MIDI would); the panel and the state follow.
-    void setParameterFromAnyThread (juce::RangedAudioParameter* parameter, float plainValue);
-    juce::RangedAudioParameter* findParameter (const juce::String& parameterId);
+    void setParameterFromAnyThread (juce::RangedAudioParameter* parameter, float plainValue) { GearParameters::set (parameter, plainValue); }
+    juce::RangedAudioParameter* findParameter (const juce::String& parameterId) { return parameters.find (parameterId); }
 
-    std::atomic<bool> powerOn { true };
     AmpChannelSwitcher* switcher = nullptr;
 
 private:
     const juce::String modelId, displayName, parameterDocument, layoutKey;
     bool layoutFromSwitcher = false;
-    bool attached = false;
-    std::optional<KorvaneGUI::ParameterManager> parameters;
+    GearParameters parameters { *this, *this };
     // Every amp is dual mono: a mono signal on both channels runs through it once.
     ModellingDSP::KorvaneDSP::DualMonoRunner dualMono;
     static constexpr float inputLimit = ModellingDSP::KorvaneDSP::sampleLimit; // +24 dB over full scale
