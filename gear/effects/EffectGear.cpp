@@ -4,8 +4,6 @@
 #include "dsp/NonFinite.h"
 #include "dsp/SampleLimit.h"
 
-#include <cmath>
-
 namespace
 {
 const EffectModel& modelFor (const char* modelId)
@@ -22,31 +20,13 @@ EffectGear::EffectGear (const char* modelId) : model (modelFor (modelId))
 {
 }
 
-EffectGear::~EffectGear()
-{
-    // Derived destructors detach before their members go; this covers one that failed to.
-    jassert (! attached);
-    detachParameters();
-}
+EffectGear::~EffectGear() = default;
 
 void EffectGear::attachParameters (InitialCalls initialCalls)
 {
-    jassert (! parameters.has_value());
     const char* document = BuiltInParameters::find (model.modelId);
     jassert (document != nullptr);
-    parameters.emplace (*this, model.modelId, juce::String::fromUTF8 (document != nullptr ? document : ""));
-
-    for (const auto& id : parameters->parameterIds)
-        if (auto* p = parameters->valueTreeState.getParameter (id))
-        {
-            const auto& range = p->getNormalisableRange();
-            limits.push_back ({ id, juce::jmin (range.start, range.end), juce::jmax (range.start, range.end),
-                                p->convertFrom0to1 (p->getDefaultValue()) });
-        }
-
-    for (const auto& id : parameters->parameterIds)
-        parameters->valueTreeState.addParameterListener (id, this);
-    attached = true;
+    parameters.attach (model.modelId, juce::String::fromUTF8 (document != nullptr ? document : ""));
 
     for (const auto& [id, value] : initialCalls)
         parameterChanged (id, value);
@@ -54,12 +34,7 @@ void EffectGear::attachParameters (InitialCalls initialCalls)
 
 void EffectGear::detachParameters()
 {
-    if (! parameters.has_value())
-        return;
-    for (const auto& id : parameters->parameterIds)
-        parameters->valueTreeState.removeParameterListener (id, this);
-    attached = false;
-    parameters.reset();
+    parameters.detach();
 }
 
 juce::String EffectGear::getLayoutXml()
@@ -67,32 +42,15 @@ juce::String EffectGear::getLayoutXml()
     return BuiltInLayouts::find (model.modelId);
 }
 
-void EffectGear::setAutomationValue (int slot, float value)
-{
-    if (parameters)
-        parameters->setAutomationValue (slot, value);
-}
-
-float EffectGear::sanitise (const juce::String& parameterId, float value) const noexcept
-{
-    for (const auto& l : limits)
-        if (l.id == parameterId)
-            return std::isnan (value) ? l.defaultValue : juce::jlimit (l.minimum, l.maximum, value);
-    return value;
-}
-
 void EffectGear::parameterChanged (const juce::String& parameterId, float value)
 {
-    // Any value but exactly 1 (NaN too) switches the gear off.
-    if (parameterId == "power")
-        powerOn.store (value == 1.0f, std::memory_order_relaxed);
-    else
-        handleParameter (parameterId, sanitise (parameterId, value));
+    if (! parameters.followPower (parameterId, value))
+        handleParameter (parameterId, parameters.sanitise (parameterId, value));
 }
 
 void EffectGear::process (juce::dsp::ProcessContextReplacing<float>& context)
 {
-    if (! powerOn.load (std::memory_order_relaxed))
+    if (! parameters.isPowerOn())
         return;
     // No effect sees a non-finite sample or one of absurd size (a float's maximum would
     // overflow filter and oversampler states).
@@ -109,7 +67,7 @@ void EffectGear::setOversampling (int choice)
 {
     // While off the gear stands still; the slot repeats its choice before every block, so a
     // change made meanwhile starts with the first block after switching on.
-    if (model.oversampled && powerOn.load (std::memory_order_relaxed))
+    if (model.oversampled && parameters.isPowerOn())
         setEffectOversampling (choice);
 }
 

@@ -7,15 +7,14 @@
 // A derived constructor builds its DSP members, applies its fixed settings, then calls
 // attachParameters() with the (id, value) calls that put the members into the default state;
 // its destructor first calls detachParameters().
+#include "core/base/GearParameters.h"
 #include "core/base/GearProcessor.h"
 #include "dsp/SingleSampleProcess.h"
 #include "gear/effects/EffectModels.h"
 
 #include <atomic>
 #include <initializer_list>
-#include <optional>
 #include <utility>
-#include <vector>
 
 class EffectGear : public GearProcessor
 {
@@ -23,20 +22,20 @@ public:
     ~EffectGear() override;
 
     const juce::String getName() const override { return model.displayName; }
-    KorvaneGUI::ParameterManager* getParameterManager() override { return parameters ? &*parameters : nullptr; }
+    KorvaneGUI::ParameterManager* getParameterManager() override { return parameters.getManager(); }
     juce::String getLayoutXml() override;
-    void setAutomationValue (int slot, float value) override;
+    void setAutomationValue (int slot, float value) override { parameters.setAutomationValue (slot, value); }
     void parameterChanged (const juce::String& parameterId, float value) override;
     void process (juce::dsp::ProcessContextReplacing<float>& context) override;
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void setOversampling (int choice) override;
 
     const EffectModel& getModel() const noexcept { return model; }
-    bool isPowerOn() const noexcept { return powerOn.load (std::memory_order_relaxed); }
+    bool isPowerOn() const noexcept { return parameters.isPowerOn(); }
 
     // The value a listener call passes on for this parameter: NaN gives the default, anything
     // else is limited to the range (ids without a parameter pass unchanged).
-    float sanitise (const juce::String& parameterId, float value) const noexcept;
+    float sanitise (const juce::String& parameterId, float value) const noexcept { return parameters.sanitise (parameterId, value); }
 
 protected:
     explicit EffectGear (const char* modelId);
@@ -52,19 +51,9 @@ protected:
     virtual void prepareEffect (const juce::dsp::ProcessSpec& spec) = 0;
     virtual void setEffectOversampling (int choice) { juce::ignoreUnused (choice); }
 
-    std::atomic<bool> powerOn { true };
-
 private:
-    struct Limits
-    {
-        juce::String id;
-        float minimum, maximum, defaultValue;
-    };
-
     const EffectModel& model;
-    std::vector<Limits> limits;
-    bool attached = false;
-    std::optional<KorvaneGUI::ParameterManager> parameters;
+    GearParameters parameters { *this, *this };
 
     JUCE_DECLARE_NON_COPYABLE (EffectGear)
 };
