@@ -30,8 +30,7 @@ std::unique_ptr<Collection::CollectionModel> makeModel (const Collection::ModelR
 PalomberProcessor::PalomberProcessor (const juce::String& name)
     : displayName (name),
       row (Collection::findModel (name)),
-      model (makeModel (row)),
-      parameters (*this, name.replaceCharacter (' ', '_'), collectionParameterDocument())
+      model (makeModel (row))
 {
     // The knobs at mid travel once more, and "depth" at its default so that the power amp's
     // depth matches the knob from the first block.
@@ -39,20 +38,17 @@ PalomberProcessor::PalomberProcessor (const juce::String& name)
         for (auto* id : { "gain", "bass", "mid", "treble", "presence", "depth" })
             model->parameterChanged (id, 5.0f);
 
-    for (const auto& id : parameters.parameterIds)
-        parameters.valueTreeState.addParameterListener (id, this);
+    parameters.attach (name.replaceCharacter (' ', '_'), collectionParameterDocument());
 }
 
 PalomberProcessor::~PalomberProcessor()
 {
-    for (const auto& id : parameters.parameterIds)
-        parameters.valueTreeState.removeParameterListener (id, this);
+    parameters.detach();
 }
 
 void PalomberProcessor::parameterChanged (const juce::String& parameterId, float value)
 {
-    if (parameterId == "power")
-        power.store (value == 1.0f, std::memory_order_relaxed);
+    parameters.followPower (parameterId, value);
 
     // A value that is not a number never reaches the model's filters.
     if (model == nullptr || ! std::isfinite (value))
@@ -65,7 +61,7 @@ void PalomberProcessor::parameterChanged (const juce::String& parameterId, float
 
 void PalomberProcessor::process (juce::dsp::ProcessContextReplacing<float>& context)
 {
-    if (model == nullptr || ! power.load (std::memory_order_relaxed))
+    if (model == nullptr || ! parameters.isPowerOn())
         return;
     // As the amps: a float's maximum would fill the models' convolution history with
     // infinities for the response's length.

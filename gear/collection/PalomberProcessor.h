@@ -3,11 +3,11 @@
 // display name. It owns the collection's nine parameters, gates the model with "power",
 // forwards blocks, preparation, oversampling and parameter changes to it, and returns the
 // model's panel layout.
+#include "core/base/GearParameters.h"
 #include "core/base/GearProcessor.h"
 #include "dsp/DualMono.h"
 #include "gear/collection/CollectionModel.h"
 
-#include <atomic>
 #include <memory>
 
 class PalomberProcessor : public GearProcessor
@@ -21,13 +21,13 @@ public:
     const juce::String getName() const override { return displayName; }
     void process (juce::dsp::ProcessContextReplacing<float>& context) override;
     void prepare (const juce::dsp::ProcessSpec& spec) override;
-    KorvaneGUI::ParameterManager* getParameterManager() override { return &parameters; }
+    KorvaneGUI::ParameterManager* getParameterManager() override { return parameters.getManager(); }
     juce::String getLayoutXml() override;
     void setAutomationValue (int slot, float value) override { parameters.setAutomationValue (slot, value); }
     void setOversampling (int choice) override;
     void parameterChanged (const juce::String& parameterId, float value) override;
 
-    bool isPowerOn() const noexcept { return power.load (std::memory_order_relaxed); }
+    bool isPowerOn() const noexcept { return parameters.isPowerOn(); }
     bool isPedal() const noexcept { return row != nullptr && row->pedal; }
     // The model, or null for a name outside the collection.
     Collection::CollectionModel* getModel() noexcept { return model.get(); }
@@ -36,11 +36,10 @@ public:
     static constexpr float pedalGainFloor = 0.8f;
 
 private:
-    std::atomic<bool> power { true };
     juce::String displayName;
     const Collection::ModelRow* row;
     std::unique_ptr<Collection::CollectionModel> model;
-    KorvaneGUI::ParameterManager parameters;
+    GearParameters parameters { *this, *this };
     ModellingDSP::KorvaneDSP::DualMonoRunner dualMono;
 };
 
