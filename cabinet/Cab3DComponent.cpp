@@ -6,7 +6,7 @@
 Cab3DComponent::Cab3DComponent (Cab3DDSP::Cab3DInternalProcessor& p)
     : processor (p), cabBox (p.model), micSelector (cabBox.mic)
 {
-    auto& manager = processor.parameters;
+    auto& manager = *processor.parameters.getManager();
     auto parameter = [&manager] (const char* id) { return manager.valueTreeState.getParameter (id); };
 
     addAndMakeVisible (cabBox);

@@ -63,17 +63,15 @@ private:
 };
 
 Cab3DInternalProcessor::Cab3DInternalProcessor (juce::AudioProcessor& owner)
-    : parameters (owner, "CabLoader", parameterDocument())
+    : parameters (owner, *this)
 {
-    for (const auto& id : parameters.parameterIds)
-        parameters.valueTreeState.addParameterListener (id, this);
+    parameters.attach ("CabLoader", parameterDocument());
 }
 
 Cab3DInternalProcessor::~Cab3DInternalProcessor()
 {
     loadPool.removeAllJobs (true, -1);
-    for (const auto& id : parameters.parameterIds)
-        parameters.valueTreeState.removeParameterListener (id, this);
+    parameters.detach();
 }
 
 void Cab3DInternalProcessor::parameterChanged (const juce::String& id, float value)
@@ -236,20 +234,10 @@ void Cab3DInternalProcessor::load (const juce::String& path)
     outputTarget = 1.0f;
 }
 
-void Cab3DInternalProcessor::setParameter (const juce::String& id, float value)
-{
-    if (auto* p = parameters.valueTreeState.getParameter (id))
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-}
-
 void Cab3DInternalProcessor::moveMicrophone (int n)
 {
-    auto value = [this] (const char* id)
-    {
-        auto* p = parameters.valueTreeState.getRawParameterValue (id);
-        return p != nullptr ? p->load() : 0.0f;
-    };
-    const float x = value ("x"), y = value ("y");
+    const float x = parameters.read ("x", 0.0f), y = parameters.read ("y", 0.0f);
+    auto setParameter = [this] (const char* id, float value) { GearParameters::set (parameters.find (id), value); };
 
     if (n == 3 || n == 4)
     {
@@ -307,7 +295,7 @@ juce::String CabLoaderProcessor::getLayoutXml()
 
 void CabLoaderProcessor::saveFileState()
 {
-    auto& state = internal.parameters.valueTreeState.state;
+    auto& state = getParameterManager()->valueTreeState.state;
     const auto& path = internal.cabPath;
     const auto folder = juce::File (juce::File::isAbsolutePath (path) ? path : "/").getParentDirectory().getFullPathName() + "/";
     const auto factory = factoryCabFolder();
@@ -320,7 +308,7 @@ void CabLoaderProcessor::saveFileState()
 
 void CabLoaderProcessor::loadFileState()
 {
-    const auto s = internal.parameters.valueTreeState.state.getProperty ("cabfile").toString();
+    const auto s = getParameterManager()->valueTreeState.state.getProperty ("cabfile").toString();
     const auto path = CabLoaderState::resolveStateCabFile (s, userCabFolder(), factoryCabFolder());
     if (path.isNotEmpty())
         loadFactoryCab (path);

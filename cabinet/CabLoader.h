@@ -4,6 +4,7 @@
 #include "core/base/PatientThreadPool.h"
 #include "cabinet/Cab3D.h"
 #include "cabinet/CabinetTail.h"
+#include "core/base/GearParameters.h"
 #include "core/base/GearProcessor.h"
 #include "dsp/DualMono.h"
 #include <atomic>
@@ -35,7 +36,7 @@ public:
     const juce::String defaultCabName { CabFiles::defaultCabName };
 
     Cab3DProcessing model;
-    KorvaneGUI::ParameterManager parameters;
+    GearParameters parameters;
     std::atomic<bool> cabLoaded { false }, prepared { false }, loadStarted { false };
     std::atomic<float> outputTarget { 0.0f }; // gain 0 until a cabinet is applied, then 1
     std::atomic<float> outputGainReached { 0.0f }; // the output gain at the end of the last block
@@ -44,7 +45,6 @@ private:
     class LoadJob;
     void load (const juce::String& path);
     void moveMicrophone (int speakers);
-    void setParameter (const juce::String& id, float value);
 
     CabFileReader reader;
     mutable juce::CriticalSection headerLock;
@@ -69,7 +69,7 @@ public:
     const juce::String getName() const override { return "Cab Loader"; }
     void process (juce::dsp::ProcessContextReplacing<float>& context) override { internal.process (context); }
     void prepare (const juce::dsp::ProcessSpec& spec) override { internal.prepare (spec); }
-    KorvaneGUI::ParameterManager* getParameterManager() override { return &internal.parameters; }
+    KorvaneGUI::ParameterManager* getParameterManager() override { return internal.parameters.getManager(); }
     juce::String getLayoutXml() override;
     void setAutomationValue (int slot, float value) override { internal.parameters.setAutomationValue (slot, value); }
     void loadFactoryCab (juce::String name) override { internal.changeCab (juce::File::isAbsolutePath (name) ? juce::File (name) : juce::File()); }

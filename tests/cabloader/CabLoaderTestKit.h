@@ -9,12 +9,12 @@ namespace cabloadertest
 {
 inline void set (CabLoaderProcessor& gear, const juce::String& id, float value)
 {
-    auto* p = gear.internal.parameters.valueTreeState.getParameter (id);
+    auto* p = gear.getParameterManager()->valueTreeState.getParameter (id);
     ASSERT_NE (p, nullptr) << id;
     p->setValueNotifyingHost (p->convertTo0to1 (value));
 }
 
-inline float get (CabLoaderProcessor& gear, const char* id) { return gear.internal.parameters.valueTreeState.getRawParameterValue (id)->load(); }
+inline float get (CabLoaderProcessor& gear, const char* id) { return gear.getParameterManager()->valueTreeState.getRawParameterValue (id)->load(); }
 
 inline void playBlock (GearProcessor& gear, juce::AudioBuffer<float>& buffer)
 {

@@ -178,7 +178,7 @@ TEST (CabLoader, StatePathsAndTheConvertedPack)
     EXPECT_EQ (resolveStateCabFile ("Vintage.kvcabpack_Room A", user, factory), user + "Vintage.kvcabpacknew_Room A");
 
     auto gear = preparedGear();
-    gear->internal.parameters.valueTreeState.state.setProperty ("cabfile", "C:\\Old\\Vintage.kvcabpack_Room A", nullptr);
+    gear->getParameterManager()->valueTreeState.state.setProperty ("cabfile", "C:\\Old\\Vintage.kvcabpack_Room A", nullptr);
     gear->loadFileState();
     ASSERT_TRUE (testkit::pumpUntil ([&] { return gear->internal.waitForLoads (0); }, 20000));
     EXPECT_EQ (gear->internal.model.getSpeakerCount(), 2);
@@ -189,7 +189,7 @@ TEST (CabLoader, StatePathsAndTheConvertedPack)
 
     // Saved again, the path is kept relative to its folder.
     gear->saveFileState();
-    const auto& state = gear->internal.parameters.valueTreeState.state;
+    const auto& state = gear->getParameterManager()->valueTreeState.state;
     EXPECT_EQ (state["cabfile"].toString(), "Vintage.kvcabpacknew_Room A");
     EXPECT_FALSE ((bool) state["factory"]);
 }
@@ -222,14 +222,14 @@ TEST (CabLoader, StatesNamingPackMembersWithTokensRestoreThatMember)
     {
         EXPECT_EQ (CabLoaderState::resolveStateCabFile (c.cabfile, user, factory), factory + c.cabfile) << c.cabfile;
         auto gear = preparedGear();
-        gear->internal.parameters.valueTreeState.state.setProperty ("cabfile", c.cabfile, nullptr);
+        gear->getParameterManager()->valueTreeState.state.setProperty ("cabfile", c.cabfile, nullptr);
         gear->loadFileState();
         ASSERT_TRUE (testkit::pumpUntil ([&] { return gear->internal.waitForLoads (0); }, 20000));
         EXPECT_EQ (gear->internal.model.getSpeakerCount(), c.speakers) << c.cabfile;
         EXPECT_EQ (gear->getDisplayName(), juce::String (c.name));
 
         gear->saveFileState(); // and saved again under the same name
-        EXPECT_EQ (gear->internal.parameters.valueTreeState.state["cabfile"].toString(), juce::String (c.cabfile));
+        EXPECT_EQ (gear->getParameterManager()->valueTreeState.state["cabfile"].toString(), juce::String (c.cabfile));
     }
 }
 
