@@ -8,6 +8,7 @@
 #include "gear/amps/AmpGearFactory.h"
 #include "tests/testkit/TestKit.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include <ctime>
 #include <iostream>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -301,6 +303,47 @@ TEST (AudioSafety, NothingAllocatesOrLocksThroughGearSwapsOversamplingMidiAndSce
     ASSERT_TRUE (testkit::pumpUntil ([&] { return processor->ampSlot.isSwapPending(); }));
     play (6, 0, "scene swap");
     EXPECT_EQ (processor->ampSlot.getPlayingGear()->getName(), createGear (ids[0])->getName());
+}
+
+// A gear swapped into a slot that oversamples starts at the slot's factor: the message thread
+// prepared it there. No factor change (a fade to silence, the stages prepared again on the
+// audio thread, a fade back in) follows the swap.
+TEST (AudioSafety, SwappedInGearStartsAtTheSlotsOversampling)
+{
+    constexpr int blockSize = 256, blocks = 80;   // more than the longest factor fade (0.2 s)
+    // Amps on the amp core (Carvash, Zentor) and on the generic channel (Grallow), a
+    // collection model's tube bank (Pellsworth).
+    for (const char* id : { "Carvash", "Zentor", "Grallow", "Pellsworth" })
+    {
+        SCOPED_TRACE (id);
+        auto processor = makeProcessor (blockSize);
+        warmUp (*processor, blockSize);
+        auto* slot = processor->preSlots[0];
+        slot->oversampling.store (2);
+        slot->setGear (id, nullptr, false);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        long position = 0;
+        std::vector<float> levels;
+        onAudioThread ([&]
+        {
+            for (int b = 0; b < blocks; ++b)
+            {
+                fillTone (buffer, position);
+                juce::dsp::AudioBlock<float> block (buffer);
+                juce::dsp::ProcessContextReplacing<float> context (block);
+                slot->process (context);
+                levels.push_back (buffer.getRMSLevel (0, 0, blockSize));
+            }
+        });
+        ASSERT_EQ (slot->getPlayingGear()->getName(), createGear (id)->getName());
+        const float steady = levels.back();
+        ASSERT_GT (steady, 1.0e-3f);
+        // After the first blocks (the gear's own settling), no block is faded down.
+        const auto quietest = std::min_element (levels.begin() + 8, levels.end());
+        EXPECT_GT (*quietest, 0.3f * steady) << "block " << (quietest - levels.begin());
+        testkit::drainMessages();
+    }
 }
 
 TEST (AudioSafety, AllocationCounterSeesTheCAllocators)
