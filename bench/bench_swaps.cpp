@@ -124,6 +124,7 @@ struct Probe
     {
         processor.setPlayConfigDetails (2, 2, rate, blockSize);
         processor.prepareToPlay (rate, blockSize);
+        blocks.reserve (1 << 20);   // the records never grow on the audio thread
         play (64, "warm-up");
         blocks.clear();
         events.clear();
