@@ -576,6 +576,8 @@ TEST (AudioSafety, RandomSwapsAndValuesKeepTheOutputFiniteAndBounded)
     juce::AudioBuffer<float> buffer (2, blockSize);
     long position = 0;
     double worstMs = 0.0, totalMs = 0.0;
+    std::vector<double> blockMs;
+    blockMs.reserve ((size_t) (rounds * blocksPerRound));
     juce::String worstAt;
     float largest = 0.0f;
     int badBlocks = 0;
@@ -603,6 +605,7 @@ TEST (AudioSafety, RandomSwapsAndValuesKeepTheOutputFiniteAndBounded)
                 processor->processBlock (buffer, midi);
                 const double ms = threadCpuMs() - start;
                 totalMs += ms;
+                blockMs.push_back (ms);
                 if (ms > worstMs)
                 {
                     worstMs = ms;
@@ -623,7 +626,9 @@ TEST (AudioSafety, RandomSwapsAndValuesKeepTheOutputFiniteAndBounded)
         });
         testkit::drainMessages();
     }
-    std::cout << "[ cpu      ] worst block " << worstMs << " ms of thread CPU at " << worstAt << "; mean "
+    std::sort (blockMs.begin(), blockMs.end(), std::greater<>());
+    std::cout << "[ cpu      ] worst block " << worstMs << " ms of thread CPU at " << worstAt << "; second "
+              << blockMs[1] << " ms, 99th percentile " << blockMs[blockMs.size() / 100] << " ms, mean "
               << totalMs / (rounds * blocksPerRound) << " ms; largest finite sample " << largest << std::endl;
     EXPECT_EQ (badBlocks, 0) << "first at " << firstBad << "; largest finite sample " << largest;
 
