@@ -19,6 +19,10 @@ struct Case
 
 std::vector<Case>& registry();
 
+// "rig_bench --swaps [rounds] [seed]": per-block thread CPU time through gear swaps,
+// oversampling changes, preset and scene loads (bench_swaps.cpp).
+int runSwapProbe (int rounds, unsigned seed);
+
 struct Registrar
 {
     Registrar (std::string group, std::string name, std::function<BlockFn (double, int)> make)

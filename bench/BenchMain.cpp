@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -39,6 +40,8 @@ static long residentKiB()
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
+    if (argc > 1 && std::string (argv[1]) == "--swaps")
+        return rigbench::runSwapProbe (argc > 2 ? std::atoi (argv[2]) : 200, argc > 3 ? (unsigned) std::atol (argv[3]) : 20261214u);
     const double sampleRate = 48000.0;
     const double secondsPerCase = argc > 2 ? std::atof (argv[2]) : 0.5;
     const std::string filter = argc > 1 ? argv[1] : "";

@@ -155,7 +155,6 @@ void Vessimo::setGear (juce::String name, juce::ValueTree* state, bool keepSetti
 
     auto gear = createGear (name);
     gear->gearInfoCallback = [this] (juce::NamedValueSet info) { notifyGearInfo (std::move (info)); };
-    gear->prepare (lastSpec);
 
     if (auto* manager = gear->getParameterManager())
     {
@@ -175,6 +174,11 @@ void Vessimo::setGear (juce::String name, juce::ValueTree* state, bool keepSetti
 
     if (factoryCab.isNotEmpty())
         gear->loadFactoryCab (factoryCab.replace ("CAB:", ""));
+
+    // Prepared last, at the slot's oversampling: the restored settings and the factor are
+    // taken up here, so that the first block on the audio thread finds nothing to prepare.
+    gear->setOversampling (oversampling.load());
+    gear->prepare (lastSpec);
 
     auto* installed = gear.release();
     gears[1].store (installed);

@@ -433,8 +433,13 @@ void AmpCore::prepare (const juce::dsp::ProcessSpec& spec)
         if (factors[(size_t) i] > 1)
             oversamplers[(size_t) i].prepare (factors[(size_t) i], numChannels, maxBlockSize);
 
-    requestedIndex = currentIndex;
-    currentIndex = 0;
+    // The requested factor is taken up here, where the gear is built, not by a fade and a
+    // preparation on the audio thread: the owner prepared its stages at the base rate.
+    currentIndex = requestedIndex;
+    fade.setCurrentAndTargetValue (1.0f);
+    const int f = factors[(size_t) currentIndex];
+    if (f > 1 && prepareCallback)
+        prepareCallback ({ (double) f * baseSampleRate, (juce::uint32) maxBlockSize, (juce::uint32) numChannels });
 }
 
 void AmpCore::setOversampling (int index) noexcept

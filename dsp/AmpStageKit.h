@@ -209,8 +209,8 @@ public:
     AmpCore();
 
     // Records the process settings, prepares one oversampler per factor (so a later factor change needs
-    // no allocation), ends a running fade and makes the next block return to the requested
-    // factor through a fade.
+    // no allocation), ends a running fade and starts at the requested factor (the owner's
+    // stages prepared at its rate through the prepare callback).
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     // Audio thread: stores the requested index (clamped to the factor table).

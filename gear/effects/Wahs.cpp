@@ -227,8 +227,8 @@ void VelkProcessor::processEffect (const juce::dsp::ProcessContextReplacing<floa
         {
             auto* data = block.getChannelPointer (ch);
             const float x = data[i];
-            line.pushSample ((int) ch, x);
-            const float delayed = line.popSample ((int) ch, d, true);
+            lines[ch].push (x);
+            const float delayed = lines[ch].pop (d, true);
             data[i] = (1.0f - m) * x + m * delayed;
         }
     }
@@ -240,6 +240,6 @@ void VelkProcessor::prepareEffect (const juce::dsp::ProcessSpec& spec)
     prepareFollower (spec.sampleRate);
     delayRamp.setCurrentAndTarget (0.0f);
     delayRamp.reset (LinearRamp::smoothingLength (spec.sampleRate));
-    line.setMaximumDelayInSamples ((int) (spec.sampleRate * 2.0));
-    line.prepare (spec);
+    for (auto& line : lines)
+        line.allocate ((int) (spec.sampleRate * 2.0));
 }

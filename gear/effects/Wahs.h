@@ -5,6 +5,8 @@
 // block picks up, so the filter, follower and ramps belong to the audio thread alone.
 #include "gear/effects/EffectGear.h"
 #include "core/base/EnvelopeFollower.h"
+#include "dsp/DelayLine.h"
+#include <array>
 
 class WahProcessor : public EffectGear
 {
@@ -93,7 +95,8 @@ protected:
     void prepareEffect (const juce::dsp::ProcessSpec& spec) override;
 
 private:
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> line;
+    // Written through in prepare: the audio thread never first-touches its pages.
+    std::array<ModellingDSP::KorvaneDSP::FractionalDelayLine, 2> lines;
     ModellingDSP::KorvaneDSP::LinearRamp delayRamp { 0.0f };
     std::atomic<float> mix { 0.5f }, range { 0.15f };
     float sampleRate = 44100.0f;

@@ -209,8 +209,32 @@ TEST (AmpStageKit, AmpCoreRequestsWithinOneFadeOutPrepareOnceAtTheLastFactor)
     EXPECT_FLOAT_EQ (rig.core.getFadeGain(), 1.0f);
 }
 
-TEST (AmpStageKit, AmpCorePrepareReturnsToTheRequestedFactorThroughAFade)
+// A prepare (message thread) takes up the requested factor itself: the stages are prepared at
+// its rate there and the next block plays it at full level, with nothing left to the audio
+// thread.
+TEST (AmpStageKit, AmpCorePrepareStartsAtTheRequestedFactor)
 {
+    for (int requested : { 1, 3 })
+    {
+        SCOPED_TRACE (requested);
+        CoreRig rig;
+        rig.core.setOversampling (requested);
+        rig.core.prepare ({ 44100.0, 256, 1 });
+        EXPECT_EQ (rig.core.getCurrentIndex(), requested);
+        EXPECT_EQ (rig.prepared, 1);
+        EXPECT_EQ (rig.seenRate, (double) rig.core.factors[(size_t) requested] * 44100.0);
+        EXPECT_FLOAT_EQ (rig.core.getFadeGain(), 1.0f);
+
+        juce::AudioBuffer<float> buffer (1, 256);
+        juce::dsp::AudioBlock<float> block (buffer);
+        buffer.clear();
+        rig.core.process (juce::dsp::ProcessContextReplacing<float> (block));
+        EXPECT_EQ (rig.prepared, 1);
+        EXPECT_EQ (rig.seenLength, 256u * (size_t) rig.core.factors[(size_t) requested]);
+        EXPECT_FLOAT_EQ (rig.core.getFadeGain(), 1.0f);
+    }
+
+    // A prepare while a factor plays keeps it.
     CoreRig rig;
     rig.core.prepare ({ 44100.0, 256, 1 });
     rig.core.setOversampling (1);
@@ -222,16 +246,10 @@ TEST (AmpStageKit, AmpCorePrepareReturnsToTheRequestedFactorThroughAFade)
         rig.core.process (juce::dsp::ProcessContextReplacing<float> (block));
     }
     ASSERT_EQ (rig.core.getCurrentIndex(), 1);
-
     rig.core.prepare ({ 44100.0, 256, 1 });
-    EXPECT_EQ (rig.core.getCurrentIndex(), 0);
-    EXPECT_EQ (rig.core.getRequestedIndex(), 1);
-    for (int i = 0; i < 40; ++i)
-    {
-        buffer.clear();
-        rig.core.process (juce::dsp::ProcessContextReplacing<float> (block));
-    }
     EXPECT_EQ (rig.core.getCurrentIndex(), 1);
+    buffer.clear();
+    rig.core.process (juce::dsp::ProcessContextReplacing<float> (block));
     EXPECT_EQ (rig.seenLength, 512u);
 }
 

@@ -8,6 +8,7 @@
 #include "gear/amps/AmpGearFactory.h"
 #include "tests/testkit/TestKit.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include <ctime>
 #include <iostream>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -303,6 +305,47 @@ TEST (AudioSafety, NothingAllocatesOrLocksThroughGearSwapsOversamplingMidiAndSce
     EXPECT_EQ (processor->ampSlot.getPlayingGear()->getName(), createGear (ids[0])->getName());
 }
 
+// A gear swapped into a slot that oversamples starts at the slot's factor: the message thread
+// prepared it there. No factor change (a fade to silence, the stages prepared again on the
+// audio thread, a fade back in) follows the swap.
+TEST (AudioSafety, SwappedInGearStartsAtTheSlotsOversampling)
+{
+    constexpr int blockSize = 256, blocks = 80;   // more than the longest factor fade (0.2 s)
+    // Amps on the amp core (Carvash, Zentor) and on the generic channel (Grallow), a
+    // collection model's tube bank (Pellsworth).
+    for (const char* id : { "Carvash", "Zentor", "Grallow", "Pellsworth" })
+    {
+        SCOPED_TRACE (id);
+        auto processor = makeProcessor (blockSize);
+        warmUp (*processor, blockSize);
+        auto* slot = processor->preSlots[0];
+        slot->oversampling.store (2);
+        slot->setGear (id, nullptr, false);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        long position = 0;
+        std::vector<float> levels;
+        onAudioThread ([&]
+        {
+            for (int b = 0; b < blocks; ++b)
+            {
+                fillTone (buffer, position);
+                juce::dsp::AudioBlock<float> block (buffer);
+                juce::dsp::ProcessContextReplacing<float> context (block);
+                slot->process (context);
+                levels.push_back (buffer.getRMSLevel (0, 0, blockSize));
+            }
+        });
+        ASSERT_EQ (slot->getPlayingGear()->getName(), createGear (id)->getName());
+        const float steady = levels.back();
+        ASSERT_GT (steady, 1.0e-3f);
+        // After the first blocks (the gear's own settling), no block is faded down.
+        const auto quietest = std::min_element (levels.begin() + 8, levels.end());
+        EXPECT_GT (*quietest, 0.3f * steady) << "block " << (quietest - levels.begin());
+        testkit::drainMessages();
+    }
+}
+
 TEST (AudioSafety, AllocationCounterSeesTheCAllocators)
 {
     long counted = 0;
@@ -533,6 +576,8 @@ TEST (AudioSafety, RandomSwapsAndValuesKeepTheOutputFiniteAndBounded)
     juce::AudioBuffer<float> buffer (2, blockSize);
     long position = 0;
     double worstMs = 0.0, totalMs = 0.0;
+    std::vector<double> blockMs;
+    blockMs.reserve ((size_t) (rounds * blocksPerRound));
     juce::String worstAt;
     float largest = 0.0f;
     int badBlocks = 0;
@@ -560,6 +605,7 @@ TEST (AudioSafety, RandomSwapsAndValuesKeepTheOutputFiniteAndBounded)
                 processor->processBlock (buffer, midi);
                 const double ms = threadCpuMs() - start;
                 totalMs += ms;
+                blockMs.push_back (ms);
                 if (ms > worstMs)
                 {
                     worstMs = ms;
@@ -580,7 +626,9 @@ TEST (AudioSafety, RandomSwapsAndValuesKeepTheOutputFiniteAndBounded)
         });
         testkit::drainMessages();
     }
-    std::cout << "[ cpu      ] worst block " << worstMs << " ms of thread CPU at " << worstAt << "; mean "
+    std::sort (blockMs.begin(), blockMs.end(), std::greater<>());
+    std::cout << "[ cpu      ] worst block " << worstMs << " ms of thread CPU at " << worstAt << "; second "
+              << blockMs[1] << " ms, 99th percentile " << blockMs[blockMs.size() / 100] << " ms, mean "
               << totalMs / (rounds * blocksPerRound) << " ms; largest finite sample " << largest << std::endl;
     EXPECT_EQ (badBlocks, 0) << "first at " << firstBad << "; largest finite sample " << largest;
 
