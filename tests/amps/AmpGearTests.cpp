@@ -373,6 +373,7 @@ TEST (Carvash, FreshChannelAndChannelBackAtDefaultsProcessAlike)
     juce::AudioBuffer<float> a (2, 512), b (2, 512);
     for (auto* c : { &fresh, &moved })
         c->prepare (spec);
+    // Prepare builds the character convolutions; silent blocks let the smoothed settings settle.
     for (int i = 0; i < 40; ++i)
     {
         a.clear();
@@ -380,7 +381,6 @@ TEST (Carvash, FreshChannelAndChannelBackAtDefaultsProcessAlike)
         juce::dsp::AudioBlock<float> ba (a), bb (b);
         fresh.process (juce::dsp::ProcessContextReplacing<float> (ba));
         moved.process (juce::dsp::ProcessContextReplacing<float> (bb));
-        std::this_thread::sleep_for (std::chrono::milliseconds (3));
     }
 
     TestSignal sa, sb;

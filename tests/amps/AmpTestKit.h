@@ -87,16 +87,19 @@ inline void processBlock (GearProcessor& gear, juce::AudioBuffer<float>& buffer,
     gear.process (context);
 }
 
-// Lets the convolution engines load their responses (they load on background threads and
-// are installed by processing).
+// Plays silent blocks so that smoothed settings and filters settle. The character convolutions
+// are built in prepare (nothing of theirs is pending); gear that does load or hand over in the
+// background says so through getPendingWork, and is waited for (the message loop served) and
+// played until nothing is pending.
 inline void warmUp (GearProcessor& gear, int channels = 2, int blockSize = 512, int oversampling = 0)
 {
     juce::AudioBuffer<float> silence (channels, blockSize);
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 40 || gear.getPendingWork().any(); ++i)
     {
+        ASSERT_LT (i, 10000) << "the gear's work stays pending";
+        ASSERT_TRUE (testkit::pumpUntil ([&] { return ! gear.getPendingWork().offAudioThread; }, 60000));
         silence.clear();
         processBlock (gear, silence, oversampling);
-        std::this_thread::sleep_for (std::chrono::milliseconds (3));
     }
 }
 

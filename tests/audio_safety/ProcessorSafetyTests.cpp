@@ -6,6 +6,7 @@
 #include "core/PluginProcessor.h"
 #include "core/StandInGear.h"
 #include "gear/amps/AmpGearFactory.h"
+#include "tests/testkit/PendingWork.h"
 #include "tests/testkit/TestKit.h"
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -37,23 +38,25 @@ void fillTone (juce::AudioBuffer<float>& buffer, long& position, int channels = 
     }
 }
 
-std::unique_ptr<Vessimov2AudioProcessor> makeProcessor (int blockSize)
+std::unique_ptr<Vessimov2AudioProcessor> makeProcessor (int blockSize, double rate = 44100.0)
 {
     auto processor = std::make_unique<Vessimov2AudioProcessor>();
-    processor->prepareToPlay (44100.0, blockSize);
+    processor->setRateAndBufferSizeDetails (rate, blockSize);
+    processor->prepareToPlay (rate, blockSize);
     return processor;
 }
 
-// Plays blocks until the default amp's and cabinets' responses are installed.
+// Lets the rig's loads, swaps and hand-overs finish (its pending-work query), then plays silent
+// blocks for the smoothed settings.
 void warmUp (Vessimov2AudioProcessor& processor, int blockSize)
 {
+    ASSERT_TRUE (testkit::settle (processor));
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     for (int i = 0; i < 40; ++i)
     {
         buffer.clear();
         processor.processBlock (buffer, midi);
-        testkit::pumpMessages (3);
     }
 }
 
@@ -88,15 +91,11 @@ TEST (AudioSafety, NonFiniteInputIsSilencedAtTheInputStage)
     juce::MidiBuffer midi;
     long position = 0;
     float before = 0.0f;
-    // The cab loaders build their responses on threads of their own: on a busy machine the
-    // rig may still be silent after the warm-up, so play until it sounds (at most about 5 s).
-    for (int i = 0; i < 40 || (before <= 1.0e-4f && i < 1000); ++i)
+    for (int i = 0; i < 40; ++i)
     {
         fillTone (buffer, position);
         processor->processBlock (buffer, midi);
         before = buffer.getRMSLevel (0, 0, blockSize);
-        if (i >= 40)
-            testkit::pumpMessages (4);
     }
     ASSERT_GT (before, 1.0e-4f);
 
@@ -564,8 +563,7 @@ TEST (AudioSafety, RandomSwapsAndValuesKeepTheOutputFiniteAndBounded)
 {
     constexpr double rate = 48000.0;
     constexpr int blockSize = 128, rounds = 36, blocksPerRound = 8;
-    auto processor = std::make_unique<Vessimov2AudioProcessor>();
-    processor->prepareToPlay (rate, blockSize);
+    auto processor = makeProcessor (blockSize, rate);
     warmUp (*processor, blockSize);
 
     SwapStress stress { *processor, std::mt19937 (20261214u) };

@@ -9,6 +9,7 @@
 #include "tests/cabinet/CabinetTestKit.h"
 #include "tests/cabloader/CabLoaderTestKit.h"
 #include "tests/testkit/GuitarSignal.h"
+#include "tests/testkit/PendingWork.h"
 #include "tests/testkit/TestKit.h"
 
 namespace
@@ -284,13 +285,14 @@ void settleRig (Vessimov2AudioProcessor& p)
         return settled();
     }, 30000));
     // JUCE's engines build the handed-over responses on the shared loader's thread, then cross
-    // over: played with time for that thread, not back to back.
+    // over: the rig's pending-work query covers both. Then silence until every tail has ended.
+    ASSERT_TRUE (testkit::settle (p));
     for (int i = 0; i < 250; ++i)
     {
         buffer.clear();
         p.processBlock (buffer, midi);
-        testkit::pumpMessages (2);
     }
+    EXPECT_FALSE (p.getPendingWork().any());
 }
 
 juce::AudioBuffer<float> render (Vessimov2AudioProcessor& p, const juce::AudioBuffer<float>& input)

@@ -4,6 +4,8 @@
 #include "cabinet/CabLoader.h"
 #include "tests/gallery/GalleryKit.h"
 #include "tests/testkit/StandaloneRig.h"
+#include "core/base/MessageWaker.h"
+#include "tests/testkit/PendingWork.h"
 #include "tests/testkit/TestKit.h"
 
 namespace
@@ -28,14 +30,27 @@ Cab3DComponent* findView (juce::Component& root, int index)
 
 struct EditorRig : testkit::StandaloneEditor
 {
-    // Audio blocks (gear swaps, rebuilds) and the panels' timers.
-    void settle (int rounds = 6)
+    // The rig's pending work done (swaps, loads, rebuilds: in blocks and off the audio thread)
+    // and the message thread's wake-ups and queue served, until both cab panels are built and
+    // show their cabinets.
+    void settle()
     {
-        for (int r = 0; r < rounds; ++r)
+        ASSERT_TRUE (testkit::pumpUntil ([&]
         {
-            playSilence (10);
-            testkit::pumpMessages (60);
-        }
+            if (! testkit::settle (*processor))
+                return false;
+            KorvaneGUI::MessageWaker::dispatchPending();
+            testkit::drainMessages();
+            if (processor->getPendingWork().any())
+                return false;
+            for (int i = 0; i < 2; ++i)
+            {
+                auto* view = findView (*editor, i);
+                if (view == nullptr || view->cabBox.spinner.isVisible())
+                    return false;
+            }
+            return true;
+        }, 60000));
     }
 };
 } // namespace
@@ -62,7 +77,7 @@ TEST (CabViewEditor, CabSlotsShowThePanelAtDesignAndDoubleSize)
     const auto small = gallery::snapshot (editor);
     gallery::savePicture (small, "cabview-editor-922x518");
     editor.setSize (1844, 1036);
-    rig.settle (2);
+    rig.settle();
     const auto large = gallery::snapshot (editor);
     gallery::savePicture (large, "cabview-editor-1844x1036");
     ASSERT_EQ (large.getWidth(), 1844);
@@ -92,7 +107,7 @@ TEST (CabViewEditor, DroppedPackReachesTheInstallPath)
 {
     EditorRig rig;
     rig.editor->viewController.switchView (2);
-    rig.settle (2);
+    rig.settle();
     auto* view = findView (*rig.editor, 0);
     ASSERT_NE (view, nullptr);
 
@@ -113,7 +128,7 @@ TEST (CabViewEditor, MicrophoneDraggedInTheEditorChangesTheOutput)
 {
     EditorRig rig;
     rig.editor->viewController.switchView (2);
-    rig.settle (2);
+    rig.settle();
     auto* view = findView (*rig.editor, 0);
     ASSERT_NE (view, nullptr);
     auto& model = view->processor.model;
@@ -123,16 +138,9 @@ TEST (CabViewEditor, MicrophoneDraggedInTheEditorChangesTheOutput)
     {
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
-        // Parameter changes reach the model in a block, so run blocks until it has stayed idle a while.
-        int idle = 0;
-        EXPECT_TRUE (testkit::pumpUntil ([&]
-        {
-            buffer.clear();
-            rig.processor->processBlock (buffer, midi);
-            const bool busy = model.changed.load() || model.pending.load() || model.convolver.getPendingLength() >= 0;
-            idle = busy ? 0 : idle + 1;
-            return idle >= 20;
-        }, 20000));
+        // The model's rebuild and the convolver's cross-over are the rig's pending work.
+        EXPECT_TRUE (testkit::settle (*rig.processor));
+        EXPECT_FALSE (model.changed.load() || model.pending.load() || model.convolver.getPendingLength() >= 0);
         for (int b = 0; b < 40; ++b)
         {
             buffer.clear();

@@ -3,6 +3,7 @@
 #include "core/PluginProcessor.h"
 #include "players/Mirabold.h"
 #include "tests/capture/CaptureTestKit.h"
+#include "tests/testkit/PendingWork.h"
 #include "tests/testkit/TestKit.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,12 @@ TEST (MiraboldInTheRig, HeadReportsSwitchTheCabSection)
             capturetest::sine (buffer, b * 256);
             processor->processBlock (buffer, midi);
             ASSERT_TRUE (capturetest::finite (buffer));
-            testkit::pumpMessages (2);
         }
     };
 
+    // The swap, the capture's load and its report are the rig's pending work.
     processor->ampSlot.setGear ("Mirabold", nullptr, false);
+    ASSERT_TRUE (testkit::settle (*processor));
     runFor (60);
     auto* gear = dynamic_cast<SnapshotProcessor*> (processor->ampSlot.getPlayingGear());
     ASSERT_NE (gear, nullptr);
@@ -32,7 +34,9 @@ TEST (MiraboldInTheRig, HeadReportsSwitchTheCabSection)
     EXPECT_FALSE (processor->cabOn.load());
 
     processor->ampSlot.setGear ("Carvash", nullptr, false);
+    ASSERT_TRUE (testkit::settle (*processor));
     runFor (20);
-    EXPECT_TRUE (processor->cabOn.load());
+    // The gear taken out reports from its timer or its deletion, on the message thread.
+    EXPECT_TRUE (testkit::pumpUntil ([&] { return processor->cabOn.load(); }));
     processor->releaseResources();
 }

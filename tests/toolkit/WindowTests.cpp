@@ -243,20 +243,19 @@ TEST (PanelMouse, RightClickShowsTheAutomationMenu)
             collect (*child, titles);
         }
     };
-    // Other test programs on the shared display can take the focus and so close a menu: show it
-    // again with the focus back until its items are seen.
+    // Showing a menu builds its window and items at once; they are read before the message loop
+    // runs again, since a menu closes as soon as the process loses the focus (which another
+    // program on a shared display can take at any time).
     auto menuTitles = [&] (const std::function<void()>& show)
     {
+        juce::PopupMenu::dismissAllActiveMenus();
+        testkit::drainMessages();
         juce::StringArray titles;
-        for (int attempt = 0; attempt < 5 && titles.isEmpty(); ++attempt)
-        {
-            juce::PopupMenu::dismissAllActiveMenus();
-            f.slot.toFront (true);
-            if (! testkit::pumpUntil ([] { return juce::Process::isForegroundProcess(); }, 2000))
-                continue;
-            show();
-            testkit::pumpUntil ([&] { titles.clear(); collect (f.slot, titles); return ! titles.isEmpty(); }, 500);
-        }
+        collect (f.slot, titles);
+        EXPECT_TRUE (titles.isEmpty()) << titles.joinIntoString ("|");
+        show();
+        titles.clear();
+        collect (f.slot, titles);
         return titles;
     };
 
