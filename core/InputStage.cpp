@@ -9,7 +9,7 @@ OneKnobGate::OneKnobGate()
 
 void OneKnobGate::prepare (float sampleRate)
 {
-    smoother.updateCoefficients (0, knob * 10.0f, sampleRate, 0.5f, 1.0f);
+    smoother.updateCoefficients (FilterType::lowPass, knob * 10.0f, sampleRate, 0.5f, 1.0f);
 }
 
 void OneKnobGate::setParameter (int index, float value)

@@ -509,18 +509,18 @@ SixBandEqualizer::SixBandEqualizer()
 {
     for (int i = 0; i < numBands; ++i)
     {
-        auto* band = bands.add (new StereoProcessor<Filter> (0, 20000.0f, 0.7f, 0.0f));
-        band->setParameter (2, 6.0f);
-        band->setParameter (0, bandFrequencies[i]);
-        band->setParameter (3, 0.0f);
-        band->setParameter (1, 0.5f);
+        auto* band = bands.add (new StereoProcessor<Filter> (FilterType::lowPass, 20000.0f, 0.7f, 0.0f));
+        band->setParameter (Filter::typeIndex, filterTypeSetting (FilterType::peak));
+        band->setParameter (Filter::frequencyIndex, bandFrequencies[i]);
+        band->setParameter (Filter::gainIndex, 0.0f);
+        band->setParameter (Filter::qIndex, 0.5f);
     }
 }
 
 void SixBandEqualizer::setBandGain (int band, float gainDb)
 {
     if (auto* b = bands[band])
-        b->setParameter (3, gainDb);
+        b->setParameter (Filter::gainIndex, gainDb);
 }
 
 void SixBandEqualizer::prepare (const juce::dsp::ProcessSpec& spec)

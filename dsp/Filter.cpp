@@ -35,15 +35,15 @@ double boundedGainDb (double db)
 } // namespace
 
 //==============================================================================
-Filter::Filter() : Filter (0, 20000.0f, 0.7f, 0.0f) {}
+Filter::Filter() : Filter (FilterType::lowPass, 20000.0f, 0.7f, 0.0f) {}
 
-Filter::Filter (int newType, float newFrequency, float newQ, float newGainDb)
+Filter::Filter (FilterType newType, float newFrequency, float newQ, float newGainDb)
     : Filter (newType, newFrequency, newQ, newGainDb, true)
 {
 }
 
-Filter::Filter (int newType, float newFrequency, float newQ, float newGainDb, bool isActive)
-    : active (isActive), frequency (newFrequency), q (newQ), type (newType), form (formOf (newType)), gainDb (newGainDb)
+Filter::Filter (FilterType newType, float newFrequency, float newQ, float newGainDb, bool isActive)
+    : active (isActive), frequency (newFrequency), q (newQ), type ((int) newType), form (formOf ((int) newType)), gainDb (newGainDb)
 {
     prepare (44100.0f);
 }

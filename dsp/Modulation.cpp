@@ -14,7 +14,7 @@ void Tremolo::prepare (float rate)
     rateRamp.reset (n);
     depthRamp.reset (n);
     shapeRamp.reset (n);
-    squareSmoother.updateCoefficients (0, 11.300000190734863f, rate, 0.5f, 1.0f);
+    squareSmoother.updateCoefficients (FilterType::lowPass, 11.300000190734863f, rate, 0.5f, 1.0f);
 }
 
 void Tremolo::applyParameter (int index, float value)
