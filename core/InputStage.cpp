@@ -65,7 +65,7 @@ void InputStage::cleanInput (juce::AudioBuffer<float>& buffer, int numChannels, 
 void InputStage::setGateThreshold (float dB)
 {
     for (auto* gate : gates)
-        gate->setParameter (0, dB);
+        gate->setParameter (OneKnobGate::thresholdIndex, dB);
 }
 
 void InputStage::applyTarget (juce::dsp::Gain<float>& gain, float& applied, float target)
