@@ -185,7 +185,7 @@ void TubeGainStage::prepare (float rate)
     lowCut.setup (rate, lowCutCutoff);
     postSplit.setup (rate, postSplitCutoff);
 
-    const double g = 3.0 * 4.535147190093994 * (double) rate / 1000.0;
+    const double g = 3.0 * 4.535147190093994 * (double) rate / 1000.0;   // the DC blocker's constant, bit-exact
     const double R = g > 1.0 ? (g - 1.0) / g : 0.0;
     firstBlocker = { R, 0.0, 0.0 };
     secondBlocker = { R, 0.0, 0.0 };

@@ -218,7 +218,7 @@ void Filter::updateCoefficients (int newType, float newFrequency, float rate, fl
 
     if (formOf (newType) == stateVariableForm)
     {
-        g = std::tan (f * 3.1415927410125732 / fs);
+        g = std::tan (f * 3.1415927410125732 / fs);   // single-precision pi widened: kept for bit-exactness
         k = 1.0 / Q;
         sa1 = 1.0 / (1.0 + g * (g + k));
         sa2 = g * sa1;
@@ -263,7 +263,7 @@ void DCBlocker::prepare (float rate)
 {
     x1 = y1 = 0.0;
     const double fs = usableRate ((double) rate);
-    double t = (fs / 1000.0) * (time * 4.535147190093994);
+    double t = (fs / 1000.0) * (time * 4.535147190093994);   // digit-for-digit constant: kept for bit-exactness
     if (! (t >= 1.0))
         t = 1.0;   // a time factor that gives no usable pole: plain differencing
     R = (t - 1.0) / t;

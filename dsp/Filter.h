@@ -213,6 +213,7 @@ inline float Filter::processSample (float sample)
 // One-pole coefficient record, embedded by many blocks. Used by its owner only.
 struct OnePoleCoefficients
 {
+    // The values setup (44100, 81) gives, written out digit for digit to stay bit-exact.
     float cutoff = 81.0f;
     float w = 508.9380187988281f;
     float c = 7.529613867518492e-06f;
@@ -337,7 +338,7 @@ public:
 private:
     double sampleRate = 44100.0;
     double time = 3.0;
-    double R = 0.9950000047683716;
+    double R = 0.9950000047683716;   // 0.995f widened, as computed in single precision: kept for bit-exactness
     double x1 = 0.0, y1 = 0.0;
 };
 

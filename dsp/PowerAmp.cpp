@@ -353,7 +353,7 @@ float PowerAmpSingle::processSample (float x)
         s = 0.3f * y + std::tanh (2.0f * y);
 
     float m = std::tanh (blocker.processSample (s) * 1.1f);
-    m = (float) ((double) m / 0.11000000149011611) * 0.5f * compensationGain;
+    m = (float) ((double) m / 0.11000000149011611) * 0.5f * compensationGain;   // 0.11f widened: bit-exact
     if (m > 0.0f)
         m = m * positiveScale;
     return m;

@@ -55,6 +55,7 @@ private:
     Filter E { FilterType::svfLowPass, 219.222f, 0.5f, 0.0f };
     OnePoleHP tiltHighPass { 20.0f };
     OnePoleLP tiltLowPass { 20.0f };
+    // Skews written out digit for digit: kept for bit-exactness.
     juce::NormalisableRange<float> lowPassRange { 234.0f, 22000.0f, 0.0f, 0.1696615070104599f };
     juce::NormalisableRange<float> highPassRange { 22.0f, 1064.0f, 0.0f, 0.3922482132911682f };
 };
