@@ -113,12 +113,12 @@ const std::vector<float>& characterTable()
 }
 } // namespace
 
-RIG_BENCH ("dsp", "Filter JUCE low-pass", (blockCase<Filter> ({}, 0, 2000.0f, 0.7f, 0.0f)));
-RIG_BENCH ("dsp", "Filter direct-form low shelf", (blockCase<Filter> ({}, 7, 200.0f, 0.7f, 6.0f)));
-RIG_BENCH ("dsp", "Filter state-variable low-pass", (blockCase<Filter> ({}, 9, 2000.0f, 0.7f, 0.0f)));
+RIG_BENCH ("dsp", "Filter JUCE low-pass", (blockCase<Filter> ({}, FilterType::lowPass, 2000.0f, 0.7f, 0.0f)));
+RIG_BENCH ("dsp", "Filter direct-form low shelf", (blockCase<Filter> ({}, FilterType::lowShelf, 200.0f, 0.7f, 6.0f)));
+RIG_BENCH ("dsp", "Filter state-variable low-pass", (blockCase<Filter> ({}, FilterType::svfLowPass, 2000.0f, 0.7f, 0.0f)));
 RIG_BENCH ("dsp", "Filter peak, gain ramp recomputing", ([] (double rate, int blockSize) -> rigbench::BlockFn
 {
-    auto f = std::make_shared<Filter> (6, 1000.0f, 0.7f, 0.0f);
+    auto f = std::make_shared<Filter> (FilterType::peak, 1000.0f, 0.7f, 0.0f);
     f->setSmoothGain (true);
     f->prepare ((float) rate);
     auto input = std::make_shared<std::vector<float>> (benchNoise (blockSize));
@@ -128,7 +128,7 @@ RIG_BENCH ("dsp", "Filter peak, gain ramp recomputing", ([] (double rate, int bl
         if (! f->getGainRamp().isSmoothing())
         {
             *flip = ! *flip;
-            f->setParameter (3, *flip ? 12.0f : -12.0f);
+            f->setParameter (Filter::gainIndex, *flip ? 12.0f : -12.0f);
         }
         for (float x : *input)
             (void) f->processSample (x);

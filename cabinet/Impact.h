@@ -12,6 +12,8 @@ namespace ModellingDSP
 class Impact final : public KorvaneDSP::MailboxBlock<2>
 {
 public:
+    enum Index { amountIndex = 0, algorithmIndex = 1 };
+
     struct Algorithm
     {
         const char* name;
@@ -40,7 +42,7 @@ private:
     int algorithm = 0;
     float sampleRate = 44100.0f;
     EnvelopeFollower envelope;
-    KorvaneDSP::Filter shelfFilter { 8, 3266.0f, 0.16f, 6.0f };
-    KorvaneDSP::Filter peakFilter { 6, 60.0f, 0.7f, 8.0f };
+    KorvaneDSP::Filter shelfFilter { KorvaneDSP::FilterType::highShelf, 3266.0f, 0.16f, 6.0f };
+    KorvaneDSP::Filter peakFilter { KorvaneDSP::FilterType::peak, 60.0f, 0.7f, 8.0f };
 };
 } // namespace ModellingDSP

@@ -9,7 +9,7 @@ OneKnobGate::OneKnobGate()
 
 void OneKnobGate::prepare (float sampleRate)
 {
-    smoother.updateCoefficients (0, knob * 10.0f, sampleRate, 0.5f, 1.0f);
+    smoother.updateCoefficients (FilterType::lowPass, knob * 10.0f, sampleRate, 0.5f, 1.0f);
 }
 
 void OneKnobGate::setParameter (int index, float value)
@@ -41,7 +41,7 @@ void InputStage::prepare (const juce::dsp::ProcessSpec& spec)
     for (auto* g : { &inputGain, &outputGain })
     {
         g->prepare (spec);
-        g->setRampDurationSeconds (0.20000000298023224);
+        g->setRampDurationSeconds (0.20000000298023224);   // 0.2f widened: kept for bit-exactness
     }
     appliedInputDb = inputTargetDb.load();
     appliedOutputDb = outputTargetDb.load();
@@ -65,7 +65,7 @@ void InputStage::cleanInput (juce::AudioBuffer<float>& buffer, int numChannels, 
 void InputStage::setGateThreshold (float dB)
 {
     for (auto* gate : gates)
-        gate->setParameter (0, dB);
+        gate->setParameter (ModellingDSP::KorvaneDSP::OneKnobGate::thresholdIndex, dB);
 }
 
 void InputStage::applyTarget (juce::dsp::Gain<float>& gain, float& applied, float target)

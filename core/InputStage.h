@@ -13,6 +13,8 @@ namespace ModellingDSP::KorvaneDSP
 class OneKnobGate : public SingleSampleProcess
 {
 public:
+    enum Index { thresholdIndex = 0 };
+
     OneKnobGate();
     void prepare (float sampleRate) override;
     float processSample (float x) override;
@@ -26,7 +28,7 @@ private:
     std::atomic<float> threshold { std::pow (10.0f, -150.0f / 20.0f) };
     float gain = 0.0f;
     std::atomic<float> thresholdDb { -150.0f };
-    Filter smoother { 0, 20000.0f, 0.7f, 0.0f };
+    Filter smoother { FilterType::lowPass, 20000.0f, 0.7f, 0.0f };
 };
 } // namespace ModellingDSP::KorvaneDSP
 

@@ -77,8 +77,8 @@ void GenericAmpChannel::processChain (const juce::dsp::ProcessContextReplacing<f
     if (powerAmpOn == 1)
     {
         const float mapped = masterMapped.load (std::memory_order_relaxed);
-        powerAmps.setParameter (1, mapped);
-        powerAmps.setParameter (2, makeupFor (mapped));
+        powerAmps.setParameter (KorvaneDSP::PowerAmp::inputGainIndex, mapped);
+        powerAmps.setParameter (KorvaneDSP::PowerAmp::outputGainIndex, makeupFor (mapped));
         powerAmps.process (context);
 
         const float boost = masterBoostFor (masterValue.load (std::memory_order_relaxed));
@@ -97,19 +97,19 @@ void GenericAmpChannel::parameterChanged (const juce::String& parameterId, float
 
     if (parameterId == "bass")
     {
-        toneStacks.setParameter (12, bassRange.convertFrom0to1 (v));
+        toneStacks.setParameter (KorvaneDSP::ToneStack::bassUnlimitedIndex, bassRange.convertFrom0to1 (v));
     }
     else if (parameterId == "mid")
     {
-        toneStacks.setParameter (13, midRange.convertFrom0to1 (v));
+        toneStacks.setParameter (KorvaneDSP::ToneStack::midUnlimitedIndex, midRange.convertFrom0to1 (v));
     }
     else if (parameterId == "treble")
     {
-        toneStacks.setParameter (11, trebleRange.convertFrom0to1 (v));
+        toneStacks.setParameter (KorvaneDSP::ToneStack::trebleIndex, trebleRange.convertFrom0to1 (v));
     }
     else if (parameterId == "gain")
     {
-        inputCaps.setParameter (4, gainRange.convertFrom0to1 (v));
+        inputCaps.setParameter (KorvaneDSP::InputCap::gainIndex, gainRange.convertFrom0to1 (v));
         if (gainStageOn == 1 && gainStageIndex >= 0 && gainStageIndex < tubes.numStages)
         {
             const float t = gainStageThreshold;
@@ -119,22 +119,22 @@ void GenericAmpChannel::parameterChanged (const juce::String& parameterId, float
     }
     else if (parameterId == "depth")
     {
-        powerAmps.setParameter (12, depthRange.convertFrom0to1 (v));
+        powerAmps.setParameter (KorvaneDSP::PowerAmp::depthIndex, depthRange.convertFrom0to1 (v));
     }
     else if (parameterId == "presence")
     {
-        powerAmps.setParameter (9, presenceRange.convertFrom0to1 (v));
+        powerAmps.setParameter (KorvaneDSP::PowerAmp::presenceIndex, presenceRange.convertFrom0to1 (v));
     }
     else if (parameterId == "master")
     {
         masterValue.store (v, std::memory_order_relaxed);
         masterMapped.store (masterRange.convertFrom0to1 (v), std::memory_order_relaxed);
-        powerAmps.setParameter (13, v);
+        powerAmps.setParameter (KorvaneDSP::PowerAmp::masterIndex, v);
         if (toneStackMasterFactor > 0.0f)
         {
             const float t = masterThreshold;
             const float p = t < 1.0f ? (juce::jlimit (t, 1.0f, v) - t) / (1.0f - t) : 0.0f;
-            toneStacks.setParameter (14, toneStackMasterFactor * p);
+            toneStacks.setParameter (KorvaneDSP::ToneStack::dryAmountIndex, toneStackMasterFactor * p);
         }
     }
 }

@@ -185,7 +185,7 @@ void TubeGainStage::prepare (float rate)
     lowCut.setup (rate, lowCutCutoff);
     postSplit.setup (rate, postSplitCutoff);
 
-    const double g = 3.0 * 4.535147190093994 * (double) rate / 1000.0;
+    const double g = 3.0 * 4.535147190093994 * (double) rate / 1000.0;   // the DC blocker's constant, bit-exact
     const double R = g > 1.0 ? (g - 1.0) / g : 0.0;
     firstBlocker = { R, 0.0, 0.0 };
     secondBlocker = { R, 0.0, 0.0 };
@@ -514,18 +514,18 @@ SixBandEqualizer::SixBandEqualizer()
 {
     for (int i = 0; i < numBands; ++i)
     {
-        auto* band = bands.add (new StereoProcessor<Filter> (0, 20000.0f, 0.7f, 0.0f));
-        band->setParameter (2, 6.0f);
-        band->setParameter (0, bandFrequencies[i]);
-        band->setParameter (3, 0.0f);
-        band->setParameter (1, 0.5f);
+        auto* band = bands.add (new StereoProcessor<Filter> (FilterType::lowPass, 20000.0f, 0.7f, 0.0f));
+        band->setParameter (Filter::typeIndex, filterTypeSetting (FilterType::peak));
+        band->setParameter (Filter::frequencyIndex, bandFrequencies[i]);
+        band->setParameter (Filter::gainIndex, 0.0f);
+        band->setParameter (Filter::qIndex, 0.5f);
     }
 }
 
 void SixBandEqualizer::setBandGain (int band, float gainDb)
 {
     if (auto* b = bands[band])
-        b->setParameter (3, gainDb);
+        b->setParameter (Filter::gainIndex, gainDb);
 }
 
 void SixBandEqualizer::prepare (const juce::dsp::ProcessSpec& spec)

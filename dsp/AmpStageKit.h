@@ -39,13 +39,12 @@ struct AmpStageSettings
 };
 
 //==============================================================================
-// One second-order section with linearly smoothed frequency, Q and gain (RBJ cookbook
-// types 0 low-pass, 1 high-pass, 2 band-pass (skirt), 3 band-pass (0 dB peak), 4 notch,
-// 5 all-pass, 6 peak, 7 low shelf, 8 high shelf), direct form I.
+// One second-order section with linearly smoothed frequency, Q and gain (the RBJ cookbook
+// forms of the Filter types lowPass to highShelf), direct form I.
 class SmoothedBiquad
 {
 public:
-    explicit SmoothedBiquad (int type = 0) : type (type) {}
+    explicit SmoothedBiquad (FilterType t = FilterType::lowPass) : type (static_cast<int> (t)) {}
 
     void prepare (float rate);
     void setTargets (float frequency, float q, float gainDb);
@@ -85,7 +84,8 @@ public:
     float weightD = 0.3f, weightA = 0.7f, weightC = 0.4f;
     float freqA = 1549.0f, freqB = 8.0f, freqCD = 289.373f, freqE = 219.222f;
     float sampleRate = 44100.0f;
-    SmoothedBiquad A { 1 }, B { 1 }, C { 1 }, D { 1 }, E { 0 };
+    SmoothedBiquad A { FilterType::highPass }, B { FilterType::highPass }, C { FilterType::highPass }, D { FilterType::highPass },
+        E { FilterType::lowPass };
     float qACDE = 0.5f, qB = 0.5f;
     float bassPosition = 0.5f, midPosition = 0.5f, treblePosition = 0.5f;
     OnePoleCoefficients tiltHigh, tiltLow;

@@ -25,7 +25,7 @@ void YallowerDistortion::applyParameter (int index, float value)
         case positiveScale:       posScale = value; break;
         case cleanBlend:          clean = value; break;
         case level:               levelValue = value; break;
-        case biasFilterFrequency: biasFilter.setParameter (0, value); break;
+        case biasFilterFrequency: biasFilter.setParameter (Filter::frequencyIndex, value); break;
         case biasAmount:          bias = value; break;
         case knee:                kneeValue = value; break;
         case curve:               curveValue = truncToInt (value); break;

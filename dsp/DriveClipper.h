@@ -33,7 +33,7 @@ private:
     float toneHz = 22000.0f;
 
     ArctanShaper arctanShaper;
-    Filter biasFilter { 9, 5.0f, 0.7f, 0.0f };
+    Filter biasFilter { FilterType::svfLowPass, 5.0f, 0.7f, 0.0f };
     OnePoleLP tone { 20.0f };
     DCBlocker blocker { 3.0 };
 };

@@ -11,6 +11,12 @@ namespace KorvaneDSP
 class AnalogCompressor : public MailboxBlock<10>
 {
 public:
+    enum Index
+    {
+        thresholdIndex = 0, ratioIndex = 1, attackIndex = 2, releaseIndex = 3, holdIndex = 4, kneeWidthIndex = 5,
+        smoothingModeIndex = 6, timeConstantsIndex = 7, detectorIndex = 8, detectorFilterIndex = 9
+    };
+
     AnalogCompressor();
 
     void prepare (float rate) override;
@@ -40,13 +46,15 @@ private:
     float kneeWidth = 8.9f, halfWidth = 4.45f;
     int smoothingMode = 1;
     float detectorFilterValue = 0.0f;
-    Filter detectorFilter { 0, 20000.0f, 0.7f, 0.0f };
+    Filter detectorFilter { FilterType::lowPass, 20000.0f, 0.7f, 0.0f };
     std::atomic<float> lastGainReduction { 0.0f };
 };
 
 class SampleGate : public MailboxBlock<4>
 {
 public:
+    enum Index { attackIndex = 0, releaseIndex = 1, thresholdIndex = 2, holdIndex = 3 };
+
     explicit SampleGate (const juce::String& name = {});
 
     void prepare (float rate) override;

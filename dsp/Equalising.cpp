@@ -7,8 +7,8 @@ namespace KorvaneDSP
 
 ProportionalQ::ProportionalQ()
 {
-    filter.setParameter (3, 0.0f);
-    filter.setParameter (2, 6.0f);
+    filter.setParameter (Filter::gainIndex, 0.0f);
+    filter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::peak));
     filter.deliverSettings();
 }
 
@@ -28,15 +28,15 @@ void ProportionalQ::prepare (float rate)
 
 void ProportionalQ::applyGain()
 {
-    filter.setParameter (3, gainDb);
-    filter.setParameter (1, qForGain (gainDb, fixedQ));
+    filter.setParameter (Filter::gainIndex, gainDb);
+    filter.setParameter (Filter::qIndex, qForGain (gainDb, fixedQ));
 }
 
 void ProportionalQ::applyParameter (int index, float value)
 {
     switch (index)
     {
-        case 0: filter.setParameter (0, value); break;
+        case 0: filter.setParameter (Filter::frequencyIndex, value); break;
         case 1: gainDb = value; applyGain(); break;
         case 2: fixedQ = value == 1.0f; applyGain(); break;
         default: break;

@@ -10,6 +10,8 @@ namespace KorvaneDSP
 class ProportionalQ : public MailboxBlock<3>
 {
 public:
+    enum Index { frequencyIndex = 0, gainIndex = 1, fixedQIndex = 2 };
+
     ProportionalQ();
 
     void prepare (float rate) override;
@@ -26,12 +28,15 @@ private:
 
     float gainDb = 0.0f;
     bool fixedQ = true;
-    Filter filter { 0, 20000.0f, 0.7f, 0.0f };
+    Filter filter { FilterType::lowPass, 20000.0f, 0.7f, 0.0f };
 };
 
 class LowHigh : public MailboxBlock<4>
 {
 public:
+    // The two gains are knob positions (0 to 1).
+    enum Index { lowGainIndex = 0, highGainIndex = 1, mainFrequencyIndex = 2, secondFrequencyIndex = 3 };
+
     LowHigh() { prepare (44100.0f); }
 
     void prepare (float rate) override;

@@ -35,15 +35,15 @@ double boundedGainDb (double db)
 } // namespace
 
 //==============================================================================
-Filter::Filter() : Filter (0, 20000.0f, 0.7f, 0.0f) {}
+Filter::Filter() : Filter (FilterType::lowPass, 20000.0f, 0.7f, 0.0f) {}
 
-Filter::Filter (int newType, float newFrequency, float newQ, float newGainDb)
+Filter::Filter (FilterType newType, float newFrequency, float newQ, float newGainDb)
     : Filter (newType, newFrequency, newQ, newGainDb, true)
 {
 }
 
-Filter::Filter (int newType, float newFrequency, float newQ, float newGainDb, bool isActive)
-    : active (isActive), frequency (newFrequency), q (newQ), type (newType), form (formOf (newType)), gainDb (newGainDb)
+Filter::Filter (FilterType newType, float newFrequency, float newQ, float newGainDb, bool isActive)
+    : active (isActive), frequency (newFrequency), q (newQ), type ((int) newType), form (formOf ((int) newType)), gainDb (newGainDb)
 {
     prepare (44100.0f);
 }
@@ -218,7 +218,7 @@ void Filter::updateCoefficients (int newType, float newFrequency, float rate, fl
 
     if (formOf (newType) == stateVariableForm)
     {
-        g = std::tan (f * 3.1415927410125732 / fs);
+        g = std::tan (f * 3.1415927410125732 / fs);   // single-precision pi widened: kept for bit-exactness
         k = 1.0 / Q;
         sa1 = 1.0 / (1.0 + g * (g + k));
         sa2 = g * sa1;
@@ -263,7 +263,7 @@ void DCBlocker::prepare (float rate)
 {
     x1 = y1 = 0.0;
     const double fs = usableRate ((double) rate);
-    double t = (fs / 1000.0) * (time * 4.535147190093994);
+    double t = (fs / 1000.0) * (time * 4.535147190093994);   // digit-for-digit constant: kept for bit-exactness
     if (! (t >= 1.0))
         t = 1.0;   // a time factor that gives no usable pole: plain differencing
     R = (t - 1.0) / t;

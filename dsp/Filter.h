@@ -10,6 +10,38 @@ namespace KorvaneDSP
 {
 
 //==============================================================================
+// Response types of Filter. The values are the stored type numbers (documents and
+// presets hold them): keep them as they are.
+enum class FilterType : int
+{
+    lowPass = 0,           // JUCE
+    highPass = 1,          // JUCE
+    bandPassSkirt = 2,     // constant skirt gain (peak gain Q), direct form
+    bandPass = 3,          // 0 dB peak, JUCE
+    notch = 4,             // JUCE
+    allPass = 5,           // JUCE
+    peak = 6,              // JUCE
+    lowShelf = 7,          // direct form
+    highShelf = 8,         // JUCE
+    svfLowPass = 9,        // state-variable
+    svfHighPass = 10,      // state-variable
+    svfBandPass = 11,      // state-variable
+    lowShelfDirect = 12,   // direct form, computed as lowShelf
+    highShelfDirect = 13   // direct form
+};
+
+constexpr int numFilterTypes = 14;
+
+// A type number read from a document or a setting, or the fallback when it names no type.
+constexpr FilterType filterTypeFromInt (int number, FilterType fallback) noexcept
+{
+    return number >= 0 && number < numFilterTypes ? static_cast<FilterType> (number) : fallback;
+}
+
+// A type as the value of Filter::typeIndex.
+constexpr float filterTypeSetting (FilterType t) noexcept { return (float) static_cast<int> (t); }
+
+//==============================================================================
 // Second-order filter. Types 0, 1, 3, 4, 5, 6, 8 use JUCE's coefficient formulas run
 // as JUCE's transposed direct form II; 2, 7, 12, 13 an own direct-form biquad; 9, 10, 11
 // an own state-variable filter.
@@ -23,9 +55,12 @@ class Filter : public SingleSampleProcess
 public:
     static constexpr int gainRampLength = 8820;
 
-    Filter();   // type 0, 20000 Hz, Q 0.7, 0 dB
-    Filter (int type, float frequency, float q, float gainDb);
-    Filter (int type, float frequency, float q, float gainDb, bool active);
+    // setParameter indexes (the type's value is filterTypeSetting of a FilterType).
+    enum Index { frequencyIndex = 0, qIndex = 1, typeIndex = 2, gainIndex = 3 };
+
+    Filter();   // low-pass, 20000 Hz, Q 0.7, 0 dB
+    Filter (FilterType type, float frequency, float q, float gainDb);
+    Filter (FilterType type, float frequency, float q, float gainDb, bool active);
 
     void prepare (float sampleRate) override;
     float processSample (float sample) override;
@@ -37,6 +72,10 @@ public:
     // Computes the coefficients of the given type into that type's section; the stored
     // settings stay as they are.
     void updateCoefficients (int type, float frequency, float sampleRate, float q, float gainDb);
+    void updateCoefficients (FilterType t, float frequency, float sampleRate, float q, float gainDb)
+    {
+        updateCoefficients (static_cast<int> (t), frequency, sampleRate, q, gainDb);
+    }
 
     // Clears the JUCE-form state (the other two forms keep theirs).
     void reset();
@@ -174,6 +213,7 @@ inline float Filter::processSample (float sample)
 // One-pole coefficient record, embedded by many blocks. Used by its owner only.
 struct OnePoleCoefficients
 {
+    // The values setup (44100, 81) gives, written out digit for digit to stay bit-exact.
     float cutoff = 81.0f;
     float w = 508.9380187988281f;
     float c = 7.529613867518492e-06f;
@@ -204,6 +244,8 @@ template <bool HighPass>
 class OnePoleBlock : public MailboxBlock<2>
 {
 public:
+    enum Index { cutoffIndex = 0 };
+
     explicit OnePoleBlock (float cutoff = 20.0f) : frequency (cutoff) {}
 
     void prepare (float rate) override
@@ -296,7 +338,7 @@ public:
 private:
     double sampleRate = 44100.0;
     double time = 3.0;
-    double R = 0.9950000047683716;
+    double R = 0.9950000047683716;   // 0.995f widened, as computed in single precision: kept for bit-exactness
     double x1 = 0.0, y1 = 0.0;
 };
 

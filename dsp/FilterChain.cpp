@@ -10,7 +10,11 @@ FilterChain::FilterChain (juce::Array<float> groups, Form form)
 {
     for (int i = 0; i + 5 <= groups.size(); i += 5)
     {
-        const int type = truncToInt (groups[i]);
+        // The table stores the type number; a group naming no type is left out.
+        const int number = truncToInt (groups[i]);
+        if (number < 0 || number >= numFilterTypes)
+            continue;
+        const auto type = static_cast<FilterType> (number);
         const float frequency = groups[i + 1], q = groups[i + 2], gain = groups[i + 3];
         const bool on = groups[i + 4] == 1.0f;
 
@@ -74,8 +78,8 @@ void FilterChain::applyAmount()
     const float a = amount.load (std::memory_order_relaxed);
     for (int i = 0; i < gains.size(); ++i)
     {
-        left.getUnchecked (i)->setParameter (3, gains.getUnchecked (i) * a);
-        right.getUnchecked (i)->setParameter (3, gains.getUnchecked (i) * a);
+        left.getUnchecked (i)->setParameter (Filter::gainIndex, gains.getUnchecked (i) * a);
+        right.getUnchecked (i)->setParameter (Filter::gainIndex, gains.getUnchecked (i) * a);
     }
 }
 

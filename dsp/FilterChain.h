@@ -16,8 +16,9 @@ class FilterChain
 public:
     enum class Form { plain, gainSmoothing };
 
-    // Groups of (type, frequency Hz, Q, gain dB, on flag); values after the last
-    // complete group are ignored.
+    // Groups of (type number of a FilterType, frequency Hz, Q, gain dB, on flag); values
+    // after the last complete group are ignored, and so are groups whose type number names
+    // no FilterType.
     explicit FilterChain (juce::Array<float> groups, Form form = Form::plain);
 
     void prepare (const juce::dsp::ProcessSpec& spec);

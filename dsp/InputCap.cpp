@@ -29,14 +29,14 @@ void InputCap::applyParameter (int index, float value)
 {
     switch (index)
     {
-        case 0: capFrequency = value; filter.setParameter (0, value); break;
-        case 1: filter.setParameter (1, value); break;
+        case 0: capFrequency = value; filter.setParameter (Filter::frequencyIndex, value); break;
+        case 1: filter.setParameter (Filter::qIndex, value); break;
         case 2: enabled = value == 1.0f; break;
         case 3:
             mode = truncToInt (value);
-            if (mode == 1)      filter.setParameter (2, 9.0f);
-            else if (mode == 2) filter.setParameter (2, 10.0f);
-            else if (mode == 3) filter.setParameter (2, 11.0f);
+            if (mode == 1)      filter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::svfLowPass));
+            else if (mode == 2) filter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::svfHighPass));
+            else if (mode == 3) filter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::svfBandPass));
             break;
         case 4: gain.setTarget (value); break;
         case 5: lowerBound = value; break;

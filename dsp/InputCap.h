@@ -11,6 +11,12 @@ namespace KorvaneDSP
 class InputCap : public MailboxBlock<9>
 {
 public:
+    enum Index
+    {
+        capFrequencyIndex = 0, capQIndex = 1, enabledIndex = 2, modeIndex = 3, gainIndex = 4, lowerBoundIndex = 5,
+        upperBoundIndex = 6, amountIndex = 7
+    };
+
     InputCap() = default;
 
     void prepare (float rate) override;
@@ -34,7 +40,7 @@ private:
     float lowerBound = 1.0f, upperBound = 1000.0f, amount = 1.0f;
     LinearRamp gain { 1.0f };
     OnePoleCoefficients record;
-    Filter filter { 9, 5.0f, 0.7f, 0.0f };
+    Filter filter { FilterType::svfLowPass, 5.0f, 0.7f, 0.0f };
 };
 
 } // namespace KorvaneDSP

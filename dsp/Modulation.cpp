@@ -14,7 +14,8 @@ void Tremolo::prepare (float rate)
     rateRamp.reset (n);
     depthRamp.reset (n);
     shapeRamp.reset (n);
-    squareSmoother.updateCoefficients (0, 11.300000190734863f, rate, 0.5f, 1.0f);
+    // 11.3f written out in full, as are the other widened single-precision constants kept for bit-exactness.
+    squareSmoother.updateCoefficients (FilterType::lowPass, 11.300000190734863f, rate, 0.5f, 1.0f);
 }
 
 void Tremolo::applyParameter (int index, float value)

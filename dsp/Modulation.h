@@ -28,6 +28,8 @@ inline float advancePhase (float phase, float increment) noexcept
 class Tremolo : public MailboxBlock<3>
 {
 public:
+    enum Index { shapeIndex = 0, rateIndex = 1, depthIndex = 2 };
+
     Tremolo() { prepare (44100.0f); }
 
     void prepare (float rate) override;
@@ -42,13 +44,19 @@ private:
     float sampleRate = 44100.0f;
     LinearRamp rateRamp { 0.01f }, depthRamp { 0.5f }, shapeRamp { 0.5f };
     float phase = 0.0f;
-    Filter squareSmoother { 0, 20000.0f, 0.7f, 0.0f };
+    Filter squareSmoother { FilterType::lowPass, 20000.0f, 0.7f, 0.0f };
     juce::NormalisableRange<float> rateRange { 2.62f, 12.98f, 0.0f, 0.37977993f };
 };
 
 class Chorus : public MailboxBlock<9>
 {
 public:
+    enum Index
+    {
+        baseDelayIndex = 0, rateIndex = 1, depthIndex = 2, mixIndex = 3, feedbackIndex = 4, widthIndex = 5,
+        toneIndex = 6, offsetIndex = 7, shapeIndex = 8
+    };
+
     Chorus() { prepare (44100.0f); }
 
     void prepare (float rate) override;

@@ -10,6 +10,8 @@ namespace KorvaneDSP
 class DunmarrowSingle : public MailboxBlock<4>
 {
 public:
+    enum Index { driveIndex = 0, upLevelIndex = 1, downLevelIndex = 2, dryLevelIndex = 3 };
+
     DunmarrowSingle() = default;
 
     void prepare (float rate) override;

@@ -79,34 +79,34 @@ void PowerAmp::applyIndex (int index, float value)
             presenceDepthMode = truncToInt (value);
             if (presenceDepthMode == 1)
             {
-                presenceFilter.setParameter (2, 3.0f);
-                depthFilter.setParameter (2, 3.0f);
+                presenceFilter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::bandPass));
+                depthFilter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::bandPass));
             }
             else if (presenceDepthMode == 2)
             {
-                presenceFilter.setParameter (2, 8.0f);
-                depthFilter.setParameter (2, 7.0f);
+                presenceFilter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::highShelf));
+                depthFilter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::lowShelf));
             }
             break;
-        case 7:  presenceFilter.setParameter (1, value); break;
-        case 8:  presenceFilter.setParameter (0, value); break;
-        case 9:  presence = value; presenceFilter.setParameter (3, value); break;
-        case 10: depthFilter.setParameter (1, value); break;
-        case 11: depthFilter.setParameter (0, value); break;
-        case 12: depth = value; depthFilter.setParameter (3, value); break;
+        case 7:  presenceFilter.setParameter (Filter::qIndex, value); break;
+        case 8:  presenceFilter.setParameter (Filter::frequencyIndex, value); break;
+        case 9:  presence = value; presenceFilter.setParameter (Filter::gainIndex, value); break;
+        case 10: depthFilter.setParameter (Filter::qIndex, value); break;
+        case 11: depthFilter.setParameter (Filter::frequencyIndex, value); break;
+        case 12: depth = value; depthFilter.setParameter (Filter::gainIndex, value); break;
         case 13:
         {
             master = value;
             const float m = juce::jlimit (0.5f, 1.0f, std::isnan (value) ? 0.5f : value);
-            shelfBefore.setParameter (3, (m - 0.5f) / 0.5f * -shelfDepth);
-            shelfAfter.setParameter (3, (m - 0.5f) / 0.5f * -(shelfDepth * shelfRatio));
+            shelfBefore.setParameter (Filter::gainIndex, (m - 0.5f) / 0.5f * -shelfDepth);
+            shelfAfter.setParameter (Filter::gainIndex, (m - 0.5f) / 0.5f * -(shelfDepth * shelfRatio));
             break;
         }
         case 14: shelfMode = truncToInt (value); break;
         case 16: shelfDepth = value; break;
-        case 17: shelfBefore.setParameter (0, value); shelfAfter.setParameter (0, value); break;
+        case 17: shelfBefore.setParameter (Filter::frequencyIndex, value); shelfAfter.setParameter (Filter::frequencyIndex, value); break;
         case 18: shelfRatio = value; break;
-        case 19: shelfBefore.setParameter (1, value); shelfAfter.setParameter (1, value); break;
+        case 19: shelfBefore.setParameter (Filter::qIndex, value); shelfAfter.setParameter (Filter::qIndex, value); break;
         case 20: k1 = value; break;
         case 21: kn = value; break;
         case 22: kp = value; break;
@@ -117,14 +117,14 @@ void PowerAmp::applyIndex (int index, float value)
         case 27: bandAmount = value; break;
         case 28: band.setup (sampleRate, value); break;
         case 29: bandKind = truncToInt (value); break;
-        case 30: rectifiedFilter.setParameter (0, value); break;
+        case 30: rectifiedFilter.setParameter (Filter::frequencyIndex, value); break;
         case 31: rectifiedAmount = value; break;
-        case 32: rectifiedFilter.setParameter (1, value); break;
+        case 32: rectifiedFilter.setParameter (Filter::qIndex, value); break;
         case 33:
             rectifiedMode = truncToInt (value);
-            if (rectifiedMode == 1)      rectifiedFilter.setParameter (2, 10.0f);
-            else if (rectifiedMode == 2) rectifiedFilter.setParameter (2, 9.0f);
-            else if (rectifiedMode == 3) rectifiedFilter.setParameter (2, 2.0f);
+            if (rectifiedMode == 1)      rectifiedFilter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::svfHighPass));
+            else if (rectifiedMode == 2) rectifiedFilter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::svfLowPass));
+            else if (rectifiedMode == 3) rectifiedFilter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::bandPassSkirt));
             break;
         case 34: atanDry = value; break;
         case 35: blockerA.setTime (value); blockerB.setTime (value); break;
@@ -353,7 +353,7 @@ float PowerAmpSingle::processSample (float x)
         s = 0.3f * y + std::tanh (2.0f * y);
 
     float m = std::tanh (blocker.processSample (s) * 1.1f);
-    m = (float) ((double) m / 0.11000000149011611) * 0.5f * compensationGain;
+    m = (float) ((double) m / 0.11000000149011611) * 0.5f * compensationGain;   // 0.11f widened: bit-exact
     if (m > 0.0f)
         m = m * positiveScale;
     return m;

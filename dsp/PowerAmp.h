@@ -13,6 +13,19 @@ class PowerAmp final : public SingleSampleProcess
 public:
     static constexpr int numIndexes = 37;
 
+    // setParameter indexes (15 is unused).
+    enum Index
+    {
+        modelIndex = 0, inputGainIndex = 1, outputGainIndex = 2, rectifiedFeedIndex = 3, linearFeedIndex = 4,
+        rationalDryIndex = 5, presenceDepthModeIndex = 6, presenceQIndex = 7, presenceFrequencyIndex = 8,
+        presenceIndex = 9, depthQIndex = 10, depthFrequencyIndex = 11, depthIndex = 12, masterIndex = 13,
+        shelfModeIndex = 14, shelfDepthIndex = 16, shelfFrequencyIndex = 17, shelfRatioIndex = 18, shelfQIndex = 19,
+        rationalScaleIndex = 20, rationalNegativeIndex = 21, rationalPositiveIndex = 22, secondScaleIndex = 23,
+        secondNegativeIndex = 24, secondPositiveIndex = 25, bandOnIndex = 26, bandAmountIndex = 27,
+        bandCutoffIndex = 28, bandKindIndex = 29, rectifiedFrequencyIndex = 30, rectifiedAmountIndex = 31,
+        rectifiedQIndex = 32, rectifiedModeIndex = 33, arctanDryIndex = 34, blockerTimeIndex = 35, bypassIndex = 36
+    };
+
     PowerAmp() = default;
 
     void prepare (float rate) override;
@@ -51,21 +64,28 @@ private:
     float atanDry = 0.0f;
     bool bypass = false;
 
-    Filter halfA { 9, 60.0f, 0.7f, 0.0f };
-    Filter halfB { 9, 60.0f, 0.7f, 0.0f };
-    Filter presenceFilter { 3, 1000.0f, 0.55f, 0.0f };
-    Filter depthFilter { 3, 1000.0f, 0.55f, 0.0f };
-    Filter shelfBefore { 7, 100.0f, 0.38259363f, 0.0f };
-    Filter shelfAfter { 7, 100.0f, 0.38259363f, 0.0f };
+    Filter halfA { FilterType::svfLowPass, 60.0f, 0.7f, 0.0f };
+    Filter halfB { FilterType::svfLowPass, 60.0f, 0.7f, 0.0f };
+    Filter presenceFilter { FilterType::bandPass, 1000.0f, 0.55f, 0.0f };
+    Filter depthFilter { FilterType::bandPass, 1000.0f, 0.55f, 0.0f };
+    Filter shelfBefore { FilterType::lowShelf, 100.0f, 0.38259363f, 0.0f };
+    Filter shelfAfter { FilterType::lowShelf, 100.0f, 0.38259363f, 0.0f };
     DCBlocker blockerA { 3.0 }, blockerB { 3.0 };
     OnePoleCoefficients band;
-    Filter rectifiedFilter { 9, 100.0f, 0.5f, 0.0f };
+    Filter rectifiedFilter { FilterType::svfLowPass, 100.0f, 0.5f, 0.0f };
 };
 
 //==============================================================================
 class PowerAmpSingle : public MailboxBlock<13>
 {
 public:
+    enum Index
+    {
+        rangeIndex = 0, positiveDriveIndex = 1, kneePositionIndex = 2, mainCutoffIndex = 3, splitIndex = 4,
+        highCutoffIndex = 5, lowCutoffIndex = 6, highRangeIndex = 7, lowRangeIndex = 8, driveKnobIndex = 9,
+        positiveScaleIndex = 10, lowBandIndex = 11, highBandIndex = 12
+    };
+
     PowerAmpSingle();
 
     void prepare (float rate) override;

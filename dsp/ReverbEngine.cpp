@@ -96,15 +96,15 @@ void ReverbEngine::setParameter (int index, float value) noexcept
     {
         case tone:
             for (auto& t : tones)
-                t.setParameter (0, value);
+                t.setParameter (SimpleToneControl::toneIndex, value);
             break;
         case highPass:
             for (auto& h : highPasses)
-                h.setParameter (0, value);
+                h.setParameter (OnePoleHP::cutoffIndex, value);
             break;
         case lowPass:
             for (auto& l : lowPasses)
-                l.setParameter (0, value);
+                l.setParameter (OnePoleLP::cutoffIndex, value);
             break;
         default:
             if (index >= 0 && index < 16)

@@ -10,6 +10,8 @@ namespace KorvaneDSP
 class PostBias : public MailboxBlock<1>
 {
 public:
+    enum Index { positiveScaleIndex = 0 };
+
     void prepare (float) override { deliverSettings(); }
     float processSample (float x) override
     {
@@ -27,6 +29,8 @@ private:
 class Scratcher : public MailboxBlock<4>
 {
 public:
+    enum Index { cornerIndex = 0, amountIndex = 1, highModeIndex = 2 };
+
     Scratcher() = default;
 
     void prepare (float rate) override;
@@ -35,7 +39,7 @@ public:
     using MailboxBlock<4>::setParameter;
 
     // Pairs tune both one-pole blocks to 1985 Hz.
-    void configureForPair() { setParameter (0, 1985.0f); }
+    void configureForPair() { setParameter (cornerIndex, 1985.0f); }
 
     double getGainCompensation() const noexcept { return gainCompensation; }
 
@@ -57,6 +61,8 @@ private:
 class SimpleToneControl : public MailboxBlock<1>
 {
 public:
+    enum Index { toneIndex = 0 };
+
     SimpleToneControl() { prepare (44100.0f); }
 
     void prepare (float rate) override;

@@ -40,7 +40,7 @@ void SimpleDelay::applyParameter (int index, float value)
             capacityMs = value;
             setLineMaximum (2.0 * (double) value * (double) sampleRate / 1000.0);
             break;
-        case 9: tone.setParameter (0, value); break;
+        case 9: tone.setParameter (SimpleToneControl::toneIndex, value); break;
         default: break;
     }
 }

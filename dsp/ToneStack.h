@@ -10,6 +10,16 @@ namespace KorvaneDSP
 class ToneStack final : public MailboxBlock<20>
 {
 public:
+    // setParameter indexes. Bass and mid are limited (0.06 and 0.14 to 1) unless set by
+    // their unlimited twins, which share their slot.
+    enum Index
+    {
+        lowMidWeightIndex = 0, trebleWeightIndex = 1, midWeightIndex = 2, frequencyAIndex = 3, frequencyBIndex = 4,
+        frequencyCDIndex = 5, frequencyEIndex = 6, qACDEIndex = 7, qBIndex = 8, bassIndex = 9, midIndex = 10,
+        trebleIndex = 11, bassUnlimitedIndex = 12, midUnlimitedIndex = 13, dryAmountIndex = 14,
+        trebleReferenceIndex = 15, tiltModeIndex = 16, threeBandIndex = 17, noInteractionIndex = 18
+    };
+
     ToneStack();
 
     void prepare (float rate) override;
@@ -38,13 +48,14 @@ private:
     bool threeBand = false, noInteraction = false;
     float tilt = 0.0f;
 
-    Filter A { 10, 1549.0f, 0.5f, 0.0f };
-    Filter B { 10, 8.0f, 0.5f, 0.0f };
-    Filter C { 10, 289.373f, 0.5f, 0.0f };
-    Filter D { 10, 289.373f, 0.5f, 0.0f };
-    Filter E { 9, 219.222f, 0.5f, 0.0f };
+    Filter A { FilterType::svfHighPass, 1549.0f, 0.5f, 0.0f };
+    Filter B { FilterType::svfHighPass, 8.0f, 0.5f, 0.0f };
+    Filter C { FilterType::svfHighPass, 289.373f, 0.5f, 0.0f };
+    Filter D { FilterType::svfHighPass, 289.373f, 0.5f, 0.0f };
+    Filter E { FilterType::svfLowPass, 219.222f, 0.5f, 0.0f };
     OnePoleHP tiltHighPass { 20.0f };
     OnePoleLP tiltLowPass { 20.0f };
+    // Skews written out digit for digit: kept for bit-exactness.
     juce::NormalisableRange<float> lowPassRange { 234.0f, 22000.0f, 0.0f, 0.1696615070104599f };
     juce::NormalisableRange<float> highPassRange { 22.0f, 1064.0f, 0.0f, 0.3922482132911682f };
 };

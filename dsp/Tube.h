@@ -51,9 +51,9 @@ private:
     // The drive, moved off zero, and the curves' values there (the shaper's divisors).
     float kk = 1.0f, tanhKK = std::tanh (1.0f), atanKK = std::atan (1.0f);
 
-    Filter biasFilter { 9, 5.0f, 0.7f, 0.0f };
-    Filter toneLowPass { 0, 10000.0f, 0.707f, 0.0f };
-    Filter shelf { 12, 80.0f, 0.7f, -1.0f };
+    Filter biasFilter { FilterType::svfLowPass, 5.0f, 0.7f, 0.0f };
+    Filter toneLowPass { FilterType::lowPass, 10000.0f, 0.707f, 0.0f };
+    Filter shelf { FilterType::lowShelfDirect, 80.0f, 0.7f, -1.0f };
     DCBlocker outputBlocker { 3.0 };
     OnePoleCoefficients dryRecord;
     ArctanShaper arctanShaper;

@@ -3,6 +3,7 @@
 #include "resources/tables/CharacterTables.h"
 
 using ChannelEngine::RangeData;
+using ModellingDSP::KorvaneDSP::InputCap;
 
 namespace
 {
@@ -56,7 +57,7 @@ AmmerlinChannel::AmmerlinChannel (const ChannelEngine::Voicing& v)
 {
     focusChain.amount = 0.0f;
     focusChain.applyAmount();
-    inputCaps.setParameter (2, 0.0f);   // the filter off: the gain knob's ramped gain alone
+    inputCaps.setParameter (InputCap::enabledIndex, 0.0f);   // the filter off: the gain knob's ramped gain alone
     ChannelEngine::applyVoicing (*this, v);
 }
 

@@ -4,6 +4,10 @@
 
 using ChannelEngine::GenericVoicing;
 using ChannelEngine::RangeData;
+using ModellingDSP::KorvaneDSP::InputCap;
+using ModellingDSP::KorvaneDSP::PowerAmp;
+using ModellingDSP::KorvaneDSP::ToneStack;
+using ModellingDSP::KorvaneDSP::Tube;
 
 namespace
 {
@@ -93,7 +97,7 @@ void Brindor::parameterChanged (const juce::String& parameterId, float value)
     if (parameterId == "lead")
         activeStages.store (value == 1.0f ? 8 : 3, std::memory_order_relaxed);
     else if (parameterId == "_boost")
-        inputCaps.setParameter (2, value == 1.0f ? 1.0f : 0.0f);
+        inputCaps.setParameter (InputCap::enabledIndex, value == 1.0f ? 1.0f : 0.0f);
     else if (parameterId == "bright")
     {
         brightBand.amount = value == 1.0f ? 1.0f : 0.0f;
@@ -103,7 +107,7 @@ void Brindor::parameterChanged (const juce::String& parameterId, float value)
     else if (parameterId == "shape")
     {
         shapeGain.setTarget (dbToGain (shapeGainDb (value)));
-        setTubeParameter (2, 2.98f + aboveOrBelow (s, 6.0f, -1.5f));
+        setTubeParameter (Tube::upperLimit, 2.98f + aboveOrBelow (s, 6.0f, -1.5f));
     }
     else if (parameterId == "attack")
         attackSection.setTone (p);
@@ -112,21 +116,21 @@ void Brindor::parameterChanged (const juce::String& parameterId, float value)
     else if (parameterId == "ride")
     {
         rideGain.setTarget (dbToGain (rideGainDb (value)));
-        setTubeParameter (1, ChannelEngine::mapClamped (rideRange, p));
+        setTubeParameter (Tube::knee, ChannelEngine::mapClamped (rideRange, p));
     }
     else if (parameterId == "shift")
     {
         const bool on = value == 1.0f;
         shiftOn.store (on, std::memory_order_relaxed);
-        setTubeParameter (8, on ? 0.0f : 22000.0f);
-        setTubeParameter (7, on ? -0.6f : 0.0f);
+        setTubeParameter (Tube::dryHighPassCutoff, on ? 0.0f : 22000.0f);
+        setTubeParameter (Tube::dryGain, on ? -0.6f : 0.0f);
     }
     else if (parameterId == "mids")
-        toneStacks.setParameter (6, 172.762f + aboveOrBelow (s, 60.0f, -40.0f));
+        toneStacks.setParameter (ToneStack::frequencyEIndex, 172.762f + aboveOrBelow (s, 60.0f, -40.0f));
     else if (parameterId == "highs")
-        toneStacks.setParameter (3, 2034.95f + aboveOrBelow (s, 760.0f, -240.0f));
+        toneStacks.setParameter (ToneStack::frequencyAIndex, 2034.95f + aboveOrBelow (s, 760.0f, -240.0f));
     else if (parameterId == "bias")
-        powerAmps.setParameter (5, s);
+        powerAmps.setParameter (PowerAmp::rationalDryIndex, s);
     else if (parameterId == gainId || parameterId == bassId || parameterId == midId || parameterId == trebleId
              || parameterId == depthId || parameterId == presenceId || parameterId == masterId)
         GenericAmpChannel::parameterChanged (parameterId, value);
@@ -180,13 +184,13 @@ void BrindorClean::parameterChanged (const juce::String& parameterId, float valu
 {
     const float p = value / 10.0f;
     if (parameterId == greenBass)
-        toneStacks.setParameter (12, ChannelEngine::mapClamped (bassRange, p));
+        toneStacks.setParameter (ToneStack::bassUnlimitedIndex, ChannelEngine::mapClamped (bassRange, p));
     else if (parameterId == greenMid)
-        toneStacks.setParameter (13, ChannelEngine::mapClamped (midRange, p));
+        toneStacks.setParameter (ToneStack::midUnlimitedIndex, ChannelEngine::mapClamped (midRange, p));
     else if (parameterId == greenTreble)
-        toneStacks.setParameter (11, ChannelEngine::mapClamped (trebleRange, p));
+        toneStacks.setParameter (ToneStack::trebleIndex, ChannelEngine::mapClamped (trebleRange, p));
     else if (parameterId == greenGain)
-        inputCaps.setParameter (4, ChannelEngine::mapClamped (gainRange, p));
+        inputCaps.setParameter (InputCap::gainIndex, ChannelEngine::mapClamped (gainRange, p));
 }
 
 void BrindorClean::process (const juce::dsp::ProcessContextReplacing<float>& context)

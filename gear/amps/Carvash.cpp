@@ -2,6 +2,9 @@
 #include "core/base/BuiltInParameters.h"
 #include "resources/tables/CharacterTables.h"
 
+using ModellingDSP::KorvaneDSP::PowerAmpSingle;
+using ModellingDSP::KorvaneDSP::ToneStack;
+
 namespace
 {
 const char* const carvashParameters = BuiltInParameters::find ("Carvash");
@@ -158,9 +161,9 @@ void CarvashChannel::updateLevel()
 {
     const auto level = levelFor (kind, volume.load (std::memory_order_relaxed), master.load (std::memory_order_relaxed));
     masterGain.store (level.masterGain, std::memory_order_relaxed);
-    powerStages.setParameter (9, level.driveKnob);
-    powerStages.setParameter (1, level.positiveDrive);
-    powerStages.setParameter (10, level.positiveScale);
+    powerStages.setParameter (PowerAmpSingle::driveKnobIndex, level.driveKnob);
+    powerStages.setParameter (PowerAmpSingle::positiveDriveIndex, level.positiveDrive);
+    powerStages.setParameter (PowerAmpSingle::positiveScaleIndex, level.positiveScale);
 }
 
 void CarvashChannel::parameterChanged (const juce::String& id, float value)
@@ -175,7 +178,7 @@ void CarvashChannel::parameterChanged (const juce::String& id, float value)
         }
 
     if (is (id, voicing.shiftId))
-        toneStacks.setParameter (2, on ? 0.58f : 0.4f);
+        toneStacks.setParameter (ToneStack::midWeightIndex, on ? 0.58f : 0.4f);
     else if (is (id, voicing.boostId))
         boost.store (on, std::memory_order_relaxed);
     else if (is (id, voicing.colourId))
@@ -185,11 +188,11 @@ void CarvashChannel::parameterChanged (const juce::String& id, float value)
     else if (is (id, voicing.gainId))
         gainStages.setGain (value / 10.0f);
     else if (is (id, voicing.bassId))
-        toneStacks.setParameter (12, bassRange.convertFrom0to1 (value / 10.0f));
+        toneStacks.setParameter (ToneStack::bassUnlimitedIndex, bassRange.convertFrom0to1 (value / 10.0f));
     else if (is (id, voicing.middleId))
-        toneStacks.setParameter (13, middleRange.convertFrom0to1 (value / 10.0f));
+        toneStacks.setParameter (ToneStack::midUnlimitedIndex, middleRange.convertFrom0to1 (value / 10.0f));
     else if (is (id, voicing.trebleId))
-        toneStacks.setParameter (11, trebleRange.convertFrom0to1 (value / 10.0f));
+        toneStacks.setParameter (ToneStack::trebleIndex, trebleRange.convertFrom0to1 (value / 10.0f));
     else if (is (id, voicing.volumeId))
     {
         volume.store (value / 10.0f, std::memory_order_relaxed);
@@ -197,9 +200,9 @@ void CarvashChannel::parameterChanged (const juce::String& id, float value)
         levelPending.store (true, std::memory_order_release);
     }
     else if (id == "depth")
-        powerStages.setParameter (11, value / 10.0f);
+        powerStages.setParameter (PowerAmpSingle::lowBandIndex, value / 10.0f);
     else if (id == "presence")
-        powerStages.setParameter (12, value / 10.0f);
+        powerStages.setParameter (PowerAmpSingle::highBandIndex, value / 10.0f);
     else if (id == "master")
     {
         master.store (value, std::memory_order_relaxed);

@@ -1,6 +1,8 @@
 #include "gear/amps/ChannelAmpGear.h"
 #include <algorithm>
 
+using ModellingDSP::KorvaneDSP::PowerAmp;
+
 void ChannelAmpGear::startAtParameterValues (std::initializer_list<const char*> channelSelectors)
 {
     auto* manager = getParameterManager();
@@ -23,8 +25,8 @@ namespace ChannelEngine
 void runPowerSection (ModellingDSP::GenericAmpChannel& channel, const juce::dsp::ProcessContextReplacing<float>& context)
 {
     const float mapped = channel.masterMapped.load (std::memory_order_relaxed);
-    channel.powerAmps.setParameter (1, mapped);
-    channel.powerAmps.setParameter (2, channel.makeupFor (mapped));
+    channel.powerAmps.setParameter (PowerAmp::inputGainIndex, mapped);
+    channel.powerAmps.setParameter (PowerAmp::outputGainIndex, channel.makeupFor (mapped));
     channel.powerAmps.process (context);
 
     const float boost = channel.masterBoostFor (channel.masterValue.load (std::memory_order_relaxed));

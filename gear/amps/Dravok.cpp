@@ -4,6 +4,13 @@
 #include "dsp/DspMath.h"
 #include "resources/tables/CharacterTables.h"
 
+using ModellingDSP::KorvaneDSP::LowHigh;
+using ModellingDSP::KorvaneDSP::PostBias;
+using ModellingDSP::KorvaneDSP::PowerAmp;
+using ModellingDSP::KorvaneDSP::Scratcher;
+using ModellingDSP::KorvaneDSP::ToneStack;
+using ModellingDSP::KorvaneDSP::Tube;
+
 namespace
 {
 const char* const dravokParameters = BuiltInParameters::find ("Dravok");
@@ -69,12 +76,12 @@ DravokChannel::DravokChannel (int m)
     masterValue.store (1.0f);
     masterMapped.store (1.0f);
 
-    lowBand.setParameter (2, 200.0f);
-    lowBand.setParameter (3, 1000.0f);
-    highBand.setParameter (2, 5200.0f);
-    highBand.setParameter (3, 800.0f);
-    scratchers.setParameter (1, 2.9f);
-    scratchers.setParameter (0, 12640.0f);
+    lowBand.setParameter (LowHigh::mainFrequencyIndex, 200.0f);
+    lowBand.setParameter (LowHigh::secondFrequencyIndex, 1000.0f);
+    highBand.setParameter (LowHigh::mainFrequencyIndex, 5200.0f);
+    highBand.setParameter (LowHigh::secondFrequencyIndex, 800.0f);
+    scratchers.setParameter (Scratcher::amountIndex, 2.9f);
+    scratchers.setParameter (Scratcher::cornerIndex, 12640.0f);
 
     const std::pair<int, float> toneSettings[] = { { 1, 0.68f }, { 2, 0.39f }, { 3, 2582.0f }, { 4, 8.0f },
                                                    { 5, 281.256f }, { 6, 192.559f }, { 7, 0.4f }, { 8, 0.6f } };
@@ -93,12 +100,12 @@ DravokChannel::DravokChannel (int m)
     for (auto [index, value] : powerSettings)
         powerAmps.setParameter (index, value);
 
-    postBiases.setParameter (0, 1.3281f);
+    postBiases.setParameter (PostBias::positiveScaleIndex, 1.3281f);
 
     for (auto* id : { "gain", "master", "depth", "presence" })
         parameterChanged (id, 5.0f);
 
-    setTubeParameter (2, 8.0f);
+    setTubeParameter (Tube::upperLimit, 8.0f);
     setTubeStageParameter (1, 1, 0.4f);
     setTubeStageParameter (1, 0, 0.1f);
 }
@@ -134,19 +141,19 @@ void DravokChannel::parameterChanged (const juce::String& id, float value)
     const float v = value / 10.0f;
 
     if (id == "sweep")
-        toneStacks.setParameter (2, ampkit::mapKnob (sweepRange, v));
+        toneStacks.setParameter (ToneStack::midWeightIndex, ampkit::mapKnob (sweepRange, v));
     else if (id == "kill")
         killOn.store (ModellingDSP::KorvaneDSP::truncToInt (value) != 0, std::memory_order_relaxed);
     else if (id == "bass")
-        toneStacks.setParameter (9, v);
+        toneStacks.setParameter (ToneStack::bassIndex, v);
     else if (id == "mid")
-        toneStacks.setParameter (10, v);
+        toneStacks.setParameter (ToneStack::midIndex, v);
     else if (id == "treble")
-        toneStacks.setParameter (11, v);
+        toneStacks.setParameter (ToneStack::trebleIndex, v);
     else if (id == "low")
-        lowBand.setParameter (0, v);
+        lowBand.setParameter (LowHigh::lowGainIndex, v);
     else if (id == "high")
-        highBand.setParameter (1, v);
+        highBand.setParameter (LowHigh::highGainIndex, v);
     else if (id == "gain")
     {
         const auto s = gainSettingsFor (v);
@@ -155,9 +162,9 @@ void DravokChannel::parameterChanged (const juce::String& id, float value)
         inputGainRamp.setTarget (inputTargetFor (mode, s));
     }
     else if (id == "depth")
-        powerAmps.setParameter (12, depthPresenceDb (value));
+        powerAmps.setParameter (PowerAmp::depthIndex, depthPresenceDb (value));
     else if (id == "presence")
-        powerAmps.setParameter (9, depthPresenceDb (value));
+        powerAmps.setParameter (PowerAmp::presenceIndex, depthPresenceDb (value));
     else if (id == "master")
         GenericAmpChannel::parameterChanged (id, value);
 }
@@ -181,10 +188,10 @@ void DravokChannel::process (const juce::dsp::ProcessContextReplacing<float>& co
 
     // The mode's tube drive and hardness, the second stage's drive and trim.
     const float driveB = tubeDriveB.load (std::memory_order_relaxed);
-    setTubeParameter (10, voicing.tubeDrive);
+    setTubeParameter (Tube::inputGain1, voicing.tubeDrive);
     if (tubes.stages.size() >= 2)
         setTubeStageParameter (1, 10, voicing.driveFromB ? driveB : tubeDriveA.load (std::memory_order_relaxed));
-    setTubeParameter (4, voicing.tubeHardness);
+    setTubeParameter (Tube::drive, voicing.tubeHardness);
     setTubeStageParameter (1, 11, voicing.driveFromB ? 1.0f + (driveB - 1.0f) * 4.14f / 0.45000005f : 5.14f);
 
     if (voicing.rectified)

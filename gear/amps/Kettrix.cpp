@@ -4,6 +4,10 @@
 
 using ChannelEngine::RangeData;
 using ChannelEngine::Setting;
+using ModellingDSP::KorvaneDSP::InputCap;
+using ModellingDSP::KorvaneDSP::PowerAmp;
+using ModellingDSP::KorvaneDSP::ToneStack;
+using ModellingDSP::KorvaneDSP::Tube;
 
 namespace
 {
@@ -85,13 +89,13 @@ KettrixChannel::KettrixChannel (const Voicing& v)
     for (const auto& s : tubeSettings)
         setTubeParameter (s.index, s.value);
     setTubeStageParameter (1, 11, 5.14f);
-    setTubeParameter (4, v.tubeDrive);
-    setTubeParameter (2, v.tubeUpperLimit);
+    setTubeParameter (Tube::drive, v.tubeDrive);
+    setTubeParameter (Tube::upperLimit, v.tubeUpperLimit);
     ChannelEngine::send (toneStacks, toneStackSettings);
     ChannelEngine::send (powerAmps, powerAmpSettings);
     ChannelEngine::send (inputCaps, inputCapSettings);
-    inputCaps.setParameter (5, v.capMaximumGain);
-    inputCaps.setParameter (1, v.capQ);
+    inputCaps.setParameter (InputCap::lowerBoundIndex, v.capMaximumGain);
+    inputCaps.setParameter (InputCap::capQIndex, v.capQ);
 
     for (auto* id : { "gain", "bass", "middle", "treble", "resonance", "presence" })
         parameterChanged (id, 5.0f);
@@ -110,11 +114,11 @@ void KettrixChannel::parameterChanged (const juce::String& parameterId, float va
 
     if (parameterId == "middle")
     {
-        toneStacks.setParameter (13, midRange.convertFrom0to1 (v));
+        toneStacks.setParameter (ToneStack::midUnlimitedIndex, midRange.convertFrom0to1 (v));
     }
     else if (parameterId == "resonance")
     {
-        powerAmps.setParameter (12, depthRange.convertFrom0to1 (v));
+        powerAmps.setParameter (PowerAmp::depthIndex, depthRange.convertFrom0to1 (v));
     }
     else if (parameterId == "balance")
     {
@@ -126,9 +130,9 @@ void KettrixChannel::parameterChanged (const juce::String& parameterId, float va
         const float m = masterValueFor (v);
         masterValue.store (m, std::memory_order_relaxed);
         masterMapped.store (masterRange.convertFrom0to1 (m), std::memory_order_relaxed);
-        powerAmps.setParameter (13, m);
+        powerAmps.setParameter (PowerAmp::masterIndex, m);
         if (toneStackMasterFactor > 0.0f)
-            toneStacks.setParameter (14, toneStackMasterFactor * (juce::jlimit (masterThreshold, 1.0f, m) - masterThreshold)
+            toneStacks.setParameter (ToneStack::dryAmountIndex, toneStackMasterFactor * (juce::jlimit (masterThreshold, 1.0f, m) - masterThreshold)
                                              / (1.0f - masterThreshold));
     }
     else if (parameterId == "gain" || parameterId == "bass" || parameterId == "treble" || parameterId == "presence")

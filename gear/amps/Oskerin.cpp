@@ -5,6 +5,12 @@
 #include "dsp/DspMath.h"
 #include "resources/tables/CharacterTables.h"
 
+using ModellingDSP::KorvaneDSP::Filter;
+using ModellingDSP::KorvaneDSP::InputCap;
+using ModellingDSP::KorvaneDSP::PowerAmp;
+using ModellingDSP::KorvaneDSP::ToneStack;
+using ModellingDSP::KorvaneDSP::Tube;
+
 namespace
 {
 const char* const oskerinParameters = BuiltInParameters::find ("Oskerin");
@@ -60,13 +66,13 @@ void OskerinInput::applyParameter (int index, float value)
 {
     switch (index)
     {
-        case 0: bandPass.setParameter (0, ampkit::mapKnob (frequencyRange, value)); break;
-        case 1: bandPass.setParameter (1, ampkit::mapKnob (qRange, value)); break;
+        case 0: bandPass.setParameter (Filter::frequencyIndex, ampkit::mapKnob (frequencyRange, value)); break;
+        case 1: bandPass.setParameter (Filter::qIndex, ampkit::mapKnob (qRange, value)); break;
         case 2: boostOn = value == 1.0f; break;
         case 3:
         {
             const float g = boostDbFor (value);
-            boostShelf.setParameter (3, g);
+            boostShelf.setParameter (Filter::gainIndex, g);
             boostCompensation = ModellingDSP::KorvaneDSP::dbToGain (-g / 2.0f);
             break;
         }
@@ -113,7 +119,7 @@ Oskerin::Oskerin() : GenericAmpChannel (CharacterTables::get ("Oskerin"), 1024, 
     for (auto [index, value] : powerSettings)
         powerAmps.setParameter (index, value);
 
-    inputCaps.setParameter (2, 0.0f);
+    inputCaps.setParameter (InputCap::enabledIndex, 0.0f);
 
     applyInitialKnobs();
 }
@@ -144,33 +150,33 @@ void Oskerin::parameterChanged (const juce::String& id, float value)
         runningStages.store (on == 1.0f ? 8 : 5, std::memory_order_relaxed);
     }
     else if (id == "_boost")
-        inputBlocks.setParameter (2, on);
+        inputBlocks.setParameter (OskerinInput::boostOnIndex, on);
     else if (id == "bright")
-        inputBlocks.setParameter (4, on);
+        inputBlocks.setParameter (OskerinInput::brightOnIndex, on);
     else if (id == "shape")
-        setTubeParameter (2, shapeLimitFor (v));
+        setTubeParameter (Tube::upperLimit, shapeLimitFor (v));
     else if (id == "gain")
     {
-        inputCaps.setParameter (4, ampkit::mapKnob (gainRange, v));
-        inputBlocks.setParameter (3, v);
+        inputCaps.setParameter (InputCap::gainIndex, ampkit::mapKnob (gainRange, v));
+        inputBlocks.setParameter (OskerinInput::boostIndex, v);
     }
     else if (id == "attack")
-        inputBlocks.setParameter (0, v);
+        inputBlocks.setParameter (OskerinInput::frequencyIndex, v);
     else if (id == "clarity")
-        inputBlocks.setParameter (1, v);
+        inputBlocks.setParameter (OskerinInput::qIndex, v);
     else if (id == "ride")
-        setTubeParameter (1, ampkit::mapKnob (rideRange, v));
+        setTubeParameter (Tube::knee, ampkit::mapKnob (rideRange, v));
     else if (id == "shift")
     {
         shiftOn.store (on == 1.0f, std::memory_order_relaxed);
-        setTubeParameter (17, on == 1.0f ? 3.0f : 0.0f);
+        setTubeParameter (Tube::shaperMode, on == 1.0f ? 3.0f : 0.0f);
     }
     else if (id == "mids")
-        toneStacks.setParameter (2, midWeightFor (v));
+        toneStacks.setParameter (ToneStack::midWeightIndex, midWeightFor (v));
     else if (id == "highs")
-        toneStacks.setParameter (3, trebleCornerFor (v));
+        toneStacks.setParameter (ToneStack::frequencyAIndex, trebleCornerFor (v));
     else if (id == "bias")
-        powerAmps.setParameter (5, 3.6f * v - 1.8f);
+        powerAmps.setParameter (PowerAmp::rationalDryIndex, 3.6f * v - 1.8f);
     else
         GenericAmpChannel::parameterChanged (id, value);   // bass, mid, treble, depth, presence, master
 }

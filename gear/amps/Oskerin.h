@@ -12,6 +12,8 @@
 class OskerinInput : public ModellingDSP::KorvaneDSP::MailboxBlock<5>
 {
 public:
+    enum Index { frequencyIndex = 0, qIndex = 1, boostOnIndex = 2, boostIndex = 3, brightOnIndex = 4 };
+
     OskerinInput();
 
     void prepare (float sampleRate) override;
@@ -34,9 +36,9 @@ protected:
 private:
     bool boostOn = false, brightOn = false;
     float boostCompensation = 1.0f;
-    ModellingDSP::KorvaneDSP::Filter bandPass { 3, 4706.54f, 0.55f, 0.0f, true };
-    ModellingDSP::KorvaneDSP::Filter boostShelf { 7, 401.43f, 0.17f, 0.0f, true };
-    ModellingDSP::KorvaneDSP::Filter brightDip { 6, 104.767f, 1.0f, -9.9f, true };
+    ModellingDSP::KorvaneDSP::Filter bandPass { ModellingDSP::KorvaneDSP::FilterType::bandPass, 4706.54f, 0.55f, 0.0f, true };
+    ModellingDSP::KorvaneDSP::Filter boostShelf { ModellingDSP::KorvaneDSP::FilterType::lowShelf, 401.43f, 0.17f, 0.0f, true };
+    ModellingDSP::KorvaneDSP::Filter brightDip { ModellingDSP::KorvaneDSP::FilterType::peak, 104.767f, 1.0f, -9.9f, true };
 };
 
 // The Oskerin's channel.

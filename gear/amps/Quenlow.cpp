@@ -3,6 +3,9 @@
 #include "resources/tables/CharacterTables.h"
 
 using ChannelEngine::Setting;
+using ModellingDSP::KorvaneDSP::PowerAmp;
+using ModellingDSP::KorvaneDSP::ToneStack;
+using ModellingDSP::KorvaneDSP::Tube;
 
 namespace
 {
@@ -36,8 +39,8 @@ QuenlowChannel::QuenlowChannel()
 
     for (auto* stage : tubeStages.stages)
         ChannelEngine::send (*stage, tubeSettings);
-    tubeStages.stages[1]->setParameter (11, 5.14f);
-    powerAmpPair.setParameter (3, 0.0f);
+    tubeStages.stages[1]->setParameter (Tube::inputGain2, 5.14f);
+    powerAmpPair.setParameter (PowerAmp::rectifiedFeedIndex, 0.0f);
     ChannelEngine::send (toneStackPair, toneStackSettings);
 
     prepareCallback = [this] { prepareBlocks(); };
@@ -63,15 +66,15 @@ void QuenlowChannel::parameterChanged (const juce::String& parameterId, float va
 
     if (parameterId == "bass")
     {
-        toneStackPair.setParameter (9, p);
+        toneStackPair.setParameter (ToneStack::bassIndex, p);
     }
     else if (parameterId == "mid")
     {
-        toneStackPair.setParameter (10, p);
+        toneStackPair.setParameter (ToneStack::midIndex, p);
     }
     else if (parameterId == "treble")
     {
-        toneStackPair.setParameter (11, p);
+        toneStackPair.setParameter (ToneStack::trebleIndex, p);
     }
     else if (parameterId == "gain")
     {

@@ -5,6 +5,10 @@
 #include "resources/tables/CharacterTables.h"
 
 using ModellingDSP::KorvaneDSP::dbToGain;
+using ModellingDSP::KorvaneDSP::PostBias;
+using ModellingDSP::KorvaneDSP::PowerAmp;
+using ModellingDSP::KorvaneDSP::Scratcher;
+using ModellingDSP::KorvaneDSP::Tube;
 
 namespace
 {
@@ -132,7 +136,7 @@ FasmirVoice::FasmirVoice (const Data& voiceData)
       presence (voiceData.presenceUpper, voiceData.presenceLower),
       data (voiceData)
 {
-    overload.setParameter (0, voiceData.overloadScale);
+    overload.setParameter (PostBias::positiveScaleIndex, voiceData.overloadScale);
 
     const std::pair<int, float> tubeSettings[] = { { 4, 0.7f }, { 9, 3.6f }, { 7, 0.07f }, { 8, 0.0f },
                                                    { 1, 1.04f }, { 0, 0.28f }, { 5, 5.0f }, { 10, 1.5f } };
@@ -140,11 +144,11 @@ FasmirVoice::FasmirVoice (const Data& voiceData)
         for (auto* stage : cascade.stages)
             stage->setParameter (index, value);
     if (auto* fourth = cascade.stages[3])
-        fourth->setParameter (16, voiceData.fourthStagePositiveScale);
+        fourth->setParameter (Tube::positiveScale, voiceData.fourthStagePositiveScale);
 
-    scratcher.setParameter (1, voiceData.scratcherAmount);
-    scratcher.setParameter (0, voiceData.scratcherCorner);
-    powerAmp.setParameter (3, 0.0f);
+    scratcher.setParameter (Scratcher::amountIndex, voiceData.scratcherAmount);
+    scratcher.setParameter (Scratcher::cornerIndex, voiceData.scratcherCorner);
+    powerAmp.setParameter (PowerAmp::rectifiedFeedIndex, 0.0f);
 
     gainChain.amount.store (voiceData.initialGainChainScale);
     gainChain.applyAmount();
@@ -187,7 +191,7 @@ void FasmirVoice::setMaster (float v)
     masterValue.store (v, std::memory_order_relaxed);
     masterChain.amount.store (masterChainScale (v), std::memory_order_relaxed);
     masterChain.applyAmount();
-    powerAmp.setParameter (3, std::max (0.5f, v) - 0.5f);
+    powerAmp.setParameter (PowerAmp::rectifiedFeedIndex, std::max (0.5f, v) - 0.5f);
 }
 
 bool FasmirVoice::handleParameter (const juce::String& id, float value)
@@ -316,7 +320,7 @@ void FasmirProcessor::runEngine (FasmirVoice& voice, const EnginePlan& plan,
     auto& block = context.getOutputBlock();
 
     if (auto* second = voice.cascade.stages[1])
-        second->setParameter (11, secondStageGain);
+        second->setParameter (Tube::inputGain2, secondStageGain);
 
     block.multiplyBy (inverseSecondStageGain);
     for (float g : plan.inputGains)
@@ -375,8 +379,8 @@ void FasmirProcessor::processOrangeGreen (juce::dsp::ProcessContextReplacing<flo
 
     // The voicing's drive on every tube of the shared cascade, and the scratcher's amount.
     for (auto* stage : orange.cascade.stages)
-        stage->setParameter (4, green ? 0.3f : 0.7f);
-    orange.scratcher.setParameter (1, green ? 0.0f : orangeScratcherAmount (orangeDrive.load (std::memory_order_relaxed)));
+        stage->setParameter (Tube::drive, green ? 0.3f : 0.7f);
+    orange.scratcher.setParameter (Scratcher::amountIndex, green ? 0.0f : orangeScratcherAmount (orangeDrive.load (std::memory_order_relaxed)));
 
     runEngine (orange, plan, context);
 }

@@ -1,5 +1,7 @@
 #include "gear/amps/StageKitChannel.h"
 
+using ModellingDSP::KorvaneDSP::PowerAmpSingle;
+
 StageKitChannel::StageKitChannel (float maxGainDb, bool capOn, float capFrequency, float biasShift)
 {
     stageSettings.kneePosition = 0.5f;
@@ -29,9 +31,9 @@ StageKitChannel::Master StageKitChannel::masterFor (float knob, float limit) noe
 void StageKitChannel::applyMaster (float knob, float limit)
 {
     const auto master = masterFor (knob, limit);
-    powerAmp.setParameter (9, master.position);
-    powerAmp.setParameter (1, master.positiveDrive);
-    powerAmp.setParameter (10, master.positiveLevel);
+    powerAmp.setParameter (PowerAmpSingle::driveKnobIndex, master.position);
+    powerAmp.setParameter (PowerAmpSingle::positiveDriveIndex, master.positiveDrive);
+    powerAmp.setParameter (PowerAmpSingle::positiveScaleIndex, master.positiveLevel);
 }
 
 void StageKitChannel::setCapFilter (bool on)

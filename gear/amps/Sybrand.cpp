@@ -4,6 +4,8 @@
 using ChannelEngine::GenericVoicing;
 using ChannelEngine::RangeData;
 using ChannelEngine::Setting;
+using ModellingDSP::KorvaneDSP::LowHigh;
+using ModellingDSP::KorvaneDSP::ToneStack;
 
 namespace
 {
@@ -66,10 +68,10 @@ const juce::String gainId ("gain"), bassId ("bass"), midId ("mid"), trebleId ("t
 
 SybrandChannel::SybrandChannel (const GenericVoicing& voicing, Shape s) : VoicedChannel (voicing), shape (s)
 {
-    lowBand.setParameter (2, 200.0f);
-    lowBand.setParameter (3, 1000.0f);
-    highBand.setParameter (2, 5200.0f);
-    highBand.setParameter (3, 800.0f);
+    lowBand.setParameter (LowHigh::mainFrequencyIndex, 200.0f);
+    lowBand.setParameter (LowHigh::secondFrequencyIndex, 1000.0f);
+    highBand.setParameter (LowHigh::mainFrequencyIndex, 5200.0f);
+    highBand.setParameter (LowHigh::secondFrequencyIndex, 800.0f);
 
     for (const auto* id : { &gainId, &bassId, &midId, &trebleId, &resonanceId, &presenceId })
         parameterChanged (*id, 5.0f);
@@ -101,15 +103,15 @@ void SybrandChannel::parameterChanged (const juce::String& parameterId, float va
     }
     else if (parameterId == lowId)
     {
-        lowBand.setParameter (0, v);
+        lowBand.setParameter (LowHigh::lowGainIndex, v);
     }
     else if (parameterId == highId)
     {
-        highBand.setParameter (1, v);
+        highBand.setParameter (LowHigh::highGainIndex, v);
     }
     else if (parameterId == focusId)
     {
-        toneStacks.setParameter (2, ChannelEngine::mapClamped (focusRange, v));
+        toneStacks.setParameter (ToneStack::midWeightIndex, ChannelEngine::mapClamped (focusRange, v));
         const float f = v < 0.5f ? 0.5f : std::min (v, 1.0f);
         focusGain.store (1.0f - shape.focusGainDepth * (f - 0.5f), std::memory_order_relaxed);
     }

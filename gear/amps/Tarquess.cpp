@@ -4,6 +4,9 @@
 #include "dsp/DspMath.h"
 #include "resources/tables/CharacterTables.h"
 
+using ModellingDSP::KorvaneDSP::PowerAmp;
+using ModellingDSP::KorvaneDSP::ToneStack;
+
 namespace
 {
 const char* const tarquessParameters = BuiltInParameters::find ("Tarquess");
@@ -71,7 +74,7 @@ TarquessChannel::TarquessChannel (int m)
     for (auto [index, value] : powerSettings)
         powerAmps.setParameter (index, value);
 
-    toneStacks.setParameter (11, 0.15f);
+    toneStacks.setParameter (ToneStack::trebleIndex, 0.15f);
 }
 
 float TarquessChannel::inputGainFor (int m, float g) noexcept
@@ -92,18 +95,18 @@ void TarquessChannel::parameterChanged (const juce::String& id, float value)
     if (id == "bright")
         brightOn.store (ModellingDSP::KorvaneDSP::truncToInt (value) != 0, std::memory_order_relaxed);
     else if (id == "shift")
-        toneStacks.setParameter (2, value == 1.0f ? 0.25f : 0.42f);
+        toneStacks.setParameter (ToneStack::midWeightIndex, value == 1.0f ? 0.25f : 0.42f);
     else if (id == "boost")
     {
         if (tubes.stages.size() >= 2)
             setTubeStageParameter (1, 11, value == 1.0f ? 3.0f : 1.0f);
     }
     else if (id == "bass")
-        toneStacks.setParameter (9, g);
+        toneStacks.setParameter (ToneStack::bassIndex, g);
     else if (id == "mid")
-        toneStacks.setParameter (10, g);
+        toneStacks.setParameter (ToneStack::midIndex, g);
     else if (id == "treble")
-        toneStacks.setParameter (11, ampkit::mapKnob (trebleRange, g));
+        toneStacks.setParameter (ToneStack::trebleIndex, ampkit::mapKnob (trebleRange, g));
     else if (id == "gain")
     {
         gainPosition.store (g, std::memory_order_relaxed);
@@ -112,9 +115,9 @@ void TarquessChannel::parameterChanged (const juce::String& id, float value)
             setTubeStageParameter (1, 10, secondStageDriveFor (g));
     }
     else if (id == "depth")
-        powerAmps.setParameter (12, ampkit::mapKnob (depthRange, g));
+        powerAmps.setParameter (PowerAmp::depthIndex, ampkit::mapKnob (depthRange, g));
     else if (id == "presence")
-        powerAmps.setParameter (9, ampkit::mapKnob (presenceRange, g));
+        powerAmps.setParameter (PowerAmp::presenceIndex, ampkit::mapKnob (presenceRange, g));
     else if (id == "master")
     {
         masterValue.store (g, std::memory_order_relaxed);

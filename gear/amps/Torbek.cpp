@@ -4,6 +4,9 @@
 #include "resources/tables/CharacterTables.h"
 
 using ModellingDSP::KorvaneDSP::dbToGain;
+using ModellingDSP::KorvaneDSP::PostBias;
+using ModellingDSP::KorvaneDSP::PowerAmp;
+using ModellingDSP::KorvaneDSP::Tube;
 
 namespace
 {
@@ -172,8 +175,8 @@ void MalvekChannel::runTone (const juce::dsp::ProcessContextReplacing<float>& co
 
 void MalvekChannel::runPowerAmp (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    powerAmp.setParameter (1, driveGain.load (std::memory_order_relaxed));
-    powerAmp.setParameter (2, levelGain.load (std::memory_order_relaxed));
+    powerAmp.setParameter (PowerAmp::inputGainIndex, driveGain.load (std::memory_order_relaxed));
+    powerAmp.setParameter (PowerAmp::outputGainIndex, levelGain.load (std::memory_order_relaxed));
     powerAmp.process (context);
 }
 
@@ -228,9 +231,9 @@ bool MalvekChannel::handleCommonParameter (const juce::String& id, float value)
         levelGain.store (levelGainFor (value), std::memory_order_relaxed);
     }
     else if (id == voicing.resonanceId)
-        powerAmp.setParameter (12, resonanceRange.convertFrom0to1 (value / 10.0f));
+        powerAmp.setParameter (PowerAmp::depthIndex, resonanceRange.convertFrom0to1 (value / 10.0f));
     else if (id == voicing.presenceId)
-        powerAmp.setParameter (9, presenceRange.convertFrom0to1 (value / 10.0f));
+        powerAmp.setParameter (PowerAmp::presenceIndex, presenceRange.convertFrom0to1 (value / 10.0f));
     else
         return false;
     return true;
@@ -252,7 +255,7 @@ void MalvekChannel::runBlock (const juce::dsp::ProcessContextReplacing<float>& c
     auto& block = context.getOutputBlock();
 
     if (cascade.numStages > 1)
-        cascade.stages[1]->setParameter (11, plan.secondStageGain);
+        cascade.stages[1]->setParameter (Tube::inputGain2, plan.secondStageGain);
     block.multiplyBy (plan.inputScale);
     bank.applyPendingFactor (context);
     plan.convolution->processPre (context, 1.0f);
@@ -297,7 +300,7 @@ RedChannelMalvek::RedChannelMalvek()
       betaLoadChain (betaLoadGroups),
       convolution (CharacterTables::get ("TorbekRed"), 512)
 {
-    overloadStage.setParameter (0, 1.325f);
+    overloadStage.setParameter (PostBias::positiveScaleIndex, 1.325f);
 }
 
 float RedChannelMalvek::preAmountFor (float knob) noexcept

@@ -4,6 +4,8 @@
 #include "resources/tables/CharacterTables.h"
 
 using ChannelEngine::Setting;
+using ModellingDSP::KorvaneDSP::PowerAmpSingle;
+using ModellingDSP::KorvaneDSP::ToneStack;
 
 namespace
 {
@@ -93,26 +95,26 @@ void VaylithChannel::parameterChanged (const juce::String& id, float value)
     else if (id == "cap")
         capOn.store (value == 1.0f, std::memory_order_relaxed);
     else if (id == ids[bass])
-        toneStack.setParameter (12, ampkit::mapKnob (bassRange, v));
+        toneStack.setParameter (ToneStack::bassUnlimitedIndex, ampkit::mapKnob (bassRange, v));
     else if (id == ids[mid])
-        toneStack.setParameter (13, ampkit::mapKnob (midRange, v));
+        toneStack.setParameter (ToneStack::midUnlimitedIndex, ampkit::mapKnob (midRange, v));
     else if (id == ids[treble])
     {
         if (kind == Kind::vntg)
         {
             trebleFrequency.store (vintageTrebleFrequency (value), std::memory_order_relaxed);
-            toneStack.setParameter (3, trebleFrequency.load (std::memory_order_relaxed));
+            toneStack.setParameter (ToneStack::frequencyAIndex, trebleFrequency.load (std::memory_order_relaxed));
         }
-        toneStack.setParameter (11, ampkit::mapKnob (trebleRange, v));
+        toneStack.setParameter (ToneStack::trebleIndex, ampkit::mapKnob (trebleRange, v));
     }
     else if (id == ids[gain])
         gainStages.setGain (v);
     else if (id == ids[master])
         applyMaster (value, 10.0f);
     else if (kind == Kind::mdrn && id == ids[resonance])
-        powerAmp.setParameter (11, v);
+        powerAmp.setParameter (PowerAmpSingle::lowBandIndex, v);
     else if (kind == Kind::mdrn && id == ids[presence])
-        powerAmp.setParameter (12, v);
+        powerAmp.setParameter (PowerAmpSingle::highBandIndex, v);
 }
 
 void VaylithChannel::prepare (const juce::dsp::ProcessSpec& spec)

@@ -5,6 +5,7 @@
 using ChannelEngine::GenericVoicing;
 using ChannelEngine::RangeData;
 using ChannelEngine::Setting;
+using ModellingDSP::KorvaneDSP::Tube;
 
 namespace
 {
@@ -75,7 +76,7 @@ void YolvekChannel::parameterChanged (const juce::String& parameterId, float val
     }
     else if (parameterId == wideId)
     {
-        setTubeParameter (2, value > 0.0f ? 8.0f : 6.0f);
+        setTubeParameter (Tube::upperLimit, value > 0.0f ? 8.0f : 6.0f);
     }
     else if (parameterId == aggressionId)
     {

@@ -2,6 +2,10 @@
 #include "gear/amps/AmpEngineKit.h"
 #include "core/base/BuiltInParameters.h"
 
+using ModellingDSP::KorvaneDSP::Filter;
+using ModellingDSP::KorvaneDSP::PowerAmpSingle;
+using ModellingDSP::KorvaneDSP::ToneStack;
+
 namespace
 {
 const char* const zentorParameters = BuiltInParameters::find ("Zentor");
@@ -40,7 +44,7 @@ ZentorChannel::ZentorChannel (Kind k)
 {
     for (int b = 0; b < numBands; ++b)
         bands.add (new ModellingDSP::KorvaneDSP::StereoProcessor<ModellingDSP::KorvaneDSP::Filter> (
-            6, bandFrequencies[b], bandData[b].q, bandData[b].initialDb));
+            ModellingDSP::KorvaneDSP::FilterType::peak, bandFrequencies[b], bandData[b].q, bandData[b].initialDb));
 
     const auto& names = k == Kind::lead ? leadIds : rhythmIds;
     for (size_t i = 0; i < ids.size(); ++i)
@@ -89,35 +93,35 @@ void ZentorChannel::parameterChanged (const juce::String& id, float value)
     for (int b = 0; b < numBands; ++b)
         if (id == bandData[b].id)
         {
-            bands.getUnchecked (b)->setParameter (3, value);
+            bands.getUnchecked (b)->setParameter (Filter::gainIndex, value);
             return;
         }
 
     if (id == ids[eqSwitch])
         eqOn.store (value == 1.0f, std::memory_order_relaxed);
     else if (id == ids[bass])
-        toneStack.setParameter (12, juce::jlimit (0.0f, 1.0f, v));
+        toneStack.setParameter (ToneStack::bassUnlimitedIndex, juce::jlimit (0.0f, 1.0f, v));
     else if (id == ids[mid])
-        toneStack.setParameter (13, juce::jlimit (0.0f, 1.0f, v));
+        toneStack.setParameter (ToneStack::midUnlimitedIndex, juce::jlimit (0.0f, 1.0f, v));
     else if (id == ids[treble])
-        toneStack.setParameter (11, juce::jlimit (0.0f, 1.0f, v));
+        toneStack.setParameter (ToneStack::trebleIndex, juce::jlimit (0.0f, 1.0f, v));
     else if (id == ids[trebleShift])
-        toneStack.setParameter (3, value == 1.0f ? 480.0f : 1877.09f);
+        toneStack.setParameter (ToneStack::frequencyAIndex, value == 1.0f ? 480.0f : 1877.09f);
     else if (id == ids[bassShift])
     {
-        toneStack.setParameter (4, value == 1.0f ? 33.1f : 55.91f);
-        toneStack.setParameter (8, value == 1.0f ? 0.3f : 0.12f);
+        toneStack.setParameter (ToneStack::frequencyBIndex, value == 1.0f ? 33.1f : 55.91f);
+        toneStack.setParameter (ToneStack::qBIndex, value == 1.0f ? 0.3f : 0.12f);
     }
     else if (id == ids[bright])
         setCapFilter (value == 0.0f);
     else if (id == ids[gain1])
-        toneStack.setParameter (2, midWeightFor (value));
+        toneStack.setParameter (ToneStack::midWeightIndex, midWeightFor (value));
     else if (id == ids[gain2])
         gainStages.setGain (gainPositionFor (value));
     else if (id == depthId)
-        powerAmp.setParameter (11, v);
+        powerAmp.setParameter (PowerAmpSingle::lowBandIndex, v);
     else if (id == presenceId)
-        powerAmp.setParameter (12, v);
+        powerAmp.setParameter (PowerAmpSingle::highBandIndex, v);
     else if (id == masterId)
         applyMaster (value, 7.5f);
 }

@@ -1,6 +1,8 @@
 #include "gear/effects/Brumhal.h"
 #include "resources/tables/CharacterTables.h"
 
+using ModellingDSP::KorvaneDSP::YallowerDistortion;
+
 namespace
 {
 const juce::NormalisableRange<float> driveRange { 10.92f, 333.44998f, 0.0f, 0.2962634f };
@@ -26,8 +28,10 @@ BrumhalPedal::BrumhalPedal (Kind k)
       trebleSection ({ 8, 483.663f, 0.5f, 8.268491f, 1 }, { 8, 483.663f, 0.5f, -8.268491f, 1 }),
       convolution (CharacterTables::get ("BrumhalCharacterTable"), 1024)
 {
-    setClipper ({ { 4, kind == Kind::overdrive ? 0.25f : 0.0f }, { 3, 0.85798f }, { 2, 0.0114543f }, { 7, 0.04f },
-                  { 6, 5.0f }, { 8, 0.1f } });
+    setClipper ({ { YallowerDistortion::cleanBlend, kind == Kind::overdrive ? 0.25f : 0.0f },
+                  { YallowerDistortion::positiveScale, 0.85798f }, { YallowerDistortion::offset, 0.0114543f },
+                  { YallowerDistortion::biasAmount, 0.04f }, { YallowerDistortion::biasFilterFrequency, 5.0f },
+                  { YallowerDistortion::knee, 0.1f } });
     attachParameters ({ { "level", 5.0f }, { "drive", 5.0f } });
 }
 
@@ -47,13 +51,13 @@ void BrumhalPedal::handleParameter (const juce::String& parameterId, float value
     if (parameterId == "level")
         levelGain.setTarget (2.0f * k);
     if (parameterId == "drive" && kind != Kind::boost)
-        setClipper (0, driveFor (value));
+        setClipper (YallowerDistortion::gain, driveFor (value));
     if (parameterId == "tight")
         tightSection.setTone (k);
     if (parameterId == "pres")
     {
         if (kind == Kind::overdrive)
-            setClipper (4, k * 0.5f);
+            setClipper (YallowerDistortion::cleanBlend, k * 0.5f);
         else
             presenceSection.setTone (k);
     }

@@ -1,5 +1,7 @@
 #include "gear/effects/Compressors.h"
 
+using ModellingDSP::KorvaneDSP::AnalogCompressor;
+
 namespace
 {
 using Kind = CompressorGear::Kind;
@@ -39,17 +41,27 @@ CompressorGear::CompressorGear (Kind k) : BlockPairGear (modelIdOf (k), 1, route
     switch (kind)
     {
         case Kind::plevin:
-            sendToAll ({ { 0, 0 }, { 1, 100 }, { 4, 0 }, { 5, 3.11f }, { 6, 0 }, { 7, 1 }, { 8, 0 }, { 2, 0.9f },
-                         { 3, 23.61f }, { 9, 24 } });
+            sendToAll ({ { AnalogCompressor::thresholdIndex, 0 }, { AnalogCompressor::ratioIndex, 100 },
+                         { AnalogCompressor::holdIndex, 0 }, { AnalogCompressor::kneeWidthIndex, 3.11f },
+                         { AnalogCompressor::smoothingModeIndex, 0 }, { AnalogCompressor::timeConstantsIndex, 1 },
+                         { AnalogCompressor::detectorIndex, 0 }, { AnalogCompressor::attackIndex, 0.9f },
+                         { AnalogCompressor::releaseIndex, 23.61f }, { AnalogCompressor::detectorFilterIndex, 24 } });
             break;
         case Kind::hoxley:
-            sendToAll ({ { 0, 0 }, { 1, 4 }, { 4, 0 }, { 5, 2.11f }, { 6, 1 }, { 7, 1 }, { 8, 0 }, { 2, 2 }, { 3, 20 },
-                         { 9, 80 } });
+            sendToAll ({ { AnalogCompressor::thresholdIndex, 0 }, { AnalogCompressor::ratioIndex, 4 },
+                         { AnalogCompressor::holdIndex, 0 }, { AnalogCompressor::kneeWidthIndex, 2.11f },
+                         { AnalogCompressor::smoothingModeIndex, 1 }, { AnalogCompressor::timeConstantsIndex, 1 },
+                         { AnalogCompressor::detectorIndex, 0 }, { AnalogCompressor::attackIndex, 2 },
+                         { AnalogCompressor::releaseIndex, 20 }, { AnalogCompressor::detectorFilterIndex, 80 } });
             break;
         case Kind::vad:
         case Kind::zir:
-            sendToAll ({ { 0, 0 }, { 1, 1 }, { 2, 1 }, { 3, 100 }, { 4, 0 }, { 5, 1 }, { 6, kind == Kind::zir ? 1.0f : 0.0f },
-                         { 7, 0 }, { 8, 0 }, { 9, 0 } });
+            sendToAll ({ { AnalogCompressor::thresholdIndex, 0 }, { AnalogCompressor::ratioIndex, 1 },
+                         { AnalogCompressor::attackIndex, 1 }, { AnalogCompressor::releaseIndex, 100 },
+                         { AnalogCompressor::holdIndex, 0 }, { AnalogCompressor::kneeWidthIndex, 1 },
+                         { AnalogCompressor::smoothingModeIndex, kind == Kind::zir ? 1.0f : 0.0f },
+                         { AnalogCompressor::timeConstantsIndex, 0 }, { AnalogCompressor::detectorIndex, 0 },
+                         { AnalogCompressor::detectorFilterIndex, 0 } });
             break;
     }
 

@@ -1,5 +1,7 @@
 #include "gear/effects/Dorrit.h"
 
+using ModellingDSP::KorvaneDSP::YallowerDistortion;
+
 namespace
 {
 const juce::NormalisableRange<float> driveRange { 10.92f, 1111.5f, 0.0f, 0.32576f };
@@ -15,7 +17,9 @@ HarnetPedalProcessor::HarnetPedalProcessor()
                      8, 497.65f, 0.48790348f, -10.559717f, 1, 0, 18107.66f, 0.8024965f, 0, 1 }),
       hplpFilters ({ 7, 142.543f, 0.5007331f, 5.673159f, 1 })
 {
-    setClipper ({ { 4, 0.0f }, { 3, 0.98f }, { 2, 0.04543f }, { 7, 0.04f }, { 6, 5.0f }, { 8, 0.03f } });
+    setClipper ({ { YallowerDistortion::cleanBlend, 0.0f }, { YallowerDistortion::positiveScale, 0.98f },
+                  { YallowerDistortion::offset, 0.04543f }, { YallowerDistortion::biasAmount, 0.04f },
+                  { YallowerDistortion::biasFilterFrequency, 5.0f }, { YallowerDistortion::knee, 0.03f } });
     attachParameters ({ { "tone", 5.0f }, { "level", 5.0f }, { "drive", 5.0f } });
 }
 

@@ -1,6 +1,8 @@
 #include "gear/effects/DrivePedal.h"
 #include <cmath>
 
+using ModellingDSP::KorvaneDSP::YallowerDistortion;
+
 namespace
 {
 using Drive = DriveVoicing::Drive;
@@ -165,7 +167,7 @@ void DrivePedal::handleParameter (const juce::String& parameterId, float value)
     }
 
     if (parameterId == "drive" && voicing.drive != Drive::fixed)
-        setClipper (0, driveFor (value));
+        setClipper (YallowerDistortion::gain, driveFor (value));
 
     if (parameterId == "z" && voicing.zSwitch)
     {

@@ -1,5 +1,7 @@
 #include "gear/effects/GateAndOctave.h"
 
+using ModellingDSP::KorvaneDSP::DunmarrowSingle;
+
 TheGateProcessor::TheGateProcessor()
     : BlockPairGear ("TheGate", 1,
                      { { "threshold", 0, 0, 2 }, { "attack", 0, 0, 0 }, { "release", 0, 0, 1 }, { "hold", 0, 0, 3 } })
@@ -16,7 +18,8 @@ DunmarrowProcessor::DunmarrowProcessor()
     : BlockPairGear ("Dunmarrow", 1,
                      { { "drive", 0, 0, 0 }, { "clean", 0, 0, 3 }, { "octup", 0, 0, 1 }, { "octdown", 0, 0, 2 } })
 {
-    sendToAll ({ { 0, 5.0f }, { 1, 5.0f }, { 2, 5.0f }, { 3, 5.0f } });
+    sendToAll ({ { DunmarrowSingle::driveIndex, 5.0f }, { DunmarrowSingle::upLevelIndex, 5.0f },
+                 { DunmarrowSingle::downLevelIndex, 5.0f }, { DunmarrowSingle::dryLevelIndex, 5.0f } });
     attachParameters ({});
 }
 

@@ -1,5 +1,7 @@
 #include "gear/effects/Modulation.h"
 
+using ModellingDSP::KorvaneDSP::Chorus;
+
 TremoloProcessor::TremoloProcessor()
     : BlockPairGear ("TremoloVossel", 1,
                      { { "wave", 0, 0, 0, 0.1f }, { "rate", 0, 0, 1, 0.1f }, { "depth", 0, 0, 2, 0.1f } })
@@ -31,12 +33,12 @@ std::vector<PairRoute> chorusRoutes (bool rack)
 
 ChorusGear::ChorusGear (const char* modelId, bool rack) : BlockPairGear (modelId, 1, chorusRoutes (rack))
 {
-    sendToAll ({ { 4, 0.12f }, { 0, 14.0f }, { 5, 25.0f } });
+    sendToAll ({ { Chorus::feedbackIndex, 0.12f }, { Chorus::baseDelayIndex, 14.0f }, { Chorus::widthIndex, 25.0f } });
     if (rack)
     {
         attachParameters ({ { "level", 5.0f }, { "eq", 5.0f }, { "rate", 5.0f }, { "depth", 5.0f }, { "width", 5.0f },
                             { "shape", 5.0f } });
-        getPair (0).last().setParameter (7, 0.4f);
+        getPair (0).last().setParameter (Chorus::offsetIndex, 0.4f);
     }
     else
     {

@@ -1,5 +1,7 @@
 #include "gear/effects/Quorrel.h"
 
+using ModellingDSP::KorvaneDSP::YallowerDistortion;
+
 namespace
 {
 const juce::NormalisableRange<float> driveRange { 0.15f, 7.1049995f, 0.0f, 0.3445012f };
@@ -21,7 +23,9 @@ LumbardProcessor::LumbardProcessor()
       attackHighFilters ({ 6, 947.682f, 0.3256622f, -6.4822345f, 1 }),
       driveFilters ({ 7, 54.5f, 0.1f, -6.6f, 1, 8, 9141.735f, 0.42241892f, -20.962114f, 1 })
 {
-    setClipper ({ { 0, 0.5f }, { 1, 536.0f }, { 2, 0.0f }, { 3, 0.8f }, { 4, 0.117555f }, { 9, 1.0f } });
+    setClipper ({ { YallowerDistortion::gain, 0.5f }, { YallowerDistortion::gainMultiplier, 536.0f },
+                  { YallowerDistortion::offset, 0.0f }, { YallowerDistortion::positiveScale, 0.8f },
+                  { YallowerDistortion::cleanBlend, 0.117555f }, { YallowerDistortion::curve, 1.0f } });
     setAmount (attackLowFilters, 0.0f);
     setAmount (attackHighFilters, 0.0f);
     setAmount (driveFilters, 0.0f);
@@ -59,7 +63,7 @@ void LumbardProcessor::handleParameter (const juce::String& parameterId, float v
     if (parameterId == "drive")
     {
         const float d = value / 10.0f;
-        setClipper (0, driveFor (value));
+        setClipper (YallowerDistortion::gain, driveFor (value));
         setAmount (driveFilters, d < 0.4f ? 0.0f : (juce::jmin (d, 1.0f) - 0.4f) / 0.6f);
     }
 }

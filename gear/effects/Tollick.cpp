@@ -1,5 +1,8 @@
 #include "gear/effects/Tollick.h"
 
+using ModellingDSP::KorvaneDSP::ToneStack;
+using ModellingDSP::KorvaneDSP::YallowerDistortion;
+
 namespace
 {
 const juce::NormalisableRange<float> driveRange { 10.92f, 555.75f, 0.0f, 0.24202834f };
@@ -9,8 +12,10 @@ TollickProcessor::TollickProcessor()
     : ClipperPedal ("TollickDistortion", true),
       lowPassFilters ({ 0, 16900, 0.7f, 0, 1 })
 {
-    setClipper ({ { 4, 0.0f }, { 3, 0.5798f }, { 2, 0.014543f }, { 7, 0.04f }, { 6, 5.0f }, { 8, 0.1f } });
-    toneStacks.setParameter (4, 90.91f);
+    setClipper ({ { YallowerDistortion::cleanBlend, 0.0f }, { YallowerDistortion::positiveScale, 0.5798f },
+                  { YallowerDistortion::offset, 0.014543f }, { YallowerDistortion::biasAmount, 0.04f },
+                  { YallowerDistortion::biasFilterFrequency, 5.0f }, { YallowerDistortion::knee, 0.1f } });
+    toneStacks.setParameter (ToneStack::frequencyBIndex, 90.91f);
     // Bass, mid and treble start at the stacks' own 0.5, which the knob default 5 gives.
     attachParameters ({ { "level", 5.0f }, { "drive", 5.0f } });
 }
@@ -28,15 +33,15 @@ float TollickProcessor::driveFor (float value) noexcept
 void TollickProcessor::handleParameter (const juce::String& parameterId, float value)
 {
     if (parameterId == "bass")
-        toneStacks.setParameter (12, value / 10.0f);
+        toneStacks.setParameter (ToneStack::bassUnlimitedIndex, value / 10.0f);
     if (parameterId == "mid")
-        toneStacks.setParameter (13, value / 10.0f);
+        toneStacks.setParameter (ToneStack::midUnlimitedIndex, value / 10.0f);
     if (parameterId == "treble")
-        toneStacks.setParameter (11, value / 10.0f);
+        toneStacks.setParameter (ToneStack::trebleIndex, value / 10.0f);
     if (parameterId == "level")
         levelGain.setTarget (2.0f * value / 10.0f);
     if (parameterId == "drive")
-        setClipper (0, driveFor (value));
+        setClipper (YallowerDistortion::gain, driveFor (value));
 }
 
 void TollickProcessor::processEffect (const juce::dsp::ProcessContextReplacing<float>& context)

@@ -167,8 +167,8 @@ TEST (PowerAmp, SilenceGivesSilenceAndBypassGivesScaledInput)
         ASSERT_EQ (y, 0.0f);
 
     PowerAmp bypassed;
-    bypassed.setParameter (36, 1.0f);
-    bypassed.setParameter (1, 2.0f);
+    bypassed.setParameter (PowerAmp::bypassIndex, 1.0f);
+    bypassed.setParameter (PowerAmp::inputGainIndex, 2.0f);
     const auto in = noise (500, 0.7f);
     const auto out = run (bypassed, in);
     for (size_t i = 0; i < in.size(); ++i)
@@ -179,9 +179,9 @@ TEST (PowerAmp, PresenceAndDepthUnusedInModeZero)
 {
     const auto in = noise (3000, 0.5f);
     PowerAmp plain, withPresence;
-    withPresence.setParameter (9, 12.0f);
-    withPresence.setParameter (12, 6.0f);
-    withPresence.setParameter (8, 3000.0f);
+    withPresence.setParameter (PowerAmp::presenceIndex, 12.0f);
+    withPresence.setParameter (PowerAmp::depthIndex, 6.0f);
+    withPresence.setParameter (PowerAmp::presenceFrequencyIndex, 3000.0f);
     EXPECT_EQ (run (plain, in), run (withPresence, in));
 }
 
@@ -191,10 +191,10 @@ TEST (PowerAmp, MasterScalesThePresenceDifference)
     auto gainAtTenKilohertz = [] (float master)
     {
         PowerAmp p;
-        p.setParameter (36, 1.0f);
-        p.setParameter (6, 2.0f);
-        p.setParameter (9, 12.0f);
-        p.setParameter (13, master);
+        p.setParameter (PowerAmp::bypassIndex, 1.0f);
+        p.setParameter (PowerAmp::presenceDepthModeIndex, 2.0f);
+        p.setParameter (PowerAmp::presenceIndex, 12.0f);
+        p.setParameter (PowerAmp::masterIndex, master);
         return gainAt (p, 10000.0, 44100.0);
     };
     const double boost = std::pow (10.0, 12.0 / 20.0);
@@ -208,12 +208,12 @@ TEST (PowerAmp, PresenceByNameLeavesTheFilterGain)
     auto gainWith = [] (bool byName)
     {
         PowerAmp p;
-        p.setParameter (36, 1.0f);
-        p.setParameter (6, 2.0f);
+        p.setParameter (PowerAmp::bypassIndex, 1.0f);
+        p.setParameter (PowerAmp::presenceDepthModeIndex, 2.0f);
         if (byName)
             p.setParameter ("presence", 12.0f);
         else
-            p.setParameter (9, 12.0f);
+            p.setParameter (PowerAmp::presenceIndex, 12.0f);
         return gainAt (p, 10000.0, 44100.0);
     };
     EXPECT_NEAR (gainWith (true), 1.0, 0.01);
@@ -225,8 +225,8 @@ TEST (PowerAmp, BothModelsSaturateSymmetricallyBounded)
     for (float model : { 0.0f, 1.0f })
     {
         PowerAmp p;
-        p.setParameter (0, model);
-        p.setParameter (1, 4.0f);
+        p.setParameter (PowerAmp::modelIndex, model);
+        p.setParameter (PowerAmp::inputGainIndex, 4.0f);
         const auto out = run (p, sine (20000, 110.0, 44100.0, 3.0f));
         const float peak = maxAbs (out, 10000);
         EXPECT_GT (peak, 0.1f) << model;
@@ -241,26 +241,26 @@ TEST (PowerAmpSingle, DriveKnobGains)
     EXPECT_EQ (p.getMainGain(), 1.0f);
     EXPECT_EQ (p.getCompensationGain(), 1.0f);
 
-    p.setParameter (9, 1.0f);
+    p.setParameter (PowerAmpSingle::driveKnobIndex, 1.0f);
     p.deliverSettings();
     EXPECT_FLOAT_EQ (p.getMainGain(), std::pow (10.0f, 0.05f));
     EXPECT_FLOAT_EQ (p.getCompensationGain(), std::pow (10.0f, -0.025f));
 
     // Below the knee: 12 v / k - 12 dB, faded to 0 below half the knee.
-    p.setParameter (9, 0.25f);
+    p.setParameter (PowerAmpSingle::driveKnobIndex, 0.25f);
     p.deliverSettings();
     EXPECT_NEAR (p.getMainGain(), std::pow (10.0f, -6.0f / 20.0f), 1.0e-6f);
-    p.setParameter (9, 0.125f);
+    p.setParameter (PowerAmpSingle::driveKnobIndex, 0.125f);
     p.deliverSettings();
     EXPECT_NEAR (p.getMainGain(), std::pow (10.0f, -9.0f / 20.0f) * 0.5f, 1.0e-6f);
 
-    p.setParameter (9, 0.0f);
+    p.setParameter (PowerAmpSingle::driveKnobIndex, 0.0f);
     p.deliverSettings();
     EXPECT_EQ (p.getMainGain(), 0.0f);
 
     // Knee below 0.1 acts as 0.1.
-    p.setParameter (2, 0.01f);
-    p.setParameter (9, 0.1f);
+    p.setParameter (PowerAmpSingle::kneePositionIndex, 0.01f);
+    p.setParameter (PowerAmpSingle::driveKnobIndex, 0.1f);
     p.deliverSettings();
     EXPECT_FLOAT_EQ (p.getMainGain(), 1.0f);
 }
@@ -271,8 +271,8 @@ TEST (PowerAmpSingle, BandKnobsAndSplitOff)
     const std::pair<float, float> knobs[] = { { 0.25f, 0.5f }, { 0.5f, 1.0f }, { 1.0f, std::pow (10.0f, 0.3f) } };
     for (auto [knob, gain] : knobs)
     {
-        p.setParameter (11, knob);
-        p.setParameter (12, knob);
+        p.setParameter (PowerAmpSingle::lowBandIndex, knob);
+        p.setParameter (PowerAmpSingle::highBandIndex, knob);
         p.deliverSettings();
         EXPECT_FLOAT_EQ (p.getLowBandGain(), gain);
         EXPECT_FLOAT_EQ (p.getHighBandGain(), gain);
@@ -281,9 +281,9 @@ TEST (PowerAmpSingle, BandKnobsAndSplitOff)
     const auto in = noise (3000, 0.5f);
     PowerAmpSingle a, b;
     for (auto* s : { &a, &b })
-        s->setParameter (4, 0.0f);
-    b.setParameter (11, 1.0f);
-    b.setParameter (12, 0.0f);
+        s->setParameter (PowerAmpSingle::splitIndex, 0.0f);
+    b.setParameter (PowerAmpSingle::lowBandIndex, 1.0f);
+    b.setParameter (PowerAmpSingle::highBandIndex, 0.0f);
     EXPECT_EQ (run (a, in), run (b, in));
 }
 
@@ -291,7 +291,7 @@ TEST (PowerAmpSingle, ZeroDriveSettlesToSilence)
 {
     PowerAmpSingle p;
     p.prepare (44100.0f);
-    p.setParameter (9, 0.0f);
+    p.setParameter (PowerAmpSingle::driveKnobIndex, 0.0f);
     const auto out = run (p, noise (44100, 0.8f));
     EXPECT_LT (maxAbs (out, 40000), 1.0e-6f);
 }
@@ -300,16 +300,16 @@ TEST (PowerAmpSingle, ZeroDriveSettlesToSilence)
 TEST (ToneStack, KnobLimitsDependOnIndex)
 {
     ToneStack t;
-    t.setParameter (9, 0.01f);
+    t.setParameter (ToneStack::bassIndex, 0.01f);
     t.deliverSettings();
     EXPECT_EQ (t.getBass(), 0.06f);
-    t.setParameter (12, 0.01f);
+    t.setParameter (ToneStack::bassUnlimitedIndex, 0.01f);
     t.deliverSettings();
     EXPECT_EQ (t.getBass(), 0.01f);
-    t.setParameter (10, 0.0f);
+    t.setParameter (ToneStack::midIndex, 0.0f);
     t.deliverSettings();
     EXPECT_EQ (t.getMid(), 0.14f);
-    t.setParameter (13, 0.0f);
+    t.setParameter (ToneStack::midUnlimitedIndex, 0.0f);
     t.deliverSettings();
     EXPECT_EQ (t.getMid(), 0.0f);
     EXPECT_EQ (t.getTilt(), -1.0f);
@@ -319,7 +319,7 @@ TEST (ToneStack, ThreeBandModeWithUnityKnobsSumsBack)
 {
     ToneStack t;
     t.prepare (44100.0f);
-    t.setParameter (17, 1.0f);
+    t.setParameter (ToneStack::threeBandIndex, 1.0f);
     for (int i : { 9, 10, 11 })
         t.setParameter (i, 1.0f);
     const auto in = noise (2000, 0.5f);
@@ -335,7 +335,7 @@ TEST (ToneStack, TiltMode)
     {
         ToneStack t;
         t.prepare (44100.0f);
-        t.setParameter (16, 1.0f);
+        t.setParameter (ToneStack::tiltModeIndex, 1.0f);
         t.setParameter (midIndex, mid);
         return run (t, in);
     };
@@ -362,12 +362,12 @@ TEST (ToneStack, MidAndTrebleInteractionScaling)
     {
         ToneStack t;
         t.prepare (44100.0f);
-        t.setParameter (1, 0.0f);   // no treble branch, so only the final scaling differs
-        t.setParameter (10, 1.0f);
-        t.setParameter (11, 1.0f);
-        t.setParameter (16, tiltMode);
+        t.setParameter (ToneStack::trebleWeightIndex, 0.0f);   // no treble branch, so only the final scaling differs
+        t.setParameter (ToneStack::midIndex, 1.0f);
+        t.setParameter (ToneStack::trebleIndex, 1.0f);
+        t.setParameter (ToneStack::tiltModeIndex, tiltMode);
         if (! interaction)
-            t.setParameter (18, 1.0f);
+            t.setParameter (ToneStack::noInteractionIndex, 1.0f);
         return run (t, in);
     };
     const auto with = outputFor (true, 0.0f);
@@ -395,8 +395,8 @@ TEST (InputCap, DisabledIsPlainGainInEveryMode)
     {
         SCOPED_TRACE (mode);
         InputCap c;
-        c.setParameter (3, mode);
-        c.setParameter (4, 3.0f);
+        c.setParameter (InputCap::modeIndex, mode);
+        c.setParameter (InputCap::gainIndex, 3.0f);
         expectPlainGain (c, 3.0f);
     }
 }
@@ -406,7 +406,7 @@ TEST (InputCap, ModeZeroAmplifiesTheLowPartOnly)
     {
         InputCap c;
         c.prepare (44100.0f);
-        c.setParameter (2, 1.0f);
+        c.setParameter (InputCap::enabledIndex, 1.0f);
         const auto in = noise (1000, 0.5f);
         const auto out = run (c, in);
         for (size_t i = 0; i < in.size(); ++i)
@@ -414,9 +414,9 @@ TEST (InputCap, ModeZeroAmplifiesTheLowPartOnly)
     }
     InputCap c;
     c.prepare (44100.0f);
-    c.setParameter (0, 200.0f);
-    c.setParameter (2, 1.0f);
-    c.setParameter (4, 8.0f);
+    c.setParameter (InputCap::capFrequencyIndex, 200.0f);
+    c.setParameter (InputCap::enabledIndex, 1.0f);
+    c.setParameter (InputCap::gainIndex, 8.0f);
     c.processSample (0.0f);
     EXPECT_EQ (c.getGain().getCurrent(), 8.0f);   // mode 0 re-prepares: the gain jumps
     EXPECT_NEAR (gainAt (c, 20.0, 44100.0, 0.01, 1.0), 8.0, 0.1);
@@ -427,16 +427,16 @@ TEST (InputCap, OtherModesRampTheGainAndModeFourPassesThrough)
 {
     InputCap c;
     c.prepare (44100.0f);
-    c.setParameter (3, 1.0f);
-    c.setParameter (4, 4.0f);
+    c.setParameter (InputCap::modeIndex, 1.0f);
+    c.setParameter (InputCap::gainIndex, 4.0f);
     c.processSample (0.0f);
     EXPECT_TRUE (c.getGain().isSmoothing());
     EXPECT_EQ (c.getGain().getCountdown(), 880);
 
     InputCap passing;
-    passing.setParameter (2, 1.0f);
-    passing.setParameter (3, 4.0f);
-    passing.setParameter (4, 5.0f);
+    passing.setParameter (InputCap::enabledIndex, 1.0f);
+    passing.setParameter (InputCap::modeIndex, 4.0f);
+    passing.setParameter (InputCap::gainIndex, 5.0f);
     const auto in = noise (100, 0.5f);
     EXPECT_EQ (run (passing, in), in);
 }
@@ -448,11 +448,11 @@ TEST (InputCap, EqualBoundsGiveNoTreatmentInsteadOfDividingByZero)
         SCOPED_TRACE (mode);
         InputCap c;
         c.prepare (44100.0f);
-        c.setParameter (2, 1.0f);
-        c.setParameter (3, mode);
-        c.setParameter (5, 10.0f);
-        c.setParameter (6, 10.0f);
-        c.setParameter (4, 2.0f);
+        c.setParameter (InputCap::enabledIndex, 1.0f);
+        c.setParameter (InputCap::modeIndex, mode);
+        c.setParameter (InputCap::lowerBoundIndex, 10.0f);
+        c.setParameter (InputCap::upperBoundIndex, 10.0f);
+        c.setParameter (InputCap::gainIndex, 2.0f);
         run (c, constant (1000, 0.0f));   // the gain ramp
         expectPlainGain (c, 2.0f);
     }

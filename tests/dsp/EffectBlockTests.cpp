@@ -15,7 +15,7 @@ using namespace dsptest;
 TEST (PostBias, ScalesOnlyThePositiveHalf)
 {
     PostBias removing, passing;
-    passing.setParameter (0, 1.0f);
+    passing.setParameter (PostBias::positiveScaleIndex, 1.0f);
     const auto in = noise (200, 0.5f);
     const auto removed = run (removing, in);
     const auto passed = run (passing, in);
@@ -39,7 +39,7 @@ TEST (Scratcher, AddsANonNegativeBandScaledForTheRate)
 
     StereoProcessor<Scratcher> pair;
     pair.prepare (44100.0f);
-    pair.setParameter (1, 0.7f);
+    pair.setParameter (Scratcher::amountIndex, 0.7f);
     auto& block = pair.first();
     const auto out = run (block, in);
     for (size_t i = 0; i < in.size(); ++i)
@@ -57,14 +57,14 @@ TEST (SimpleToneControl, NeutralHighAndLowSettings)
     }
     {
         SimpleToneControl t;
-        t.setParameter (0, 1.0f);
+        t.setParameter (SimpleToneControl::toneIndex, 1.0f);
         gainAt (t, 10000.0, 44100.0, 0.01, 0.1);   // let the ramp finish
         EXPECT_NEAR (gainAt (t, 15000.0, 44100.0), 2.0, 0.1);
         EXPECT_NEAR (gainAt (t, 20.0, 44100.0, 0.01, 1.0), 0.0, 0.1);
     }
     {
         SimpleToneControl t;
-        t.setParameter (0, 0.0f);
+        t.setParameter (SimpleToneControl::toneIndex, 0.0f);
         gainAt (t, 10000.0, 44100.0, 0.01, 0.1);
         EXPECT_NEAR (gainAt (t, 20.0, 44100.0, 0.01, 1.0), 2.0, 0.05);
     }
@@ -77,7 +77,7 @@ TEST (AnalogCompressor, QuietSignalsPassUnchanged)
     {
         AnalogCompressor c;
         c.prepare (44100.0f);
-        c.setParameter (6, mode);
+        c.setParameter (AnalogCompressor::smoothingModeIndex, mode);
         const auto in = sine (20000, 440.0, 44100.0, 0.5f);   // peaks at -6 dB, below -4.45 dB
         const auto out = run (c, in);
         EXPECT_EQ (out, in) << mode;
@@ -88,7 +88,7 @@ TEST (AnalogCompressor, LoudSignalsAreReducedAndUnknownModesPass)
 {
     AnalogCompressor c;
     c.prepare (44100.0f);
-    c.setParameter (0, -30.0f);
+    c.setParameter (AnalogCompressor::thresholdIndex, -30.0f);
     const auto in = sine (44100, 440.0, 44100.0, 0.9f);
     const auto out = run (c, in);
     EXPECT_LT (maxAbs (out, 22050), 0.2f);
@@ -96,8 +96,8 @@ TEST (AnalogCompressor, LoudSignalsAreReducedAndUnknownModesPass)
 
     AnalogCompressor none;
     none.prepare (44100.0f);
-    none.setParameter (0, -30.0f);
-    none.setParameter (6, 5.0f);
+    none.setParameter (AnalogCompressor::thresholdIndex, -30.0f);
+    none.setParameter (AnalogCompressor::smoothingModeIndex, 5.0f);
     EXPECT_EQ (run (none, in), in);
 }
 
@@ -106,10 +106,10 @@ TEST (AnalogCompressor, BranchingUsesAttackOnRisingReduction)
     // Fast attack, slow release: the reduction builds quickly and recovers slowly.
     AnalogCompressor c;
     c.prepare (44100.0f);
-    c.setParameter (0, -30.0f);
-    c.setParameter (2, 1.0f);
-    c.setParameter (3, 500.0f);
-    c.setParameter (8, 0.0f);
+    c.setParameter (AnalogCompressor::thresholdIndex, -30.0f);
+    c.setParameter (AnalogCompressor::attackIndex, 1.0f);
+    c.setParameter (AnalogCompressor::releaseIndex, 500.0f);
+    c.setParameter (AnalogCompressor::detectorIndex, 0.0f);
     run (c, constant (441, 1.0f));
     const float afterAttack = c.getGainReduction();
     run (c, constant (441, 0.0001f));
@@ -122,8 +122,8 @@ TEST (AnalogCompressor, SignalDetectorReadsNegativeValuesAsSilence)
 {
     AnalogCompressor c;
     c.prepare (44100.0f);
-    c.setParameter (0, -30.0f);
-    c.setParameter (8, 3.0f);
+    c.setParameter (AnalogCompressor::thresholdIndex, -30.0f);
+    c.setParameter (AnalogCompressor::detectorIndex, 3.0f);
     const auto out = run (c, constant (4410, -0.9f));
     EXPECT_EQ (out.back(), -0.9f);
 }
@@ -135,9 +135,9 @@ TEST (AnalogCompressor, OutOfRangeRatioAndTimeSetStayFinite)
         {
             AnalogCompressor c;
             c.prepare (44100.0f);
-            c.setParameter (0, -40.0f);
-            c.setParameter (1, ratio);
-            c.setParameter (7, set);
+            c.setParameter (AnalogCompressor::thresholdIndex, -40.0f);
+            c.setParameter (AnalogCompressor::ratioIndex, ratio);
+            c.setParameter (AnalogCompressor::timeConstantsIndex, set);
             for (float y : run (c, noise (4410, 1.0f)))
                 ASSERT_TRUE (std::isfinite (y)) << ratio << " " << set;
         }
@@ -154,7 +154,7 @@ TEST (SampleGate, OpensForAnyNonZeroInputAtConstructionThreshold)
 
     SampleGate thresholded;
     thresholded.prepare (44100.0f);
-    thresholded.setParameter (2, -20.0f);
+    thresholded.setParameter (SampleGate::thresholdIndex, -20.0f);
     run (thresholded, constant (4410, 0.05f));
     EXPECT_EQ (thresholded.getLastGain(), 0.0f);
 }
@@ -166,13 +166,13 @@ TEST (Tremolo, RateKnobMappingAndDepth)
     const std::pair<float, float> rates[] = { { 0.0f, 2.62f }, { 0.5f, 4.29f }, { 1.0f, 12.98f } };
     for (auto [knob, hz] : rates)
     {
-        t.setParameter (1, knob);
+        t.setParameter (Tremolo::rateIndex, knob);
         t.deliverSettings();
         EXPECT_NEAR (t.getRateTarget(), hz, 0.01f) << knob;
     }
 
     Tremolo still;
-    still.setParameter (2, 0.0f);
+    still.setParameter (Tremolo::depthIndex, 0.0f);
     run (still, constant (1000, 0.0f));   // the depth ramp
     const auto in = noise (10000, 0.5f);
     const auto out = run (still, in);
@@ -183,9 +183,9 @@ TEST (Tremolo, RateKnobMappingAndDepth)
 TEST (Tremolo, FullDepthTriangleSwingsFromZeroToOne)
 {
     Tremolo t;
-    t.setParameter (2, 1.0f);
-    t.setParameter (0, 0.0f);
-    t.setParameter (1, 1.0f);
+    t.setParameter (Tremolo::depthIndex, 1.0f);
+    t.setParameter (Tremolo::shapeIndex, 0.0f);
+    t.setParameter (Tremolo::rateIndex, 1.0f);
     float lowest = 1.0f, highest = 0.0f;
     for (int i = 0; i < 44100; ++i)
     {
@@ -201,7 +201,7 @@ TEST (Tremolo, FullDepthTriangleSwingsFromZeroToOne)
 TEST (Chorus, MixEndsAndCompressedWetSide)
 {
     Chorus dry;
-    dry.setParameter (3, 0.0f);
+    dry.setParameter (Chorus::mixIndex, 0.0f);
     const auto in = noise (3000, 0.5f);
     const auto out = run (dry, in);
     for (size_t i = 0; i < in.size(); ++i)
@@ -209,8 +209,8 @@ TEST (Chorus, MixEndsAndCompressedWetSide)
 
     // Mix 1 counts as 0.75: the dry signal keeps cos(0.75 pi / 2) while the line is still empty.
     Chorus wet;
-    wet.setParameter (3, 1.0f);
-    wet.setParameter (0, 10.0f);
+    wet.setParameter (Chorus::mixIndex, 1.0f);
+    wet.setParameter (Chorus::baseDelayIndex, 10.0f);
     const float first = wet.processSample (1.0f);
     EXPECT_NEAR (first, std::cos (0.75f * 1.5707964f), 1.0e-6f);
 }
@@ -220,7 +220,7 @@ TEST (SimpleDelay, ZeroTapTimesReadTheNewestSample)
 {
     SimpleDelay d;
     d.prepare (44100.0f);
-    d.setParameter (7, 1.0f);
+    d.setParameter (SimpleDelay::mixIndex, 1.0f);
     d.processSample (0.0f);
     for (int i = 0; i < 9000; ++i)   // ramp of the mix
         d.processSample (0.0f);
@@ -233,10 +233,10 @@ TEST (SimpleDelay, ZeroTapTimesReadTheNewestSample)
 TEST (SimpleDelay, EchoAtTapTimeAndSilentZeroTimeTaps)
 {
     SimpleDelay d;
-    d.setParameter (0, 10.0f);   // before prepare: at once
-    d.setParameter (3, 1.0f);    // tap 2 level with time 0: silent
-    d.setParameter (4, 1.0f);
-    d.setParameter (7, 1.0f);
+    d.setParameter (SimpleDelay::tap1Index, 10.0f);   // before prepare: at once
+    d.setParameter (SimpleDelay::level2Index, 1.0f);    // tap 2 level with time 0: silent
+    d.setParameter (SimpleDelay::level3Index, 1.0f);
+    d.setParameter (SimpleDelay::mixIndex, 1.0f);
     d.prepare (44100.0f);
     std::vector<float> in ((size_t) 1000, 0.0f);
     in[0] = 1.0f;
@@ -249,7 +249,7 @@ TEST (SimpleDelay, GrowthHappensOnceAndEmptiesTheLine)
 {
     SimpleDelay d;
     d.prepare (44100.0f);
-    d.setParameter (0, 2000.0f);
+    d.setParameter (SimpleDelay::tap1Index, 2000.0f);
     float capacityBefore = d.getCapacityMs();
     EXPECT_EQ (capacityBefore, 1500.0f);
     int growths = 0;
@@ -273,10 +273,10 @@ TEST (SimpleDelay, CapacityIndexSizesForTwiceTheTimeWithoutAllocating)
     SimpleDelay d;
     d.prepare (48000.0f);
     testkit::AllocationCounter counter;
-    d.setParameter (8, 3000.0f);
+    d.setParameter (SimpleDelay::capacityIndex, 3000.0f);
     d.processSample (0.0f);
     EXPECT_EQ (d.getLineMaximum(), 288000);
-    d.setParameter (0, 20000.0f);   // beyond the largest line: limited, still no allocation
+    d.setParameter (SimpleDelay::tap1Index, 20000.0f);   // beyond the largest line: limited, still no allocation
     for (int i = 0; i < 12000; ++i)
         d.processSample (0.1f);
     EXPECT_EQ (counter.count(), 0);
@@ -286,7 +286,7 @@ TEST (SimpleDelay, CapacityIndexSizesForTwiceTheTimeWithoutAllocating)
 TEST (SimpleDelay, EqualPowerMix)
 {
     SimpleDelay d;
-    d.setParameter (0, 100.0f);
+    d.setParameter (SimpleDelay::tap1Index, 100.0f);
     d.prepare (44100.0f);
     EXPECT_NEAR (d.processSample (1.0f), std::sin (0.5f * 1.5707964f), 1.0e-6f);
 }
@@ -296,9 +296,9 @@ TEST (DunmarrowSingle, OctaveDownVoiceIsAtHalfTheFrequency)
 {
     DunmarrowSingle o;
     o.prepare (44100.0f);
-    o.setParameter (1, 0.0f);
-    o.setParameter (3, 0.0f);
-    o.setParameter (2, 5.0f);
+    o.setParameter (DunmarrowSingle::upLevelIndex, 0.0f);
+    o.setParameter (DunmarrowSingle::dryLevelIndex, 0.0f);
+    o.setParameter (DunmarrowSingle::downLevelIndex, 5.0f);
     const auto out = run (o, sine (44100, 200.0, 44100.0, 0.5f));
 
     auto magnitude = [&] (double hz)
@@ -336,9 +336,9 @@ TEST (ProportionalQ, QFollowsGainUnlessFixed)
 
     ProportionalQ band;
     EXPECT_EQ (band.getFilter().getType(), 6);
-    band.setParameter (2, 0.0f);
-    band.setParameter (1, 6.0f);
-    band.setParameter (0, 1000.0f);
+    band.setParameter (ProportionalQ::fixedQIndex, 0.0f);
+    band.setParameter (ProportionalQ::gainIndex, 6.0f);
+    band.setParameter (ProportionalQ::frequencyIndex, 1000.0f);
     band.prepare (44100.0f);
     EXPECT_FLOAT_EQ (band.getFilter().getQ(), 0.35f);
     EXPECT_NEAR (gainAt (band, 1000.0, 44100.0), std::pow (10.0, 6.0 / 20.0), 0.02);
@@ -347,8 +347,8 @@ TEST (ProportionalQ, QFollowsGainUnlessFixed)
 TEST (LowHigh, NeutralKnobsAndCrossoverSwitch)
 {
     LowHigh neutral;
-    neutral.setParameter (0, 0.5f);
-    neutral.setParameter (1, 0.5f);
+    neutral.setParameter (LowHigh::lowGainIndex, 0.5f);
+    neutral.setParameter (LowHigh::highGainIndex, 0.5f);
     const auto in = noise (1000, 0.5f);
     const auto out = run (neutral, in);
     for (size_t i = 0; i < in.size(); ++i)
@@ -359,9 +359,9 @@ TEST (LowHigh, NeutralKnobsAndCrossoverSwitch)
 
     // A knob below 0.05 (gain below 0.1) moves both bands to the second low-pass.
     LowHigh switched;
-    switched.setParameter (3, 100.0f);
-    switched.setParameter (0, 0.04f);
-    switched.setParameter (1, 0.5f);
+    switched.setParameter (LowHigh::secondFrequencyIndex, 100.0f);
+    switched.setParameter (LowHigh::lowGainIndex, 0.04f);
+    switched.setParameter (LowHigh::highGainIndex, 0.5f);
     OnePoleCoefficients second;
     second.setup (44100.0f, 100.0f);
     for (float x : in)

@@ -34,6 +34,16 @@ TEST (FilterChain, GroupsOfFiveBuildFilterPairs)
     EXPECT_TRUE (smooth.left[0]->isSmoothingGain());
 }
 
+TEST (FilterChain, GroupsWhoseTypeNumberNamesNoTypeAreLeftOut)
+{
+    FilterChain chain (juce::Array<float> { 14.0f, 100.0f, 0.7f, 1.0f, 1.0f, -1.0f, 200.0f, 0.7f, 2.0f, 1.0f,
+                                            13.0f, 300.0f, 0.7f, 3.0f, 1.0f });
+    ASSERT_EQ (chain.getNumGroups(), 1);
+    ASSERT_EQ (chain.gains.size(), 1);
+    EXPECT_EQ (chain.left[0]->getType(), 13);
+    EXPECT_EQ (chain.gains[0], 3.0f);
+}
+
 TEST (FilterChain, EmptyChainAndOffFiltersPassTheSignal)
 {
     for (auto groups : { juce::Array<float> {}, juce::Array<float> { 0.0f, 100.0f, 0.7f, 0.0f, 0.0f } })
@@ -60,7 +70,7 @@ TEST (FilterChain, ChannelsUseTheirOwnFilters)
     processStereo (mono, [&] (auto& c) { chain.process (c); });
 
     // The right filter has seen nothing, so it starts from rest like a fresh one.
-    Filter fresh (0, 500.0f, 0.7f, 0.0f);
+    Filter fresh (FilterType::lowPass, 500.0f, 0.7f, 0.0f);
     EXPECT_EQ (chain.processRight (0.3f), fresh.processSample (0.3f));
 }
 

@@ -28,27 +28,47 @@ void expectSameAsJuce (Filter& ours, JuceCoefficients::Ptr coefficients, const s
 
 TEST (Filter, ConstructionDefaultIsJuceLowPassAtTwentyKilohertz)
 {
-    Filter f (0, 20000.0f, 0.7f, 0.0f);
+    Filter f (FilterType::lowPass, 20000.0f, 0.7f, 0.0f);
     expectSameAsJuce (f, JuceCoefficients::makeLowPass (44100.0, 20000.0, (double) 0.7f), noise (4000, 0.8f));
+}
+
+TEST (Filter, TypeNamesKeepTheStoredTypeNumbers)
+{
+    const std::pair<FilterType, int> numbers[] = {
+        { FilterType::lowPass, 0 },        { FilterType::highPass, 1 },      { FilterType::bandPassSkirt, 2 },
+        { FilterType::bandPass, 3 },       { FilterType::notch, 4 },         { FilterType::allPass, 5 },
+        { FilterType::peak, 6 },           { FilterType::lowShelf, 7 },      { FilterType::highShelf, 8 },
+        { FilterType::svfLowPass, 9 },     { FilterType::svfHighPass, 10 },  { FilterType::svfBandPass, 11 },
+        { FilterType::lowShelfDirect, 12 }, { FilterType::highShelfDirect, 13 },
+    };
+    ASSERT_EQ (std::size (numbers), (size_t) numFilterTypes);
+    for (auto [type, number] : numbers)
+    {
+        EXPECT_EQ (Filter (type, 1000.0f, 0.7f, 0.0f).getType(), number);
+        EXPECT_EQ (filterTypeSetting (type), (float) number);
+        EXPECT_EQ (filterTypeFromInt (number, FilterType::lowPass), type);
+    }
+    for (int outside : { -1, 14, 1000 })
+        EXPECT_EQ (filterTypeFromInt (outside, FilterType::peak), FilterType::peak) << outside;
 }
 
 TEST (Filter, JuceTypesMatchJuceCoefficientFactory)
 {
     const double fs = 48000.0, f = 1234.5, q = (double) 0.9f;
     const double G = std::pow (10.0, 0.05 * 6.0);
-    struct Case { int type; JuceCoefficients::Ptr coefficients; };
+    struct Case { FilterType type; JuceCoefficients::Ptr coefficients; };
     const Case cases[] = {
-        { 0, JuceCoefficients::makeLowPass (fs, f, q) },
-        { 1, JuceCoefficients::makeHighPass (fs, f, q) },
-        { 3, JuceCoefficients::makeBandPass (fs, f, q) },
-        { 4, JuceCoefficients::makeNotch (fs, f, q) },
-        { 5, JuceCoefficients::makeAllPass (fs, f, q) },
-        { 6, JuceCoefficients::makePeakFilter (fs, f, q, G) },
-        { 8, JuceCoefficients::makeHighShelf (fs, f, q, G) },
+        { FilterType::lowPass, JuceCoefficients::makeLowPass (fs, f, q) },
+        { FilterType::highPass, JuceCoefficients::makeHighPass (fs, f, q) },
+        { FilterType::bandPass, JuceCoefficients::makeBandPass (fs, f, q) },
+        { FilterType::notch, JuceCoefficients::makeNotch (fs, f, q) },
+        { FilterType::allPass, JuceCoefficients::makeAllPass (fs, f, q) },
+        { FilterType::peak, JuceCoefficients::makePeakFilter (fs, f, q, G) },
+        { FilterType::highShelf, JuceCoefficients::makeHighShelf (fs, f, q, G) },
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.type);
+        SCOPED_TRACE ((int) c.type);
         Filter filter (c.type, 1234.5f, 0.9f, 6.0f);
         filter.prepare (48000.0f);
         filter.reset();
@@ -58,12 +78,12 @@ TEST (Filter, JuceTypesMatchJuceCoefficientFactory)
 
 TEST (Filter, TypesAboveThirteenKeepTheLastJuceCoefficients)
 {
-    Filter never (20, 1000.0f, 0.7f, 0.0f);
+    Filter never (static_cast<FilterType> (20), 1000.0f, 0.7f, 0.0f);
     const auto in = noise (500, 0.5f);
     EXPECT_EQ (run (never, in), in);   // identity: nothing was ever computed
 
-    Filter f (0, 1000.0f, 0.7f, 0.0f);
-    f.setParameter (2, 14.0f);
+    Filter f (FilterType::lowPass, 1000.0f, 0.7f, 0.0f);
+    f.setParameter (Filter::typeIndex, 14.0f);
     f.deliverSettings();
     f.reset();
     expectSameAsJuce (f, JuceCoefficients::makeLowPass (44100.0, 1000.0, (double) 0.7f), in);
@@ -71,8 +91,8 @@ TEST (Filter, TypesAboveThirteenKeepTheLastJuceCoefficients)
 
 TEST (Filter, UnlistedIndexRecomputesFromStoredSettings)
 {
-    Filter f (0, 1000.0f, 0.7f, 0.0f);
-    f.updateCoefficients (0, 5000.0f, 44100.0f, 0.7f, 0.0f);
+    Filter f (FilterType::lowPass, 1000.0f, 0.7f, 0.0f);
+    f.updateCoefficients (FilterType::lowPass, 5000.0f, 44100.0f, 0.7f, 0.0f);
     f.setParameter (5, 123.0f);
     f.deliverSettings();
     EXPECT_EQ (f.getFrequency(), 1000.0f);
@@ -83,30 +103,31 @@ TEST (Filter, UnlistedIndexRecomputesFromStoredSettings)
 
 TEST (Filter, CoefficientsOfAnotherFormAreNotUsed)
 {
-    Filter f (0, 1000.0f, 0.7f, 0.0f);
-    f.updateCoefficients (7, 300.0f, 44100.0f, 0.7f, 12.0f);
+    Filter f (FilterType::lowPass, 1000.0f, 0.7f, 0.0f);
+    f.updateCoefficients (FilterType::lowShelf, 300.0f, 44100.0f, 0.7f, 12.0f);
     expectSameAsJuce (f, JuceCoefficients::makeLowPass (44100.0, 1000.0, (double) 0.7f), noise (500, 0.5f));
 }
 
 TEST (Filter, OwnFormsHaveTheirTextbookResponses)
 {
     const double fs = 44100.0;
-    struct Case { int type; float f, q, db; double probeHz, expected, tolerance; };
+    struct Case { FilterType type; float f, q, db; double probeHz, expected, tolerance; };
     const Case cases[] = {
-        { 7, 200.0f, 0.7f, 12.0f, 10.0, std::pow (10.0, 12.0 / 20.0), 0.05 },    // low shelf: full gain at low frequencies
-        { 12, 200.0f, 0.7f, -12.0f, 10.0, std::pow (10.0, -12.0 / 20.0), 0.01 },
-        { 7, 200.0f, 0.7f, 12.0f, 15000.0, 1.0, 0.01 },
-        { 13, 2000.0f, 0.7f, 6.0f, 18000.0, std::pow (10.0, 6.0 / 20.0), 0.05 },  // high shelf
-        { 13, 2000.0f, 0.7f, 6.0f, 30.0, 1.0, 0.01 },
-        { 2, 1000.0f, 4.0f, 0.0f, 1000.0, 4.0, 0.05 },                            // band-pass, peak gain Q
-        { 9, 500.0f, 0.7071f, 0.0f, 20.0, 1.0, 0.01 },                            // state-variable low-pass
-        { 10, 500.0f, 0.7071f, 0.0f, 20.0, 0.0016, 0.002 },                       // high-pass
-        { 10, 500.0f, 0.7071f, 0.0f, 15000.0, 1.0, 0.01 },
-        { 11, 1000.0f, 3.0f, 0.0f, 1000.0, 3.0, 0.05 },                           // band-pass, peak gain Q
+        // full gain at low frequencies
+        { FilterType::lowShelf, 200.0f, 0.7f, 12.0f, 10.0, std::pow (10.0, 12.0 / 20.0), 0.05 },
+        { FilterType::lowShelfDirect, 200.0f, 0.7f, -12.0f, 10.0, std::pow (10.0, -12.0 / 20.0), 0.01 },
+        { FilterType::lowShelf, 200.0f, 0.7f, 12.0f, 15000.0, 1.0, 0.01 },
+        { FilterType::highShelfDirect, 2000.0f, 0.7f, 6.0f, 18000.0, std::pow (10.0, 6.0 / 20.0), 0.05 },
+        { FilterType::highShelfDirect, 2000.0f, 0.7f, 6.0f, 30.0, 1.0, 0.01 },
+        { FilterType::bandPassSkirt, 1000.0f, 4.0f, 0.0f, 1000.0, 4.0, 0.05 },   // peak gain Q
+        { FilterType::svfLowPass, 500.0f, 0.7071f, 0.0f, 20.0, 1.0, 0.01 },
+        { FilterType::svfHighPass, 500.0f, 0.7071f, 0.0f, 20.0, 0.0016, 0.002 },
+        { FilterType::svfHighPass, 500.0f, 0.7071f, 0.0f, 15000.0, 1.0, 0.01 },
+        { FilterType::svfBandPass, 1000.0f, 3.0f, 0.0f, 1000.0, 3.0, 0.05 },   // peak gain Q
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << "type " << c.type << " at " << c.probeHz);
+        SCOPED_TRACE (testing::Message() << "type " << (int) c.type << " at " << c.probeHz);
         Filter f (c.type, c.f, c.q, c.db);
         EXPECT_NEAR (gainAt (f, c.probeHz, fs, 0.01, 1.0), c.expected, c.tolerance);
     }
@@ -117,10 +138,10 @@ TEST (Filter, SmoothGainFollowsTheRampOverFixedLengthAtAnyRate)
     for (float rate : { 44100.0f, 96000.0f })
     {
         SCOPED_TRACE (rate);
-        Filter f (6, 1000.0f, 0.7f, 0.0f);
+        Filter f (FilterType::peak, 1000.0f, 0.7f, 0.0f);
         f.setSmoothGain (true);
         f.prepare (rate);
-        f.setParameter (3, 12.0f);
+        f.setParameter (Filter::gainIndex, 12.0f);
         EXPECT_EQ (f.getGainDb(), 0.0f);   // posted, not yet delivered
 
         for (int i = 0; i < 4410; ++i)
@@ -133,7 +154,7 @@ TEST (Filter, SmoothGainFollowsTheRampOverFixedLengthAtAnyRate)
         EXPECT_EQ (f.getGainDb(), 12.0f);
 
         // Its coefficients end at exactly those of a 12 dB filter.
-        Filter reference (6, 1000.0f, 0.7f, 12.0f);
+        Filter reference (FilterType::peak, 1000.0f, 0.7f, 12.0f);
         reference.prepare (rate);
         f.reset();
         reference.reset();
@@ -144,8 +165,8 @@ TEST (Filter, SmoothGainFollowsTheRampOverFixedLengthAtAnyRate)
 
 TEST (Filter, WithoutSmoothGainAGainChangeActsAtOnce)
 {
-    Filter f (6, 1000.0f, 0.7f, 0.0f);
-    f.setParameter (3, 12.0f);
+    Filter f (FilterType::peak, 1000.0f, 0.7f, 0.0f);
+    f.setParameter (Filter::gainIndex, 12.0f);
     f.deliverSettings();
     EXPECT_EQ (f.getGainDb(), 12.0f);
     f.reset();
@@ -155,7 +176,7 @@ TEST (Filter, WithoutSmoothGainAGainChangeActsAtOnce)
 
 TEST (Filter, SettingByNameRePreparesAndJumpsTheRamp)
 {
-    Filter f (6, 1000.0f, 0.7f, 0.0f);
+    Filter f (FilterType::peak, 1000.0f, 0.7f, 0.0f);
     f.setSmoothGain (true);
     f.setParameter ("gain", 6.0f);   // smoothing: only the ramp starts
     f.processSample (0.0f);
@@ -165,7 +186,7 @@ TEST (Filter, SettingByNameRePreparesAndJumpsTheRamp)
     EXPECT_EQ (f.getFrequency(), 2000.0f);
     EXPECT_FALSE (f.getGainRamp().isSmoothing());
 
-    Filter g (0, 1000.0f, 0.7f, 0.0f);
+    Filter g (FilterType::lowPass, 1000.0f, 0.7f, 0.0f);
     g.setParameter ("type", 1.9f);
     g.setParameter ("q", 2.0f);
     g.setParameter ("unknown", 5.0f);
@@ -176,13 +197,13 @@ TEST (Filter, SettingByNameRePreparesAndJumpsTheRamp)
 
 TEST (Filter, VeryLowGainsStayFinite)
 {
-    for (int type : { 6, 8 })
+    for (auto type : { FilterType::peak, FilterType::highShelf })
         for (float db : { -100.0f, -150.0f, -std::numeric_limits<float>::infinity() })
         {
             Filter f (type, 1000.0f, 0.7f, db);
             const auto out = run (f, noise (2000, 1.0f));
             for (float y : out)
-                ASSERT_TRUE (std::isfinite (y)) << type << " " << db;
+                ASSERT_TRUE (std::isfinite (y)) << (int) type << " " << db;
         }
 }
 
@@ -192,7 +213,7 @@ TEST (Filter, OutOfRangeSettingsGiveStableFilters)
         for (float hz : { -5.0f, 0.0f, 30000.0f, 1.0e9f })
             for (float q : { 0.0f, -1.0f, 1.0e6f })
             {
-                Filter f (type, hz, q, 300.0f);
+                Filter f (static_cast<FilterType> (type), hz, q, 300.0f);
                 const auto out = run (f, noise (4000, 1.0f));
                 for (float y : out)
                     ASSERT_TRUE (std::isfinite (y)) << type << " " << hz << " " << q;
@@ -201,22 +222,22 @@ TEST (Filter, OutOfRangeSettingsGiveStableFilters)
 
 TEST (Filter, ProcessingNeverAllocatesAlsoWhileTheGainRampRecomputes)
 {
-    for (int type : { 0, 6, 7, 9 })
+    for (auto type : { FilterType::lowPass, FilterType::peak, FilterType::lowShelf, FilterType::svfLowPass })
     {
         Filter f (type, 1000.0f, 0.7f, 0.0f);
         f.setSmoothGain (true);
         testkit::AllocationCounter counter;
-        f.setParameter (3, 9.0f);
-        f.setParameter (0, 500.0f);
+        f.setParameter (Filter::gainIndex, 9.0f);
+        f.setParameter (Filter::frequencyIndex, 500.0f);
         for (int i = 0; i < 2000; ++i)
             f.processSample (0.1f);
-        EXPECT_EQ (counter.count(), 0) << type;
+        EXPECT_EQ (counter.count(), 0) << (int) type;
     }
 }
 
 TEST (Filter, SettingsFromAnotherThreadWhileProcessing)
 {
-    Filter f (0, 1000.0f, 0.7f, 0.0f);
+    Filter f (FilterType::lowPass, 1000.0f, 0.7f, 0.0f);
     f.setSmoothGain (true);
     std::atomic<bool> stop { false };
     std::thread listener ([&]
@@ -224,9 +245,9 @@ TEST (Filter, SettingsFromAnotherThreadWhileProcessing)
         int i = 0;
         while (! stop)
         {
-            f.setParameter (2, (float) (i % 14));
-            f.setParameter (0, 100.0f + (float) (i % 50) * 300.0f);
-            f.setParameter (3, (float) (i % 24) - 12.0f);
+            f.setParameter (Filter::typeIndex, (float) (i % 14));
+            f.setParameter (Filter::frequencyIndex, 100.0f + (float) (i % 50) * 300.0f);
+            f.setParameter (Filter::gainIndex, (float) (i % 24) - 12.0f);
             f.setParameter ("q", 0.3f + (float) (i % 10) * 0.2f);
             ++i;
         }
@@ -281,7 +302,7 @@ TEST (OnePoleBlocks, IndexZeroSetsCutoffAndStateSurvivesPrepare)
 {
     OnePoleLP lp (20.0f);
     lp.prepare (48000.0f);
-    lp.setParameter (0, 1000.0f);
+    lp.setParameter (OnePoleLP::cutoffIndex, 1000.0f);
     lp.processSample (1.0f);
     EXPECT_EQ (lp.record.cutoff, 1000.0f);
     const float state = lp.record.state;

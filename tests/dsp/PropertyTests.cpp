@@ -45,7 +45,7 @@ std::function<std::unique_ptr<SingleSampleProcess>()> maker() { return [] { retu
 const std::vector<BlockCase>& blockCases()
 {
     static const std::vector<BlockCase> cases = {
-        { "Filter", [] { return std::make_unique<Filter> (0, 1000.0f, 0.7f, 0.0f); },
+        { "Filter", [] { return std::make_unique<Filter> (FilterType::lowPass, 1000.0f, 0.7f, 0.0f); },
           { { 0, 20, 20000 }, { 1, 0.1f, 10 }, { 2, 0, 13, true }, { 3, -24, 24 } }, 1.0 },
         { "OnePoleLP", maker<OnePoleLP>(), { { 0, 5, 20000 } }, 1.0 },
         { "OnePoleHP", maker<OnePoleHP>(), { { 0, 5, 20000 } }, 1.0 },
