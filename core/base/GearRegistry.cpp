@@ -33,6 +33,7 @@ const GearModel rows[] = {
       { GearMenuList::pedals, "", 14, nullptr, nullptr, "Pedals/brossel", "eq", "graphiceq,geq,booster", "" } },
     { "Dorrit", "Dorrit", "HarnetPedalProcessor", GearKind::effect, SlotRows::pedal, PanelFormat::pedal, true, false, "Dorrit", "Dorrit",
       { GearMenuList::pedals, "", 15, nullptr, nullptr, "Pedals/dorrit", "dorrit", "overdrive,preamp,drivepacka,drive pack a", "" } },
+    // No category word run into Quorrel's first tag: "overdrive" + "quorrel" would hold "eq".
     { "Quorrel", "Quorrel", "LumbardProcessor", GearKind::effect, SlotRows::pedal, PanelFormat::pedal, true, false, "Quorrel", "Quorrel",
       { GearMenuList::pedals, "", 16, nullptr, nullptr, "Pedals/quorrel", "", "overdrive,quorrel,booster,drivepacka,drive pack a", "" } },
     { "Gaddle", "Gaddle", "DrivePedal", GearKind::effect, SlotRows::pedal, PanelFormat::pedal, true, false, "Gaddle", "Gaddle",
