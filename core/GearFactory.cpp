@@ -22,6 +22,7 @@ std::unique_ptr<GearProcessor> build (const GearModel& model)
         case GearKind::amp: return createAmpGear (model.modelId);
         case GearKind::effect: return createEffectGear (model.modelId);
         case GearKind::collection: return createCollectionGear (model.modelId);
+        case GearKind::capture:
         case GearKind::player: return createPlayerGear (model.modelId);
         case GearKind::loader: return createCabinetGear (model.modelId);
     }

@@ -112,21 +112,21 @@ const GearModel rows[] = {
       { GearMenuList::amps, "Full Amps", 9, nullptr, nullptr, "Amps/yolvekicon", "full amps", "high-gain,highgain,yolvek", "" } },
     { "Brindor", "Brindor", "BrindorProcessor", GearKind::amp, SlotRows::amp, PanelFormat::amp, false, false, "Brindor", "Brindor",
       { GearMenuList::amps, "Full Amps", 18, nullptr, nullptr, "Amps/brindoricon", "full amps", "high-gain,highgain,metal,brindor", "" } },
-    { "Mirabold", "Mirabold", "SnapshotProcessor", GearKind::player, SlotRows::amp, PanelFormat::amp, false, false, "Mirabold", "",
+    { "Mirabold", "Mirabold", "SnapshotProcessor", GearKind::capture, SlotRows::amp, PanelFormat::amp, false, false, "Mirabold", "",
       { GearMenuList::amps, "Captures", 1, nullptr, nullptr, "playericon", "captures", "snapshots,mirabold,dsp", "" } },
     { "Vaylith", "Vaylith", "VaylithProcessor", GearKind::amp, SlotRows::amp, PanelFormat::amp, false, false, "Vaylith", "Vaylith",
       { GearMenuList::amps, "Full Amps", 3, nullptr, nullptr, "vaylithicon", "full amps", "high-gain,highgain,torbek+", "" } },
     { "Zentor", "Zentor", "ZentorProcessor", GearKind::amp, SlotRows::amp, PanelFormat::amp, false, false, "Zentor", "Zentor",
       { GearMenuList::amps, "Full Amps", 2, nullptr, nullptr, "zentoricon", "full amps", "high-gain,highgain,midgain", "" } },
-    { "Wembrin", "Wembrin", "DoravoExtraProcessor", GearKind::player, SlotRows::amp, PanelFormat::amp, false, false, "Wembrin", "",
+    { "Wembrin", "Wembrin", "DoravoExtraProcessor", GearKind::capture, SlotRows::amp, PanelFormat::amp, false, false, "Wembrin", "",
       { GearMenuList::amps, "Doravo 2 +", 2, nullptr, nullptr, "Doravo2/WembrinIcon", "", "doravo2+,doravo2 +,wembrin,crunch", "" } },
-    { "Cadrow", "Cadrow", "DoravoExtraProcessor", GearKind::player, SlotRows::amp, PanelFormat::amp, false, false, "Cadrow", "",
+    { "Cadrow", "Cadrow", "DoravoExtraProcessor", GearKind::capture, SlotRows::amp, PanelFormat::amp, false, false, "Cadrow", "",
       { GearMenuList::amps, "Doravo 2 +", 3, nullptr, nullptr, "Doravo2/CadrowIcon", "", "doravo2+,doravo2 +,cadrow,highgain,high-gain,high gain", "" } },
-    { "Imbrel", "Imbrel", "DoravoExtraProcessor", GearKind::player, SlotRows::amp, PanelFormat::amp, false, false, "Imbrel", "",
+    { "Imbrel", "Imbrel", "DoravoExtraProcessor", GearKind::capture, SlotRows::amp, PanelFormat::amp, false, false, "Imbrel", "",
       { GearMenuList::amps, "Doravo 2 +", 4, nullptr, nullptr, "Doravo2/ImbrelIcon", "", "doravo2+,doravo2 +,imbrel,crunch", "" } },
-    { "Prosk", "Prosk", "DoravoExtraProcessor", GearKind::player, SlotRows::amp, PanelFormat::amp, false, false, "Prosk", "",
+    { "Prosk", "Prosk", "DoravoExtraProcessor", GearKind::capture, SlotRows::amp, PanelFormat::amp, false, false, "Prosk", "",
       { GearMenuList::amps, "Doravo 2 +", 1, nullptr, nullptr, "Doravo2/ProskIcon", "", "doravo2+,doravo2 +,prosk,crunch", "" } },
-    { "Faldric", "Faldric", "DoravoExtraProcessor", GearKind::player, SlotRows::amp, PanelFormat::amp, false, false, "Faldric", "",
+    { "Faldric", "Faldric", "DoravoExtraProcessor", GearKind::capture, SlotRows::amp, PanelFormat::amp, false, false, "Faldric", "",
       { GearMenuList::amps, "Doravo 2 +", 5, nullptr, nullptr, "Doravo2/FaldricIcon", "", "doravo2+,doravo2 +,faldric,crunch", "" } },
     { "Marrowby", "Marrowby", "PalomberProcessor", GearKind::collection, SlotRows::amp, PanelFormat::amp, false, false, "Marrowby", "Collection",
       { GearMenuList::amps, "Doravo 2", 0, nullptr, nullptr, "Doravo2/iconMarrowby", "", "marrowby,marrowby", "clean" } },
@@ -291,8 +291,9 @@ const GearModel* resolve (const juce::String& factoryId) noexcept
     const auto compact = factoryId.removeCharacters (" ");
     if (compact.isEmpty())
         return nullptr;
-    if (const auto* row = find (compact); row != nullptr && row->kind != GearKind::collection)
-        return row;
+    if (const auto* row = find (compact))
+        if (row->kind == GearKind::amp || row->kind == GearKind::effect || row->kind == GearKind::capture)
+            return row;
     return nullptr;
 }
 

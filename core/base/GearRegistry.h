@@ -12,7 +12,8 @@ enum class GearKind
     amp,         // gear/amps, createAmpGear
     effect,      // gear/effects, createEffectGear
     collection,  // gear/collection, createCollectionGear (one class for every collection model)
-    player,      // players/, createPlayerGear (captures, neural and capture-amp players)
+    capture,     // players/, createPlayerGear (the capture player and the capture amps)
+    player,      // players/, createPlayerGear (the neural player)
     loader       // cabinet/, createCabinetGear (impulse-response and cabinet loaders)
 };
 
@@ -92,7 +93,8 @@ int size() noexcept;
 const GearModel* find (const juce::String& modelId) noexcept;
 
 // The row a factory id names: the exact id, a collection model's display name written with "_"
-// for each blank, or an id of any other model with its blanks removed ("Quenlow Haldrun").
+// for each blank, or the id of an amp, effect or capture with its blanks removed ("Quenlow
+// Haldrun"); null for any other id.
 const GearModel* resolve (const juce::String& factoryId) noexcept;
 
 // The rows played by a class, and the class of a model id or class-named file ("Rudoda" ->
