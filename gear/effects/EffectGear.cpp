@@ -64,7 +64,7 @@ void EffectGear::detachParameters()
 
 juce::String EffectGear::getLayoutXml()
 {
-    return BuiltInLayouts::find (model.modelId);
+    return BuiltInLayouts::find (model.layout);
 }
 
 void EffectGear::setAutomationValue (int slot, float value)
