@@ -17,7 +17,8 @@ enum class GearKind
     loader       // cabinet/, createCabinetGear (impulse-response and cabinet loaders)
 };
 
-// The slot rows a model may occupy (bit set).
+// The slot rows a model may occupy (bit set). The pedal and rack slots offer pedals and rack
+// gear alike.
 namespace SlotRows
 {
 enum : unsigned
@@ -76,10 +77,12 @@ struct GearModel
     const char* layout;       // key of the built-in layout document ("": the gear makes its own)
     const char* parameters;   // key of the built-in parameter document ("": the gear holds its own)
     GearMenuEntry menu;
+    const char* panelTitle;   // the name the panel artwork shows (null: the display name)
 
     bool fits (unsigned slotRow) const noexcept { return (slots & slotRow) != 0; }
     const char* menuName() const noexcept { return menu.name != nullptr ? menu.name : displayName; }
     const char* menuGearId() const noexcept { return menu.gearId != nullptr ? menu.gearId : modelId; }
+    const char* title() const noexcept { return panelTitle != nullptr ? panelTitle : displayName; }
 };
 
 namespace GearRegistry
@@ -107,6 +110,9 @@ juce::Array<const GearModel*> ofKind (GearKind kind);
 
 // The model ids of one kind, in registry order.
 juce::StringArray idsOfKind (GearKind kind);
+
+// The row whose layout document has this key, or null.
+const GearModel* findByLayout (const juce::String& layoutKey) noexcept;
 
 // The key of the built-in layout document of a model id ("" when the row names none or the id
 // is unknown).

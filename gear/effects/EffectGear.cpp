@@ -13,7 +13,7 @@ const EffectModel& modelFor (const char* modelId)
     if (const auto* m = EffectModels::find (modelId))
         return *m;
     jassertfalse; // every effect class names an effect row of the registry
-    static const EffectModel unknown { "", "", "", GearKind::effect, 0, PanelFormat::pedal, false, false, "", "", {} };
+    static const EffectModel unknown { "", "", "", GearKind::effect, 0, PanelFormat::pedal, false, false, "", "", {}, nullptr };
     return unknown;
 }
 } // namespace
