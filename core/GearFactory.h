@@ -10,5 +10,5 @@ std::unique_ptr<GearProcessor> createGear (const juce::String& modelId);
 using GearMaker = std::function<std::unique_ptr<GearProcessor> (const juce::String& modelId)>;
 void setExtraGearMaker (GearMaker maker);
 
-// Every built-in model id the factory knows (gear classes and stand-ins alike).
+// Every built-in model id of the gear registry except the collection models, in registry order.
 juce::StringArray getBuiltInModelIds();

@@ -1,4 +1,5 @@
 #include "core/base/BuiltInLayouts.h"
+#include "core/base/GearRegistry.h"
 #include "resources/LayoutTable.h"
 #include <cstring>
 
@@ -39,18 +40,20 @@ juce::StringArray getKeys()
 }
 } // namespace BuiltInLayouts
 
-const juce::StringArray collectionAmpNames {
-    "Marrowby", "Pellsworth", "Thoranby", "Sannick", "Coskin", "Harrowmel", "Baskerel", "Wrenfold", "Irrimoth",
-    "Mantovel", "Ostrand", "Lusarn", "Jostrel", "Olvester", "Selvor", "Mellorin", "Strevin", "Cavering", "Rundell",
-    "Ambrith", "Saffel Clean", "Wistral", "Blenvor", "Tembric", "Pellrow", "Brosmere", "Brevvan", "Kittamar",
-    "Wilbrack", "Drummock", "Corvallen", "Mellorin Drive", "Quembly", "Vondral", "Saffel Drive", "Trasker",
-    "Sturrow", "Alvastin", "Kalbrun", "Yornwell", "Quillet", "Gudrim", "Pradis", "Fostrum", "Ondrick", "Cradwick",
-    "Norvast", "Ilvernis", "Kelvast", "Gorrabel", "Haskith"
-};
+namespace
+{
+juce::StringArray collectionNames (PanelFormat panel)
+{
+    juce::StringArray names;
+    for (auto* m = GearRegistry::begin(); m != GearRegistry::end(); ++m)
+        if (m->kind == GearKind::collection && m->panel == panel)
+            names.add (m->displayName);
+    return names;
+}
+} // namespace
 
-const juce::StringArray collectionPedalNames {
-    "Fentrim", "Kobrin", "Ratchel", "Mirvis", "Quasset", "Volpin", "Orrant", "Lathom", "Spurnel", "Hobbet"
-};
+const juce::StringArray collectionAmpNames = collectionNames (PanelFormat::amp);
+const juce::StringArray collectionPedalNames = collectionNames (PanelFormat::pedal);
 
 const juce::StringArray micNames {
     "Dynamic 57V", "Dynamic 57M", "Condenser U47F", "Ribbon 160", "Dynamic 906", "Dynamic 545",

@@ -6,8 +6,8 @@
 // it is read without locks from any thread.
 namespace BuiltInLayouts
 {
-// The layout document of the gear with this model id ("Ossiter", "Z-IV", "_Torbek", ...), of the
-// collection model with this display name ("Saffel Clean", ...), or of the empty gear ("None").
+// The layout document of this key: a gear registry row's layout key (GearRegistry::layoutKeyOf)
+// or "None" for the empty gear.
 // Matched exactly, with case; the empty text when no document has that key. Returns a copy.
 // Channel amps get their unprefixed template, which their channel switcher rewrites.
 juce::String find (const juce::String& key);
@@ -20,7 +20,7 @@ const char* findText (const char* key, int& size);
 juce::StringArray getKeys();
 } // namespace BuiltInLayouts
 
-// Display names of the 51 collection amps and the 10 collection pedals, in list order.
+// Display names of the 51 collection amps and the 10 collection pedals, in registry order.
 extern const juce::StringArray collectionAmpNames;
 extern const juce::StringArray collectionPedalNames;
 

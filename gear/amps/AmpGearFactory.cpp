@@ -1,4 +1,6 @@
 #include "gear/amps/AmpGearFactory.h"
+#include "core/base/GearRegistry.h"
+#include <cstring>
 #include "gear/amps/Ammerlin.h"
 #include "gear/amps/Brindor.h"
 #include "gear/amps/Carvash.h"
@@ -18,9 +20,10 @@
 
 namespace
 {
-struct AmpEntry
+// The amp classes by name; the registry's rows say which class plays which model.
+struct AmpClass
 {
-    const AmpGearFrame::Model& model;
+    const char* className;
     std::unique_ptr<GearProcessor> (*make)();
 };
 
@@ -30,40 +33,30 @@ std::unique_ptr<GearProcessor> makeGear()
     return std::make_unique<Gear>();
 }
 
-const AmpEntry amps[] = {
-    { _TorbekProcessor::model, makeGear<_TorbekProcessor> },
-    { CarvashProcessor::model, makeGear<CarvashProcessor> },
-    { GrallowProcessor::model, makeGear<GrallowProcessor> },
-    { ThrennicProcessor::model, makeGear<ThrennicProcessor> },
-    { SeltharnProcessor::model, makeGear<SeltharnProcessor> },
-    { AmmerlinProcessor::model, makeGear<AmmerlinProcessor> },
-    { KettrixProcessor::model, makeGear<KettrixProcessor> },
-    { QuenlowProcessor::model, makeGear<QuenlowProcessor> },
-    { FasmirProcessor::model, makeGear<FasmirProcessor> },
-    { OskerinProcessor::model, makeGear<OskerinProcessor> },
-    { DravokProcessor::model, makeGear<DravokProcessor> },
-    { TarquessProcessor::model, makeGear<TarquessProcessor> },
-    { PindlewickProcessor::model, makeGear<PindlewickProcessor> },
-    { SybrandProcessor::model, makeGear<SybrandProcessor> },
-    { YolvekProcessor::model, makeGear<YolvekProcessor> },
-    { BrindorProcessor::model, makeGear<BrindorProcessor> },
-    { VaylithProcessor::model, makeGear<VaylithProcessor> },
-    { ZentorProcessor::model, makeGear<ZentorProcessor> },
+#define RIG_AMP_CLASS(name) { #name, makeGear<name> }
+const AmpClass classes[] = {
+    RIG_AMP_CLASS (_TorbekProcessor),   RIG_AMP_CLASS (CarvashProcessor),    RIG_AMP_CLASS (GrallowProcessor),
+    RIG_AMP_CLASS (ThrennicProcessor),  RIG_AMP_CLASS (SeltharnProcessor),   RIG_AMP_CLASS (AmmerlinProcessor),
+    RIG_AMP_CLASS (KettrixProcessor),   RIG_AMP_CLASS (QuenlowProcessor),    RIG_AMP_CLASS (FasmirProcessor),
+    RIG_AMP_CLASS (OskerinProcessor),   RIG_AMP_CLASS (DravokProcessor),     RIG_AMP_CLASS (TarquessProcessor),
+    RIG_AMP_CLASS (PindlewickProcessor), RIG_AMP_CLASS (SybrandProcessor),   RIG_AMP_CLASS (YolvekProcessor),
+    RIG_AMP_CLASS (BrindorProcessor),   RIG_AMP_CLASS (VaylithProcessor),    RIG_AMP_CLASS (ZentorProcessor),
 };
+#undef RIG_AMP_CLASS
 } // namespace
 
 std::unique_ptr<GearProcessor> createAmpGear (const juce::String& modelId)
 {
-    for (const auto& entry : amps)
-        if (modelId == entry.model.modelId)
-            return entry.make();
+    const auto* row = GearRegistry::find (modelId);
+    if (row == nullptr || row->kind != GearKind::amp)
+        return nullptr;
+    for (const auto& c : classes)
+        if (std::strcmp (row->className, c.className) == 0)
+            return c.make();
     return nullptr;
 }
 
 juce::StringArray getAmpGearModelIds()
 {
-    juce::StringArray ids;
-    for (const auto& entry : amps)
-        ids.add (entry.model.modelId);
-    return ids;
+    return GearRegistry::idsOfKind (GearKind::amp);
 }

@@ -3,8 +3,9 @@
 #include "core/base/GearProcessor.h"
 #include <memory>
 
-// The amp gear of this model id (matched exactly), or null for an id that names no amp here.
+// The amp gear of this model id (the registry row's id, matched exactly), or null for an id
+// that names no amp.
 std::unique_ptr<GearProcessor> createAmpGear (const juce::String& modelId);
 
-// Every model id createAmpGear builds, in table order.
+// Every amp model id of the registry, in registry order.
 juce::StringArray getAmpGearModelIds();

@@ -28,6 +28,17 @@ enum KnobRangeIndex
     gainRange, gain2Range, masterRange, presenceRange, depthRange, bassRange, midRange, trebleRange, numKnobRanges
 };
 
+// The model's panel: the layout document tools/panelgen writes to resources/layouts/collection.
+struct PanelRow
+{
+    const char* background;    // image path below the panel kind's image folder
+    bool backgroundAttribute;  // the background element carries background="AmpPanel" too
+    bool fat;                  // knobs read as a ten-column grid of frames
+    const char* toggle;        // power toggle "x y w h image"
+    int togglePosition;        // knobs written before the toggle
+    const char* knobs;         // "id x y w h image; ..." in document order
+};
+
 struct ModelRow
 {
     const char* displayName;  // as listed, blanks included
@@ -47,6 +58,7 @@ struct ModelRow
     const char* toneStack;
     const char* powerAmp;
     const char* inputCap;
+    PanelRow panel;           // pedal panel (291 x 475) or amp panel (922 x 518), as "pedal" says
 };
 
 extern const ModelRow models[];

@@ -10,8 +10,8 @@ const EffectModel& modelFor (const char* modelId)
 {
     if (const auto* m = EffectModels::find (modelId))
         return *m;
-    jassertfalse; // every effect class names a model of the table
-    static const EffectModel unknown { "", "", PanelFormat::pedal, false, false };
+    jassertfalse; // every effect class names an effect row of the registry
+    static const EffectModel unknown { "", "", "", GearKind::effect, 0, PanelFormat::pedal, false, false, "", "", {}, nullptr };
     return unknown;
 }
 } // namespace
@@ -39,7 +39,7 @@ void EffectGear::detachParameters()
 
 juce::String EffectGear::getLayoutXml()
 {
-    return BuiltInLayouts::find (model.modelId);
+    return BuiltInLayouts::find (model.layout);
 }
 
 void EffectGear::parameterChanged (const juce::String& parameterId, float value)

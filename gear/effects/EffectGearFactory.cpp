@@ -12,77 +12,76 @@
 #include "gear/effects/Tollick.h"
 #include "gear/effects/Wahs.h"
 
+#include <cstring>
+
 namespace
 {
 template <typename Gear>
-std::unique_ptr<GearProcessor> make (const juce::String&)
+std::unique_ptr<GearProcessor> make (const GearModel&)
 {
     return std::make_unique<Gear>();
 }
 
-std::unique_ptr<GearProcessor> makeDrivePedal (const juce::String& modelId)
+// The drive pedals: one class, a voicing per model.
+std::unique_ptr<GearProcessor> makeDrivePedal (const GearModel& model)
 {
-    if (const auto* voicing = DriveVoicing::find (modelId))
+    if (const auto* voicing = DriveVoicing::find (model.modelId))
         return std::make_unique<DrivePedal> (*voicing);
     return nullptr;
 }
 
-struct Entry
+// The effect classes by name; the registry's rows say which class plays which model.
+struct EffectClass
 {
-    const char* modelId;
-    std::unique_ptr<GearProcessor> (*make) (const juce::String&);
+    const char* className;
+    std::unique_ptr<GearProcessor> (*make) (const GearModel&);
 };
 
-// In the order of the effect model table.
-const Entry entries[] = {
-    { "Ossiter", makeDrivePedal },
-    { "OssiterX", makeDrivePedal },
-    { "Yallower", makeDrivePedal },
-    { "Plevin", make<PlevinProcessor> },
-    { "TremoloVossel", make<TremoloProcessor> },
-    { "ChorusMurrin", make<ChorusProcessor> },
-    { "Wah", make<WahProcessor> },
-    { "Brossel", make<PedalEQProcessor> },
-    { "Dorrit", make<HarnetPedalProcessor> },
-    { "Quorrel", make<LumbardProcessor> },
-    { "Gaddle", makeDrivePedal },
-    { "SpindrelTS", make<SpindrelProcessorTS> },
-    { "Spindrel", make<SpindrelProcessor> },
-    { "Hoxley", make<HoxleyProcessor> },
-    { "Berrimac", make<BerrimacProcessor> },
-    { "TheGate", make<TheGateProcessor> },
-    { "Dunmarrow", make<DunmarrowProcessor> },
-    { "Tumbrel", make<VelkProcessor> },
-    { "ScorrinDrive", makeDrivePedal },
-    { "Plaskett", makeDrivePedal },
-    { "Gimbral1", makeDrivePedal },
-    { "TollickDistortion", make<TollickProcessor> },
-    { "BRUMHALDistortion", make<BrumhalDistortionProcessor> },
-    { "BRUMHALOverdrive", make<BrumhalOverdriveProcessor> },
-    { "BRUMHALBoost", make<BrumhalBoostProcessor> },
-    { "Z-IV", make<GEQProcessor> },
-    { "Chorus", make<RackChorusProcessor> },
-    { "Compressor", make<RackCompressorProcessor> },
-    { "CompressorRed", make<RedRackCompressorProcessor> },
-    { "KVVerb", make<KVVerbProcessor> },
-    { "Evrand", make<EvrandProcessor> },
-    { "Delay", make<RackDelayProcessor> },
-    { "DelayTS", make<RackDelayProcessorTS> },
+#define RIG_EFFECT_CLASS(name) { #name, make<name> }
+const EffectClass classes[] = {
+    { "DrivePedal", makeDrivePedal },
+    RIG_EFFECT_CLASS (PlevinProcessor),
+    RIG_EFFECT_CLASS (TremoloProcessor),
+    RIG_EFFECT_CLASS (ChorusProcessor),
+    RIG_EFFECT_CLASS (WahProcessor),
+    RIG_EFFECT_CLASS (PedalEQProcessor),
+    RIG_EFFECT_CLASS (HarnetPedalProcessor),
+    RIG_EFFECT_CLASS (LumbardProcessor),
+    RIG_EFFECT_CLASS (SpindrelProcessorTS),
+    RIG_EFFECT_CLASS (SpindrelProcessor),
+    RIG_EFFECT_CLASS (HoxleyProcessor),
+    RIG_EFFECT_CLASS (BerrimacProcessor),
+    RIG_EFFECT_CLASS (TheGateProcessor),
+    RIG_EFFECT_CLASS (DunmarrowProcessor),
+    RIG_EFFECT_CLASS (VelkProcessor),
+    RIG_EFFECT_CLASS (TollickProcessor),
+    RIG_EFFECT_CLASS (BrumhalDistortionProcessor),
+    RIG_EFFECT_CLASS (BrumhalOverdriveProcessor),
+    RIG_EFFECT_CLASS (BrumhalBoostProcessor),
+    RIG_EFFECT_CLASS (GEQProcessor),
+    RIG_EFFECT_CLASS (RackChorusProcessor),
+    RIG_EFFECT_CLASS (RackCompressorProcessor),
+    RIG_EFFECT_CLASS (RedRackCompressorProcessor),
+    RIG_EFFECT_CLASS (KVVerbProcessor),
+    RIG_EFFECT_CLASS (EvrandProcessor),
+    RIG_EFFECT_CLASS (RackDelayProcessor),
+    RIG_EFFECT_CLASS (RackDelayProcessorTS),
 };
+#undef RIG_EFFECT_CLASS
 } // namespace
 
 std::unique_ptr<GearProcessor> createEffectGear (const juce::String& modelId)
 {
-    for (const auto& e : entries)
-        if (modelId == e.modelId)
-            return e.make (modelId);
+    const auto* row = EffectModels::find (modelId);
+    if (row == nullptr)
+        return nullptr;
+    for (const auto& c : classes)
+        if (std::strcmp (row->className, c.className) == 0)
+            return c.make (*row);
     return nullptr;
 }
 
 juce::StringArray getEffectGearModelIds()
 {
-    juce::StringArray ids;
-    for (const auto& e : entries)
-        ids.add (e.modelId);
-    return ids;
+    return GearRegistry::idsOfKind (GearKind::effect);
 }

@@ -3,9 +3,9 @@
 #include "core/base/GearProcessor.h"
 #include <memory>
 
-// The effect gear of this model id (matched exactly), or null for an id whose gear is not
-// built here (the factory then keeps its stand-in).
+// The effect gear of this model id (the registry row's id, matched exactly), or null for an id
+// that names no effect.
 std::unique_ptr<GearProcessor> createEffectGear (const juce::String& modelId);
 
-// Every model id createEffectGear builds, in catalogue order.
+// Every effect model id of the registry, in registry order.
 juce::StringArray getEffectGearModelIds();

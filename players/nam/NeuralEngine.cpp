@@ -222,9 +222,6 @@ public:
                 result[(size_t) i * (size_t) rows + (size_t) o] = next();
         return result;
     }
-    // Convolution weights stored (out, in, tap) with the tap fastest; returned as one
-    // column-major (rows x in) matrix per tap for output rows [firstRow, firstRow + rows)
-    // of each; the caller reads the other rows through a second view of the same block.
     void finish() const
     {
         if (position != weights.size())

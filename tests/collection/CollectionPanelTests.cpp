@@ -10,13 +10,10 @@ using namespace colltest;
 
 TEST (CollectionPanels, LayoutFilesAreTheTablesDocuments)
 {
-    ASSERT_EQ (Collection::panelCount, Collection::modelCount);
-    for (int i = 0; i < Collection::panelCount; ++i)
+    for (int i = 0; i < Collection::modelCount; ++i)
     {
-        const auto& panel = Collection::panels[i];
+        const auto& panel = Collection::models[i];
         SCOPED_TRACE (panel.displayName);
-        EXPECT_STREQ (panel.displayName, Collection::models[i].displayName);
-        EXPECT_EQ (panel.pedal, Collection::models[i].pedal);
         const auto document = Collection::makePanelLayout (panel);
         // Files differ: rewrite them with tools/panelgen (rig_panelgen resources/layouts/collection).
         EXPECT_EQ (BuiltInLayouts::find (panel.displayName), document);
@@ -29,9 +26,9 @@ TEST (CollectionPanels, LayoutFilesAreTheTablesDocuments)
 TEST (CollectionPanels, ShapeOfTheAmpAndPedalPanels)
 {
     const juce::StringArray knobIds { "gain", "bass", "mid", "treble", "presence", "depth", "master" };
-    for (int i = 0; i < Collection::panelCount; ++i)
+    for (int i = 0; i < Collection::modelCount; ++i)
     {
-        const auto& panel = Collection::panels[i];
+        const auto& panel = Collection::models[i];
         SCOPED_TRACE (panel.displayName);
         auto xml = juce::parseXML (Collection::makePanelLayout (panel));
         ASSERT_NE (xml, nullptr);
@@ -89,9 +86,9 @@ TEST (CollectionPanels, ShapeOfTheAmpAndPedalPanels)
 
 TEST (CollectionPanels, EveryWidgetBindsToItsGearsParameter)
 {
-    for (int i = 0; i < Collection::panelCount; ++i)
+    for (int i = 0; i < Collection::modelCount; ++i)
     {
-        const auto& panel = Collection::panels[i];
+        const auto& panel = Collection::models[i];
         SCOPED_TRACE (panel.displayName);
         auto gear = makeCollectionGear (panel.displayName);
         ComponentLayout layout;

@@ -39,9 +39,9 @@ bool allFinite (const std::vector<float>& v)
 
 TEST (EffectFactory, TheClippingPedalsReplaceTheirStandInsTheOthersKeepThem)
 {
-    for (int i = 0; i < EffectModels::count; ++i)
+    for (const auto* row : GearRegistry::ofKind (GearKind::effect))
     {
-        const auto& model = EffectModels::all[i];
+        const auto& model = *row;
         SCOPED_TRACE (model.modelId);
         auto gear = createGear (model.modelId);
         ASSERT_NE (gear, nullptr);

@@ -124,15 +124,16 @@ class EffectTable : public ::testing::TestWithParam<Row> {};
 
 TEST (EffectModels, TheTableHoldsAllThirtyThreeGearsOnce)
 {
-    ASSERT_EQ (EffectModels::count, 33);
+    const auto effects = GearRegistry::ofKind (GearKind::effect);
+    ASSERT_EQ (effects.size(), 33);
     ASSERT_EQ ((int) rows().size(), 33);
     int pedals = 0;
-    for (int i = 0; i < EffectModels::count; ++i)
+    for (int i = 0; i < effects.size(); ++i)
     {
-        const auto& m = EffectModels::all[i];
+        const auto& m = *effects[i];
         EXPECT_STREQ (m.modelId, rows()[(size_t) i].modelId);
         EXPECT_EQ (EffectModels::find (m.modelId), &m);
-        pedals += m.format == PanelFormat::pedal ? 1 : 0;
+        pedals += m.panel == PanelFormat::pedal ? 1 : 0;
     }
     EXPECT_EQ (pedals, 25);
     EXPECT_EQ (EffectModels::find ("ossiter"), nullptr);
@@ -161,7 +162,7 @@ TEST_P (EffectTable, ParameterDocumentMatchesTheGearTable)
     const auto* model = EffectModels::find (row.modelId);
     ASSERT_NE (model, nullptr);
     EXPECT_STREQ (model->displayName, row.displayName);
-    EXPECT_EQ (model->format, row.format);
+    EXPECT_EQ (model->panel, row.format);
 
     const char* document = BuiltInParameters::find (row.modelId);
     ASSERT_NE (document, nullptr);

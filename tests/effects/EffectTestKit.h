@@ -21,7 +21,7 @@ inline const juce::StringArray& builtEffects()
 inline bool isPedal (const juce::String& modelId)
 {
     const auto* model = EffectModels::find (modelId);
-    return model != nullptr && model->format == PanelFormat::pedal;
+    return model != nullptr && model->panel == PanelFormat::pedal;
 }
 
 inline const juce::StringArray& clippingPedals()

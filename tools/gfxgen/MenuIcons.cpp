@@ -1,126 +1,75 @@
 #include "tools/gfxgen/ImageCatalog.h"
+#include "core/base/GearRegistry.h"
+
+#include <algorithm>
+#include <set>
+#include <vector>
 
 namespace gfxgen
 {
 namespace
 {
-struct IconEntry
+// Icons without a gear panel: their record name and the text they show.
+struct LabelIcon
 {
     const char* file;
-    const char* key;
     const char* label;
 };
+const LabelIcon labelIcons[] = { { "playericon.png", "CAP" }, { "namicon.png", "NAM" }, { "iricon.png", "IR" } };
 
-// Icons of the gear catalogue menu: the archive name of each row's icon and the gear it shows.
-const IconEntry fixedIcons[] = {
-    { "playericon.png", "Mirabold", "CAP" },
-    { "namicon.png", "NAMPlayer", "NAM" },
-    { "iricon.png", "", "IR" },
-    { "carvashicon.png", "Carvash", "" },
-    { "zentoricon.png", "Zentor", "" },
-    { "vaylithicon.png", "Vaylith", "" },
-    { "torbekicon.png", "_Torbek", "" },
-    { "kettrixicon.png", "Kettrix", "" },
-    { "dravokicon.png", "Dravok", "" },
-    { "rudodaicon.png", "Rudoda", "" },
-    { "sybrandicon.png", "Sybrand", "" },
-    { "yolvekicon.png", "Yolvek", "" },
-    { "quenlowicon.png", "QuenlowHaldrun", "" },
-    { "grallow.png", "Grallow", "" },
-    { "thrennic.png", "Thrennic", "" },
-    { "seltharn.png", "Seltharn", "" },
-    { "ammerlin.png", "Ammerlin", "" },
-    { "oskerin.png", "Oskerin", "" },
-    { "tarquess.png", "Tarquess", "" },
-    { "pindlewickicon.png", "Pindlewick", "" },
-    { "brindoricon.png", "Brindor", "" },
-    { "proskicon.png", "Prosk", "" },
-    { "wembrinicon.png", "Wembrin", "" },
-    { "cadrowicon.png", "Cadrow", "" },
-    { "imbrelicon.png", "Imbrel", "" },
-    { "faldricicon.png", "Faldric", "" },
-    { "tollickicon.png", "TollickDistortion", "" },
-    { "brumhalboost.png", "BRUMHALBoost", "" },
-    { "brumhalod.png", "BRUMHALOverdrive", "" },
-    { "brumhaldist.png", "BRUMHALDistortion", "" },
-    { "spindrel.png", "Spindrel", "" },
-    { "ossiter.png", "Ossiter", "" },
-    { "yallower.png", "Yallower", "" },
-    { "plevin.png", "Plevin", "" },
-    { "tremolo.png", "TremoloVossel", "" },
-    { "chorus.png", "ChorusMurrin", "" },
-    { "wah.png", "Wah", "" },
-    { "brossel.png", "Brossel", "" },
-    { "dorrit.png", "Dorrit", "" },
-    { "quorrel.png", "Quorrel", "" },
-    { "gaddle.png", "Gaddle", "" },
-    { "hoxley.png", "Hoxley", "" },
-    { "dunmarrow.png", "Dunmarrow", "" },
-    { "berrimac.png", "Berrimac", "" },
-    { "thegate.png", "TheGate", "" },
-    { "tumbrel.png", "Tumbrel", "" },
-    { "scorrindrive.png", "ScorrinDrive", "" },
-    { "plaskett.png", "Plaskett", "" },
-    { "gimbral1.png", "Gimbral1", "" },
-    { "geq.png", "Z-IV", "" },
-    { "evrand.png", "Evrand", "" },
-    { "vad.png", "Compressor", "" },
-    { "zir.png", "CompressorRed", "" },
-    { "verb.png", "KVVerb", "" },
-    { "chorusfx.png", "Chorus", "" },
-    { "delay.png", "Delay", "" },
-};
-
-// Collection models: the icon of each is "icon" and its display name in lower case
-// (one of them with a blank after "icon").
-const char* const collectionModels[] = {
-    "Marrowby", "Pellsworth", "Thoranby", "Sannick", "Coskin", "Harrowmel", "Baskerel", "Wrenfold", "Irrimoth",
-    "Mantovel", "Ostrand", "Lusarn", "Jostrel", "Olvester", "Selvor", "Mellorin", "Strevin", "Cavering", "Rundell",
-    "Ambrith", "Saffel Clean", "Wistral", "Blenvor", "Tembric", "Pellrow", "Brosmere", "Brevvan", "Kittamar",
-    "Wilbrack", "Drummock", "Corvallen", "Mellorin Drive", "Quembly", "Vondral", "Saffel Drive", "Trasker",
-    "Sturrow", "Alvastin", "Kalbrun", "Yornwell", "Quillet", "Gudrim", "Pradis", "Fostrum", "Ondrick", "Cradwick",
-    "Norvast", "Ilvernis", "Kelvast", "Gorrabel", "Haskith", "Fentrim", "Kobrin", "Ratchel", "Mirvis", "Quasset",
-    "Volpin", "Orrant", "Lathom", "Spurnel", "Hobbet"
-};
-
+// Layout keys of panels that are no gear of the registry, and the names their artwork shows.
 struct TitleEntry
 {
     const char* key;
     const char* title;
 };
-
-const TitleEntry titles[] = {
-    { "_Torbek", "Torbek+" },           { "QuenlowHaldrun", "Quenlow Haldrun" },
-    { "TremoloVossel", "Tremolo Vossel" }, { "ChorusMurrin", "Chorus Murrin" },
-    { "TollickDistortion", "Tollick" },  { "OssiterX", "Ossiter X" },
-    { "ScorrinDrive", "Scorrin Drive" }, { "Gimbral1", "GIMBRAL-1" },
-    { "TheGate", "The Gate" },           { "SpindrelTS", "Spindrel" },
-    { "DelayTS", "Delay" },              { "Compressor", "VAD Comp" },
-    { "CompressorRed", "ZIR Comp" },     { "KVVerb", "KV-Verb" },
-    { "BRUMHALDistortion", "BRUMHAL DIST" }, { "BRUMHALOverdrive", "BRUMHAL OD" },
-    { "BRUMHALBoost", "BRUMHAL Boost" }, { "NAMPlayer", "NAM Player" },
-    { "PELLIARD", "Pelliard" },          { "DORAVOCLASSIC", "Doravo Classic" },
-    { "VANTREL", "Vantrel" },
+const TitleEntry otherTitles[] = {
+    { "PELLIARD", "Pelliard" }, { "DORAVOCLASSIC", "Doravo Classic" }, { "VANTREL", "Vantrel" },
 };
+
+const char* labelOf (const juce::String& file)
+{
+    for (const auto& l : labelIcons)
+        if (file == l.file)
+            return l.label;
+    return "";
+}
 } // namespace
 
+// The icons of the registry's menu entries, each record once: the first row in menu position
+// that shows it gives the panel drawn in miniature (the collection models follow in list order),
+// then the icons of the menu's fixed rows.
 std::vector<MenuIcon> menuIcons()
 {
+    std::vector<const GearModel*> rows;
+    for (auto* m = GearRegistry::begin(); m != GearRegistry::end(); ++m)
+        if (m->menu.list != GearMenuList::none && *m->menu.icon != 0)
+            rows.push_back (m);
+    std::stable_sort (rows.begin(), rows.end(), [] (const GearModel* a, const GearModel* b) {
+        const bool ca = a->kind == GearKind::collection, cb = b->kind == GearKind::collection;
+        return ca != cb ? cb : (! ca && a->menu.position < b->menu.position);
+    });
+
     std::vector<MenuIcon> icons;
-    for (const auto& e : fixedIcons)
-        icons.push_back ({ e.file, e.key, e.label });
-    for (auto* model : collectionModels)
+    std::set<juce::String> seen;
+    for (const auto* m : rows)
     {
-        const juce::String name (model);
-        const auto file = (name == "Coskin" ? juce::String ("icon ") : juce::String ("icon")) + name.toLowerCase() + ".png";
-        icons.push_back ({ file, name, {} });
+        const auto file = recordNameFor (m->menu.icon).toLowerCase() + ".png";
+        if (! seen.insert (file).second)
+            continue;
+        icons.push_back ({ file, *m->layout != 0 ? m->layout : m->modelId, labelOf (file) });
     }
+    for (const auto& l : labelIcons)
+        if (seen.insert (l.file).second)
+            icons.push_back ({ l.file, {}, l.label });
     return icons;
 }
 
 juce::String titleForKey (const juce::String& key)
 {
-    for (const auto& t : titles)
+    if (const auto* row = GearRegistry::findByLayout (key))
+        return row->title();
+    for (const auto& t : otherTitles)
         if (key == t.key)
             return t.title;
     return key;

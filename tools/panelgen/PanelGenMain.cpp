@@ -1,5 +1,5 @@
 // rig_panelgen FOLDER
-// Writes the panel layout documents of the collection models from their table into
+// Writes the panel layout documents of the collection models from their rows into
 // FOLDER/amps/<display name>.xml and FOLDER/pedals/<display name>.xml
 // (resources/layouts/collection in the source tree).
 #include "gear/collection/CollectionPanels.h"
@@ -13,9 +13,9 @@ int main (int argc, char** argv)
         return 2;
     }
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
-    for (int i = 0; i < Collection::panelCount; ++i)
+    for (int i = 0; i < Collection::modelCount; ++i)
     {
-        const auto& row = Collection::panels[i];
+        const auto& row = Collection::models[i];
         const auto file = folder.getChildFile (row.pedal ? "pedals" : "amps").getChildFile (juce::String (row.displayName) + ".xml");
         if (! file.getParentDirectory().createDirectory() || ! file.replaceWithText (Collection::makePanelLayout (row), false, false, "\n"))
         {

@@ -2,6 +2,7 @@
 // Writes the factory presets of the shared data folder ("Presets/", one subfolder per kind): full
 // processor states built from the gear registry, a rig per preset. Every run writes the same bytes.
 #include "core/PluginProcessor.h"
+#include "core/base/GearRegistry.h"
 #include <juce_events/juce_events.h>
 #include <cstdlib>
 #include <iostream>
@@ -145,6 +146,17 @@ bool setKnobs (juce::AudioProcessorValueTreeState& state, const std::vector<Knob
 
 // Every preset starts from the state of a fresh processor: empty pedal and rack slots, default
 // parameters.
+// The registry row of a slot's model, which must fit the slot's row; else null with a message.
+const GearModel* modelFor (const SlotGear& g)
+{
+    const juce::String slot (g.slot);
+    const unsigned row = slot.startsWith ("pedal") ? SlotRows::pedal : slot.startsWith ("fx") ? SlotRows::rack : SlotRows::amp;
+    const auto* model = GearRegistry::resolve (g.model);
+    if (model == nullptr || ! model->fits (row))
+        std::cerr << "rig_presetgen: \"" << g.model << "\" is no registry model for " << g.slot << "\n";
+    return model != nullptr && model->fits (row) ? model : nullptr;
+}
+
 bool writePreset (Vessimov2AudioProcessor& processor, const juce::MemoryBlock& fresh, const FactoryPreset& preset,
                   const juce::File& root)
 {
@@ -159,6 +171,8 @@ bool writePreset (Vessimov2AudioProcessor& processor, const juce::MemoryBlock& f
             std::cerr << "rig_presetgen: no slot " << g.slot << "\n";
             return false;
         }
+        if (modelFor (g) == nullptr)
+            return false;
         slot->setGear (g.model, nullptr, false);
         auto* gear = slot->getNewestGear();
         auto* manager = gear != nullptr ? gear->getParameterManager() : nullptr;
