@@ -25,6 +25,7 @@ export DISPLAY=:$DISP
 cleanup() { kill "$P" 2>/dev/null || true; sleep 1; kill -9 "$P" 2>/dev/null || true; kill "$XP" 2>/dev/null || true; rm -rf "$T"; }
 trap cleanup EXIT
 sleep 15
+if ! kill -0 "$P" 2>/dev/null; then echo "the application ended early:"; tail -30 "$T/app.log"; exit 1; fi
 xwininfo -root -children 2>/dev/null | grep -o '[0-9]\+x[0-9]\++[0-9]\++[0-9]\+' | sort -u | grep -v '^1x1' | head -3 | sed 's/^/window /' || true
 snap() { for t in /proc/$P/task/*; do
   n=$(tr ' ' '_' < "$t/comm")

@@ -150,7 +150,12 @@ ParameterManager::ParameterManager (juce::AudioProcessor& owner, const juce::Str
         notificationPending[(size_t) i].store (false);
     treeFollowsWakes = MessageWaker::attach (*this);
     if (treeFollowsWakes)
+    {
         pollingTimer (valueTreeState).stopTimer();
+        // Values set while the set was being made reach the tree on the first wake.
+        treeFlushPending = true;
+        MessageWaker::post();
+    }
 }
 
 ParameterManager::~ParameterManager()

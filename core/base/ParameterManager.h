@@ -18,6 +18,11 @@ struct AutomationSlotEntry
 // a change wakes the message thread (MessageWaker), which writes the values into the tree.
 class ParameterManager : private MessageWaker::Client, private juce::AudioProcessorParameter::Listener
 {
+    // Declared first: the parameters may call this set's listener while the tree is made.
+    // Without a message thread to wake, JUCE's own timer keeps the tree.
+    std::atomic<bool> treeFollowsWakes { false };
+    std::atomic<bool> treeFlushPending { false };
+
 public:
     static constexpr int numAutomationSlots = 18;
 
@@ -85,9 +90,6 @@ private:
     // Any thread: a parameter of this set changed; its tree value awaits the message thread.
     void parameterValueChanged (int, float) override;
     void parameterGestureChanged (int, bool) override {}
-    // Without a message thread to wake, JUCE's own timer keeps the tree.
-    bool treeFollowsWakes = false;
-    std::atomic<bool> treeFlushPending { false };
 
     // The message thread's id when this set was made (null without a message manager).
     juce::Thread::ThreadID messageThread = nullptr;

@@ -412,3 +412,33 @@ TEST (IdleRepaints, MetersAndKnobsPaintOnlyWhenTheirValueChanges)
     }
     window.removeFromDesktop();
 }
+
+TEST (IdleRepaints, ARestingWindowStillServesRepaintsAndFrameCallbacks)
+{
+    REQUIRE_DISPLAY();
+    // The window's frame timer stops once nothing is left to paint; a repaint and a frame
+    // callback attached later each start it again.
+    struct Counting : juce::Component
+    {
+        int paints = 0;
+        void paint (juce::Graphics& g) override { ++paints; g.fillAll (juce::Colours::grey); }
+    } window;
+    window.setBounds (40, 40, 60, 40);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return window.paints > 0; }));
+    testkit::drainMessages();
+
+    for (int round = 0; round < 3; ++round)
+    {
+        const int before = window.paints;
+        window.repaint();
+        EXPECT_TRUE (testkit::pumpUntil ([&] { return window.paints > before; }));
+        testkit::drainMessages();
+    }
+
+    int frames = 0;
+    juce::VBlankAttachment attachment (&window, [&] { ++frames; });
+    EXPECT_TRUE (testkit::pumpUntil ([&] { return frames >= 3; }));
+    window.removeFromDesktop();
+}
