@@ -43,12 +43,27 @@ endif()
 target_compile_options(rig_juce PRIVATE -w)
 
 # JUCE's dsp module compiles in juce/RigDspModule.cpp, which adds an FFTW engine to
-# juce::dsp::FFT whose transforms never allocate (bench/NOTES.md).
+# juce::dsp::FFT whose transforms never allocate (bench/NOTES.md). It compiles a copy of the
+# module patched by juce/juce_dsp-idle-loader.patch: the convolution loader thread sleeps until
+# it has work instead of looking every 10 ms (bench/NOTES.md, "The idle editor").
+include(${CMAKE_CURRENT_LIST_DIR}/RigJucePatch.cmake)
+rig_patch_juce_module(juce_dsp ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_dsp-idle-loader.patch RIG_DSP_UNIT)
 set_source_files_properties(${JUCE_MODULES_DIR}/juce_dsp/juce_dsp.cpp PROPERTIES HEADER_FILE_ONLY TRUE)
 target_sources(rig_juce PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../juce/RigDspModule.cpp)
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/../juce/RigDspModule.cpp
+  PROPERTIES COMPILE_DEFINITIONS "RIG_JUCE_DSP_UNIT=\"${RIG_DSP_UNIT}\"")
 
 # JUCE names its JACK client after JucePlugin_Name, which the shared module build does not have,
 # and else "JUCEJack": a patchbay must show the application's name. Set for that one source so
 # that nothing else recompiles.
 set_source_files_properties(${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp
   PROPERTIES COMPILE_DEFINITIONS "JUCE_JACK_CLIENT_NAME=\"Rigmora\"")
+
+# JUCE's gui_basics compiles from a copy patched by juce/juce_gui_basics-idle-frames.patch: a
+# window's frame timer runs only while there is something to paint (or a vblank listener),
+# instead of at the display rate for the whole life of the window (bench/NOTES.md, "The idle
+# editor").
+rig_patch_juce_module(juce_gui_basics ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_gui_basics-idle-frames.patch
+  RIG_GUI_BASICS_UNIT)
+set_source_files_properties(${JUCE_MODULES_DIR}/juce_gui_basics/juce_gui_basics.cpp PROPERTIES HEADER_FILE_ONLY TRUE)
+target_sources(rig_juce PRIVATE ${RIG_GUI_BASICS_UNIT})

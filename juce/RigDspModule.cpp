@@ -7,7 +7,10 @@
 // The transforms run out of place, through the instance's own aligned buffers where the
 // caller's are not aligned as planned: one thread at a time per instance, as with every
 // user of one FFT object here.
-#include <juce_dsp/juce_dsp.cpp>
+//
+// RIG_JUCE_DSP_UNIT names the module's unit in a copy patched by juce/juce_dsp-idle-loader.patch
+// (the convolution loader sleeps until it has work).
+#include RIG_JUCE_DSP_UNIT
 
 #include <fftw3.h>
 #include <mutex>

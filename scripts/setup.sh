@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need (only those missing).
 set -euo pipefail
 PACKAGES=(
-  build-essential cmake pkg-config ccache git
+  build-essential cmake pkg-config ccache git patch
   juce-modules-source libasound2-dev libjack-jackd2-dev libfreetype-dev
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev libgif-dev zlib1g-dev
   libsoxr-dev libeigen3-dev nlohmann-json3-dev libfftw3-dev

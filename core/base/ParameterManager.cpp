@@ -46,9 +46,16 @@ private:
 } // namespace
 
 juce::AudioProcessorValueTreeState::ParameterLayout
-    ParameterManager::parseDocument (const juce::String& document, juce::StringArray& ids, juce::StringArray& labels)
+    ParameterManager::parseDocument (const juce::String& document, juce::StringArray& ids, juce::StringArray& labels,
+                                     juce::AudioProcessorParameter::Listener* listener)
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    auto add = [&] (auto parameter)
+    {
+        if (listener != nullptr)
+            parameter->addListener (listener);
+        layout.add (std::move (parameter));
+    };
 
     if (auto root = juce::parseXML (document))
     {
@@ -78,7 +85,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout
                 // A default outside its own range starts at the nearest end of the range.
                 const float start = juce::jmin (range.start, range.end), end = juce::jmax (range.start, range.end);
                 const float initial = juce::jlimit (start, end, defaultValue);
-                layout.add (std::make_unique<FiniteParameter<juce::AudioParameterFloat>> (
+                add (std::make_unique<FiniteParameter<juce::AudioParameterFloat>> (
                     initial, juce::ParameterID { id, 1 }, label, range, initial,
                     juce::AudioParameterFloatAttributes().withLabel (unit)));
             }
@@ -87,8 +94,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout
                 const int lo = (int) minimum;
                 const int hi = juce::jmax (lo, (int) maximum);
                 const int initial = juce::jlimit (lo, hi, (int) defaultValue);
-                layout.add (std::make_unique<FiniteParameter<juce::AudioParameterInt>> ((float) initial, juce::ParameterID { id, 1 },
-                                                                                        label, lo, hi, initial));
+                add (std::make_unique<FiniteParameter<juce::AudioParameterInt>> ((float) initial, juce::ParameterID { id, 1 },
+                                                                                 label, lo, hi, initial));
             }
 
             ids.add (id);
@@ -99,9 +106,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout
     for (int i = 1; i <= numAutomationSlots; ++i)
     {
         const auto id = "Automation" + juce::String (i);
-        layout.add (std::make_unique<FiniteParameter<juce::AudioParameterFloat>> (0.0f, juce::ParameterID { id, 1 },
-                                                                                  "Automation " + juce::String (i),
-                                                                                  juce::NormalisableRange<float> (0.0f, 1.0f), 0.0f));
+        add (std::make_unique<FiniteParameter<juce::AudioParameterFloat>> (0.0f, juce::ParameterID { id, 1 },
+                                                                           "Automation " + juce::String (i),
+                                                                           juce::NormalisableRange<float> (0.0f, 1.0f), 0.0f));
         ids.add (id);
         labels.add ("Automation " + juce::String (i));
     }
@@ -110,8 +117,20 @@ juce::AudioProcessorValueTreeState::ParameterLayout
 
 juce::AudioProcessorValueTreeState::ParameterLayout ParameterManager::makeLayout (const juce::String& document)
 {
-    return parseDocument (document, parameterIds, parameterLabels);
+    // Added before the tree's own listeners exist: a parameter calls its listeners last-added
+    // first, so the tree has marked a change as unwritten before this set asks for the write.
+    return parseDocument (document, parameterIds, parameterLabels, this);
 }
+
+namespace
+{
+// AudioProcessorValueTreeState derives privately from juce::Timer, which polls the parameters
+// for the tree (2 to 50 times a second, forever). A C-style cast reaches that base.
+juce::Timer& pollingTimer (juce::AudioProcessorValueTreeState& state)
+{
+    return (juce::Timer&) state;
+}
+} // namespace
 
 ParameterManager::ParameterManager (juce::AudioProcessor& owner, const juce::String& stateName, const juce::String& document)
     : valueTreeState (owner, nullptr, juce::Identifier (stateName.isEmpty() ? juce::String ("none") : stateName),
@@ -129,12 +148,28 @@ ParameterManager::ParameterManager (juce::AudioProcessor& owner, const juce::Str
     notificationPending = std::make_unique<std::atomic<bool>[]> ((size_t) ownerParameters.size() + 1);
     for (int i = 0; i <= ownerParameters.size(); ++i)
         notificationPending[(size_t) i].store (false);
-    MessageWaker::attach (*this);
+    treeFollowsWakes = MessageWaker::attach (*this);
+    if (treeFollowsWakes)
+    {
+        pollingTimer (valueTreeState).stopTimer();
+        // Values set while the set was being made reach the tree on the first wake.
+        treeFlushPending = true;
+        MessageWaker::post();
+    }
 }
 
 ParameterManager::~ParameterManager()
 {
     MessageWaker::detach (*this);
+    for (const auto& id : parameterIds)
+        if (auto* parameter = valueTreeState.getParameter (id))
+            parameter->removeListener (this);
+}
+
+void ParameterManager::parameterValueChanged (int, float)
+{
+    if (treeFollowsWakes && ! treeFlushPending.exchange (true, std::memory_order_acq_rel))
+        MessageWaker::post();
 }
 
 void ParameterManager::setValueFromAnyThread (juce::RangedAudioParameter& parameter, float normalised)
@@ -157,14 +192,16 @@ void ParameterManager::setValueFromAnyThread (juce::RangedAudioParameter& parame
 
 void ParameterManager::deliverPendingNotifications()
 {
-    if (! anyNotificationPending.exchange (false, std::memory_order_acquire))
-        return;
-    for (int i = 0; i < ownerParameters.size(); ++i)
-        if (notificationPending[(size_t) i].exchange (false, std::memory_order_acquire))
-        {
-            auto* parameter = ownerParameters.getUnchecked (i);
-            parameter->sendValueChangedMessageToListeners (parameter->getValue());
-        }
+    if (anyNotificationPending.exchange (false, std::memory_order_acquire))
+        for (int i = 0; i < ownerParameters.size(); ++i)
+            if (notificationPending[(size_t) i].exchange (false, std::memory_order_acquire))
+            {
+                auto* parameter = ownerParameters.getUnchecked (i);
+                parameter->sendValueChangedMessageToListeners (parameter->getValue());
+            }
+
+    if (treeFlushPending.exchange (false, std::memory_order_acq_rel))
+        valueTreeState.copyState(); // writes the changed values into the tree
 }
 
 void ParameterManager::publish (std::vector<AutomationSlotEntry> entries)

@@ -13,8 +13,16 @@ struct AutomationSlotEntry
 
 // A parameter set built from a parameter document, followed by the eighteen automation
 // parameters "Automation1".."Automation18".
-class ParameterManager : private MessageWaker::Client
+//
+// The state tree (valueTreeState.state) follows the parameters without JUCE's polling timer:
+// a change wakes the message thread (MessageWaker), which writes the values into the tree.
+class ParameterManager : private MessageWaker::Client, private juce::AudioProcessorParameter::Listener
 {
+    // Declared first: the parameters may call this set's listener while the tree is made.
+    // Without a message thread to wake, JUCE's own timer keeps the tree.
+    std::atomic<bool> treeFollowsWakes { false };
+    std::atomic<bool> treeFlushPending { false };
+
 public:
     static constexpr int numAutomationSlots = 18;
 
@@ -42,16 +50,22 @@ public:
     // (MessageWaker). Allocates nothing, takes no lock.
     void setValueFromAnyThread (juce::RangedAudioParameter& parameter, float normalised);
 
-    // Tells the listeners of the changes setValueFromAnyThread left for the message thread.
+    // Tells the listeners of the changes setValueFromAnyThread left for the message thread,
+    // then writes changed values into the state tree. Message thread.
     void deliverPendingNotifications();
+
+    // True while a parameter change waits to be written into the state tree.
+    bool isTreeFlushPending() const noexcept { return treeFlushPending.load(); }
 
     juce::Array<AutomationSlotEntry> getAutomationSlots() const;
 
     const juce::String& getName() const { return name; }
 
-    // Parses a parameter document into a layout and the two lists (exposed for tests).
+    // Parses a parameter document into a layout and the two lists (exposed for tests). A
+    // listener given is added to every parameter as it is made.
     static juce::AudioProcessorValueTreeState::ParameterLayout
-        parseDocument (const juce::String& document, juce::StringArray& ids, juce::StringArray& labels);
+        parseDocument (const juce::String& document, juce::StringArray& ids, juce::StringArray& labels,
+                       juce::AudioProcessorParameter::Listener* listener = nullptr);
 
 private:
     juce::String name;
@@ -72,6 +86,10 @@ private:
 
     void publish (std::vector<AutomationSlotEntry> entries);
     void handleWake() override { deliverPendingNotifications(); }
+
+    // Any thread: a parameter of this set changed; its tree value awaits the message thread.
+    void parameterValueChanged (int, float) override;
+    void parameterGestureChanged (int, bool) override {}
 
     // The message thread's id when this set was made (null without a message manager).
     juce::Thread::ThreadID messageThread = nullptr;

@@ -196,6 +196,52 @@ TEST (ParameterManager, ChangesFromAnotherThreadReachListenersWithoutATimer)
     gain->removeListener (&listener);
 }
 
+TEST (ParameterManager, StateTreeFollowsChangesWithoutJucePolling)
+{
+    Fixture f (R"(<Parameters><parameter id="gain" min="0" max="10" default="5"/></Parameters>)");
+    auto& state = f.manager.valueTreeState;
+    auto* gain = f.param ("gain");
+    ASSERT_NE (gain, nullptr);
+    // JUCE's tree polls its parameters on a timer of its own (a private base); here it rests.
+    EXPECT_FALSE (((juce::Timer&) state).isTimerRunning());
+
+    auto treeValue = [&] { return (float) state.state.getChildWithProperty ("id", "gain")["value"]; };
+    const auto shown = state.getParameterAsValue ("gain"); // as a settings row refers to it
+    EXPECT_FLOAT_EQ (treeValue(), 5.0f);
+
+    struct Case
+    {
+        const char* how;
+        std::function<void (float)> set;
+        bool notifies; // the deferred form tells the tree only on the message thread
+    };
+    const Case cases[] = {
+        { "message thread, notifying", [&] (float v) { gain->setValueNotifyingHost (v); }, true },
+        { "other thread, notifying", [&] (float v) { std::thread ([&] { gain->setValueNotifyingHost (v); }).join(); }, true },
+        { "other thread, deferred", [&] (float v) { std::thread ([&] { f.manager.setValueFromAnyThread (*gain, v); }).join(); }, false },
+    };
+    float normalised = 0.1f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        normalised += 0.2f;
+        c.set (normalised);
+        const float expected = gain->convertFrom0to1 (normalised);
+        // One wake of the message thread brings the tree and the values read from it along.
+        KorvaneGUI::MessageWaker::dispatchPending();
+        EXPECT_FLOAT_EQ (treeValue(), expected);
+        EXPECT_FLOAT_EQ ((float) shown.getValue(), expected);
+        EXPECT_FALSE (f.manager.isTreeFlushPending());
+
+        // A saved state sees a notified change at once, before any wake (copyState writes it first).
+        c.set (0.05f);
+        if (c.notifies)
+            EXPECT_FLOAT_EQ ((float) state.copyState().getChildWithProperty ("id", "gain")["value"], gain->convertFrom0to1 (0.05f));
+        KorvaneGUI::MessageWaker::dispatchPending();
+    }
+    EXPECT_FALSE (((juce::Timer&) state).isTimerRunning());
+}
+
 TEST (MessageWaker, PostsFromAnyThreadWakeEveryAttachedClientOncePerWake)
 {
     struct Client : KorvaneGUI::MessageWaker::Client

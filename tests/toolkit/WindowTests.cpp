@@ -3,6 +3,7 @@
 #include "gui/toolkit/Background.h"
 #include "gui/toolkit/ComponentLayout.h"
 #include "gui/toolkit/GraphicsStore.h"
+#include "gui/toolkit/Meters.h"
 #include "gui/toolkit/NativeTheme.h"
 #include "gui/toolkit/PanelLayout.h"
 #include "gui/toolkit/ParameterBinding.h"
@@ -332,4 +333,111 @@ TEST (PanelMouse, OtherKnobsDoNotRewriteThePopup)
     a.setValue (13.0, juce::sendNotificationSync);
     EXPECT_EQ (popup.text, "13.00");
     panel.removeAllChildren();
+}
+
+TEST (IdleRepaints, MetersAndKnobsPaintOnlyWhenTheirValueChanges)
+{
+    REQUIRE_DISPLAY();
+    struct CountingMeter : VectorMeter
+    {
+        int paints = 0;
+        void paint (juce::Graphics& g) override { ++paints; VectorMeter::paint (g); }
+    };
+    struct CountingKnob : Knob
+    {
+        int paints = 0;
+        void paint (juce::Graphics& g) override { ++paints; Knob::paint (g); }
+    };
+    struct Sentinel : juce::Component
+    {
+        int paints = 0;
+        void paint (juce::Graphics& g) override { ++paints; g.fillAll (juce::Colours::black); }
+    };
+    TestGear gear { R"(<Parameters><parameter id="gain" min="0" max="10" default="5"/></Parameters>)" };
+    CountingMeter meter;
+    CountingKnob knob;
+    Sentinel sentinel;
+    knob.attachment = std::make_unique<juce::SliderParameterAttachment> (*gear.parameters.valueTreeState.getParameter ("gain"), knob);
+    juce::Component window;
+    window.setBounds (40, 40, 200, 60);
+    meter.setBounds (0, 0, 14, 45);
+    knob.setBounds (40, 0, 47, 51);
+    sentinel.setBounds (150, 0, 20, 20);
+    for (auto* c : std::initializer_list<juce::Component*> { &meter, &knob, &sentinel })
+        window.addAndMakeVisible (c);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return meter.paints > 0 && knob.paints > 0 && sentinel.paints > 0; }));
+
+    // The window paints every region asked for in one pass: once a repaint of the sentinel (clear
+    // of the others) has been painted, nothing the meter or the knob asked for before is left.
+    auto settle = [&]
+    {
+        testkit::drainMessages();
+        const int before = sentinel.paints;
+        sentinel.repaint();
+        return testkit::pumpUntil ([&] { return sentinel.paints > before; });
+    };
+    ASSERT_TRUE (settle());
+    meter.setLevel (0.25f);
+    ASSERT_TRUE (settle());
+
+    struct Case
+    {
+        const char* what;
+        float level, gain;
+        int meterPaints, knobPaints;
+    };
+    const Case cases[] = {
+        { "idle: the same level and value again", 0.25f, 5.0f, 0, 0 },
+        { "a level the bar draws alike", 0.2501f, 5.0f, 0, 0 },
+        { "a new level", 0.5f, 5.0f, 1, 0 },
+        { "a new value", 0.5f, 7.0f, 0, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const int meterBefore = meter.paints, knobBefore = knob.paints;
+        // Many message-loop turns, the meter fed on each as the header's timer feeds it.
+        for (int turn = 0; turn < 20; ++turn)
+        {
+            meter.setLevel (c.level);
+            gear.setReal ("gain", c.gain);
+            testkit::drainMessages();
+        }
+        ASSERT_TRUE (settle());
+        EXPECT_EQ (meter.paints - meterBefore, c.meterPaints);
+        EXPECT_EQ (knob.paints - knobBefore, c.knobPaints);
+    }
+    window.removeFromDesktop();
+}
+
+TEST (IdleRepaints, ARestingWindowStillServesRepaintsAndFrameCallbacks)
+{
+    REQUIRE_DISPLAY();
+    // The window's frame timer stops once nothing is left to paint; a repaint and a frame
+    // callback attached later each start it again.
+    struct Counting : juce::Component
+    {
+        int paints = 0;
+        void paint (juce::Graphics& g) override { ++paints; g.fillAll (juce::Colours::grey); }
+    } window;
+    window.setBounds (40, 40, 60, 40);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return window.paints > 0; }));
+    testkit::drainMessages();
+
+    for (int round = 0; round < 3; ++round)
+    {
+        const int before = window.paints;
+        window.repaint();
+        EXPECT_TRUE (testkit::pumpUntil ([&] { return window.paints > before; }));
+        testkit::drainMessages();
+    }
+
+    int frames = 0;
+    juce::VBlankAttachment attachment (&window, [&] { ++frames; });
+    EXPECT_TRUE (testkit::pumpUntil ([&] { return frames >= 3; }));
+    window.removeFromDesktop();
 }
