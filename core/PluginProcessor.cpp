@@ -325,8 +325,8 @@ void Vessimov2AudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, bo
         const float* l = block.getChannelPointer (0);
         const float* r = block.getNumChannels() >= 2 ? block.getChannelPointer (1) : nullptr;
         float value = level.load (std::memory_order_relaxed);
-        for (int i = 0; i < n; ++i)
-            value = meter.process (r != nullptr ? (l[i] + r[i]) * 0.5f : l[i]);
+        if (n > 0)
+            value = meter.processMean (l, r, n);
         level.store (value);
     };
     meterBlock (inputMeter, inputLevel);

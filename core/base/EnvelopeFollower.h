@@ -80,4 +80,19 @@ struct EnvelopeFollower
         envelope = e > 1.0f ? 1.0f : e;
         return envelope;
     }
+
+    // process() over a block of the mean of two channels (of l alone when r is null); returns
+    // the last envelope (n > 0). Works on a copy, so the state stays in registers.
+    float processMean (const float* l, const float* r, int n)
+    {
+        auto f = *this;
+        if (r != nullptr)
+            for (int i = 0; i < n; ++i)
+                f.process ((l[i] + r[i]) * 0.5f);
+        else
+            for (int i = 0; i < n; ++i)
+                f.process (l[i]);
+        *this = f;
+        return envelope;
+    }
 };

@@ -214,6 +214,49 @@ TEST (AudioRoad, MetersFollowTheEnvelope)
     EXPECT_NEAR (p.inputLevel.load(), 0.5f * std::pow (decay, 480.0f), 1e-4f);
 }
 
+// The block form of the meters' follower gives, to the bit, the per-sample one: each mode,
+// with hold and linear release, on one channel and on the mean of two.
+TEST (AudioRoad, MeterBlockMatchesPerSampleFollower)
+{
+    juce::Random random (3);
+    std::vector<float> l (2000), r (2000);
+    for (size_t i = 0; i < l.size(); ++i)
+    {
+        const float swell = (i / 250) % 2 == 0 ? 1.0f : 0.05f;
+        l[i] = (random.nextFloat() * 2.0f - 1.0f) * swell;
+        r[i] = (random.nextFloat() * 2.0f - 1.0f) * swell;
+    }
+
+    for (int mode = 0; mode <= 3; ++mode)
+        for (bool linear : { false, true })
+            for (bool twoChannels : { false, true })
+            {
+                EnvelopeFollower block, perSample;
+                for (auto* f : { &block, &perSample })
+                {
+                    f->mode = mode;
+                    f->linearRelease = linear;
+                    f->attackMs = 1.0f;
+                    f->holdMs = 2.0f;
+                    f->releaseMs = 30.0f;
+                    f->sampleRate = 48000.0f;
+                    f->recomputeCoefficients();
+                    f->recomputeRmsCoefficient();
+                }
+                for (int start = 0; start < 2000; start += 128)
+                {
+                    const int n = std::min (128, 2000 - start);
+                    const float value = block.processMean (l.data() + start, twoChannels ? r.data() + start : nullptr, n);
+                    float expected = 0.0f;
+                    for (int i = start; i < start + n; ++i)
+                        expected = perSample.process (twoChannels ? (l[(size_t) i] + r[(size_t) i]) * 0.5f : l[(size_t) i]);
+                    ASSERT_EQ (value, expected) << "mode " << mode << " block at " << start;
+                    ASSERT_EQ (block.holdCounter, perSample.holdCounter);
+                    ASSERT_EQ (block.rmsState, perSample.rmsState);
+                }
+            }
+}
+
 TEST (AudioRoad, TempoGoesToPreAndPostSlotsOnly)
 {
     Rig rig;
