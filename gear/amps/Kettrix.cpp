@@ -97,7 +97,7 @@ KettrixChannel::KettrixChannel (const Voicing& v)
 
     for (const auto& s : tubeSettings)
         setTubeParameter (s.index, s.value);
-    setTubeStageParameter (1, 11, 5.14f);
+    setTubeStageParameter (1, Tube::inputGain2, 5.14f);
     setTubeParameter (Tube::drive, v.tubeDrive);
     setTubeParameter (Tube::upperLimit, v.tubeUpperLimit);
     ChannelEngine::send (toneStacks, toneStackSettings);

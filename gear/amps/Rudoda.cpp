@@ -138,8 +138,10 @@ FasmirVoice::FasmirVoice (const Data& voiceData)
 {
     overload.setParameter (PostBias::positiveScaleIndex, voiceData.overloadScale);
 
-    const std::pair<int, float> tubeSettings[] = { { 4, 0.7f }, { 9, 3.6f }, { 7, 0.07f }, { 8, 0.0f },
-                                                   { 1, 1.04f }, { 0, 0.28f }, { 5, 5.0f }, { 10, 1.5f } };
+    const std::pair<int, float> tubeSettings[] = { { Tube::drive, 0.7f }, { Tube::dcBlockerTime, 3.6f },
+                                                   { Tube::dryGain, 0.07f }, { Tube::dryHighPassCutoff, 0.0f },
+                                                   { Tube::knee, 1.04f }, { Tube::biasAmount, 0.28f },
+                                                   { Tube::biasFilterFrequency, 5.0f }, { Tube::inputGain1, 1.5f } };
     for (auto [index, value] : tubeSettings)
         for (auto* stage : cascade.stages)
             stage->setParameter (index, value);

@@ -102,13 +102,21 @@ MalvekChannel::MalvekChannel (const Voicing& v)
       shapedChain (*v.shaped),
       preChain (preGroups)
 {
-    const std::pair<int, float> tubeSettings[] = { { 4, 0.7f }, { 9, 3.0f }, { 8, 0.0f }, { 1, 1.5f },
-                                                   { 0, 0.4f }, { 5, 3.0f }, { 6, 1.1f } };
+    const std::pair<int, float> tubeSettings[] = { { Tube::drive, 0.7f }, { Tube::dcBlockerTime, 3.0f },
+                                                   { Tube::dryHighPassCutoff, 0.0f }, { Tube::knee, 1.5f },
+                                                   { Tube::biasAmount, 0.4f }, { Tube::biasFilterFrequency, 3.0f },
+                                                   { Tube::biasFilterQ, 1.1f } };
     for (auto [index, value] : tubeSettings)
         setAllTubes (index, value);
 
-    const std::pair<int, float> powerSettings[] = { { 3, 0.0f }, { 6, 1.0f }, { 8, 4181.0f }, { 7, 0.75f },
-                                                    { 9, 0.159776f }, { 11, 53.0f }, { 10, 0.73f }, { 12, 1.77f } };
+    const std::pair<int, float> powerSettings[] = { { PowerAmp::rectifiedFeedIndex, 0.0f },
+                                                    { PowerAmp::presenceDepthModeIndex, 1.0f },
+                                                    { PowerAmp::presenceFrequencyIndex, 4181.0f },
+                                                    { PowerAmp::presenceQIndex, 0.75f },
+                                                    { PowerAmp::presenceIndex, 0.159776f },
+                                                    { PowerAmp::depthFrequencyIndex, 53.0f },
+                                                    { PowerAmp::depthQIndex, 0.73f },
+                                                    { PowerAmp::depthIndex, 1.77f } };
     for (auto [index, value] : powerSettings)
         powerAmp.setParameter (index, value);
 
@@ -267,7 +275,7 @@ void MalvekChannel::runBlock (const juce::dsp::ProcessContextReplacing<float>& c
     if (plan.dryFromPre)
         setDryGains();
     else
-        setAllTubes (7, 0.0f);
+        setAllTubes (Tube::dryGain, 0.0f);
 
     applyPreGains (block, plan.preSlope, plan.preLevel);
     if (plan.preExtra != 1.0f)

@@ -99,7 +99,7 @@ void YolvekChannel::parameterChanged (const juce::String& parameterId, float val
     {
         const float gain = aggressionGain (ModellingDSP::KorvaneDSP::truncToInt (value));
         if (gain > 0.0f && getNumTubeStages() >= 2)
-            setTubeStageParameter (1, 10, gain);
+            setTubeStageParameter (1, Tube::inputGain1, gain);
     }
     else if (parameterId == gainId || parameterId == bassId || parameterId == midId || parameterId == trebleId
              || parameterId == depthId || parameterId == presenceId)
