@@ -11,6 +11,11 @@ using ModellingDSP::KorvaneDSP::Tube;
 
 namespace
 {
+using ModellingDSP::KorvaneDSP::FilterType;
+using ModellingDSP::KorvaneDSP::filterTypeSetting;
+// Filter-chain group types.
+constexpr float peakType = filterTypeSetting (FilterType::peak);
+
 const char* const brindorParameters = BuiltInParameters::find ("Brindor");
 
 constexpr RangeData unit { 0.0f, 1.0f, 1.0f };
@@ -54,11 +59,11 @@ const GenericVoicing cleanVoicing {
     {},
     inputCap };
 
-const juce::Array<float> attackUpper { 6.0f, 2085.5f, 0.36f, 12.0f, 1.0f };
-const juce::Array<float> attackLower { 6.0f, 4000.0f, 0.36f, -15.0f, 1.0f };
-const juce::Array<float> clarityUpper { 6.0f, 138.66f, 0.37f, -14.0f, 1.0f };
-const juce::Array<float> clarityLower { 6.0f, 138.66f, 0.37f, 8.0f, 1.0f };
-const juce::Array<float> brightGroups { 6.0f, 9479.32f, 0.3f, 3.0f, 1.0f };
+const juce::Array<float> attackUpper { peakType, 2085.5f, 0.36f, 12.0f, 1.0f };
+const juce::Array<float> attackLower { peakType, 4000.0f, 0.36f, -15.0f, 1.0f };
+const juce::Array<float> clarityUpper { peakType, 138.66f, 0.37f, -14.0f, 1.0f };
+const juce::Array<float> clarityLower { peakType, 138.66f, 0.37f, 8.0f, 1.0f };
+const juce::Array<float> brightGroups { peakType, 9479.32f, 0.3f, 3.0f, 1.0f };
 
 const juce::String gainId ("gain"), bassId ("bass"), midId ("mid"), trebleId ("treble"), presenceId ("presence"),
     depthId ("depth"), masterId ("master");

@@ -7,11 +7,17 @@ using ModellingDSP::KorvaneDSP::ToneStack;
 
 namespace
 {
+using ModellingDSP::KorvaneDSP::FilterType;
+using ModellingDSP::KorvaneDSP::filterTypeSetting;
+// Filter-chain group types.
+constexpr float lowPassType = filterTypeSetting (FilterType::lowPass);
+constexpr float peakType = filterTypeSetting (FilterType::peak);
+
 const char* const carvashParameters = BuiltInParameters::find ("Carvash");
 
-const juce::Array<float> edgeGroups { 6.0f, 1089.171f, 0.21950875f, 8.306567f, 1.0f,
-                                      0.0f, 9056.225f, 0.5586752f, 0.0f, 1.0f };
-const juce::Array<float> brightGroups { 6.0f, 1134.284f, 0.25f, 6.130973f, 1.0f };
+const juce::Array<float> edgeGroups { peakType, 1089.171f, 0.21950875f, 8.306567f, 1.0f,
+                                      lowPassType, 9056.225f, 0.5586752f, 0.0f, 1.0f };
+const juce::Array<float> brightGroups { peakType, 1134.284f, 0.25f, 6.130973f, 1.0f };
 
 const char* const bandIds[] = { "b1", "b2", "b3", "b4", "b5", "b6" };
 } // namespace

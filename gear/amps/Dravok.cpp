@@ -13,6 +13,11 @@ using ModellingDSP::KorvaneDSP::Tube;
 
 namespace
 {
+using ModellingDSP::KorvaneDSP::FilterType;
+using ModellingDSP::KorvaneDSP::filterTypeSetting;
+// Filter-chain group types.
+constexpr float peakType = filterTypeSetting (FilterType::peak);
+
 const char* const dravokParameters = BuiltInParameters::find ("Dravok");
 
 const juce::NormalisableRange<float> gainLevelRange { 0.01394759f, 25.0f, 0.0f, 0.22672665f };
@@ -21,8 +26,8 @@ const juce::NormalisableRange<float> sweepRange { 0.2f, 0.85f, 0.0f, 0.5635579f 
 const juce::NormalisableRange<float> gainCurve { 0.0f, 10.0f, 0.0f, 1.3569156f };
 const juce::NormalisableRange<float> powerDriveRange { 0.0f, 0.075f, 0.0f, 0.28341627f };
 
-const juce::Array<float> killLowGroups { 6, 550.0f, 0.5f, 6.66f, 1 };
-const juce::Array<float> killHighGroups { 6, 5550.0f, 0.5f, 9.66f, 1 };
+const juce::Array<float> killLowGroups { peakType, 550.0f, 0.5f, 6.66f, 1 };
+const juce::Array<float> killHighGroups { peakType, 5550.0f, 0.5f, 9.66f, 1 };
 
 // Channel ids of the radio toggles, in channel order.
 const char* const channelSelectors[] = { "RD", "FT", "CL" };

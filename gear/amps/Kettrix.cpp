@@ -11,14 +11,19 @@ using ModellingDSP::KorvaneDSP::Tube;
 
 namespace
 {
+using ModellingDSP::KorvaneDSP::FilterType;
+using ModellingDSP::KorvaneDSP::filterTypeSetting;
+// Filter-chain group types.
+constexpr float peakType = filterTypeSetting (FilterType::peak);
+
 const char* const kettrixParameters = BuiltInParameters::find ("Kettrix");
 
 // Five peaking bands (type, frequency Hz, Q, gain dB, on); "balance" scales their gains.
-const juce::Array<float> voicingGroups { 6.0f, 80.0f, 1.1f, 3.1f, 1.0f,
-                                         6.0f, 140.0f, 1.1f, -2.2f, 1.0f,
-                                         6.0f, 518.0f, 1.1f, 2.3f, 1.0f,
-                                         6.0f, 4000.0f, 2.1f, 2.3f, 1.0f,
-                                         6.0f, 14000.0f, 0.8f, -6.3f, 1.0f };
+const juce::Array<float> voicingGroups { peakType, 80.0f, 1.1f, 3.1f, 1.0f,
+                                         peakType, 140.0f, 1.1f, -2.2f, 1.0f,
+                                         peakType, 518.0f, 1.1f, 2.3f, 1.0f,
+                                         peakType, 4000.0f, 2.1f, 2.3f, 1.0f,
+                                         peakType, 14000.0f, 0.8f, -6.3f, 1.0f };
 
 // Settings common to the three channels.
 const Setting tubeSettings[] = { { Tube::inputGain1, 1.5f }, { Tube::inputGain2, 1.0f }, { Tube::dcBlockerTime, 3.0f },

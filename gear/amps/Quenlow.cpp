@@ -9,9 +9,14 @@ using ModellingDSP::KorvaneDSP::Tube;
 
 namespace
 {
+using ModellingDSP::KorvaneDSP::FilterType;
+using ModellingDSP::KorvaneDSP::filterTypeSetting;
+// Filter-chain group types.
+constexpr float highShelfType = filterTypeSetting (FilterType::highShelf);
+
 const char* const quenlowParameters = BuiltInParameters::find ("QuenlowHaldrun");
 
-const juce::Array<float> presenceGroups { 8.0f, 1820.0f, 0.45f, 6.66f, 1.0f };
+const juce::Array<float> presenceGroups { highShelfType, 1820.0f, 0.45f, 6.66f, 1.0f };
 
 const Setting tubeSettings[] = { { Tube::inputGain1, 1.0f }, { Tube::drive, 0.7f }, { Tube::dcBlockerTime, 3.0f },
                                  { Tube::dryGain, 0.07f }, { Tube::knee, 2.85f }, { Tube::biasAmount, 0.32f },

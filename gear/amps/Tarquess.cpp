@@ -10,6 +10,11 @@ using ModellingDSP::KorvaneDSP::Tube;
 
 namespace
 {
+using ModellingDSP::KorvaneDSP::FilterType;
+using ModellingDSP::KorvaneDSP::filterTypeSetting;
+// Filter-chain group types.
+constexpr float peakType = filterTypeSetting (FilterType::peak);
+
 const char* const tarquessParameters = BuiltInParameters::find ("Tarquess");
 
 const juce::NormalisableRange<float> trebleRangeT { 0.0f, 1.0f, 0.0f, 0.36536813f };
@@ -17,7 +22,7 @@ const juce::NormalisableRange<float> depthRangeT { 0.0f, 2.0f, 0.0f, 1.0f };
 const juce::NormalisableRange<float> presenceRangeT { 0.0f, 1.0f, 0.0f, 1.0f };
 const juce::NormalisableRange<float> masterRangeT { 0.0f, 0.045f, 0.0f, 0.35824144f };
 
-const juce::Array<float> brightGroups { 6, 5550.0f, 0.5f, 12.66f, 1 };
+const juce::Array<float> brightGroups { peakType, 5550.0f, 0.5f, 12.66f, 1 };
 } // namespace
 
 struct TarquessChannel::Mode

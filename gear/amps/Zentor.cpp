@@ -8,6 +8,13 @@ using ModellingDSP::KorvaneDSP::ToneStack;
 
 namespace
 {
+using ModellingDSP::KorvaneDSP::FilterType;
+using ModellingDSP::KorvaneDSP::filterTypeSetting;
+// Filter-chain group types.
+constexpr float lowPassType = filterTypeSetting (FilterType::lowPass);
+constexpr float peakType = filterTypeSetting (FilterType::peak);
+constexpr float highShelfType = filterTypeSetting (FilterType::highShelf);
+
 const char* const zentorParameters = BuiltInParameters::find ("Zentor");
 
 struct Band
@@ -27,8 +34,9 @@ const char* const rhythmIds[] = { "eq2", "bassrhythm", "midrhythm", "treblerhyth
 const char* const leadIds[] = { "eq", "basslead", "midlead", "treblelead", "gain1lead", "gain2lead",
                                 "shiftbasslead", "shifttreblelead", "britelead" };
 
-const juce::Array<float> inputGroups { 0.0f, 4804.732f, 0.5007414f, 0.0f, 1.0f };
-const juce::Array<float> outputGroups { 6.0f, 85.82f, 0.6354609f, 4.583155f, 1.0f, 8.0f, 813.374f, 0.5663596f, 4.840004f, 1.0f };
+const juce::Array<float> inputGroups { lowPassType, 4804.732f, 0.5007414f, 0.0f, 1.0f };
+const juce::Array<float> outputGroups { peakType, 85.82f, 0.6354609f, 4.583155f, 1.0f,
+                                        highShelfType, 813.374f, 0.5663596f, 4.840004f, 1.0f };
 
 const juce::String depthId ("depth"), presenceId ("presence"), masterId ("master");
 } // namespace
