@@ -7,16 +7,23 @@ using ModellingDSP::KorvaneDSP::InputCap;
 
 namespace
 {
+using ModellingDSP::KorvaneDSP::FilterType;
+using ModellingDSP::KorvaneDSP::filterTypeSetting;
+// Filter-chain group types.
+constexpr float peakType = filterTypeSetting (FilterType::peak);
+constexpr float lowShelfType = filterTypeSetting (FilterType::lowShelf);
+constexpr float highShelfType = filterTypeSetting (FilterType::highShelf);
+
 const char* const ammerlinParameters = BuiltInParameters::find ("Ammerlin");
 
 // Filter groups: type, frequency Hz, Q, gain dB, on.
-const juce::Array<float> fixedGroups { 7.0f, 224.344f, 0.7f, 1.76f, 1.0f };
-const juce::Array<float> el34Groups { 8.0f, 1810.0f, 0.46f, -2.2f, 1.0f,
-                                      6.0f, 100.185f, 1.25f, -2.9f, 1.0f,
-                                      6.0f, 154.881f, 0.69f, 1.14f, 1.0f };
-const juce::Array<float> focusGroups { 6.0f, 923.5f, 0.68f, 2.52f, 1.0f };
-const juce::Array<float> tightGroups { 6.0f, 1130.0f, 0.21f, 12.57f, 1.0f,
-                                       7.0f, 95.7f, 0.62f, -9.73f, 1.0f };
+const juce::Array<float> fixedGroups { lowShelfType, 224.344f, 0.7f, 1.76f, 1.0f };
+const juce::Array<float> el34Groups { highShelfType, 1810.0f, 0.46f, -2.2f, 1.0f,
+                                      peakType, 100.185f, 1.25f, -2.9f, 1.0f,
+                                      peakType, 154.881f, 0.69f, 1.14f, 1.0f };
+const juce::Array<float> focusGroups { peakType, 923.5f, 0.68f, 2.52f, 1.0f };
+const juce::Array<float> tightGroups { peakType, 1130.0f, 0.21f, 12.57f, 1.0f,
+                                       lowShelfType, 95.7f, 0.62f, -9.73f, 1.0f };
 
 using ChannelEngine::Voicing;
 

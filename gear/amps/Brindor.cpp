@@ -11,26 +11,41 @@ using ModellingDSP::KorvaneDSP::Tube;
 
 namespace
 {
+using ModellingDSP::KorvaneDSP::FilterType;
+using ModellingDSP::KorvaneDSP::filterTypeSetting;
+// Filter-chain group types.
+constexpr float peakType = filterTypeSetting (FilterType::peak);
+
 const char* const brindorParameters = BuiltInParameters::find ("Brindor");
 
 constexpr RangeData unit { 0.0f, 1.0f, 1.0f };
 constexpr RangeData masterRange { 0.0f, 0.07f, 0.2724906f };
 constexpr RangeData presenceRange { -8.0f, 15.0f, 0.6563566f };
 
-const std::vector<ChannelEngine::Setting> inputCap { { 0, 100.04f }, { 1, 0.6f }, { 2, 0.0f }, { 3, 3.0f },
-                                                     { 5, 35.0f }, { 6, 6.0f }, { 7, 1.0f } };
+const std::vector<ChannelEngine::Setting> inputCap { { InputCap::capFrequencyIndex, 100.04f },
+                                                     { InputCap::capQIndex, 0.6f }, { InputCap::enabledIndex, 0.0f },
+                                                     { InputCap::modeIndex, 3.0f },
+                                                     { InputCap::lowerBoundIndex, 35.0f },
+                                                     { InputCap::upperBoundIndex, 6.0f },
+                                                     { InputCap::amountIndex, 1.0f } };
 
 const GenericVoicing leadVoicing {
     "BrindorTable", 1024, 8, 1.5f, 0.0073899f,
     { 0.0f, 93.0f, 0.2528959f }, masterRange, presenceRange, { -11.0f, 6.0f, 1.592278f },
     unit, { 0.24f, 1.1f, 0.579433f }, unit,
     0.5f, 3.0f, 0.09f,
-    { { 0, 0.16f }, { 1, 1.11f }, { 2, 2.98f }, { 4, 0.75f }, { 5, 3.0f }, { 9, 3.0f }, { 10, 1.5f }, { 11, 1.0f } },
-    { { 0, 0.53f }, { 1, 0.69f }, { 2, 0.39f }, { 3, 2034.95f }, { 4, 8.0f }, { 5, 254.823f }, { 6, 172.762f },
-      { 7, 0.5f }, { 8, 0.5f } },
-    { { 3, 0.0f }, { 6, 2.0f }, { 7, 0.35f }, { 8, 4750.0f }, { 10, 0.8f }, { 11, 284.0f } },
+    { { Tube::biasAmount, 0.16f }, { Tube::knee, 1.11f }, { Tube::upperLimit, 2.98f }, { Tube::drive, 0.75f },
+      { Tube::biasFilterFrequency, 3.0f }, { Tube::dcBlockerTime, 3.0f }, { Tube::inputGain1, 1.5f },
+      { Tube::inputGain2, 1.0f } },
+    { { ToneStack::lowMidWeightIndex, 0.53f }, { ToneStack::trebleWeightIndex, 0.69f },
+      { ToneStack::midWeightIndex, 0.39f }, { ToneStack::frequencyAIndex, 2034.95f },
+      { ToneStack::frequencyBIndex, 8.0f }, { ToneStack::frequencyCDIndex, 254.823f },
+      { ToneStack::frequencyEIndex, 172.762f }, { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.5f } },
+    { { PowerAmp::rectifiedFeedIndex, 0.0f }, { PowerAmp::presenceDepthModeIndex, 2.0f },
+      { PowerAmp::presenceQIndex, 0.35f }, { PowerAmp::presenceFrequencyIndex, 4750.0f },
+      { PowerAmp::depthQIndex, 0.8f }, { PowerAmp::depthFrequencyIndex, 284.0f } },
     inputCap,
-    { { 1, 11, 5.14f } } };
+    { { 1, Tube::inputGain2, 5.14f } } };
 
 // The clean channel runs no tube stages; its one built stage stays idle.
 const GenericVoicing cleanVoicing {
@@ -39,15 +54,16 @@ const GenericVoicing cleanVoicing {
     { 0.0f, 1.0f, 0.6309298f }, { 0.0f, 1.0f, 0.5f }, { 0.0f, 1.5f, 0.6309298f },
     0.5f, 2.0f, 0.2f,
     {},
-    { { 17, 1.0f }, { 3, 1249.0f }, { 6, 313.0f }, { 7, 0.5f } },
+    { { ToneStack::threeBandIndex, 1.0f }, { ToneStack::frequencyAIndex, 1249.0f },
+      { ToneStack::frequencyEIndex, 313.0f }, { ToneStack::qACDEIndex, 0.5f } },
     {},
     inputCap };
 
-const juce::Array<float> attackUpper { 6.0f, 2085.5f, 0.36f, 12.0f, 1.0f };
-const juce::Array<float> attackLower { 6.0f, 4000.0f, 0.36f, -15.0f, 1.0f };
-const juce::Array<float> clarityUpper { 6.0f, 138.66f, 0.37f, -14.0f, 1.0f };
-const juce::Array<float> clarityLower { 6.0f, 138.66f, 0.37f, 8.0f, 1.0f };
-const juce::Array<float> brightGroups { 6.0f, 9479.32f, 0.3f, 3.0f, 1.0f };
+const juce::Array<float> attackUpper { peakType, 2085.5f, 0.36f, 12.0f, 1.0f };
+const juce::Array<float> attackLower { peakType, 4000.0f, 0.36f, -15.0f, 1.0f };
+const juce::Array<float> clarityUpper { peakType, 138.66f, 0.37f, -14.0f, 1.0f };
+const juce::Array<float> clarityLower { peakType, 138.66f, 0.37f, 8.0f, 1.0f };
+const juce::Array<float> brightGroups { peakType, 9479.32f, 0.3f, 3.0f, 1.0f };
 
 const juce::String gainId ("gain"), bassId ("bass"), midId ("mid"), trebleId ("treble"), presenceId ("presence"),
     depthId ("depth"), masterId ("master");

@@ -7,11 +7,17 @@ using ModellingDSP::KorvaneDSP::ToneStack;
 
 namespace
 {
+using ModellingDSP::KorvaneDSP::FilterType;
+using ModellingDSP::KorvaneDSP::filterTypeSetting;
+// Filter-chain group types.
+constexpr float lowPassType = filterTypeSetting (FilterType::lowPass);
+constexpr float peakType = filterTypeSetting (FilterType::peak);
+
 const char* const carvashParameters = BuiltInParameters::find ("Carvash");
 
-const juce::Array<float> edgeGroups { 6.0f, 1089.171f, 0.21950875f, 8.306567f, 1.0f,
-                                      0.0f, 9056.225f, 0.5586752f, 0.0f, 1.0f };
-const juce::Array<float> brightGroups { 6.0f, 1134.284f, 0.25f, 6.130973f, 1.0f };
+const juce::Array<float> edgeGroups { peakType, 1089.171f, 0.21950875f, 8.306567f, 1.0f,
+                                      lowPassType, 9056.225f, 0.5586752f, 0.0f, 1.0f };
+const juce::Array<float> brightGroups { peakType, 1134.284f, 0.25f, 6.130973f, 1.0f };
 
 const char* const bandIds[] = { "b1", "b2", "b3", "b4", "b5", "b6" };
 } // namespace
@@ -94,13 +100,25 @@ CarvashChannel::CarvashChannel (Kind k)
 {
     using namespace ModellingDSP::KorvaneDSP;
 
-    const std::pair<int, float> toneSettings[] = { { 0, 0.3f }, { 1, 0.7f }, { 2, 0.4f }, { 3, 1549.0f }, { 4, 8.0f },
-                                                   { 5, 289.373f }, { 6, 219.222f }, { 7, 0.5f }, { 8, 0.5f }, { 18, 1.0f } };
+    const std::pair<int, float> toneSettings[] = { { ToneStack::lowMidWeightIndex, 0.3f },
+                                                   { ToneStack::trebleWeightIndex, 0.7f },
+                                                   { ToneStack::midWeightIndex, 0.4f },
+                                                   { ToneStack::frequencyAIndex, 1549.0f },
+                                                   { ToneStack::frequencyBIndex, 8.0f },
+                                                   { ToneStack::frequencyCDIndex, 289.373f },
+                                                   { ToneStack::frequencyEIndex, 219.222f },
+                                                   { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.5f },
+                                                   { ToneStack::noInteractionIndex, 1.0f } };
     for (auto [index, value] : toneSettings)
         toneStacks.setParameter (index, value);
 
-    const std::pair<int, float> powerSettings[] = { { 3, 22.0f }, { 0, 60.5f }, { 9, 0.5f }, { 8, 6.0f },
-                                                    { 7, 6.0f }, { 5, 6000.0f }, { 6, 300.0f } };
+    const std::pair<int, float> powerSettings[] = { { PowerAmpSingle::mainCutoffIndex, 22.0f },
+                                                    { PowerAmpSingle::rangeIndex, 60.5f },
+                                                    { PowerAmpSingle::driveKnobIndex, 0.5f },
+                                                    { PowerAmpSingle::lowRangeIndex, 6.0f },
+                                                    { PowerAmpSingle::highRangeIndex, 6.0f },
+                                                    { PowerAmpSingle::highCutoffIndex, 6000.0f },
+                                                    { PowerAmpSingle::lowCutoffIndex, 300.0f } };
     for (auto [index, value] : powerSettings)
         powerStages.setParameter (index, value);
 

@@ -13,6 +13,11 @@ using ModellingDSP::KorvaneDSP::Tube;
 
 namespace
 {
+using ModellingDSP::KorvaneDSP::FilterType;
+using ModellingDSP::KorvaneDSP::filterTypeSetting;
+// Filter-chain group types.
+constexpr float peakType = filterTypeSetting (FilterType::peak);
+
 const char* const dravokParameters = BuiltInParameters::find ("Dravok");
 
 const juce::NormalisableRange<float> gainLevelRange { 0.01394759f, 25.0f, 0.0f, 0.22672665f };
@@ -21,8 +26,8 @@ const juce::NormalisableRange<float> sweepRange { 0.2f, 0.85f, 0.0f, 0.5635579f 
 const juce::NormalisableRange<float> gainCurve { 0.0f, 10.0f, 0.0f, 1.3569156f };
 const juce::NormalisableRange<float> powerDriveRange { 0.0f, 0.075f, 0.0f, 0.28341627f };
 
-const juce::Array<float> killLowGroups { 6, 550.0f, 0.5f, 6.66f, 1 };
-const juce::Array<float> killHighGroups { 6, 5550.0f, 0.5f, 9.66f, 1 };
+const juce::Array<float> killLowGroups { peakType, 550.0f, 0.5f, 6.66f, 1 };
+const juce::Array<float> killHighGroups { peakType, 5550.0f, 0.5f, 9.66f, 1 };
 
 // Channel ids of the radio toggles, in channel order.
 const char* const channelSelectors[] = { "RD", "FT", "CL" };
@@ -83,20 +88,35 @@ DravokChannel::DravokChannel (int m)
     scratchers.setParameter (Scratcher::amountIndex, 2.9f);
     scratchers.setParameter (Scratcher::cornerIndex, 12640.0f);
 
-    const std::pair<int, float> toneSettings[] = { { 1, 0.68f }, { 2, 0.39f }, { 3, 2582.0f }, { 4, 8.0f },
-                                                   { 5, 281.256f }, { 6, 192.559f }, { 7, 0.4f }, { 8, 0.6f } };
+    const std::pair<int, float> toneSettings[] = { { ToneStack::trebleWeightIndex, 0.68f },
+                                                   { ToneStack::midWeightIndex, 0.39f },
+                                                   { ToneStack::frequencyAIndex, 2582.0f },
+                                                   { ToneStack::frequencyBIndex, 8.0f },
+                                                   { ToneStack::frequencyCDIndex, 281.256f },
+                                                   { ToneStack::frequencyEIndex, 192.559f },
+                                                   { ToneStack::qACDEIndex, 0.4f }, { ToneStack::qBIndex, 0.6f } };
     for (auto [index, value] : toneSettings)
         toneStacks.setParameter (index, value);
 
-    const std::pair<int, float> tubeSettings[] = { { 10, 1.5f }, { 4, 0.7f }, { 9, 3.0f }, { 7, 0.06f },
-                                                   { 1, 1.25f }, { 0, 0.13f }, { 5, 5.0f } };
+    const std::pair<int, float> tubeSettings[] = { { Tube::inputGain1, 1.5f }, { Tube::drive, 0.7f },
+                                                   { Tube::dcBlockerTime, 3.0f }, { Tube::dryGain, 0.06f },
+                                                   { Tube::knee, 1.25f }, { Tube::biasAmount, 0.13f },
+                                                   { Tube::biasFilterFrequency, 5.0f } };
     for (auto [index, value] : tubeSettings)
         setTubeParameter (index, value);
-    setTubeStageParameter (1, 11, 5.14f);
+    setTubeStageParameter (1, Tube::inputGain2, 5.14f);
 
-    const std::pair<int, float> powerSettings[] = { { 3, 0.0f }, { 6, 2.0f }, { 8, 1820.0f }, { 7, 0.45f },
-                                                    { 9, 0.0f }, { 11, 275.46f }, { 10, 0.45f }, { 12, 0.0f },
-                                                    { 14, 2.0f }, { 16, 5.0f }, { 18, 0.7f }, { 17, 300.0f } };
+    const std::pair<int, float> powerSettings[] = { { PowerAmp::rectifiedFeedIndex, 0.0f },
+                                                    { PowerAmp::presenceDepthModeIndex, 2.0f },
+                                                    { PowerAmp::presenceFrequencyIndex, 1820.0f },
+                                                    { PowerAmp::presenceQIndex, 0.45f },
+                                                    { PowerAmp::presenceIndex, 0.0f },
+                                                    { PowerAmp::depthFrequencyIndex, 275.46f },
+                                                    { PowerAmp::depthQIndex, 0.45f }, { PowerAmp::depthIndex, 0.0f },
+                                                    { PowerAmp::shelfModeIndex, 2.0f },
+                                                    { PowerAmp::shelfDepthIndex, 5.0f },
+                                                    { PowerAmp::shelfRatioIndex, 0.7f },
+                                                    { PowerAmp::shelfFrequencyIndex, 300.0f } };
     for (auto [index, value] : powerSettings)
         powerAmps.setParameter (index, value);
 
@@ -106,8 +126,8 @@ DravokChannel::DravokChannel (int m)
         parameterChanged (id, 5.0f);
 
     setTubeParameter (Tube::upperLimit, 8.0f);
-    setTubeStageParameter (1, 1, 0.4f);
-    setTubeStageParameter (1, 0, 0.1f);
+    setTubeStageParameter (1, Tube::knee, 0.4f);
+    setTubeStageParameter (1, Tube::biasAmount, 0.1f);
 }
 
 DravokChannel::GainSettings DravokChannel::gainSettingsFor (float v) noexcept
@@ -190,9 +210,11 @@ void DravokChannel::process (const juce::dsp::ProcessContextReplacing<float>& co
     const float driveB = tubeDriveB.load (std::memory_order_relaxed);
     setTubeParameter (Tube::inputGain1, voicing.tubeDrive);
     if (tubes.stages.size() >= 2)
-        setTubeStageParameter (1, 10, voicing.driveFromB ? driveB : tubeDriveA.load (std::memory_order_relaxed));
+        setTubeStageParameter (1, Tube::inputGain1,
+                               voicing.driveFromB ? driveB : tubeDriveA.load (std::memory_order_relaxed));
     setTubeParameter (Tube::drive, voicing.tubeHardness);
-    setTubeStageParameter (1, 11, voicing.driveFromB ? 1.0f + (driveB - 1.0f) * 4.14f / 0.45000005f : 5.14f);
+    setTubeStageParameter (1, Tube::inputGain2,
+                           voicing.driveFromB ? 1.0f + (driveB - 1.0f) * 4.14f / 0.45000005f : 5.14f);
 
     if (voicing.rectified)
         scratchers.process (context);

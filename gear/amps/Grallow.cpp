@@ -4,6 +4,7 @@
 
 using ChannelEngine::RangeData;
 using ChannelEngine::Setting;
+using ModellingDSP::KorvaneDSP::InputCap;
 
 namespace
 {
@@ -13,7 +14,10 @@ const char* const twoChannelHeadParameters = BuiltInParameters::find ("Grallow")
 using ChannelEngine::Voicing;
 
 // Input coupling of all six channels: the filter is off, leaving the gain knob's ramped gain.
-const Setting inputCapSettings[] = { { 2, 0.0f }, { 5, 35.0f }, { 6, 6.0f }, { 1, 0.6f }, { 3, 3.0f }, { 0, 100.04f }, { 7, 1.0f } };
+const Setting inputCapSettings[] = { { InputCap::enabledIndex, 0.0f }, { InputCap::lowerBoundIndex, 35.0f },
+                                     { InputCap::upperBoundIndex, 6.0f }, { InputCap::capQIndex, 0.6f },
+                                     { InputCap::modeIndex, 3.0f }, { InputCap::capFrequencyIndex, 100.04f },
+                                     { InputCap::amountIndex, 1.0f } };
 
 constexpr RangeData masterRange { 0.0f, 0.07f, 0.2724906f };
 constexpr RangeData unitRange { 0.0f, 1.0f, 1.0f };

@@ -11,21 +11,35 @@ using ModellingDSP::KorvaneDSP::Tube;
 
 namespace
 {
+using ModellingDSP::KorvaneDSP::FilterType;
+using ModellingDSP::KorvaneDSP::filterTypeSetting;
+// Filter-chain group types.
+constexpr float peakType = filterTypeSetting (FilterType::peak);
+
 const char* const kettrixParameters = BuiltInParameters::find ("Kettrix");
 
 // Five peaking bands (type, frequency Hz, Q, gain dB, on); "balance" scales their gains.
-const juce::Array<float> voicingGroups { 6.0f, 80.0f, 1.1f, 3.1f, 1.0f,
-                                         6.0f, 140.0f, 1.1f, -2.2f, 1.0f,
-                                         6.0f, 518.0f, 1.1f, 2.3f, 1.0f,
-                                         6.0f, 4000.0f, 2.1f, 2.3f, 1.0f,
-                                         6.0f, 14000.0f, 0.8f, -6.3f, 1.0f };
+const juce::Array<float> voicingGroups { peakType, 80.0f, 1.1f, 3.1f, 1.0f,
+                                         peakType, 140.0f, 1.1f, -2.2f, 1.0f,
+                                         peakType, 518.0f, 1.1f, 2.3f, 1.0f,
+                                         peakType, 4000.0f, 2.1f, 2.3f, 1.0f,
+                                         peakType, 14000.0f, 0.8f, -6.3f, 1.0f };
 
 // Settings common to the three channels.
-const Setting tubeSettings[] = { { 10, 1.5f }, { 11, 1.0f }, { 9, 3.0f }, { 8, 0.0f }, { 7, 0.0f }, { 1, 1.11f }, { 0, 0.16f }, { 5, 3.0f } };
-const Setting toneStackSettings[] = { { 0, 0.72f }, { 1, 0.57f }, { 2, 0.4f }, { 3, 1522.34f }, { 4, 8.0f },
-                                      { 5, 269.592f }, { 6, 219.222f }, { 7, 0.5f }, { 8, 0.6f } };
-const Setting powerAmpSettings[] = { { 6, 2.0f }, { 3, 0.0f }, { 8, 8750.0f }, { 7, 0.35f }, { 11, 204.0f }, { 10, 0.35f } };
-const Setting inputCapSettings[] = { { 2, 1.0f }, { 6, 6.0f }, { 3, 3.0f }, { 0, 150.04f }, { 7, 1.0f } };
+const Setting tubeSettings[] = { { Tube::inputGain1, 1.5f }, { Tube::inputGain2, 1.0f }, { Tube::dcBlockerTime, 3.0f },
+                                 { Tube::dryHighPassCutoff, 0.0f }, { Tube::dryGain, 0.0f }, { Tube::knee, 1.11f },
+                                 { Tube::biasAmount, 0.16f }, { Tube::biasFilterFrequency, 3.0f } };
+const Setting toneStackSettings[] = { { ToneStack::lowMidWeightIndex, 0.72f }, { ToneStack::trebleWeightIndex, 0.57f },
+                                      { ToneStack::midWeightIndex, 0.4f }, { ToneStack::frequencyAIndex, 1522.34f },
+                                      { ToneStack::frequencyBIndex, 8.0f }, { ToneStack::frequencyCDIndex, 269.592f },
+                                      { ToneStack::frequencyEIndex, 219.222f }, { ToneStack::qACDEIndex, 0.5f },
+                                      { ToneStack::qBIndex, 0.6f } };
+const Setting powerAmpSettings[] = { { PowerAmp::presenceDepthModeIndex, 2.0f }, { PowerAmp::rectifiedFeedIndex, 0.0f },
+                                     { PowerAmp::presenceFrequencyIndex, 8750.0f }, { PowerAmp::presenceQIndex, 0.35f },
+                                     { PowerAmp::depthFrequencyIndex, 204.0f }, { PowerAmp::depthQIndex, 0.35f } };
+const Setting inputCapSettings[] = { { InputCap::enabledIndex, 1.0f }, { InputCap::upperBoundIndex, 6.0f },
+                                     { InputCap::modeIndex, 3.0f }, { InputCap::capFrequencyIndex, 150.04f },
+                                     { InputCap::amountIndex, 1.0f } };
 
 constexpr RangeData kettrixPresence { -8.0f, 15.0f, 0.65635663f };
 constexpr RangeData kettrixResonance { -11.0f, 6.0f, 1.5922776f };
@@ -88,7 +102,7 @@ KettrixChannel::KettrixChannel (const Voicing& v)
 
     for (const auto& s : tubeSettings)
         setTubeParameter (s.index, s.value);
-    setTubeStageParameter (1, 11, 5.14f);
+    setTubeStageParameter (1, Tube::inputGain2, 5.14f);
     setTubeParameter (Tube::drive, v.tubeDrive);
     setTubeParameter (Tube::upperLimit, v.tubeUpperLimit);
     ChannelEngine::send (toneStacks, toneStackSettings);

@@ -102,20 +102,31 @@ Oskerin::Oskerin() : GenericAmpChannel (CharacterTables::get ("Oskerin"), 1024, 
     outputGain = 0.007389899808913469f;
     tubes.numStages = runningStages.load();
 
-    const std::pair<int, float> tubeSettings[] = { { 10, 1.5f }, { 11, 1.0f }, { 4, 0.75f }, { 9, 3.0f },
-                                                   { 1, 1.11f }, { 0, 0.16f }, { 5, 3.0f }, { 2, 8.0f } };
+    const std::pair<int, float> tubeSettings[] = { { Tube::inputGain1, 1.5f }, { Tube::inputGain2, 1.0f },
+                                                   { Tube::drive, 0.75f }, { Tube::dcBlockerTime, 3.0f },
+                                                   { Tube::knee, 1.11f }, { Tube::biasAmount, 0.16f },
+                                                   { Tube::biasFilterFrequency, 3.0f }, { Tube::upperLimit, 8.0f } };
     for (auto [index, value] : tubeSettings)
         setTubeParameter (index, value);
-    setTubeStageParameter (1, 11, 5.14f);
+    setTubeStageParameter (1, Tube::inputGain2, 5.14f);
 
-    const std::pair<int, float> toneSettings[] = { { 0, 0.12f }, { 1, 0.6f }, { 2, 0.4f }, { 3, 1649.15f },
-                                                   { 4, 8.0f }, { 5, 242.635f }, { 6, 213.211f }, { 7, 0.5f },
-                                                   { 8, 0.5f } };
+    const std::pair<int, float> toneSettings[] = { { ToneStack::lowMidWeightIndex, 0.12f },
+                                                   { ToneStack::trebleWeightIndex, 0.6f },
+                                                   { ToneStack::midWeightIndex, 0.4f },
+                                                   { ToneStack::frequencyAIndex, 1649.15f },
+                                                   { ToneStack::frequencyBIndex, 8.0f },
+                                                   { ToneStack::frequencyCDIndex, 242.635f },
+                                                   { ToneStack::frequencyEIndex, 213.211f },
+                                                   { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.5f } };
     for (auto [index, value] : toneSettings)
         toneStacks.setParameter (index, value);
 
-    const std::pair<int, float> powerSettings[] = { { 6, 2.0f }, { 3, 0.0f }, { 8, 4750.0f },
-                                                    { 7, 0.35f }, { 11, 124.0f }, { 10, 0.7f } };
+    const std::pair<int, float> powerSettings[] = { { PowerAmp::presenceDepthModeIndex, 2.0f },
+                                                    { PowerAmp::rectifiedFeedIndex, 0.0f },
+                                                    { PowerAmp::presenceFrequencyIndex, 4750.0f },
+                                                    { PowerAmp::presenceQIndex, 0.35f },
+                                                    { PowerAmp::depthFrequencyIndex, 124.0f },
+                                                    { PowerAmp::depthQIndex, 0.7f } };
     for (auto [index, value] : powerSettings)
         powerAmps.setParameter (index, value);
 

@@ -4,6 +4,10 @@
 
 using ChannelEngine::GenericVoicing;
 using ChannelEngine::RangeData;
+using ModellingDSP::KorvaneDSP::InputCap;
+using ModellingDSP::KorvaneDSP::PowerAmp;
+using ModellingDSP::KorvaneDSP::ToneStack;
+using ModellingDSP::KorvaneDSP::Tube;
 
 namespace
 {
@@ -14,34 +18,48 @@ constexpr RangeData midRange { 0.181f, 0.4545f, 3.1190555f };
 constexpr RangeData trebleRange { -0.1f, 0.69846874f, 0.22857714f };
 constexpr RangeData quietMaster { 0.0f, 0.81f, 0.21536386f };
 
-const std::vector<ChannelEngine::Setting> toneStack { { 0, 0.31f }, { 1, 0.69f }, { 2, 0.42f }, { 3, 806.31f }, { 4, 3.665f },
-                                                      { 6, 171.3824f }, { 7, 0.5f }, { 8, 0.12f }, { 15, -0.06151562f } };
+const std::vector<ChannelEngine::Setting> toneStack { { ToneStack::lowMidWeightIndex, 0.31f },
+                                                      { ToneStack::trebleWeightIndex, 0.69f },
+                                                      { ToneStack::midWeightIndex, 0.42f },
+                                                      { ToneStack::frequencyAIndex, 806.31f },
+                                                      { ToneStack::frequencyBIndex, 3.665f },
+                                                      { ToneStack::frequencyEIndex, 171.3824f },
+                                                      { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.12f },
+                                                      { ToneStack::trebleReferenceIndex, -0.06151562f } };
 
 const GenericVoicing cleanVoicing {
     "PindlewickCleanTable", 1024, 4, 1.0f, 0.283f,
     { 0.0f, 2400.0f, 0.44188458f }, quietMaster, unit, unit, unit, midRange, trebleRange,
     0.3f, 16.0f, 0.0f,
-    { { 10, 1.0f }, { 4, 1.5f }, { 9, 5.0f }, { 1, 0.00001f }, { 0, 0.6f }, { 5, 5.0f } },
+    { { Tube::inputGain1, 1.0f }, { Tube::drive, 1.5f }, { Tube::dcBlockerTime, 5.0f }, { Tube::knee, 0.00001f },
+      { Tube::biasAmount, 0.6f }, { Tube::biasFilterFrequency, 5.0f } },
     toneStack,
-    { { 6, 0.0f }, { 26, 1.0f }, { 29, 0.0f }, { 27, -3.0f }, { 28, 6620.0f } },
-    { { 0, 7950.0f }, { 2, 1.0f }, { 5, 500.0f } },
-    { { 2, 0, 0.364f } },
+    { { PowerAmp::presenceDepthModeIndex, 0.0f }, { PowerAmp::bandOnIndex, 1.0f }, { PowerAmp::bandKindIndex, 0.0f },
+      { PowerAmp::bandAmountIndex, -3.0f }, { PowerAmp::bandCutoffIndex, 6620.0f } },
+    { { InputCap::capFrequencyIndex, 7950.0f }, { InputCap::enabledIndex, 1.0f },
+      { InputCap::lowerBoundIndex, 500.0f } },
+    { { 2, Tube::biasAmount, 0.364f } },
     3, 0.5f, { 0.8f, 1.8f, 0.43067655f } };
 
 const GenericVoicing leadVoicing {
     "PindlewickLeadTable", 1024, 3, 0.05f, 0.00416f,
     { 0.0f, 5048.0f, 0.39318326f }, { 0.0f, 2.81f, 0.15533061f }, unit, unit, unit, midRange, trebleRange,
     0.3f, 38.0f, 0.0f,
-    { { 10, 1.0f }, { 4, 0.4f }, { 9, 3.0f }, { 1, 1.5f }, { 0, 0.1f }, { 5, 4.0f }, { 2, 3.0f } },
+    { { Tube::inputGain1, 1.0f }, { Tube::drive, 0.4f }, { Tube::dcBlockerTime, 3.0f }, { Tube::knee, 1.5f },
+      { Tube::biasAmount, 0.1f }, { Tube::biasFilterFrequency, 4.0f }, { Tube::upperLimit, 3.0f } },
     toneStack,
-    { { 6, 0.0f }, { 26, 1.0f }, { 29, 0.0f }, { 27, -7.0f }, { 28, 7020.0f } },
-    { { 2, 1.0f }, { 5, 865.95782f }, { 6, 12048.0f }, { 1, 0.5f }, { 3, 1.0f }, { 0, 1037.04f }, { 7, 3.0f } },
-    { { 1, 1, 0.4f }, { 1, 0, 0.25f }, { 1, 11, 1.5f }, { 2, 0, 0.5f } } };
+    { { PowerAmp::presenceDepthModeIndex, 0.0f }, { PowerAmp::bandOnIndex, 1.0f }, { PowerAmp::bandKindIndex, 0.0f },
+      { PowerAmp::bandAmountIndex, -7.0f }, { PowerAmp::bandCutoffIndex, 7020.0f } },
+    { { InputCap::enabledIndex, 1.0f }, { InputCap::lowerBoundIndex, 865.95782f },
+      { InputCap::upperBoundIndex, 12048.0f }, { InputCap::capQIndex, 0.5f }, { InputCap::modeIndex, 1.0f },
+      { InputCap::capFrequencyIndex, 1037.04f }, { InputCap::amountIndex, 3.0f } },
+    { { 1, Tube::knee, 0.4f }, { 1, Tube::biasAmount, 0.25f }, { 1, Tube::inputGain2, 1.5f },
+      { 2, Tube::biasAmount, 0.5f } } };
 
 const std::vector<ChannelEngine::Setting> leadBoostToneStack = []
 {
     auto settings = toneStack;
-    settings.push_back ({ 5, 289.373f });
+    settings.push_back ({ ToneStack::frequencyCDIndex, 289.373f });
     return settings;
 }();
 
@@ -49,11 +67,15 @@ const GenericVoicing leadBoostVoicing {
     "PindlewickLeadBoostTable", 768, 4, 3.0f, 0.0065f,
     { 0.0f, 2848.0f, 0.38289562f }, quietMaster, unit, unit, unit, { 0.181f, 0.606f, 1.0454434f }, trebleRange,
     0.3f, 32.0f, 0.0f,
-    { { 10, 1.0f }, { 4, 0.7f }, { 9, 3.0f }, { 1, 1.5f }, { 0, 0.25f }, { 5, 5.0f }, { 2, 18.0f } },
+    { { Tube::inputGain1, 1.0f }, { Tube::drive, 0.7f }, { Tube::dcBlockerTime, 3.0f }, { Tube::knee, 1.5f },
+      { Tube::biasAmount, 0.25f }, { Tube::biasFilterFrequency, 5.0f }, { Tube::upperLimit, 18.0f } },
     leadBoostToneStack,
-    { { 6, 0.0f }, { 26, 1.0f }, { 29, 0.0f }, { 27, -7.0f }, { 28, 5020.0f } },
-    { { 2, 1.0f }, { 5, 465.95782f }, { 6, 2048.0f }, { 1, 0.5f }, { 3, 2.0f }, { 0, 1437.04f }, { 7, 1.5f } },
-    { { 1, 1, 0.4f }, { 1, 0, 0.1f }, { 1, 11, 1.5f } } };
+    { { PowerAmp::presenceDepthModeIndex, 0.0f }, { PowerAmp::bandOnIndex, 1.0f }, { PowerAmp::bandKindIndex, 0.0f },
+      { PowerAmp::bandAmountIndex, -7.0f }, { PowerAmp::bandCutoffIndex, 5020.0f } },
+    { { InputCap::enabledIndex, 1.0f }, { InputCap::lowerBoundIndex, 465.95782f },
+      { InputCap::upperBoundIndex, 2048.0f }, { InputCap::capQIndex, 0.5f }, { InputCap::modeIndex, 2.0f },
+      { InputCap::capFrequencyIndex, 1437.04f }, { InputCap::amountIndex, 1.5f } },
+    { { 1, Tube::knee, 0.4f }, { 1, Tube::biasAmount, 0.1f }, { 1, Tube::inputGain2, 1.5f } } };
 
 const juce::String engineGain ("gain"), engineMaster ("master"), bass ("bass"), mid ("mid"), treble ("treble");
 } // namespace

@@ -9,13 +9,23 @@ using ModellingDSP::KorvaneDSP::Tube;
 
 namespace
 {
+using ModellingDSP::KorvaneDSP::FilterType;
+using ModellingDSP::KorvaneDSP::filterTypeSetting;
+// Filter-chain group types.
+constexpr float highShelfType = filterTypeSetting (FilterType::highShelf);
+
 const char* const quenlowParameters = BuiltInParameters::find ("QuenlowHaldrun");
 
-const juce::Array<float> presenceGroups { 8.0f, 1820.0f, 0.45f, 6.66f, 1.0f };
+const juce::Array<float> presenceGroups { highShelfType, 1820.0f, 0.45f, 6.66f, 1.0f };
 
-const Setting tubeSettings[] = { { 10, 1.0f }, { 4, 0.7f }, { 9, 3.0f }, { 7, 0.07f }, { 1, 2.85f }, { 0, 0.32f }, { 5, 35.0f } };
-const Setting toneStackSettings[] = { { 0, 0.3f }, { 1, 0.66f }, { 2, 0.39f }, { 3, 1354.81f }, { 4, 8.0f },
-                                      { 5, 337.637f }, { 6, 219.222f }, { 7, 0.5f }, { 8, 0.6f } };
+const Setting tubeSettings[] = { { Tube::inputGain1, 1.0f }, { Tube::drive, 0.7f }, { Tube::dcBlockerTime, 3.0f },
+                                 { Tube::dryGain, 0.07f }, { Tube::knee, 2.85f }, { Tube::biasAmount, 0.32f },
+                                 { Tube::biasFilterFrequency, 35.0f } };
+const Setting toneStackSettings[] = { { ToneStack::lowMidWeightIndex, 0.3f }, { ToneStack::trebleWeightIndex, 0.66f },
+                                      { ToneStack::midWeightIndex, 0.39f }, { ToneStack::frequencyAIndex, 1354.81f },
+                                      { ToneStack::frequencyBIndex, 8.0f }, { ToneStack::frequencyCDIndex, 337.637f },
+                                      { ToneStack::frequencyEIndex, 219.222f }, { ToneStack::qACDEIndex, 0.5f },
+                                      { ToneStack::qBIndex, 0.6f } };
 
 std::array<float, PrePostConvolution::tableLength> copyTable (const float* table)
 {

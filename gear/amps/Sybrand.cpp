@@ -4,8 +4,11 @@
 using ChannelEngine::GenericVoicing;
 using ChannelEngine::RangeData;
 using ChannelEngine::Setting;
+using ModellingDSP::KorvaneDSP::InputCap;
 using ModellingDSP::KorvaneDSP::LowHigh;
+using ModellingDSP::KorvaneDSP::PowerAmp;
 using ModellingDSP::KorvaneDSP::ToneStack;
+using ModellingDSP::KorvaneDSP::Tube;
 
 namespace
 {
@@ -18,26 +21,37 @@ constexpr RangeData driveMid { 0.17f, 1.0f, 0.75151503f };
 constexpr RangeData drivePresence { -8.0f, 11.0f, 0.8013286f };
 constexpr RangeData driveDepth { -11.0f, 3.8f, 2.3359373f };
 
-const std::vector<Setting> toneStack { { 0, 0.36f }, { 1, 0.68f }, { 2, 0.39f }, { 3, 1381.55f }, { 4, 13.768f },
-                                       { 5, 553.053f }, { 6, 220.338f }, { 7, 0.5f }, { 8, 0.29f } };
+const std::vector<Setting> toneStack { { ToneStack::lowMidWeightIndex, 0.36f }, { ToneStack::trebleWeightIndex, 0.68f },
+                                       { ToneStack::midWeightIndex, 0.39f }, { ToneStack::frequencyAIndex, 1381.55f },
+                                       { ToneStack::frequencyBIndex, 13.768f },
+                                       { ToneStack::frequencyCDIndex, 553.053f },
+                                       { ToneStack::frequencyEIndex, 220.338f }, { ToneStack::qACDEIndex, 0.5f },
+                                       { ToneStack::qBIndex, 0.29f } };
 
 std::vector<Setting> tubes (float shaperDrive, float clip, bool toneFilter)
 {
-    std::vector<Setting> s { { 10, 1.5f }, { 11, 1.0f }, { 4, shaperDrive }, { 9, 3.0f }, { 8, 0.0f }, { 7, 0.0f },
-                             { 1, 1.11f }, { 0, 0.16f }, { 5, 3.0f }, { 2, clip } };
+    std::vector<Setting> s { { Tube::inputGain1, 1.5f }, { Tube::inputGain2, 1.0f }, { Tube::drive, shaperDrive },
+                             { Tube::dcBlockerTime, 3.0f }, { Tube::dryHighPassCutoff, 0.0f }, { Tube::dryGain, 0.0f },
+                             { Tube::knee, 1.11f }, { Tube::biasAmount, 0.16f }, { Tube::biasFilterFrequency, 3.0f },
+                             { Tube::upperLimit, clip } };
     if (toneFilter)
-        s.insert (s.end(), { { 13, 30.0f }, { 14, 17312.9f }, { 12, 2.0f } });
+        s.insert (s.end(), { { Tube::shelfFrequency, 30.0f }, { Tube::toneLowPassFrequency, 17312.9f },
+                             { Tube::filterPlacement, 2.0f } });
     return s;
 }
 
 std::vector<Setting> power (float presenceFreq, float presenceQ, float depthFreq, float depthQ)
 {
-    return { { 6, 2.0f }, { 3, 0.0f }, { 8, presenceFreq }, { 7, presenceQ }, { 11, depthFreq }, { 10, depthQ } };
+    return { { PowerAmp::presenceDepthModeIndex, 2.0f }, { PowerAmp::rectifiedFeedIndex, 0.0f },
+             { PowerAmp::presenceFrequencyIndex, presenceFreq }, { PowerAmp::presenceQIndex, presenceQ },
+             { PowerAmp::depthFrequencyIndex, depthFreq }, { PowerAmp::depthQIndex, depthQ } };
 }
 
 std::vector<Setting> inputCap (float lowerBound, float q, float frequency)
 {
-    return { { 2, 1.0f }, { 6, 6.0f }, { 3, 3.0f }, { 7, 1.0f }, { 5, lowerBound }, { 1, q }, { 0, frequency } };
+    return { { InputCap::enabledIndex, 1.0f }, { InputCap::upperBoundIndex, 6.0f }, { InputCap::modeIndex, 3.0f },
+             { InputCap::amountIndex, 1.0f }, { InputCap::lowerBoundIndex, lowerBound }, { InputCap::capQIndex, q },
+             { InputCap::capFrequencyIndex, frequency } };
 }
 
 const GenericVoicing leadVoicing {
@@ -45,14 +59,14 @@ const GenericVoicing leadVoicing {
     driveGain, driveMaster, drivePresence, driveDepth, unit, driveMid, unit,
     0.6f, 2.0f, 0.05f,
     tubes (0.75f, 8.0f, true), toneStack, power (8250.0f, 0.33f, 175.0f, 0.7f), inputCap (35.0f, 0.1f, 350.04f),
-    { { 1, 11, 5.14f } } };
+    { { 1, Tube::inputGain2, 5.14f } } };
 
 const GenericVoicing crunchVoicing {
     "SybrandCrunchTable", 1024, 5, 1.4f, 0.011126024f,
     driveGain, driveMaster, drivePresence, driveDepth, unit, driveMid, unit,
     0.25f, 2.0f, 0.05f,
     tubes (0.75f, 8.0f, false), toneStack, power (8250.0f, 0.33f, 175.0f, 0.7f), inputCap (35.0f, 0.1f, 350.04f),
-    { { 1, 11, 5.14f } } };
+    { { 1, Tube::inputGain2, 5.14f } } };
 
 const GenericVoicing cleanVoicing {
     "SybrandCleanTable", 512, 3, 0.01535f, 0.05595585f,
@@ -60,7 +74,7 @@ const GenericVoicing cleanVoicing {
     { -11.0f, 6.0f, 1.5922776f }, unit, { 0.2f, 0.85f, 0.89647728f }, unit,
     0.6f, 8.0f, 0.05f,
     tubes (0.25f, 2.0f, false), toneStack, power (8750.0f, 0.35f, 204.0f, 0.35f), inputCap (90.0f, 0.36f, 150.04f),
-    { { 1, 11, 5.14f } } };
+    { { 1, Tube::inputGain2, 5.14f } } };
 
 const juce::String gainId ("gain"), bassId ("bass"), midId ("mid"), trebleId ("treble"), resonanceId ("resonance"),
     presenceId ("presence"), masterId ("master"), lowId ("low"), highId ("high"), focusId ("focus"), depthId ("depth");

@@ -6,9 +6,15 @@
 
 using ModellingDSP::KorvaneDSP::PowerAmp;
 using ModellingDSP::KorvaneDSP::ToneStack;
+using ModellingDSP::KorvaneDSP::Tube;
 
 namespace
 {
+using ModellingDSP::KorvaneDSP::FilterType;
+using ModellingDSP::KorvaneDSP::filterTypeSetting;
+// Filter-chain group types.
+constexpr float peakType = filterTypeSetting (FilterType::peak);
+
 const char* const tarquessParameters = BuiltInParameters::find ("Tarquess");
 
 const juce::NormalisableRange<float> trebleRangeT { 0.0f, 1.0f, 0.0f, 0.36536813f };
@@ -16,7 +22,7 @@ const juce::NormalisableRange<float> depthRangeT { 0.0f, 2.0f, 0.0f, 1.0f };
 const juce::NormalisableRange<float> presenceRangeT { 0.0f, 1.0f, 0.0f, 1.0f };
 const juce::NormalisableRange<float> masterRangeT { 0.0f, 0.045f, 0.0f, 0.35824144f };
 
-const juce::Array<float> brightGroups { 6, 5550.0f, 0.5f, 12.66f, 1 };
+const juce::Array<float> brightGroups { peakType, 5550.0f, 0.5f, 12.66f, 1 };
 } // namespace
 
 struct TarquessChannel::Mode
@@ -56,21 +62,34 @@ TarquessChannel::TarquessChannel (int m)
 
     parameterChanged ("gain", 5.0f);
 
-    const std::pair<int, float> toneSettings[] = { { 0, 0.24f }, { 1, 0.42f }, { 2, 0.42f }, { 3, 1012.64f },
-                                                   { 4, 9.497f }, { 5, 285.179f }, { 6, 252.233f }, { 7, 0.5f },
-                                                   { 8, 0.12f } };
+    const std::pair<int, float> toneSettings[] = { { ToneStack::lowMidWeightIndex, 0.24f },
+                                                   { ToneStack::trebleWeightIndex, 0.42f },
+                                                   { ToneStack::midWeightIndex, 0.42f },
+                                                   { ToneStack::frequencyAIndex, 1012.64f },
+                                                   { ToneStack::frequencyBIndex, 9.497f },
+                                                   { ToneStack::frequencyCDIndex, 285.179f },
+                                                   { ToneStack::frequencyEIndex, 252.233f },
+                                                   { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.12f } };
     for (auto [index, value] : toneSettings)
         toneStacks.setParameter (index, value);
 
-    const std::pair<int, float> tubeSettings[] = { { 9, 3.0f }, { 7, 0.04f }, { 4, 0.981953f }, { 0, 0.9f },
-                                                   { 5, 3.0f }, { 13, 20.0f }, { 14, 12550.3f }, { 12, 1.0f },
-                                                   { 1, 1.75859f }, { 10, 1.5f } };
+    const std::pair<int, float> tubeSettings[] = { { Tube::dcBlockerTime, 3.0f }, { Tube::dryGain, 0.04f },
+                                                   { Tube::drive, 0.981953f }, { Tube::biasAmount, 0.9f },
+                                                   { Tube::biasFilterFrequency, 3.0f }, { Tube::shelfFrequency, 20.0f },
+                                                   { Tube::toneLowPassFrequency, 12550.3f },
+                                                   { Tube::filterPlacement, 1.0f }, { Tube::knee, 1.75859f },
+                                                   { Tube::inputGain1, 1.5f } };
     for (auto [index, value] : tubeSettings)
         setTubeParameter (index, value);
-    setTubeStageParameter (1, 11, 1.0f);
+    setTubeStageParameter (1, Tube::inputGain2, 1.0f);
 
-    const std::pair<int, float> powerSettings[] = { { 3, 0.0f }, { 6, 1.0f }, { 8, 7000.0f }, { 7, 0.35f },
-                                                    { 9, 0.5f }, { 11, 70.0f }, { 10, 0.73f }, { 12, 1.0f } };
+    const std::pair<int, float> powerSettings[] = { { PowerAmp::rectifiedFeedIndex, 0.0f },
+                                                    { PowerAmp::presenceDepthModeIndex, 1.0f },
+                                                    { PowerAmp::presenceFrequencyIndex, 7000.0f },
+                                                    { PowerAmp::presenceQIndex, 0.35f },
+                                                    { PowerAmp::presenceIndex, 0.5f },
+                                                    { PowerAmp::depthFrequencyIndex, 70.0f },
+                                                    { PowerAmp::depthQIndex, 0.73f }, { PowerAmp::depthIndex, 1.0f } };
     for (auto [index, value] : powerSettings)
         powerAmps.setParameter (index, value);
 
@@ -99,7 +118,7 @@ void TarquessChannel::parameterChanged (const juce::String& id, float value)
     else if (id == "boost")
     {
         if (tubes.stages.size() >= 2)
-            setTubeStageParameter (1, 11, value == 1.0f ? 3.0f : 1.0f);
+            setTubeStageParameter (1, Tube::inputGain2, value == 1.0f ? 3.0f : 1.0f);
     }
     else if (id == "bass")
         toneStacks.setParameter (ToneStack::bassIndex, g);
@@ -112,7 +131,7 @@ void TarquessChannel::parameterChanged (const juce::String& id, float value)
         gainPosition.store (g, std::memory_order_relaxed);
         inputGainRamp.setTarget (inputGainFor (mode, g));
         if (tubes.stages.size() >= 2)
-            setTubeStageParameter (1, 10, secondStageDriveFor (g));
+            setTubeStageParameter (1, Tube::inputGain1, secondStageDriveFor (g));
     }
     else if (id == "depth")
         powerAmps.setParameter (PowerAmp::depthIndex, ampkit::mapKnob (depthRange, g));

@@ -5,6 +5,9 @@
 using ChannelEngine::GenericVoicing;
 using ChannelEngine::RangeData;
 using ChannelEngine::Setting;
+using ModellingDSP::KorvaneDSP::InputCap;
+using ModellingDSP::KorvaneDSP::PowerAmp;
+using ModellingDSP::KorvaneDSP::ToneStack;
 using ModellingDSP::KorvaneDSP::Tube;
 
 namespace
@@ -13,31 +16,45 @@ const char* const yolvekParameters = BuiltInParameters::find ("Yolvek");
 
 constexpr RangeData unit { 0.0f, 1.0f, 1.0f };
 
-const std::vector<Setting> toneStack { { 0, 0.65f }, { 1, 0.65f }, { 2, 0.4f }, { 3, 1243.63f }, { 4, 10.179f },
-                                       { 5, 423.208f }, { 6, 273.921f }, { 7, 0.5f }, { 8, 0.17f } };
-const std::vector<Setting> powerAmp { { 3, 0.0f }, { 6, 2.0f }, { 7, 0.33f }, { 8, 8250.0f }, { 10, 0.7f }, { 11, 175.0f } };
+const std::vector<Setting> toneStack { { ToneStack::lowMidWeightIndex, 0.65f }, { ToneStack::trebleWeightIndex, 0.65f },
+                                       { ToneStack::midWeightIndex, 0.4f }, { ToneStack::frequencyAIndex, 1243.63f },
+                                       { ToneStack::frequencyBIndex, 10.179f },
+                                       { ToneStack::frequencyCDIndex, 423.208f },
+                                       { ToneStack::frequencyEIndex, 273.921f }, { ToneStack::qACDEIndex, 0.5f },
+                                       { ToneStack::qBIndex, 0.17f } };
+const std::vector<Setting> powerAmp { { PowerAmp::rectifiedFeedIndex, 0.0f },
+                                      { PowerAmp::presenceDepthModeIndex, 2.0f }, { PowerAmp::presenceQIndex, 0.33f },
+                                      { PowerAmp::presenceFrequencyIndex, 8250.0f }, { PowerAmp::depthQIndex, 0.7f },
+                                      { PowerAmp::depthFrequencyIndex, 175.0f } };
 
 const GenericVoicing leadVoicing {
     "YolvekLeadTable", 1024, 8, 0.5f, 0.007371f,
     { 0.0f, 73.0f, 0.2774031f }, { 0.0f, 0.028f, 2.060042f }, { -8.0f, 11.0f, 0.8013286f }, { -11.0f, 3.8f, 2.335937f },
     unit, { 0.17f, 1.0f, 0.751515f }, unit,
     0.6f, 2.0f, 0.05f,
-    { { 0, 0.16f }, { 1, 1.11f }, { 2, 6.0f }, { 4, 0.75f }, { 5, 3.0f }, { 7, 0.0f }, { 8, 0.0f }, { 9, 3.0f },
-      { 10, 1.5f }, { 11, 1.0f }, { 12, 2.0f }, { 13, 20.0f }, { 14, 19914.9f } },
+    { { Tube::biasAmount, 0.16f }, { Tube::knee, 1.11f }, { Tube::upperLimit, 6.0f }, { Tube::drive, 0.75f },
+      { Tube::biasFilterFrequency, 3.0f }, { Tube::dryGain, 0.0f }, { Tube::dryHighPassCutoff, 0.0f },
+      { Tube::dcBlockerTime, 3.0f }, { Tube::inputGain1, 1.5f }, { Tube::inputGain2, 1.0f },
+      { Tube::filterPlacement, 2.0f }, { Tube::shelfFrequency, 20.0f }, { Tube::toneLowPassFrequency, 19914.9f } },
     toneStack, powerAmp,
-    { { 0, 350.04f }, { 1, 0.01f }, { 2, 1.0f }, { 3, 3.0f }, { 5, 35.0f }, { 6, 6.0f }, { 7, 1.0f } },
-    { { 1, 11, 5.14f } } };
+    { { InputCap::capFrequencyIndex, 350.04f }, { InputCap::capQIndex, 0.01f }, { InputCap::enabledIndex, 1.0f },
+      { InputCap::modeIndex, 3.0f }, { InputCap::lowerBoundIndex, 35.0f }, { InputCap::upperBoundIndex, 6.0f },
+      { InputCap::amountIndex, 1.0f } },
+    { { 1, Tube::inputGain2, 5.14f } } };
 
 const GenericVoicing crunchVoicing {
     "YolvekCrunchTable", 1024, 3, 0.5f, 0.04914f,
     { 0.0f, 10.0f, 0.5757166f }, { 0.0f, 0.028f, 2.060042f }, { -8.0f, 11.0f, 0.8013286f }, { -11.0f, 3.8f, 2.335937f },
     unit, { 0.17f, 1.0f, 0.751515f }, unit,
     0.6f, 2.0f, 0.05f,
-    { { 0, 0.16f }, { 1, 1.11f }, { 2, 3.0f }, { 4, 0.2f }, { 5, 3.0f }, { 7, 0.0f }, { 8, 0.0f }, { 9, 3.0f },
-      { 10, 1.0f }, { 11, 1.0f } },
+    { { Tube::biasAmount, 0.16f }, { Tube::knee, 1.11f }, { Tube::upperLimit, 3.0f }, { Tube::drive, 0.2f },
+      { Tube::biasFilterFrequency, 3.0f }, { Tube::dryGain, 0.0f }, { Tube::dryHighPassCutoff, 0.0f },
+      { Tube::dcBlockerTime, 3.0f }, { Tube::inputGain1, 1.0f }, { Tube::inputGain2, 1.0f } },
     toneStack, powerAmp,
-    { { 0, 350.04f }, { 1, 0.1f }, { 2, 1.0f }, { 3, 3.0f }, { 5, 4.0f }, { 6, 6.0f }, { 7, 1.0f } },
-    { { 1, 11, 1.14f } } };
+    { { InputCap::capFrequencyIndex, 350.04f }, { InputCap::capQIndex, 0.1f }, { InputCap::enabledIndex, 1.0f },
+      { InputCap::modeIndex, 3.0f }, { InputCap::lowerBoundIndex, 4.0f }, { InputCap::upperBoundIndex, 6.0f },
+      { InputCap::amountIndex, 1.0f } },
+    { { 1, Tube::inputGain2, 1.14f } } };
 
 const juce::NormalisableRange<float> masterTaper { 0.0f, 1.0f, 0.0001f, 0.1879018f };
 
@@ -82,7 +99,7 @@ void YolvekChannel::parameterChanged (const juce::String& parameterId, float val
     {
         const float gain = aggressionGain (ModellingDSP::KorvaneDSP::truncToInt (value));
         if (gain > 0.0f && getNumTubeStages() >= 2)
-            setTubeStageParameter (1, 10, gain);
+            setTubeStageParameter (1, Tube::inputGain1, gain);
     }
     else if (parameterId == gainId || parameterId == bassId || parameterId == midId || parameterId == trebleId
              || parameterId == depthId || parameterId == presenceId)

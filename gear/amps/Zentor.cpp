@@ -8,6 +8,13 @@ using ModellingDSP::KorvaneDSP::ToneStack;
 
 namespace
 {
+using ModellingDSP::KorvaneDSP::FilterType;
+using ModellingDSP::KorvaneDSP::filterTypeSetting;
+// Filter-chain group types.
+constexpr float lowPassType = filterTypeSetting (FilterType::lowPass);
+constexpr float peakType = filterTypeSetting (FilterType::peak);
+constexpr float highShelfType = filterTypeSetting (FilterType::highShelf);
+
 const char* const zentorParameters = BuiltInParameters::find ("Zentor");
 
 struct Band
@@ -27,8 +34,9 @@ const char* const rhythmIds[] = { "eq2", "bassrhythm", "midrhythm", "treblerhyth
 const char* const leadIds[] = { "eq", "basslead", "midlead", "treblelead", "gain1lead", "gain2lead",
                                 "shiftbasslead", "shifttreblelead", "britelead" };
 
-const juce::Array<float> inputGroups { 0.0f, 4804.732f, 0.5007414f, 0.0f, 1.0f };
-const juce::Array<float> outputGroups { 6.0f, 85.82f, 0.6354609f, 4.583155f, 1.0f, 8.0f, 813.374f, 0.5663596f, 4.840004f, 1.0f };
+const juce::Array<float> inputGroups { lowPassType, 4804.732f, 0.5007414f, 0.0f, 1.0f };
+const juce::Array<float> outputGroups { peakType, 85.82f, 0.6354609f, 4.583155f, 1.0f,
+                                        highShelfType, 813.374f, 0.5663596f, 4.840004f, 1.0f };
 
 const juce::String depthId ("depth"), presenceId ("presence"), masterId ("master");
 } // namespace
@@ -50,14 +58,25 @@ ZentorChannel::ZentorChannel (Kind k)
     for (size_t i = 0; i < ids.size(); ++i)
         ids[i] = names[i];
 
-    const std::pair<int, float> tone[] = { { 0, k == Kind::lead ? 0.65f : 0.35f }, { 1, k == Kind::lead ? 0.27f : 0.5f },
-                                           { 2, 0.5f }, { 3, 1877.09f }, { 4, 55.91f }, { 5, 326.342f },
-                                           { 6, 175.327f }, { 7, k == Kind::lead ? 0.12f : 0.5f }, { 8, 0.12f } };
+    const std::pair<int, float> tone[] = { { ToneStack::lowMidWeightIndex, k == Kind::lead ? 0.65f : 0.35f },
+                                           { ToneStack::trebleWeightIndex, k == Kind::lead ? 0.27f : 0.5f },
+                                           { ToneStack::midWeightIndex, 0.5f },
+                                           { ToneStack::frequencyAIndex, 1877.09f },
+                                           { ToneStack::frequencyBIndex, 55.91f },
+                                           { ToneStack::frequencyCDIndex, 326.342f },
+                                           { ToneStack::frequencyEIndex, 175.327f },
+                                           { ToneStack::qACDEIndex, k == Kind::lead ? 0.12f : 0.5f },
+                                           { ToneStack::qBIndex, 0.12f } };
     for (auto [index, value] : tone)
         toneStack.setParameter (index, value);
 
-    const std::pair<int, float> power[] = { { 3, 22.0f }, { 0, 60.5f }, { 9, 0.5f }, { 8, 6.0f },
-                                            { 7, 6.0f }, { 5, 6000.0f }, { 6, 300.0f } };
+    const std::pair<int, float> power[] = { { PowerAmpSingle::mainCutoffIndex, 22.0f },
+                                            { PowerAmpSingle::rangeIndex, 60.5f },
+                                            { PowerAmpSingle::driveKnobIndex, 0.5f },
+                                            { PowerAmpSingle::lowRangeIndex, 6.0f },
+                                            { PowerAmpSingle::highRangeIndex, 6.0f },
+                                            { PowerAmpSingle::highCutoffIndex, 6000.0f },
+                                            { PowerAmpSingle::lowCutoffIndex, 300.0f } };
     for (auto [index, value] : power)
         powerAmp.setParameter (index, value);
 

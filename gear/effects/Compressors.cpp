@@ -23,13 +23,20 @@ std::vector<PairRoute> routesOf (Kind kind)
     switch (kind)
     {
         case Kind::plevin:
-            return { { "sensitivity", 0, 0, 0, -2.775f } };
+            return { { "sensitivity", 0, 0, AnalogCompressor::thresholdIndex, -2.775f } };
         case Kind::hoxley:
-            return { { "level", 0, 0, 0 }, { "ratio", 0, 0, 1 }, { "attack", 0, 0, 2 }, { "release", 0, 0, 3 } };
+            return { { "level", 0, 0, AnalogCompressor::thresholdIndex },
+                     { "ratio", 0, 0, AnalogCompressor::ratioIndex },
+                     { "attack", 0, 0, AnalogCompressor::attackIndex },
+                     { "release", 0, 0, AnalogCompressor::releaseIndex } };
         case Kind::vad:
         case Kind::zir:
-            return { { "threshold", 0, 0, 0 }, { "ratio", 0, 0, 1 }, { "attack", 0, 0, 2 },
-                     { "release", 0, 0, 3 }, { "hold", 0, 0, 4 }, { "knee", 0, 0, 5 } };
+            return { { "threshold", 0, 0, AnalogCompressor::thresholdIndex },
+                     { "ratio", 0, 0, AnalogCompressor::ratioIndex },
+                     { "attack", 0, 0, AnalogCompressor::attackIndex },
+                     { "release", 0, 0, AnalogCompressor::releaseIndex },
+                     { "hold", 0, 0, AnalogCompressor::holdIndex },
+                     { "knee", 0, 0, AnalogCompressor::kneeWidthIndex } };
     }
     return {};
 }

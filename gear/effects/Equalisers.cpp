@@ -1,5 +1,8 @@
 #include "gear/effects/Equalisers.h"
 
+using ModellingDSP::KorvaneDSP::Filter;
+using ModellingDSP::KorvaneDSP::ProportionalQ;
+
 const float GraphicEQGear::bandFrequencies[numBands] = { 31, 63, 125, 250, 500, 1000, 2000, 4000, 8000, 16000 };
 
 namespace
@@ -11,9 +14,10 @@ std::vector<PairRoute> graphicRoutes (bool pedal)
     std::vector<PairRoute> routes;
     // On the pedal "31" is the output level and "63" moves both of the two lowest bands.
     for (int band = pedal ? 1 : 0; band < GraphicEQGear::numBands; ++band)
-        routes.push_back ({ bandIds[band], pedal && band == 1 ? 0 : band, band, 1 });
+        routes.push_back ({ bandIds[band], pedal && band == 1 ? 0 : band, band, ProportionalQ::gainIndex });
     if (! pedal)
-        routes.push_back ({ "q", 0, GraphicEQGear::numBands - 1, 2, 1.0f, 0.0f, PairRoute::Form::flag });
+        routes.push_back ({ "q", 0, GraphicEQGear::numBands - 1, ProportionalQ::fixedQIndex, 1.0f, 0.0f,
+                            PairRoute::Form::flag });
     return routes;
 }
 
@@ -21,11 +25,11 @@ const char* const evrandIds[5][3] = { { "b1freq", "b1q", "b1gain" }, { "b2freq",
                                       { "b3freq", "b3q", "b3gain" }, { "lsfreq", "lsq", "lsgain" },
                                       { "hsfreq", "hsq", "hsgain" } };
 
-// Frequency, Q and gain of each pair: filter settings 0, 1 and 3.
+// Frequency, Q and gain of each pair.
 std::vector<PairRoute> evrandRoutes()
 {
     std::vector<PairRoute> routes;
-    const int settings[] = { 0, 1, 3 };
+    const int settings[] = { Filter::frequencyIndex, Filter::qIndex, Filter::gainIndex };
     for (int p = 0; p < 5; ++p)
         for (int s = 0; s < 3; ++s)
             routes.push_back ({ evrandIds[p][s], p, p, settings[s] });

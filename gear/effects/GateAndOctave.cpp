@@ -1,10 +1,12 @@
 #include "gear/effects/GateAndOctave.h"
 
 using ModellingDSP::KorvaneDSP::DunmarrowSingle;
+using ModellingDSP::KorvaneDSP::SampleGate;
 
 TheGateProcessor::TheGateProcessor()
     : BlockPairGear ("TheGate", 1,
-                     { { "threshold", 0, 0, 2 }, { "attack", 0, 0, 0 }, { "release", 0, 0, 1 }, { "hold", 0, 0, 3 } })
+                     { { "threshold", 0, 0, SampleGate::thresholdIndex }, { "attack", 0, 0, SampleGate::attackIndex },
+                       { "release", 0, 0, SampleGate::releaseIndex }, { "hold", 0, 0, SampleGate::holdIndex } })
 {
     attachParameters ({ { "threshold", -100.0f }, { "attack", 0.1f }, { "release", 100.0f }, { "hold", 0.0f } });
 }
@@ -16,7 +18,10 @@ TheGateProcessor::~TheGateProcessor()
 
 DunmarrowProcessor::DunmarrowProcessor()
     : BlockPairGear ("Dunmarrow", 1,
-                     { { "drive", 0, 0, 0 }, { "clean", 0, 0, 3 }, { "octup", 0, 0, 1 }, { "octdown", 0, 0, 2 } })
+                     { { "drive", 0, 0, DunmarrowSingle::driveIndex },
+                       { "clean", 0, 0, DunmarrowSingle::dryLevelIndex },
+                       { "octup", 0, 0, DunmarrowSingle::upLevelIndex },
+                       { "octdown", 0, 0, DunmarrowSingle::downLevelIndex } })
 {
     sendToAll ({ { DunmarrowSingle::driveIndex, 5.0f }, { DunmarrowSingle::upLevelIndex, 5.0f },
                  { DunmarrowSingle::downLevelIndex, 5.0f }, { DunmarrowSingle::dryLevelIndex, 5.0f } });

@@ -1,10 +1,12 @@
 #include "gear/effects/Modulation.h"
 
 using ModellingDSP::KorvaneDSP::Chorus;
+using ModellingDSP::KorvaneDSP::Tremolo;
 
 TremoloProcessor::TremoloProcessor()
     : BlockPairGear ("TremoloVossel", 1,
-                     { { "wave", 0, 0, 0, 0.1f }, { "rate", 0, 0, 1, 0.1f }, { "depth", 0, 0, 2, 0.1f } })
+                     { { "wave", 0, 0, Tremolo::shapeIndex, 0.1f }, { "rate", 0, 0, Tremolo::rateIndex, 0.1f },
+                       { "depth", 0, 0, Tremolo::depthIndex, 0.1f } })
 {
     // Wave and depth start at the blocks' own 0.5, their knob defaults.
     attachParameters ({ { "rate", 5.0f } });
@@ -21,11 +23,12 @@ const juce::NormalisableRange<float> chorusRateRange { 0.0f, 18.0f, 0.0f, 0.4479
 
 std::vector<PairRoute> chorusRoutes (bool rack)
 {
-    std::vector<PairRoute> routes { { "level", 0, 0, 3, 0.1f }, { "eq", 0, 0, 6, 0.1f }, { "depth", 0, 0, 2, 0.1f } };
+    std::vector<PairRoute> routes { { "level", 0, 0, Chorus::mixIndex, 0.1f }, { "eq", 0, 0, Chorus::toneIndex, 0.1f },
+                                    { "depth", 0, 0, Chorus::depthIndex, 0.1f } };
     if (rack)
     {
-        routes.push_back ({ "width", 0, 0, 7, 0.08f, 0.0f, PairRoute::Form::lastOnly });
-        routes.push_back ({ "shape", 0, 0, 8, 0.1f });
+        routes.push_back ({ "width", 0, 0, Chorus::offsetIndex, 0.08f, 0.0f, PairRoute::Form::lastOnly });
+        routes.push_back ({ "shape", 0, 0, Chorus::shapeIndex, 0.1f });
     }
     return routes;
 }
