@@ -1,0 +1,1 @@
+// The host of the libraries' precompiled header (cmake/RigPch.h).
