@@ -1,1 +1,0 @@
-// The host of the libraries' precompiled header (cmake/RigPch.h).
