@@ -2,19 +2,30 @@
 # Sets up, builds every test with AddressSanitizer and UndefinedBehaviorSanitizer, and runs them.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+# Wall time of each phase, printed at the end.
+PHASES=()
+phase_start=$SECONDS
+phase_done() { PHASES+=("$(printf '%-10s %5d s' "$1" $((SECONDS - phase_start)))"); phase_start=$SECONDS; }
+report_phases() { printf '%s\n' "${PHASES[@]}"; }
+TMPHOME=""
+trap '[ -z "$TMPHOME" ] || rm -rf "$TMPHOME"; report_phases' EXIT
 "$ROOT/scripts/setup.sh"
+phase_done setup
 JOBS="$(nproc)"
 BUILD="$ROOT/build/test"
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DRIG_SANITIZE=ON -DRIG_TESTS=ON -DRIG_APP=ON
+phase_done configure
 cmake --build "$BUILD" -j "$JOBS"
+phase_done build
 # Tests never touch the real home.
 TMPHOME="$(mktemp -d)"
-trap 'rm -rf "$TMPHOME"' EXIT
 export XDG_CONFIG_HOME="$TMPHOME/config" XDG_DATA_HOME="$TMPHOME/data"
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 status=0
 xvfb-run -a -s "-screen 0 1280x800x24" ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" || status=$?
+phase_done tests
 if [ -x "$ROOT/tests/fuzz/run.sh" ]; then
   "$ROOT/tests/fuzz/run.sh" || status=$?
+  phase_done fuzz
 fi
 exit $status
