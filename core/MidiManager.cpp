@@ -141,7 +141,7 @@ bool MidiManager::loadControllerMap (const juce::String& text)
     bool applied = false;
     for (auto& [label, number] : pairsOf (text))
         applied = setControllerForParameter (label, number) >= 0 || applied;
-    changed = true;
+    markChanged();
     return applied;
 }
 
@@ -157,7 +157,7 @@ bool MidiManager::loadScenes (const juce::String& text)
         if (isAbsolutePresetPath (normalised))
             scenes.add ({ juce::File (normalised), number });
     }
-    changed = true;
+    markChanged();
     return ! scenes.isEmpty();
 }
 

@@ -163,7 +163,7 @@ AmpMenu::AmpMenu (IconCache& cache)
       searchIcon (resolveWidgetImage ("SearchIcon.png", {}))
 {
     searchBox.onTextChange = [this] { filterByText (searchBox.getText()); };
-    addAndMakeVisible (progressBar);
+    addChildComponent (progressBar); // shown while a list loads: its timer turns it while visible
     previousButton.setImage ("ArrowB.png", {}, 1, 0, 0, 1.0f, 1);
     nextButton.setImage ("ArrowF.png", {}, 1, 0, 0, 1.0f, 1);
     for (auto* b : { &previousButton, &nextButton })

@@ -256,10 +256,10 @@ MidiMenu::MidiMenu (MidiManager& m) : midiManager (m)
     generate();
     viewport.setViewedComponent (&container, false);
     viewport.setScrollBarsShown (true, false, false, false);
-    startTimerHz (10);
+    KorvaneGUI::MessageWaker::attach (*this);
 }
 
-MidiMenu::~MidiMenu() { stopTimer(); }
+MidiMenu::~MidiMenu() { KorvaneGUI::MessageWaker::detach (*this); }
 
 void MidiMenu::generate()
 {
@@ -372,7 +372,7 @@ void MidiMenu::menuAction (int action)
     {
         case 0:
             chooseFileToOpen ("Load Midi Preset", getMidiFolder(), "*.kvmidi",
-                              withManager ([] (MidiManager& m, const juce::File& f) { m.loadControllerMapFile (f); m.changed = true; }));
+                              withManager ([] (MidiManager& m, const juce::File& f) { m.loadControllerMapFile (f); m.markChanged(); }));
             break;
         case 1:
             chooseFileToOpen ("Load Scene Preset", getSceneFolder(), "*.kvscene",
@@ -407,7 +407,7 @@ void MidiMenu::resized()
     menuButton.setBounds (half + q + 4, h - 45, juce::jmax (q, 8) - 8, 30);
 }
 
-void MidiMenu::timerCallback()
+void MidiMenu::refresh()
 {
     if (! midiManager.changed.exchange (false))
         return;

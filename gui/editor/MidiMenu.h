@@ -1,6 +1,8 @@
 #pragma once
 #include "core/MidiManager.h"
 #include "gui/toolkit/Buttons.h"
+#include "gui/toolkit/ShowingWatcher.h"
+#include "core/base/MessageWaker.h"
 
 // The MIDI number a row shows: the number, or "-" when none is assigned.
 juce::String midiNumberText (int number);
@@ -71,7 +73,7 @@ public:
 };
 
 // The MIDI window: parameter rows and preset-switch rows with learn, and the file menu.
-class MidiMenu : public juce::Component, private juce::Timer
+class MidiMenu : public juce::Component, private KorvaneGUI::MessageWaker::Client
 {
 public:
     explicit MidiMenu (MidiManager& manager);
@@ -83,7 +85,9 @@ public:
     void menuAction (int action);
     void paint (juce::Graphics&) override;
     void resized() override;
-    void timerCallback() override;
+    // Rebuilds the rows when the manager says its assignments changed (no timer: a load posts
+    // the message thread's waker, and the window looks again when it comes on the screen).
+    void refresh();
 
     MidiManager& midiManager;
     juce::Viewport viewport;
@@ -94,4 +98,6 @@ public:
 private:
     void removeRow (MidiMenuItemBase& row);
     void addRow (MidiMenuItemBase& footer);
+    void handleWake() override { refresh(); }
+    KorvaneGUI::ShowingWatcher showing { *this, [this] (bool on) { if (on) refresh(); } };
 };

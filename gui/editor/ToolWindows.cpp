@@ -121,7 +121,6 @@ void TunerGUI::resized()
 
 CalibratorGUI::CalibratorGUI (Calibrator& c) : calibrator (c)
 {
-    startTimerHz (20);
     addAndMakeVisible (calibrateButton);
     addAndMakeVisible (resetButton);
     calibrateButton.onClick = [this] { calibrator.start(); repaint(); };

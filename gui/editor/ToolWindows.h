@@ -1,6 +1,7 @@
 #pragma once
 #include "core/InputStage.h"
 #include "core/base/SettingsPanelGroup.h"
+#include "gui/toolkit/ShowingWatcher.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <atomic>
 
@@ -48,9 +49,12 @@ public:
 
     Calibrator& calibrator;
     juce::TextButton resetButton { "Reset" }, calibrateButton { "Calibrate" };
+    // The display follows the calibrator at 20 Hz while it is on the screen only.
+    bool isRefreshing() const { return isTimerRunning(); }
 
 private:
     void timerCallback() override { repaint(); }
+    KorvaneGUI::ShowingWatcher showing { *this, [this] (bool on) { if (on) startTimerHz (20); else stopTimer(); } };
 };
 
 // Title, version and credits with the licence notices.

@@ -57,7 +57,12 @@ TEST (GearMenu, RebuildsEachListWithItsExtraRowsAndKeepsTheCurrentMark)
 {
     MenuRig rig;
     auto& menu = *rig.menu;
+    // Before any list is asked for, the loading bar is hidden and its animation timer stopped.
+    const auto barTurns = [&] { return ((juce::Timer&) menu.progressBar).isTimerRunning(); };
+    EXPECT_FALSE (menu.progressBar.isVisible());
+    EXPECT_FALSE (barTurns());
     ASSERT_TRUE (reloadAndWait (menu, "ampArray", "Carvash"));
+    EXPECT_FALSE (barTurns());
     ASSERT_EQ (menu.items.size(), 81);
     EXPECT_EQ (menu.selectors.size(), 9);
     EXPECT_FALSE (menu.progressBar.isVisible());

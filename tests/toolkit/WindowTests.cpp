@@ -441,3 +441,55 @@ TEST (IdleRepaints, ARestingWindowStillServesRepaintsAndFrameCallbacks)
     EXPECT_TRUE (testkit::pumpUntil ([&] { return frames >= 3; }));
     window.removeFromDesktop();
 }
+
+TEST (IdleRepaints, ACaretBlinksOnlyWhileItsEditorHasTheFocus)
+{
+    REQUIRE_DISPLAY();
+    // JUCE's caret kept its blink timer running in every editable field, focused or not.
+    juce::Component window;
+    juce::TextEditor field, other;
+    window.setBounds (40, 40, 200, 60);
+    field.setBounds (0, 0, 200, 24);
+    other.setBounds (0, 30, 200, 24);
+    field.setText ("text", false);
+    window.addAndMakeVisible (field);
+    window.addAndMakeVisible (other);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    testkit::drainMessages();
+    const auto caretOf = [] (juce::Component& editor) -> juce::Timer*
+    {
+        std::function<juce::CaretComponent* (juce::Component&)> find = [&] (juce::Component& c) -> juce::CaretComponent*
+        {
+            for (auto* child : c.getChildren())
+            {
+                if (auto* caret = dynamic_cast<juce::CaretComponent*> (child))
+                    return caret;
+                if (auto* found = find (*child))
+                    return found;
+            }
+            return nullptr;
+        };
+        auto* caret = find (editor);
+        return caret != nullptr ? (juce::Timer*) caret : nullptr;
+    };
+    const auto blinking = [&] (juce::TextEditor& e) { auto* t = caretOf (e); return t != nullptr && t->isTimerRunning(); };
+    ASSERT_NE (caretOf (field), nullptr);
+    field.setCaretPosition (2);
+    EXPECT_FALSE (blinking (field));
+    EXPECT_FALSE (blinking (other));
+
+    window.toFront (true);
+    field.grabKeyboardFocus();
+    testkit::drainMessages();
+    if (! field.hasKeyboardFocus (false))
+        GTEST_SKIP() << "the display gives no keyboard focus";
+    EXPECT_TRUE (blinking (field));
+    EXPECT_FALSE (blinking (other));
+
+    other.grabKeyboardFocus();
+    testkit::drainMessages();
+    EXPECT_FALSE (blinking (field));
+    EXPECT_TRUE (blinking (other));
+    window.removeFromDesktop();
+}

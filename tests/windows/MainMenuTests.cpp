@@ -28,7 +28,7 @@ TEST (MainMenu, OpensEveryWindowFromTheHeaderAtItsPlace)
     for (auto* name : { "Clean Chime", "Crunch Lead", "High Gain Rhythm" })
         rig.processor->presetManager.savePresetFile (factory.getChildFile (juce::String (name) + ".kvpreset"));
     rig.processor->midiManager.setControllerForParameter ("Cab Mix", 7);
-    rig.processor->midiManager.changed = true;
+    rig.processor->midiManager.markChanged();
     rig.settle();
     auto& editor = rig.open (true);
     rig.settle();
@@ -219,4 +219,37 @@ TEST (MainMenu, OpenersLeaveNoChildProcessBehind)
     ASSERT_TRUE (user.choose ("Open Rigmora Data Folder ..."));
     EXPECT_EQ (user.opened.size(), 2);
     EXPECT_EQ (childProcesses().joinIntoString ("; "), before.joinIntoString ("; "));
+}
+
+// The calibrator's refresh timer runs only while its window is on the screen: not before it
+// opens, not after it closes or another window takes its place. The MIDI window has no timer:
+// a change of the manager's assignments wakes it.
+TEST (MainMenu, ToolWindowTimersRunOnlyWhileShown)
+{
+    REQUIRE_DISPLAY();
+    Rig rig;
+    rig.open (true);
+    rig.settle();
+    auto& menu = rig.menu();
+    const auto ticking = [&] { return std::make_pair (menu.calibratorWindow->isRefreshing(), menu.midiMenu->isShowing()); };
+    using P = std::pair<bool, bool>;
+    EXPECT_EQ (ticking(), P (false, false));
+    menu.showWindow (-1);
+    EXPECT_EQ (ticking(), P (true, false));
+    menu.closeWindow();
+    EXPECT_EQ (ticking(), P (false, false));
+    menu.showWindow (-1);
+    EXPECT_EQ (ticking(), P (true, false));
+    menu.showWindow (1);
+    EXPECT_EQ (ticking(), P (false, true));
+    EXPECT_TRUE (menu.midiMenu->isShowing());
+    menu.showWindow (99);
+    EXPECT_EQ (ticking(), P (false, false));
+    menu.showWindow (1);
+    menu.closeWindow();
+    EXPECT_EQ (ticking(), P (false, false));
+
+    // A map loaded while the window is closed rebuilds its rows on the next wake.
+    ASSERT_TRUE (rig.processor->midiManager.loadControllerMap ("Cab Mix;9"));
+    EXPECT_TRUE (testkit::pumpUntil ([&] { return ! rig.processor->midiManager.changed.load(); }));
 }

@@ -123,7 +123,7 @@ TEST (MidiWindow, LoadingAMapKeepsOtherNumbersAndRebuildsTheRows)
     ASSERT_NE (fresh, nullptr);
     fresh->choose ("Routing");
     EXPECT_TRUE (chosen ("Routing"));
-    manager.changed = true;
+    manager.markChanged();
     EXPECT_TRUE (testkit::pumpUntil ([&window] { return parameterRow (window, "Routing") == nullptr; }));
     EXPECT_EQ (parameterRow (window, "Routing"), nullptr);
     EXPECT_FALSE (chosen ("Routing"));
@@ -201,7 +201,7 @@ TEST (MidiWindow, UnassignedRowsShowADashAndTheWindowLeavesTheFooterFree)
 
     // One assigned row and one row still without a number.
     rig.processor->midiManager.setControllerForParameter ("Cab Mix", 7);
-    rig.processor->midiManager.changed = true;
+    rig.processor->midiManager.markChanged();
     waitForRebuild (*rig.processor);
     footer (window, false)->addButton.triggerClick();
     ASSERT_TRUE (testkit::pumpUntil ([&] { return parameterRow (window, {}) != nullptr; }));
