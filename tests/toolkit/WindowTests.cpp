@@ -338,6 +338,7 @@ TEST (PanelMouse, OtherKnobsDoNotRewriteThePopup)
 TEST (IdleRepaints, MetersAndKnobsPaintOnlyWhenTheirValueChanges)
 {
     REQUIRE_DISPLAY();
+    testkit::installQuietXErrorHandler();
     struct CountingMeter : VectorMeter
     {
         int paints = 0;
@@ -415,6 +416,7 @@ TEST (IdleRepaints, MetersAndKnobsPaintOnlyWhenTheirValueChanges)
 TEST (IdleRepaints, ARestingWindowStillServesRepaintsAndFrameCallbacks)
 {
     REQUIRE_DISPLAY();
+    testkit::installQuietXErrorHandler();
     // The window's frame timer stops once nothing is left to paint; a repaint and a frame
     // callback attached later each start it again.
     struct Counting : juce::Component
@@ -445,6 +447,7 @@ TEST (IdleRepaints, ARestingWindowStillServesRepaintsAndFrameCallbacks)
 TEST (IdleRepaints, ACaretBlinksOnlyWhileItsEditorHasTheFocus)
 {
     REQUIRE_DISPLAY();
+    testkit::installQuietXErrorHandler();
     // JUCE's caret kept its blink timer running in every editable field, focused or not.
     juce::Component window;
     juce::TextEditor field, other;
