@@ -41,6 +41,22 @@ constexpr FilterType filterTypeFromInt (int number, FilterType fallback) noexcep
 // A type as the value of Filter::typeIndex.
 constexpr float filterTypeSetting (FilterType t) noexcept { return (float) static_cast<int> (t); }
 
+// The types as filter-chain tables hold them (groups of type, frequency, Q, gain, on).
+constexpr float lowPassType = filterTypeSetting (FilterType::lowPass);
+constexpr float highPassType = filterTypeSetting (FilterType::highPass);
+constexpr float bandPassSkirtType = filterTypeSetting (FilterType::bandPassSkirt);
+constexpr float bandPassType = filterTypeSetting (FilterType::bandPass);
+constexpr float notchType = filterTypeSetting (FilterType::notch);
+constexpr float allPassType = filterTypeSetting (FilterType::allPass);
+constexpr float peakType = filterTypeSetting (FilterType::peak);
+constexpr float lowShelfType = filterTypeSetting (FilterType::lowShelf);
+constexpr float highShelfType = filterTypeSetting (FilterType::highShelf);
+constexpr float svfLowPassType = filterTypeSetting (FilterType::svfLowPass);
+constexpr float svfHighPassType = filterTypeSetting (FilterType::svfHighPass);
+constexpr float svfBandPassType = filterTypeSetting (FilterType::svfBandPass);
+constexpr float lowShelfDirectType = filterTypeSetting (FilterType::lowShelfDirect);
+constexpr float highShelfDirectType = filterTypeSetting (FilterType::highShelfDirect);
+
 //==============================================================================
 // Second-order filter. Types 0, 1, 3, 4, 5, 6, 8 use JUCE's coefficient formulas run
 // as JUCE's transposed direct form II; 2, 7, 12, 13 an own direct-form biquad; 9, 10, 11

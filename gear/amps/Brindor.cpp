@@ -13,8 +13,8 @@ namespace
 {
 using ModellingDSP::KorvaneDSP::FilterType;
 using ModellingDSP::KorvaneDSP::filterTypeSetting;
+using ModellingDSP::KorvaneDSP::peakType;
 // Filter-chain group types.
-constexpr float peakType = filterTypeSetting (FilterType::peak);
 
 const char* const brindorParameters = BuiltInParameters::find ("Brindor");
 

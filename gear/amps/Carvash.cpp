@@ -9,9 +9,9 @@ namespace
 {
 using ModellingDSP::KorvaneDSP::FilterType;
 using ModellingDSP::KorvaneDSP::filterTypeSetting;
+using ModellingDSP::KorvaneDSP::lowPassType;
+using ModellingDSP::KorvaneDSP::peakType;
 // Filter-chain group types.
-constexpr float lowPassType = filterTypeSetting (FilterType::lowPass);
-constexpr float peakType = filterTypeSetting (FilterType::peak);
 
 const char* const carvashParameters = BuiltInParameters::find ("Carvash");
 

@@ -11,8 +11,8 @@ namespace
 {
 using ModellingDSP::KorvaneDSP::FilterType;
 using ModellingDSP::KorvaneDSP::filterTypeSetting;
+using ModellingDSP::KorvaneDSP::highShelfType;
 // Filter-chain group types.
-constexpr float highShelfType = filterTypeSetting (FilterType::highShelf);
 
 const char* const quenlowParameters = BuiltInParameters::find ("QuenlowHaldrun");
 

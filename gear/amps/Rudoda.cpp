@@ -14,11 +14,11 @@ namespace
 {
 using ModellingDSP::KorvaneDSP::FilterType;
 using ModellingDSP::KorvaneDSP::filterTypeSetting;
+using ModellingDSP::KorvaneDSP::lowPassType;
+using ModellingDSP::KorvaneDSP::peakType;
+using ModellingDSP::KorvaneDSP::lowShelfType;
+using ModellingDSP::KorvaneDSP::highShelfType;
 // Filter-chain group types.
-constexpr float lowPassType = filterTypeSetting (FilterType::lowPass);
-constexpr float peakType = filterTypeSetting (FilterType::peak);
-constexpr float lowShelfType = filterTypeSetting (FilterType::lowShelf);
-constexpr float highShelfType = filterTypeSetting (FilterType::highShelf);
 
 // "test2" and "clean" carry the nearest values within their ranges as defaults (1 and 1):
 // a default outside the range cannot be represented by the parameter.

@@ -12,10 +12,10 @@ namespace
 {
 using ModellingDSP::KorvaneDSP::FilterType;
 using ModellingDSP::KorvaneDSP::filterTypeSetting;
+using ModellingDSP::KorvaneDSP::peakType;
+using ModellingDSP::KorvaneDSP::lowShelfType;
+using ModellingDSP::KorvaneDSP::highShelfType;
 // Filter-chain group types.
-constexpr float peakType = filterTypeSetting (FilterType::peak);
-constexpr float lowShelfType = filterTypeSetting (FilterType::lowShelf);
-constexpr float highShelfType = filterTypeSetting (FilterType::highShelf);
 
 const char* const torbekParameters = BuiltInParameters::find ("_Torbek");
 

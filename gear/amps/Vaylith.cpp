@@ -6,6 +6,9 @@
 using ChannelEngine::Setting;
 using ModellingDSP::KorvaneDSP::PowerAmpSingle;
 using ModellingDSP::KorvaneDSP::ToneStack;
+using ModellingDSP::KorvaneDSP::peakType;
+using ModellingDSP::KorvaneDSP::lowShelfType;
+using ModellingDSP::KorvaneDSP::highShelfType;
 
 namespace
 {
@@ -33,8 +36,8 @@ const VaylithChannel::Voicing voicings[] = {
       { { PowerAmpSingle::mainCutoffIndex, 80.0f }, { PowerAmpSingle::rangeIndex, 9.5f },
         { PowerAmpSingle::driveKnobIndex, 0.5f } },
       0.4f, 0.25f,
-      { 6.0f, 1120.812f, 0.28f, 16.775946f, 1.0f },
-      { 6.0f, 6381.172f, 0.33449927f, 2.9058084f, 1.0f, 6.0f, 1036.679f, 0.3743162f, -3.9036078f, 1.0f } },
+      { peakType, 1120.812f, 0.28f, 16.775946f, 1.0f },
+      { peakType, 6381.172f, 0.33449927f, 2.9058084f, 1.0f, peakType, 1036.679f, 0.3743162f, -3.9036078f, 1.0f } },
     { "_CR_", "VaylithTableB", 0.045f,
       { { ToneStack::lowMidWeightIndex, 0.3f }, { ToneStack::trebleWeightIndex, 0.7f },
         { ToneStack::midWeightIndex, 0.36f }, { ToneStack::frequencyAIndex, 1821.65f },
@@ -45,10 +48,10 @@ const VaylithChannel::Voicing voicings[] = {
         { PowerAmpSingle::highRangeIndex, 6.0f }, { PowerAmpSingle::highCutoffIndex, 6000.0f },
         { PowerAmpSingle::lowCutoffIndex, 300.0f } },
       0.5f, 0.5f,
-      { 6.0f, 1505.81f, 0.28f, 12.775946f, 1.0f },
-      { 6.0f, 114.837f, 1.041987f, -5.3581176f, 1.0f, 6.0f, 17014.457f, 0.68f, 2.97283f, 1.0f,
-        6.0f, 487.177f, 1.4277486f, -2.442677f, 1.0f, 7.0f, 26.428f, 0.5840463f, -2.4168048f, 1.0f,
-        8.0f, 1557.093f, 0.58790106f, -5.04137f, 1.0f } },
+      { peakType, 1505.81f, 0.28f, 12.775946f, 1.0f },
+      { peakType, 114.837f, 1.041987f, -5.3581176f, 1.0f, peakType, 17014.457f, 0.68f, 2.97283f, 1.0f,
+        peakType, 487.177f, 1.4277486f, -2.442677f, 1.0f, lowShelfType, 26.428f, 0.5840463f, -2.4168048f, 1.0f,
+        highShelfType, 1557.093f, 0.58790106f, -5.04137f, 1.0f } },
 };
 
 enum Knob { gain, bass, mid, treble, master, resonance, presence };

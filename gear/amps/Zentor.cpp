@@ -10,10 +10,10 @@ namespace
 {
 using ModellingDSP::KorvaneDSP::FilterType;
 using ModellingDSP::KorvaneDSP::filterTypeSetting;
+using ModellingDSP::KorvaneDSP::lowPassType;
+using ModellingDSP::KorvaneDSP::peakType;
+using ModellingDSP::KorvaneDSP::highShelfType;
 // Filter-chain group types.
-constexpr float lowPassType = filterTypeSetting (FilterType::lowPass);
-constexpr float peakType = filterTypeSetting (FilterType::peak);
-constexpr float highShelfType = filterTypeSetting (FilterType::highShelf);
 
 const char* const zentorParameters = BuiltInParameters::find ("Zentor");
 

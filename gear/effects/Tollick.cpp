@@ -2,6 +2,7 @@
 
 using ModellingDSP::KorvaneDSP::ToneStack;
 using ModellingDSP::KorvaneDSP::YallowerDistortion;
+using ModellingDSP::KorvaneDSP::lowPassType;
 
 namespace
 {
@@ -10,7 +11,7 @@ const juce::NormalisableRange<float> driveRange { 10.92f, 555.75f, 0.0f, 0.24202
 
 TollickProcessor::TollickProcessor()
     : ClipperPedal ("TollickDistortion", true),
-      lowPassFilters ({ 0, 16900, 0.7f, 0, 1 })
+      lowPassFilters ({ lowPassType, 16900, 0.7f, 0, 1 })
 {
     setClipper ({ { YallowerDistortion::cleanBlend, 0.0f }, { YallowerDistortion::positiveScale, 0.5798f },
                   { YallowerDistortion::offset, 0.014543f }, { YallowerDistortion::biasAmount, 0.04f },
