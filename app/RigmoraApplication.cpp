@@ -34,8 +34,10 @@ public:
     void initialise (const juce::String& commandLine) override
     {
         window = std::make_unique<juce::StandaloneFilterWindow> (
-            getApplicationName(), juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-            appProperties.getUserSettings(), false, juce::String(), nullptr, juce::Array<juce::StandalonePluginHolder::PluginInOuts>());
+            getApplicationName(),
+            juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+            appProperties.getUserSettings(), false, juce::String(), nullptr,
+            juce::Array<juce::StandalonePluginHolder::PluginInOuts>());
         window->setVisible (true);
 
         // "--quit-after <ms>": used by the start-up test to open, run and close cleanly.
@@ -58,7 +60,12 @@ public:
         if (window != nullptr)
             window->pluginHolder->savePluginState();
         if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
-            juce::Timer::callAfterDelay (100, [] { if (auto* app = JUCEApplicationBase::getInstance()) app->systemRequestedQuit(); });
+            juce::Timer::callAfterDelay (100,
+                                         []
+                                         {
+                                             if (auto* app = JUCEApplicationBase::getInstance())
+                                                 app->systemRequestedQuit();
+                                         });
         else
             quit();
     }

@@ -12,7 +12,7 @@ using BlockFn = std::function<void()>;
 
 struct Case
 {
-    std::string group;   // "dsp", "gear", "rig", ...
+    std::string group; // "dsp", "gear", "rig", ...
     std::string name;
     std::function<BlockFn (double sampleRate, int blockSize)> make;
 };
@@ -35,5 +35,5 @@ struct Registrar
 #define RIG_BENCH_CAT2(a, b) a##b
 #define RIG_BENCH_CAT(a, b) RIG_BENCH_CAT2 (a, b)
 // RIG_BENCH("dsp", "Tube", [] (double rate, int block) -> rigbench::BlockFn { ... });
-#define RIG_BENCH(group, name, factory) \
+#define RIG_BENCH(group, name, factory)                                                                                \
     static rigbench::Registrar RIG_BENCH_CAT (rigBenchRegistrar_, __LINE__) (group, name, factory)

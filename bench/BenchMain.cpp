@@ -41,7 +41,8 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
     if (argc > 1 && std::string (argv[1]) == "--swaps")
-        return rigbench::runSwapProbe (argc > 2 ? std::atoi (argv[2]) : 200, argc > 3 ? (unsigned) std::atol (argv[3]) : 20261214u);
+        return rigbench::runSwapProbe (argc > 2 ? std::atoi (argv[2]) : 200,
+                                       argc > 3 ? (unsigned) std::atol (argv[3]) : 20261214u);
     const double sampleRate = 48000.0;
     const double secondsPerCase = argc > 2 ? std::atof (argv[2]) : 0.5;
     const std::string filter = argc > 1 ? argv[1] : "";
@@ -87,7 +88,8 @@ int main (int argc, char** argv)
                          nsPerSample, coreFraction * 100.0, cpuFraction * 100.0, rss / 1024.0);
             json << (first ? "\n" : ",\n") << "    {\"group\": \"" << c.group << "\", \"case\": \"" << c.name
                  << "\", \"block\": " << block << ", \"nsPerSample\": " << nsPerSample
-                 << ", \"coreFraction\": " << coreFraction << ", \"cpuFraction\": " << cpuFraction << ", \"residentKiB\": " << rss << "}";
+                 << ", \"coreFraction\": " << coreFraction << ", \"cpuFraction\": " << cpuFraction
+                 << ", \"residentKiB\": " << rss << "}";
             first = false;
         }
     }

@@ -20,7 +20,8 @@ public:
         for (int i = 0; i < n; ++i, ++position)
         {
             const double t = (double) (position % (long) (rate * 0.25)) / rate;
-            const float v = (float) (0.3 * std::exp (-t * 6.0) * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t));
+            const float v =
+                (float) (0.3 * std::exp (-t * 6.0) * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t));
             for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
                 buffer.setSample (ch, i, v);
         }

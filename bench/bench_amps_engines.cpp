@@ -38,18 +38,19 @@ const bool registered = []
         for (int choice = 0; choice < 3; ++choice)
         {
             const auto name = juce::String (voicing.modelId) + " " + voicing.name + " os" + juce::String (choice);
-            rigbench::Registrar ("gear", name.toStdString(), [&voicing, choice] (double rate, int blockSize) -> rigbench::BlockFn
-            {
-                auto gear = createAmpGear (voicing.modelId);
-                for (const auto& [id, value] : voicing.settings)
-                    setPlain (*gear, id, value);
-                // A two-note chord with a slow swell.
-                auto bench = std::make_shared<rigbench::GearPlayer<rigbench::SwellSignal>>();
-                bench->prepare (std::move (gear), rate, blockSize, choice);
-                // Through the channel and oversampling fades.
-                rigbench::playFor (0.6, rate, blockSize, [&bench] { bench->block(); });
-                return [bench] { bench->block(); };
-            });
+            rigbench::Registrar ("gear", name.toStdString(),
+                                 [&voicing, choice] (double rate, int blockSize) -> rigbench::BlockFn
+                                 {
+                                     auto gear = createAmpGear (voicing.modelId);
+                                     for (const auto& [id, value] : voicing.settings)
+                                         setPlain (*gear, id, value);
+                                     // A two-note chord with a slow swell.
+                                     auto bench = std::make_shared<rigbench::GearPlayer<rigbench::SwellSignal>>();
+                                     bench->prepare (std::move (gear), rate, blockSize, choice);
+                                     // Through the channel and oversampling fades.
+                                     rigbench::playFor (0.6, rate, blockSize, [&bench] { bench->block(); });
+                                     return [bench] { bench->block(); };
+                                 });
         }
     return true;
 }();

@@ -19,7 +19,8 @@ const ChannelSelection selections[] = {
     { "Thrennic", { { { "channel", 0.0f } }, { { "channel", 1.0f } } } },
     { "Seltharn", { { { "channel", 0.0f } }, { { "channel", 1.0f } } } },
     { "Ammerlin", { { { "channel", 1.0f } }, { { "channel", 2.0f } }, { { "channel", 0.0f } } } },
-    { "Kettrix", { { { "ld", 0.0f }, { "cr", 1.0f } }, { { "cr", 0.0f }, { "cl", 1.0f } }, { { "cl", 0.0f }, { "ld", 1.0f } } } },
+    { "Kettrix",
+      { { { "ld", 0.0f }, { "cr", 1.0f } }, { { "cr", 0.0f }, { "cl", 1.0f } }, { { "cl", 0.0f }, { "ld", 1.0f } } } },
     { "QuenlowHaldrun", { {} } },
     { "Pindlewick", { { { "chan", 1.0f } }, { { "boost", 1.0f } }, { { "chan", 0.0f }, { "boost", 0.0f } } } },
     { "Sybrand", { { { "channel", 1.0f } }, { { "channel", 2.0f } }, { { "channel", 0.0f } } } },
@@ -72,7 +73,8 @@ const bool registered = []
                                      for (const auto& [id, value] : settings)
                                      {
                                          auto* parameter = state.getParameter (id);
-                                         live->channels.back().emplace_back (parameter, parameter->convertTo0to1 (value));
+                                         live->channels.back().emplace_back (parameter,
+                                                                             parameter->convertTo0to1 (value));
                                      }
                                  }
 

@@ -63,8 +63,11 @@ std::function<rigbench::BlockFn (double, int)> cabLoaderCase (bool sameOnBoth)
             gear->process (context);
         };
         // Until the first rebuild has reached the convolver.
-        for (int i = 0; i < 4000 && (gear->internal.model.changed.load() || gear->internal.model.pending.load()
-                                     || gear->internal.model.convolver.getPendingLength() >= 0 || ! gear->internal.model.convolver.isLoaded()); ++i)
+        for (int i = 0; i < 4000
+                        && (gear->internal.model.changed.load() || gear->internal.model.pending.load()
+                            || gear->internal.model.convolver.getPendingLength() >= 0
+                            || ! gear->internal.model.convolver.isLoaded());
+             ++i)
         {
             run();
             juce::Thread::sleep (1);

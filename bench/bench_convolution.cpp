@@ -21,8 +21,9 @@ std::function<rigbench::BlockFn (double, int)> convolutionCase (int taps, int he
 {
     return [taps, headSize] (double rate, int blockSize) -> rigbench::BlockFn
     {
-        auto convolution = headSize > 0 ? std::make_shared<juce::dsp::Convolution> (juce::dsp::Convolution::NonUniform { headSize })
-                                        : std::make_shared<juce::dsp::Convolution>();
+        auto convolution =
+            headSize > 0 ? std::make_shared<juce::dsp::Convolution> (juce::dsp::Convolution::NonUniform { headSize })
+                         : std::make_shared<juce::dsp::Convolution>();
         convolution->loadImpulseResponse (decayingNoise (taps), rate, juce::dsp::Convolution::Stereo::no,
                                           juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
         convolution->prepare ({ rate, (juce::uint32) blockSize, 1 });

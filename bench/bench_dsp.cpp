@@ -115,35 +115,41 @@ const std::vector<float>& characterTable()
 
 RIG_BENCH ("dsp", "Filter JUCE low-pass", (blockCase<Filter> ({}, FilterType::lowPass, 2000.0f, 0.7f, 0.0f)));
 RIG_BENCH ("dsp", "Filter direct-form low shelf", (blockCase<Filter> ({}, FilterType::lowShelf, 200.0f, 0.7f, 6.0f)));
-RIG_BENCH ("dsp", "Filter state-variable low-pass", (blockCase<Filter> ({}, FilterType::svfLowPass, 2000.0f, 0.7f, 0.0f)));
-RIG_BENCH ("dsp", "Filter peak, gain ramp recomputing", ([] (double rate, int blockSize) -> rigbench::BlockFn
-{
-    auto f = std::make_shared<Filter> (FilterType::peak, 1000.0f, 0.7f, 0.0f);
-    f->setSmoothGain (true);
-    f->prepare ((float) rate);
-    auto input = std::make_shared<std::vector<float>> (benchNoise (blockSize));
-    auto flip = std::make_shared<bool> (false);
-    return [f, input, flip]
-    {
-        if (! f->getGainRamp().isSmoothing())
-        {
-            *flip = ! *flip;
-            f->setParameter (Filter::gainIndex, *flip ? 12.0f : -12.0f);
-        }
-        for (float x : *input)
-            (void) f->processSample (x);
-    };
-}));
+RIG_BENCH ("dsp", "Filter state-variable low-pass",
+           (blockCase<Filter> ({}, FilterType::svfLowPass, 2000.0f, 0.7f, 0.0f)));
+RIG_BENCH ("dsp", "Filter peak, gain ramp recomputing",
+           (
+               [] (double rate, int blockSize) -> rigbench::BlockFn
+               {
+                   auto f = std::make_shared<Filter> (FilterType::peak, 1000.0f, 0.7f, 0.0f);
+                   f->setSmoothGain (true);
+                   f->prepare ((float) rate);
+                   auto input = std::make_shared<std::vector<float>> (benchNoise (blockSize));
+                   auto flip = std::make_shared<bool> (false);
+                   return [f, input, flip]
+                   {
+                       if (! f->getGainRamp().isSmoothing())
+                       {
+                           *flip = ! *flip;
+                           f->setParameter (Filter::gainIndex, *flip ? 12.0f : -12.0f);
+                       }
+                       for (float x : *input)
+                           (void) f->processSample (x);
+                   };
+               }));
 RIG_BENCH ("dsp", "OnePoleLP", (blockCase<OnePoleLP> ({ { 0, 1000.0f } })));
 RIG_BENCH ("dsp", "DCBlocker", (blockCase<DCBlocker> ({})));
 RIG_BENCH ("dsp", "Tube", (blockCase<Tube> ({ { Tube::inputGain1, 8.0f }, { Tube::filterPlacement, 1.0f } })));
 RIG_BENCH ("dsp", "Tube arctan shaper", (blockCase<Tube> ({ { Tube::inputGain1, 8.0f }, { Tube::shaperMode, 3.0f } })));
-RIG_BENCH ("dsp", "PowerAmp rational", (blockCase<PowerAmp> ({ { 1, 3.0f }, { 6, 2.0f }, { 14, 2.0f }, { 33, 1.0f } })));
-RIG_BENCH ("dsp", "PowerAmp arctangent", (blockCase<PowerAmp> ({ { 0, 1.0f }, { 1, 3.0f }, { 6, 1.0f }, { 26, 1.0f } })));
+RIG_BENCH ("dsp", "PowerAmp rational",
+           (blockCase<PowerAmp> ({ { 1, 3.0f }, { 6, 2.0f }, { 14, 2.0f }, { 33, 1.0f } })));
+RIG_BENCH ("dsp", "PowerAmp arctangent",
+           (blockCase<PowerAmp> ({ { 0, 1.0f }, { 1, 3.0f }, { 6, 1.0f }, { 26, 1.0f } })));
 RIG_BENCH ("dsp", "PowerAmpSingle", (blockCase<PowerAmpSingle> ({ { 9, 0.7f } })));
 RIG_BENCH ("dsp", "ToneStack", (blockCase<ToneStack> ({ { 10, 0.7f }, { 11, 0.8f } })));
 RIG_BENCH ("dsp", "InputCap", (blockCase<InputCap> ({ { 2, 1.0f }, { 3, 1.0f }, { 4, 20.0f } })));
-RIG_BENCH ("dsp", "YallowerDistortion", (blockCase<YallowerDistortion> ({ { 0, 30.0f }, { 3, 1.0f }, { 9, 2.0f }, { 10, 5000.0f } })));
+RIG_BENCH ("dsp", "YallowerDistortion",
+           (blockCase<YallowerDistortion> ({ { 0, 30.0f }, { 3, 1.0f }, { 9, 2.0f }, { 10, 5000.0f } })));
 RIG_BENCH ("dsp", "PostBias", (blockCase<PostBias> ({ { 0, 0.5f } })));
 RIG_BENCH ("dsp", "Scratcher", (blockCase<Scratcher> ({ { 0, 1985.0f }, { 1, 0.3f } })));
 RIG_BENCH ("dsp", "SimpleToneControl", (blockCase<SimpleToneControl> ({ { 0, 0.7f } })));
@@ -151,24 +157,27 @@ RIG_BENCH ("dsp", "AnalogCompressor", (blockCase<AnalogCompressor> ({ { 0, -20.0
 RIG_BENCH ("dsp", "SampleGate", (blockCase<SampleGate> ({ { 2, -40.0f } })));
 RIG_BENCH ("dsp", "Tremolo", (blockCase<Tremolo> ({ { 1, 0.5f }, { 2, 0.7f } })));
 RIG_BENCH ("dsp", "Chorus", (blockCase<Chorus> ({ { 0, 14.0f }, { 1, 3.8f }, { 4, 0.12f }, { 5, 25.0f } })));
-RIG_BENCH ("dsp", "SimpleDelay", (blockCase<SimpleDelay> ({ { 0, 350.0f }, { 1, 500.0f }, { 2, 700.0f }, { 3, 0.5f },
-                                                            { 4, 0.3f }, { 6, 0.4f } })));
+RIG_BENCH (
+    "dsp", "SimpleDelay",
+    (blockCase<SimpleDelay> ({ { 0, 350.0f }, { 1, 500.0f }, { 2, 700.0f }, { 3, 0.5f }, { 4, 0.3f }, { 6, 0.4f } })));
 RIG_BENCH ("dsp", "DunmarrowSingle", (blockCase<DunmarrowSingle> ({ { 0, 0.5f } })));
 RIG_BENCH ("dsp", "ProportionalQ", (blockCase<ProportionalQ> ({ { 0, 1000.0f }, { 1, 6.0f } })));
 RIG_BENCH ("dsp", "LowHigh", (blockCase<LowHigh> ({ { 0, 0.7f } })));
 
-RIG_BENCH ("dsp", "FilterChain 4 groups", ([] (double rate, int blockSize) -> rigbench::BlockFn
-{
-    auto chain = std::make_shared<FilterChain> (juce::Array<float> { 1, 80, 0.7f, 0, 1, 6, 700, 1, -3, 1, 8, 3000, 0.7f, 4, 1,
-                                                                     0, 7000, 0.7f, 0, 1 });
-    chain->prepare ({ rate, (juce::uint32) blockSize, 1 });
-    auto buffer = noiseBuffer (1, blockSize);
-    return [chain, buffer]
-    {
-        juce::dsp::AudioBlock<float> block (*buffer);
-        chain->process (juce::dsp::ProcessContextReplacing<float> (block));
-    };
-}));
+RIG_BENCH ("dsp", "FilterChain 4 groups",
+           (
+               [] (double rate, int blockSize) -> rigbench::BlockFn
+               {
+                   auto chain = std::make_shared<FilterChain> (juce::Array<float> {
+                       1, 80, 0.7f, 0, 1, 6, 700, 1, -3, 1, 8, 3000, 0.7f, 4, 1, 0, 7000, 0.7f, 0, 1 });
+                   chain->prepare ({ rate, (juce::uint32) blockSize, 1 });
+                   auto buffer = noiseBuffer (1, blockSize);
+                   return [chain, buffer]
+                   {
+                       juce::dsp::AudioBlock<float> block (*buffer);
+                       chain->process (juce::dsp::ProcessContextReplacing<float> (block));
+                   };
+               }));
 
 RIG_BENCH ("dsp", "HalfBandOversampler x2", ([] (double r, int b) { return oversamplerCase (2, r, b); }));
 RIG_BENCH ("dsp", "HalfBandOversampler x4", ([] (double r, int b) { return oversamplerCase (4, r, b); }));
@@ -180,16 +189,18 @@ RIG_BENCH ("dsp", "Tube cascade 3 stages x4", ([] (double r, int b) { return cas
 RIG_BENCH ("dsp", "Tube cascade 3 stages x8", ([] (double r, int b) { return cascadeCase (3, r, b); }));
 RIG_BENCH ("dsp", "Tube cascade 3 stages x16", ([] (double r, int b) { return cascadeCase (4, r, b); }));
 
-RIG_BENCH ("dsp", "PrePostConvolution pre and post", ([] (double rate, int blockSize) -> rigbench::BlockFn
-{
-    auto conv = std::make_shared<PrePostConvolution> (characterTable().data());
-    conv->prepare ({ rate, (juce::uint32) blockSize, 1 });
-    auto buffer = noiseBuffer (1, blockSize);
-    return [conv, buffer]
-    {
-        juce::dsp::AudioBlock<float> block (*buffer);
-        juce::dsp::ProcessContextReplacing<float> context (block);
-        conv->processPre (context, 1.0f);
-        conv->processPost (context, 1.0f);
-    };
-}));
+RIG_BENCH ("dsp", "PrePostConvolution pre and post",
+           (
+               [] (double rate, int blockSize) -> rigbench::BlockFn
+               {
+                   auto conv = std::make_shared<PrePostConvolution> (characterTable().data());
+                   conv->prepare ({ rate, (juce::uint32) blockSize, 1 });
+                   auto buffer = noiseBuffer (1, blockSize);
+                   return [conv, buffer]
+                   {
+                       juce::dsp::AudioBlock<float> block (*buffer);
+                       juce::dsp::ProcessContextReplacing<float> context (block);
+                       conv->processPre (context, 1.0f);
+                       conv->processPost (context, 1.0f);
+                   };
+               }));

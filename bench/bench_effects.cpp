@@ -23,33 +23,37 @@ void flip (GearProcessor& gear, const char* id, float a, float b, int period, in
 } // namespace
 
 // The plate reverb while its size ramps (the tank is rescaled every sample of a ramp).
-RIG_BENCH ("gear", "KVVerb size ramping", ([] (double rate, int blockSize) -> rigbench::BlockFn
-{
-    auto bench = std::make_shared<rigbench::GearPlayer<rigbench::PluckSignal>>();
-    bench->prepare (createEffectGear ("KVVerb"), rate, blockSize, 0);
-    auto counter = std::make_shared<int> (0);
-    const int period = juce::jmax (1, (int) (0.3 * rate / blockSize));
-    return [bench, counter, period]
-    {
-        flip (*bench->gear, "size", 20.0f, 80.0f, period, *counter);
-        bench->block();
-    };
-}));
+RIG_BENCH ("gear", "KVVerb size ramping",
+           (
+               [] (double rate, int blockSize) -> rigbench::BlockFn
+               {
+                   auto bench = std::make_shared<rigbench::GearPlayer<rigbench::PluckSignal>>();
+                   bench->prepare (createEffectGear ("KVVerb"), rate, blockSize, 0);
+                   auto counter = std::make_shared<int> (0);
+                   const int period = juce::jmax (1, (int) (0.3 * rate / blockSize));
+                   return [bench, counter, period]
+                   {
+                       flip (*bench->gear, "size", 20.0f, 80.0f, period, *counter);
+                       bench->block();
+                   };
+               }));
 
 // The tempo-synced rack delay with three taps while the tempo changes every quarter second.
-RIG_BENCH ("gear", "DelayTS tempo changing", ([] (double rate, int blockSize) -> rigbench::BlockFn
-{
-    auto bench = std::make_shared<rigbench::GearPlayer<rigbench::PluckSignal>>();
-    bench->prepare (createEffectGear ("DelayTS"), rate, blockSize, 0);
-    int unused = 0;
-    flip (*bench->gear, "level2", 60.0f, 60.0f, 1, unused);
-    flip (*bench->gear, "level3", 40.0f, 40.0f, 1, unused);
-    auto counter = std::make_shared<int> (0);
-    const int period = juce::jmax (1, (int) (0.25 * rate / blockSize));
-    return [bench, counter, period]
-    {
-        const int n = (*counter)++;
-        bench->gear->setBpm ((n / period) % 2 != 0 ? 96 : 128);
-        bench->block();
-    };
-}));
+RIG_BENCH ("gear", "DelayTS tempo changing",
+           (
+               [] (double rate, int blockSize) -> rigbench::BlockFn
+               {
+                   auto bench = std::make_shared<rigbench::GearPlayer<rigbench::PluckSignal>>();
+                   bench->prepare (createEffectGear ("DelayTS"), rate, blockSize, 0);
+                   int unused = 0;
+                   flip (*bench->gear, "level2", 60.0f, 60.0f, 1, unused);
+                   flip (*bench->gear, "level3", 40.0f, 40.0f, 1, unused);
+                   auto counter = std::make_shared<int> (0);
+                   const int period = juce::jmax (1, (int) (0.25 * rate / blockSize));
+                   return [bench, counter, period]
+                   {
+                       const int n = (*counter)++;
+                       bench->gear->setBpm ((n / period) % 2 != 0 ? 96 : 128);
+                       bench->block();
+                   };
+               }));

@@ -50,7 +50,8 @@ std::unique_ptr<NeuralEngine::Model> smallWaveNet()
 
 std::unique_ptr<NeuralEngine::Model> lstm (int layers, int hidden)
 {
-    auto model = NeuralEngine::makeLstm (layers, 1, hidden, randomWeights (NeuralEngine::lstmWeightCount (layers, 1, hidden)));
+    auto model =
+        NeuralEngine::makeLstm (layers, 1, hidden, randomWeights (NeuralEngine::lstmWeightCount (layers, 1, hidden)));
     model->expectedSampleRate = 48000.0;
     return model;
 }
@@ -85,15 +86,17 @@ struct ModelRun
 
 void registerModel (const char* name, std::function<std::unique_ptr<NeuralEngine::Model>()> make)
 {
-    rigbench::Registrar ("dsp", name, [make] (double rate, int blockSize) -> rigbench::BlockFn {
-        auto run = std::make_shared<ModelRun>();
-        run->model = make();
-        run->model->prepare (blockSize);
-        run->buffer.setSize (1, blockSize);
-        run->output.resize ((size_t) blockSize);
-        run->signal.prepare (rate);
-        return [run] { run->block(); };
-    });
+    rigbench::Registrar ("dsp", name,
+                         [make] (double rate, int blockSize) -> rigbench::BlockFn
+                         {
+                             auto run = std::make_shared<ModelRun>();
+                             run->model = make();
+                             run->model->prepare (blockSize);
+                             run->buffer.setSize (1, blockSize);
+                             run->output.resize ((size_t) blockSize);
+                             run->signal.prepare (rate);
+                             return [run] { run->block(); };
+                         });
 }
 
 // The player gear with the standard WaveNet at 48 kHz (no resampling). twoSignals: channel 1
@@ -134,13 +137,17 @@ rigbench::BlockFn makePlayer (bool twoSignals, double rate, int blockSize)
     data.version = "0.5.4";
     data.architecture = "WaveNet";
     data.expectedSampleRate = 48000.0;
-    auto layer = [] (int input, int head, int channels, bool bias) {
-        return nlohmann::json { { "input_size", input }, { "condition_size", 1 }, { "head_size", head },
-                                { "channels", channels }, { "kernel_size", 3 },
-                                { "dilations", { 1, 2, 4, 8, 16, 32, 64, 128, 256, 512 } },
-                                { "activation", "Tanh" }, { "gated", false }, { "head_bias", bias } };
+    auto layer = [] (int input, int head, int channels, bool bias)
+    {
+        return nlohmann::json { { "input_size", input },  { "condition_size", 1 },
+                                { "head_size", head },    { "channels", channels },
+                                { "kernel_size", 3 },     { "dilations", { 1, 2, 4, 8, 16, 32, 64, 128, 256, 512 } },
+                                { "activation", "Tanh" }, { "gated", false },
+                                { "head_bias", bias } };
     };
-    data.config = { { "layers", { layer (1, 8, 16, false), layer (16, 1, 8, true) } }, { "head", nullptr }, { "head_scale", 0.02 } };
+    data.config = { { "layers", { layer (1, 8, 16, false), layer (16, 1, 8, true) } },
+                    { "head", nullptr },
+                    { "head_scale", 0.02 } };
     data.weights = randomWeights (NeuralEngine::waveNetWeightCount (standardArrays()));
     run->gear.player.loadModel (std::move (data));
     // Through the hand-over and any crossover between running once and twice.
@@ -157,8 +164,10 @@ const bool registered = []
     registerModel ("NAM LSTM 2x8", [] { return lstm (2, 8); });
     registerModel ("NAM ConvNet 16ch bn", convNet);
     registerModel ("NAM Linear 512", linear);
-    rigbench::Registrar ("gear", "NAM Player, one signal", [] (double rate, int block) { return makePlayer (false, rate, block); });
-    rigbench::Registrar ("gear", "NAM Player, two signals", [] (double rate, int block) { return makePlayer (true, rate, block); });
+    rigbench::Registrar ("gear", "NAM Player, one signal",
+                         [] (double rate, int block) { return makePlayer (false, rate, block); });
+    rigbench::Registrar ("gear", "NAM Player, two signals",
+                         [] (double rate, int block) { return makePlayer (true, rate, block); });
     return true;
 }();
 } // namespace

@@ -59,7 +59,7 @@ public:
 private:
     void run()
     {
-        pthread_setname_np (pthread_self(), "rig_audio");   // for perf --comm
+        pthread_setname_np (pthread_self(), "rig_audio"); // for perf --comm
         std::unique_lock<std::mutex> lock (mutex);
         for (;;)
         {
@@ -104,8 +104,8 @@ struct Block
 {
     double ms;
     long faults;
-    int event;   // index into the event texts
-    int index;   // the block's number after the event
+    int event; // index into the event texts
+    int index; // the block's number after the event
 };
 
 struct Probe
@@ -124,7 +124,7 @@ struct Probe
     {
         processor.setPlayConfigDetails (2, 2, rate, blockSize);
         processor.prepareToPlay (rate, blockSize);
-        blocks.reserve (1 << 20);   // the records never grow on the audio thread
+        blocks.reserve (1 << 20); // the records never grow on the audio thread
         play (64, "warm-up");
         blocks.clear();
         events.clear();
@@ -135,7 +135,8 @@ struct Probe
         for (int i = 0; i < blockSize; ++i, ++position)
         {
             const double t = (double) (position % 12000) / rate;
-            const auto v = (float) (0.3 * std::exp (-t * 6.0) * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t));
+            const auto v =
+                (float) (0.3 * std::exp (-t * 6.0) * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t));
             buffer.setSample (0, i, v);
             buffer.setSample (1, i, v);
         }
@@ -147,22 +148,23 @@ struct Probe
         events.add (event);
         const int eventIndex = events.size() - 1;
         double worst = 0.0;
-        audio.perform ([&]
-        {
-            for (int b = 0; b < count; ++b)
+        audio.perform (
+            [&]
             {
-                fill();
-                juce::MidiBuffer midi;
-                if (b == 0)
-                    midi = firstMidi;
-                const long faults = threadPageFaults();
-                const double start = threadCpuMs();
-                processor.processBlock (buffer, midi);
-                const double ms = threadCpuMs() - start;
-                blocks.push_back ({ ms, threadPageFaults() - faults, eventIndex, b });
-                worst = std::max (worst, ms);
-            }
-        });
+                for (int b = 0; b < count; ++b)
+                {
+                    fill();
+                    juce::MidiBuffer midi;
+                    if (b == 0)
+                        midi = firstMidi;
+                    const long faults = threadPageFaults();
+                    const double start = threadCpuMs();
+                    processor.processBlock (buffer, midi);
+                    const double ms = threadCpuMs() - start;
+                    blocks.push_back ({ ms, threadPageFaults() - faults, eventIndex, b });
+                    worst = std::max (worst, ms);
+                }
+            });
         drainMessages();
         return worst;
     }
@@ -199,7 +201,8 @@ void report (const char* title, std::vector<Block> blocks, const juce::StringArr
         std::sort (excess.begin(), excess.end(), std::greater<>());
     }
     std::sort (blocks.begin(), blocks.end(), [] (const Block& a, const Block& b) { return a.ms > b.ms; });
-    auto rank = [&] (double fraction) { return blocks[(size_t) std::min ((double) blocks.size() - 1, fraction * (double) blocks.size())].ms; };
+    auto rank = [&] (double fraction)
+    { return blocks[(size_t) std::min ((double) blocks.size() - 1, fraction * (double) blocks.size())].ms; };
     double total = 0.0;
     long faults = 0;
     for (auto& b : blocks)
@@ -209,11 +212,13 @@ void report (const char* title, std::vector<Block> blocks, const juce::StringArr
     }
     std::printf ("\n%s: %zu blocks of %d samples at %.0f Hz (budget %.2f ms)\n", title, blocks.size(), Probe::blockSize,
                  Probe::rate, 1000.0 * Probe::blockSize / Probe::rate);
-    std::printf ("  worst %.3f ms, 99.9th percentile %.3f ms, 99th %.3f ms, median %.3f ms, mean %.3f ms\n", blocks[0].ms,
-                 rank (0.001), rank (0.01), rank (0.5), total / (double) blocks.size());
+    std::printf ("  worst %.3f ms, 99.9th percentile %.3f ms, 99th %.3f ms, median %.3f ms, mean %.3f ms\n",
+                 blocks[0].ms, rank (0.001), rank (0.01), rank (0.5), total / (double) blocks.size());
     std::printf ("  page faults on the audio thread: %ld\n", faults);
-    std::printf ("  beyond the median block after the same event: worst %.3f ms, 99.9th percentile %.3f ms, 99th %.3f ms\n",
-                 excess[0], excess[std::min (excess.size() - 1, excess.size() / 1000)], excess[std::min (excess.size() - 1, excess.size() / 100)]);
+    std::printf (
+        "  beyond the median block after the same event: worst %.3f ms, 99.9th percentile %.3f ms, 99th %.3f ms\n",
+        excess[0], excess[std::min (excess.size() - 1, excess.size() / 1000)],
+        excess[std::min (excess.size() - 1, excess.size() / 100)]);
     for (int i = 0; i < shown && i < (int) blocks.size(); ++i)
         std::printf ("  %8.3f ms %5ld faults  block %d after: %s\n", blocks[(size_t) i].ms, blocks[(size_t) i].faults,
                      blocks[(size_t) i].index, events[blocks[(size_t) i].event].toRawUTF8());
@@ -225,7 +230,8 @@ namespace rigbench
 int runSwapProbe (int rounds, unsigned seed)
 {
     // A fresh user folder: the probe saves preset files and must not touch the real ones.
-    auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("rig_bench_swaps", "");
+    auto home =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("rig_bench_swaps", "");
     home.getChildFile ("config").createDirectory();
     home.getChildFile ("data").createDirectory();
     setenv ("XDG_CONFIG_HOME", home.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
@@ -313,9 +319,11 @@ int runSwapProbe (int rounds, unsigned seed)
                     what << ", os " << os;
                     if (auto* manager = slot->getNewestGear()->getParameterManager())
                         if (! manager->parameterIds.isEmpty())
-                            if (auto* parameter = manager->valueTreeState.getParameter (manager->parameterIds[pick (manager->parameterIds.size())]))
+                            if (auto* parameter = manager->valueTreeState.getParameter (
+                                    manager->parameterIds[pick (manager->parameterIds.size())]))
                                 if (! parameter->getParameterID().startsWith ("Automation"))
-                                    parameter->setValueNotifyingHost (std::uniform_real_distribution<float> (0.0f, 1.0f) (random));
+                                    parameter->setValueNotifyingHost (
+                                        std::uniform_real_distribution<float> (0.0f, 1.0f) (random));
                 }
                 what = "swaps: " + what;
             }

@@ -18,7 +18,8 @@ public:
     explicit RegularFileStream (const juce::File& file)
     {
         fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        struct stat info {};
+        struct stat info
+        {};
         if (fd >= 0 && ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode))
         {
             length = (juce::int64) info.st_size;
@@ -97,7 +98,11 @@ class FlacDecoder
 {
 public:
     FlacDecoder (const juce::uint8* bytes, size_t size, juce::int64 budgetFrames)
-        : data (bytes), length (size), budget (budgetFrames) {}
+        : data (bytes),
+          length (size),
+          budget (budgetFrames)
+    {
+    }
 
     ~FlacDecoder()
     {
@@ -109,8 +114,8 @@ public:
     {
         decoder = FLAC__stream_decoder_new();
         if (decoder == nullptr
-            || FLAC__stream_decoder_init_stream (decoder, readCallback, seekCallback, tellCallback, lengthCallback, eofCallback,
-                                                 writeCallback, metadataCallback, errorCallback, this)
+            || FLAC__stream_decoder_init_stream (decoder, readCallback, seekCallback, tellCallback, lengthCallback,
+                                                 eofCallback, writeCallback, metadataCallback, errorCallback, this)
                    != FLAC__STREAM_DECODER_INIT_STATUS_OK)
             return refuse ("FLAC decoder not available");
 
@@ -147,7 +152,8 @@ public:
 private:
     static FlacDecoder& self (void* client) { return *static_cast<FlacDecoder*> (client); }
 
-    static FLAC__StreamDecoderReadStatus readCallback (const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* client)
+    static FLAC__StreamDecoderReadStatus readCallback (const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes,
+                                                       void* client)
     {
         auto& d = self (client);
         const auto n = juce::jmin (*bytes, d.length - d.position);
@@ -172,7 +178,8 @@ private:
         return FLAC__STREAM_DECODER_TELL_STATUS_OK;
     }
 
-    static FLAC__StreamDecoderLengthStatus lengthCallback (const FLAC__StreamDecoder*, FLAC__uint64* length, void* client)
+    static FLAC__StreamDecoderLengthStatus lengthCallback (const FLAC__StreamDecoder*, FLAC__uint64* length,
+                                                           void* client)
     {
         *length = self (client).length;
         return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
@@ -204,7 +211,8 @@ private:
                                                          const FLAC__int32* const buffer[], void* client)
     {
         auto& d = self (client);
-        if (d.channels == 0 || (int) frame->header.channels != d.channels || (int) frame->header.bits_per_sample != d.bits)
+        if (d.channels == 0 || (int) frame->header.channels != d.channels
+            || (int) frame->header.bits_per_sample != d.bits)
         {
             d.failed = true;
             d.problemText = "FLAC frame does not match the stream description";
@@ -243,8 +251,9 @@ juce::AudioBuffer<float> readAll (juce::AudioFormatReader& reader, juce::int64 f
         return refuse ("channel count outside 1 to " + juce::String (AudioDecode::maxChannels));
 
     const int channels = (int) reader.numChannels;
-    const auto frames = (int) juce::jlimit ((juce::int64) 0, juce::jmin ((juce::int64) AudioDecode::maxFrames, frameBudget),
-                                            reader.lengthInSamples);
+    const auto frames =
+        (int) juce::jlimit ((juce::int64) 0, juce::jmin ((juce::int64) AudioDecode::maxFrames, frameBudget),
+                            reader.lengthInSamples);
     if (frames < 1)
         return refuse ("no audio frames");
     juce::AudioBuffer<float> buffer (channels, frames);
@@ -347,7 +356,8 @@ bool copyWavOrAiff (juce::InputStream& in, juce::MemoryOutputStream& copy, int c
         return false;
 
     const juce::int64 frameBytes = channels * bits / 8;
-    const auto wanted = juce::jlimit ((juce::int64) 0, juce::jmax ((juce::int64) 0, maxFrames), sampleBytes / frameBytes) * frameBytes;
+    const auto wanted =
+        juce::jlimit ((juce::int64) 0, juce::jmax ((juce::int64) 0, maxFrames), sampleBytes / frameBytes) * frameBytes;
 
     juce::MemoryBlock samples;
     if (wanted > 0 && samplesAt >= 0 && in.setPosition (samplesAt))
@@ -367,10 +377,7 @@ bool copyWavOrAiff (juce::InputStream& in, juce::MemoryOutputStream& copy, int c
     }
 
     // The minimal file: header, format chunk, sample chunk.
-    auto write32 = [&copy, wav] (juce::int64 v)
-    {
-        wav ? copy.writeInt ((int) v) : copy.writeIntBigEndian ((int) v);
-    };
+    auto write32 = [&copy, wav] (juce::int64 v) { wav ? copy.writeInt ((int) v) : copy.writeIntBigEndian ((int) v); };
     const auto formatBytes = (juce::int64) format.getSize();
     const auto sampleChunkBytes = (juce::int64) samples.getSize() + (aiff ? 8 : 0);
     copy.write (wav ? "RIFF" : "FORM", 4);

@@ -8,9 +8,9 @@
 
 namespace Cab3DDSP
 {
-const char* const micModels[micCount] = { "Dynamic 57V", "Dynamic 57M",  "Condenser U47F", "Ribbon 160",
-                                          "Dynamic 906", "Dynamic 545",  "Dynamic 421M",   "Condenser 87",
-                                          "Condenser 414", "Dynamic 7B", "Ribbon 121" };
+const char* const micModels[micCount] = { "Dynamic 57V",   "Dynamic 57M", "Condenser U47F", "Ribbon 160",
+                                          "Dynamic 906",   "Dynamic 545", "Dynamic 421M",   "Condenser 87",
+                                          "Condenser 414", "Dynamic 7B",  "Ribbon 121" };
 
 const std::array<RoomPreset, roomCount>& buildRoomPresetTable()
 {
@@ -64,7 +64,8 @@ juce::AudioBuffer<float> decodeEmbedded (const juce::String& fileName, int& rate
 }
 } // namespace
 
-void shapeSpeakerImpulse (SpeakerShaper& shaper, juce::AudioBuffer<float>& response, float amount, float depth, int rate, bool legacy)
+void shapeSpeakerImpulse (SpeakerShaper& shaper, juce::AudioBuffer<float>& response, float amount, float depth,
+                          int rate, bool legacy)
 {
     if (response.getNumChannels() == 0 || rate <= 0)
         return;
@@ -266,7 +267,8 @@ void convolveNormalised (juce::AudioBuffer<float>& target, const juce::AudioBuff
     fft.performRealOnlyForwardTransform (b.data());
     for (int k = 0; k <= size / 2; ++k)
     {
-        const std::complex<float> x (a[(size_t) 2 * k], a[(size_t) 2 * k + 1]), y (b[(size_t) 2 * k], b[(size_t) 2 * k + 1]);
+        const std::complex<float> x (a[(size_t) 2 * k], a[(size_t) 2 * k + 1]),
+            y (b[(size_t) 2 * k], b[(size_t) 2 * k + 1]);
         const auto z = x * y;
         a[(size_t) 2 * k] = z.real();
         a[(size_t) 2 * k + 1] = z.imag();
@@ -297,7 +299,10 @@ juce::AudioBuffer<float> loadMicResponse (const juce::String& stem, float rate)
 class Cab3DProcessing::RebuildThread final : public juce::Thread
 {
 public:
-    explicit RebuildThread (Cab3DProcessing& m) : juce::Thread ("Cabinet rebuild"), model (m) { sem_init (&wake, 0, 0); }
+    explicit RebuildThread (Cab3DProcessing& m) : juce::Thread ("Cabinet rebuild"), model (m)
+    {
+        sem_init (&wake, 0, 0);
+    }
     ~RebuildThread() override { sem_destroy (&wake); }
 
     // Any thread; posts at most once until the thread takes the wake-up.
@@ -351,7 +356,8 @@ void Cab3DProcessing::applyCab (CabData cabinet)
     irAvailable = false;
     auto response = std::move (cabinet.impulseResponse);
     float rate = cabinet.irRate;
-    if (rate < (float) AudioDecode::minSampleRate || rate > (float) AudioDecode::maxSampleRate || response.getNumChannels() == 0)
+    if (rate < (float) AudioDecode::minSampleRate || rate > (float) AudioDecode::maxSampleRate
+        || response.getNumChannels() == 0)
         response = juce::AudioBuffer<float> (1, 0);
     else if ((float) response.getNumSamples() > 0.2f * rate || response.getNumChannels() > 1)
         fitTo (response, juce::jmin (response.getNumSamples(), (int) (0.2f * rate)));
@@ -483,7 +489,8 @@ void Cab3DProcessing::regenCab()
             s = resampleAudioBuffer (juce::AudioBuffer<float> (mic), 44100.0f, 44100.0f + 1000.0f * (float) i);
         fitTo (s, mic.getNumSamples());
         const float extra = (! legacy && i != nearest) ? 10.0f * d[(size_t) i] : 0.0f;
-        shapeSpeakerImpulse (shaper, s, legacy ? di * 50.0f : di * 100.0f, distance * 50.0f + extra, (int) rate, legacy);
+        shapeSpeakerImpulse (shaper, s, legacy ? di * 50.0f : di * 100.0f, distance * 50.0f + extra, (int) rate,
+                             legacy);
         s.applyGain (1.0f - juce::jlimit (0.0f, 1.0f, 1.35f * di));
         sum.addFrom (0, 0, s, 0, 0, count);
         if (legacy)

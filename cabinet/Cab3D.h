@@ -23,7 +23,7 @@ struct RoomPreset
 {
     float delay1Ms, delay2Ms; // pre-delays of the two noise taps
     float gain1, gain2;
-    float attack;             // tenths of a second
+    float attack;                  // tenths of a second
     float decay, sustain, release; // seconds, level, seconds
     const char* name;
 };
@@ -41,7 +41,8 @@ struct SpeakerShaper
 };
 
 // The rebuild's helpers (job thread).
-void shapeSpeakerImpulse (SpeakerShaper& shaper, juce::AudioBuffer<float>& response, float amount, float depth, int rate, bool legacy);
+void shapeSpeakerImpulse (SpeakerShaper& shaper, juce::AudioBuffer<float>& response, float amount, float depth,
+                          int rate, bool legacy);
 // Multiplies the first count samples of h by the room's envelope at rate fs.
 void applyRoomEnvelope (float* h, int count, const RoomPreset& room, double fs);
 // The room response of count samples: the two delayed noise taps under the envelope.
@@ -63,7 +64,10 @@ public:
     void applyCab (CabData cabinet);
     // Any thread: the distances from the microphone to each speaker, in speaker spacings.
     void updateDistances() noexcept;
-    float getDistance (int speaker) const noexcept { return distances[(size_t) juce::jlimit (0, maxSpeakers - 1, speaker)].load(); }
+    float getDistance (int speaker) const noexcept
+    {
+        return distances[(size_t) juce::jlimit (0, maxSpeakers - 1, speaker)].load();
+    }
     int getSpeakerCount() const noexcept { return speakerCount.load(); }
     juce::Array<juce::Rectangle<float>> getSpeakerRects() const;
     juce::Image getPicture() const;

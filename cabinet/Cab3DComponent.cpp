@@ -4,7 +4,9 @@
 #include "gui/toolkit/ParameterBinding.h"
 
 Cab3DComponent::Cab3DComponent (Cab3DDSP::Cab3DInternalProcessor& p)
-    : processor (p), cabBox (p.model), micSelector (cabBox.mic)
+    : processor (p),
+      cabBox (p.model),
+      micSelector (cabBox.mic)
 {
     auto& manager = *processor.parameters.getManager();
     auto parameter = [&manager] (const char* id) { return manager.valueTreeState.getParameter (id); };
@@ -15,9 +17,15 @@ Cab3DComponent::Cab3DComponent (Cab3DDSP::Cab3DInternalProcessor& p)
             cabBox.mic.setParameters (*x, *y);
 
     // Arc modes: high-pass from the start, low-pass to the end, pan and level from the centre.
-    const std::array<std::pair<KorvaneGUI::Widgets::VectorKnob*, const char*>, 7> knobs { {
-        { &highPassKnob, "highpass" }, { &lowPassKnob, "lowpass" }, { &panKnob, "pan" }, { &impactKnob, "impact" },
-        { &levelKnob, "level" }, { &distanceKnob, "distance" }, { &roomKnob, "room" } } };
+    const std::array<std::pair<KorvaneGUI::Widgets::VectorKnob*, const char*>, 7> knobs {
+        { { &highPassKnob, "highpass" },
+          { &lowPassKnob, "lowpass" },
+          { &panKnob, "pan" },
+          { &impactKnob, "impact" },
+          { &levelKnob, "level" },
+          { &distanceKnob, "distance" },
+          { &roomKnob, "room" } }
+    };
     const std::array<int, 7> arcModes { 0, 2, 1, 0, 1, 0, 0 };
     for (size_t i = 0; i < knobs.size(); ++i)
     {
@@ -50,7 +58,8 @@ Cab3DComponent::Cab3DComponent (Cab3DDSP::Cab3DInternalProcessor& p)
             attachComboBoxToParameter (*box, *param, id, &manager);
     }
 
-    for (auto [button, id] : { std::pair { &angleButton, "is45" }, std::pair { &phaseButton, "phase" }, std::pair { &legacyButton, "legacy" } })
+    for (auto [button, id] : { std::pair { &angleButton, "is45" }, std::pair { &phaseButton, "phase" },
+                               std::pair { &legacyButton, "legacy" } })
     {
         addAndMakeVisible (*button);
         if (auto* param = parameter (id))

@@ -32,8 +32,10 @@ public:
     KorvaneGUI::Widgets::VectorKnob highPassKnob, lowPassKnob, panKnob, impactKnob, levelKnob, distanceKnob, roomKnob;
     KorvaneGUI::Widgets::TextLabel highPassLabel { "HP", juce::Justification::centred, 14 },
         lowPassLabel { "LP", juce::Justification::centred, 14 }, panLabel { "PAN", juce::Justification::centred, 14 },
-        impactLabel { "IMPACT", juce::Justification::centred, 14 }, levelLabel { "LEVEL", juce::Justification::centred, 14 },
-        distanceLabel { "DISTANCE", juce::Justification::centred, 14 }, roomLabel { "ROOM", juce::Justification::centred, 14 };
+        impactLabel { "IMPACT", juce::Justification::centred, 14 },
+        levelLabel { "LEVEL", juce::Justification::centred, 14 },
+        distanceLabel { "DISTANCE", juce::Justification::centred, 14 },
+        roomLabel { "ROOM", juce::Justification::centred, 14 };
     MicSelector micSelector;
     KorvaneGUI::Widgets::ComboBox algorithmBox, roomBox;
     KorvaneGUI::Widgets::Button angleButton { "Icon45.png", 1, 0.7f, true, {}, 1 };
@@ -44,8 +46,14 @@ public:
 
     // The knobs in their row order (distance, room, high-pass, low-pass, pan, impact, level)
     // with their captions.
-    std::array<KorvaneGUI::Widgets::VectorKnob*, 7> knobRow() { return { &distanceKnob, &roomKnob, &highPassKnob, &lowPassKnob, &panKnob, &impactKnob, &levelKnob }; }
-    std::array<KorvaneGUI::Widgets::TextLabel*, 7> captionRow() { return { &distanceLabel, &roomLabel, &highPassLabel, &lowPassLabel, &panLabel, &impactLabel, &levelLabel }; }
+    std::array<KorvaneGUI::Widgets::VectorKnob*, 7> knobRow()
+    {
+        return { &distanceKnob, &roomKnob, &highPassKnob, &lowPassKnob, &panKnob, &impactKnob, &levelKnob };
+    }
+    std::array<KorvaneGUI::Widgets::TextLabel*, 7> captionRow()
+    {
+        return { &distanceLabel, &roomLabel, &highPassLabel, &lowPassLabel, &panLabel, &impactLabel, &levelLabel };
+    }
 
 private:
     JUCE_DECLARE_NON_COPYABLE (Cab3DComponent)

@@ -71,15 +71,27 @@ void Cab3DSpeaker::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-Cab3DMic::Cab3DMic (Cab3DDSP::Cab3DProcessing& m) : model (m), image (Cab3DView::embeddedImage ("Dynamic57VStraight.png"))
+Cab3DMic::Cab3DMic (Cab3DDSP::Cab3DProcessing& m)
+    : model (m),
+      image (Cab3DView::embeddedImage ("Dynamic57VStraight.png"))
 {
     setBounds (30, 30, 63, 63);
 }
 
 void Cab3DMic::setParameters (juce::RangedAudioParameter& x, juce::RangedAudioParameter& y)
 {
-    xAttachment = std::make_unique<juce::ParameterAttachment> (x, [this] (float v) { posX = v; place(); });
-    yAttachment = std::make_unique<juce::ParameterAttachment> (y, [this] (float v) { posY = v; place(); });
+    xAttachment = std::make_unique<juce::ParameterAttachment> (x,
+                                                               [this] (float v)
+                                                               {
+                                                                   posX = v;
+                                                                   place();
+                                                               });
+    yAttachment = std::make_unique<juce::ParameterAttachment> (y,
+                                                               [this] (float v)
+                                                               {
+                                                                   posY = v;
+                                                                   place();
+                                                               });
     xAttachment->sendInitialUpdate();
     yAttachment->sendInitialUpdate();
 }
@@ -165,7 +177,8 @@ void Cab3DMic::paint (juce::Graphics& g)
 {
     // Kept in proportion from the top-left, where the capsule and so the hot point are.
     if (image.isValid())
-        g.drawImage (image, getLocalBounds().toFloat(), juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yTop);
+        g.drawImage (image, getLocalBounds().toFloat(),
+                     juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yTop);
 }
 
 bool Cab3DMic::saveResponseTo (const juce::File& target) const
@@ -179,7 +192,12 @@ juce::PopupMenu Cab3DMic::createMenu()
 {
     juce::PopupMenu menu;
     juce::Component::SafePointer<Cab3DMic> self (this);
-    menu.addItem (saveItemText, [self] { if (self != nullptr) self->chooseFileAndSave(); });
+    menu.addItem (saveItemText,
+                  [self]
+                  {
+                      if (self != nullptr)
+                          self->chooseFileAndSave();
+                  });
     return menu;
 }
 
@@ -280,8 +298,12 @@ void Cab3DBox::resized()
 }
 
 //==============================================================================
-MicSelectorItem::MicSelectorItem (const juce::String& name, const juce::String& baseName, std::function<void (const juce::String&)> callback)
-    : onClick (std::move (callback)), imageBaseName (baseName), selected (name == "Dynamic 57V"), displayName (name)
+MicSelectorItem::MicSelectorItem (const juce::String& name, const juce::String& baseName,
+                                  std::function<void (const juce::String&)> callback)
+    : onClick (std::move (callback)),
+      imageBaseName (baseName),
+      selected (name == "Dynamic 57V"),
+      displayName (name)
 {
     reloadImage();
 }
@@ -305,7 +327,8 @@ void MicSelectorItem::paint (juce::Graphics& g)
     const int left = 4;
 
     // Angled pictures are drawn unshifted except for the side-addressed microphones.
-    static const juce::StringArray sideAddressed { "Condenser U47F", "Dynamic 906", "Condenser 87", "Condenser 414", "Ribbon 121" };
+    static const juce::StringArray sideAddressed { "Condenser U47F", "Dynamic 906", "Condenser 87", "Condenser 414",
+                                                   "Ribbon 121" };
     const int shift = angled && ! sideAddressed.contains (displayName) ? 0 : (int) (0.25f * (float) iw);
 
     if (image.isValid())
@@ -344,7 +367,8 @@ void MicSelector::setParameter (juce::RangedAudioParameter& micParameter)
 
 void MicSelector::setParameter45 (juce::RangedAudioParameter& angleParameter)
 {
-    angleAttachment = std::make_unique<juce::ParameterAttachment> (angleParameter, [this] (float v) { setAngled (v != 0.0f); });
+    angleAttachment =
+        std::make_unique<juce::ParameterAttachment> (angleParameter, [this] (float v) { setAngled (v != 0.0f); });
     angleAttachment->sendInitialUpdate();
 }
 

@@ -114,7 +114,8 @@ private:
 class MicSelectorItem : public juce::Component
 {
 public:
-    MicSelectorItem (const juce::String& name, const juce::String& baseName, std::function<void (const juce::String&)> callback);
+    MicSelectorItem (const juce::String& name, const juce::String& baseName,
+                     std::function<void (const juce::String&)> callback);
 
     // Loads the straight or angled picture for the current angle.
     void reloadImage();

@@ -89,8 +89,8 @@ bool convertCabFile (const juce::File& file, juce::String& problem)
     const auto cab = reader.readCab (file.getFullPathName());
     if (! usable (cab, problem))
         return false;
-    return writeWhole (targetFor (file, ".kvcabnew"), CabFiles::writeCabNew (cab, file.getFileNameWithoutExtension(), file.getFileName()),
-                       problem);
+    return writeWhole (targetFor (file, ".kvcabnew"),
+                       CabFiles::writeCabNew (cab, file.getFileNameWithoutExtension(), file.getFileName()), problem);
 }
 
 juce::String memberRecordName (const juce::String& entryName)
@@ -196,7 +196,8 @@ bool convertCabPack (const juce::File& pack, juce::String& problem)
         bytes = CabFiles::writeCabNew (cab, w.name.replace (".kvcab", ""), w.record);
         outputSize += (juce::int64) w.record.getNumBytesAsUTF8() + 1 + 16 + (juce::int64) bytes.getSize();
         if (outputSize > maxPackOutputBytes)
-            return fail (problem, "the converted pack would be larger than " + juce::String (maxPackOutputBytes) + " bytes");
+            return fail (problem,
+                         "the converted pack would be larger than " + juce::String (maxPackOutputBytes) + " bytes");
         members.add ({ w.record, std::move (bytes) });
     }
     if (members.isEmpty())
@@ -205,7 +206,8 @@ bool convertCabPack (const juce::File& pack, juce::String& problem)
     const auto target = targetFor (pack, ".kvcabpacknew");
     if (target.isDirectory())
         return fail (problem, "a folder has the name of " + target.getFileName());
-    if (! DataFolders::replaceFileSafely (target, [&] (juce::OutputStream& out) { return CabFiles::writeCabPackNew (out, info, members); }))
+    if (! DataFolders::replaceFileSafely (target, [&] (juce::OutputStream& out)
+                                          { return CabFiles::writeCabPackNew (out, info, members); }))
         return fail (problem, "could not write " + target.getFullPathName());
     return true;
 }
@@ -222,7 +224,8 @@ juce::File moveToFolder (const juce::File& file, const juce::File& folder)
     // Another file system: a whole copy under its own name first, then the original goes.
     juce::FileInputStream in (file);
     if (! in.openedOk()
-        || ! DataFolders::replaceFileSafely (destination, [&] (juce::OutputStream& out) { return out.writeFromInputStream (in, -1) == in.getTotalLength(); }))
+        || ! DataFolders::replaceFileSafely (destination, [&] (juce::OutputStream& out)
+                                             { return out.writeFromInputStream (in, -1) == in.getTotalLength(); }))
         return {};
     if (! file.deleteFile())
     {

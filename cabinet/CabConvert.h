@@ -9,9 +9,9 @@
 namespace CabConvert
 {
 // Bounds of what a pack may hold; a pack past them is refused whole.
-constexpr juce::int64 maxPackBytes = 4 * CabFiles::maxFileBytes; // all members read, added up
+constexpr juce::int64 maxPackBytes = 4 * CabFiles::maxFileBytes;                // all members read, added up
 constexpr juce::int64 maxPackFrames = 8 * (juce::int64) AudioDecode::maxFrames; // all responses decoded, added up
-constexpr juce::int64 maxPackOutputBytes = 2 * CabFiles::maxFileBytes;           // the pack written
+constexpr juce::int64 maxPackOutputBytes = 2 * CabFiles::maxFileBytes;          // the pack written
 
 // The new file beside an old one: its own file name with the extension replaced.
 juce::File targetFor (const juce::File& oldFile, const juce::String& newExtension);

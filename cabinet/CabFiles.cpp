@@ -198,7 +198,8 @@ CabData CabFileReader::readCab (const juce::String& path)
             const juce::ZipFile::ZipEntry* entry = nullptr;
             for (int i = 0; i < zip.getNumEntries() && entry == nullptr; ++i)
                 if (const auto* e = zip.getEntry (i); e != nullptr)
-                    if (const auto name = zipEntryName (*e); ! name.contains ("MACOSX") && (name == wanted || nameOfPart (name) == wanted))
+                    if (const auto name = zipEntryName (*e);
+                        ! name.contains ("MACOSX") && (name == wanted || nameOfPart (name) == wanted))
                         entry = e;
 
             if (entry != nullptr)
@@ -235,7 +236,8 @@ CabData readCabNewFromMemory (CabFileReader&, const juce::MemoryBlock& image)
     const auto sampleCount = in.readInt64();
     const auto rate = in.readInt64();
     if (sampleCount < 0 || sampleCount > AudioDecode::maxFrames)
-        return refused ("sample count " + juce::String (sampleCount) + " outside 0 to " + juce::String (AudioDecode::maxFrames));
+        return refused ("sample count " + juce::String (sampleCount) + " outside 0 to "
+                        + juce::String (AudioDecode::maxFrames));
     if (sampleCount > 0 && (rate < AudioDecode::minSampleRate || rate > AudioDecode::maxSampleRate))
         return refused ("sample rate " + juce::String (rate) + " outside the bounds");
 
@@ -436,8 +438,9 @@ juce::MemoryBlock responseToWav (const juce::AudioBuffer<float>& response, int r
 {
     juce::MemoryBlock data;
     auto stream = std::make_unique<juce::MemoryOutputStream> (data, false);
-    std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
-        stream.get(), rate, (unsigned int) juce::jmax (1, response.getNumChannels()), 32, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        juce::WavAudioFormat().createWriterFor (stream.get(), rate,
+                                                (unsigned int) juce::jmax (1, response.getNumChannels()), 32, {}, 0));
     if (writer == nullptr)
         return {};
     stream.release(); // owned by the writer, which completes the header when it is deleted
@@ -448,10 +451,9 @@ juce::MemoryBlock responseToWav (const juce::AudioBuffer<float>& response, int r
 
 bool writeResponseWav (const juce::File& target, const juce::AudioBuffer<float>& response, double rate)
 {
-    if (response.getNumChannels() < 1 || response.getNumChannels() > AudioDecode::maxChannels || response.getNumSamples() < 1
-        || response.getNumSamples() > AudioDecode::maxFrames
-        || ! std::isfinite (rate) || rate < AudioDecode::minSampleRate || rate >= AudioDecode::maxSampleRate + 1.0
-        || target.isDirectory())
+    if (response.getNumChannels() < 1 || response.getNumChannels() > AudioDecode::maxChannels
+        || response.getNumSamples() < 1 || response.getNumSamples() > AudioDecode::maxFrames || ! std::isfinite (rate)
+        || rate < AudioDecode::minSampleRate || rate >= AudioDecode::maxSampleRate + 1.0 || target.isDirectory())
         return false;
     const int sampleRate = (int) rate;
 
@@ -466,8 +468,9 @@ bool writeResponseWav (const juce::File& target, const juce::AudioBuffer<float>&
     juce::MemoryBlock bytes;
     {
         auto stream = std::make_unique<juce::MemoryOutputStream> (bytes, false);
-        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
-            stream.get(), (double) sampleRate, (unsigned int) finite.getNumChannels(), 32, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            juce::WavAudioFormat().createWriterFor (stream.get(), (double) sampleRate,
+                                                    (unsigned int) finite.getNumChannels(), 32, {}, 0));
         if (writer == nullptr)
             return false;
         stream.release(); // owned by the writer, which completes the header when it closes
@@ -491,7 +494,8 @@ juce::MemoryBlock writeCabNew (const CabData& cab, const juce::String& name, con
 
     const auto headerText = header.toXmlString();
     const int samples = cab.impulseResponse.getNumChannels() > 0 ? cab.impulseResponse.getNumSamples() : 0;
-    juce::MemoryOutputStream out (headerText.getNumBytesAsUTF8() + 1 + 32 + thumbnail.getSize() + (size_t) samples * 4 + picture.getSize());
+    juce::MemoryOutputStream out (headerText.getNumBytesAsUTF8() + 1 + 32 + thumbnail.getSize() + (size_t) samples * 4
+                                  + picture.getSize());
     out.writeString (headerText);
     out.writeInt64 ((juce::int64) thumbnail.getSize());
     out << thumbnail;
@@ -530,7 +534,8 @@ bool writeCabPackNew (juce::OutputStream& out, const juce::String& info, const j
         offset += (juce::int64) m.name.getNumBytesAsUTF8() + 1 + 16;
     for (const auto& m : members)
     {
-        ok = ok && out.writeString (m.name) && out.writeInt64 (offset) && out.writeInt64 ((juce::int64) m.image.getSize());
+        ok = ok && out.writeString (m.name) && out.writeInt64 (offset)
+             && out.writeInt64 ((juce::int64) m.image.getSize());
         offset += (juce::int64) m.image.getSize();
     }
     for (const auto& m : members)
@@ -572,6 +577,8 @@ juce::MemoryBlock writeKvcab (const juce::MemoryBlock& pictureFile, const juce::
     speakerData.writeInt (speakers);
     while (speakerData.getDataSize() < 32)
         speakerData.writeByte (0);
-    return writeKvcab ({ { pictureEntry, pictureFile }, { responseEntry, audioFile }, { speakerEntry, speakerData.getMemoryBlock() } });
+    return writeKvcab ({ { pictureEntry, pictureFile },
+                         { responseEntry, audioFile },
+                         { speakerEntry, speakerData.getMemoryBlock() } });
 }
 } // namespace CabFiles

@@ -13,11 +13,11 @@ class CabFileReader;
 // A cabinet as the readers deliver it.
 struct CabData
 {
-    juce::Image picture;                                  // invalid when none was read
-    int speakerCount = 0;                                 // 0 when none was read
-    juce::AudioBuffer<float> impulseResponse { 1, 0 };    // as decoded; empty when none was read
-    float irRate = 0.0f;                                  // whole hertz; 0 when none was read
-    juce::String problem;                                 // why something was not read (empty when all was)
+    juce::Image picture;                               // invalid when none was read
+    int speakerCount = 0;                              // 0 when none was read
+    juce::AudioBuffer<float> impulseResponse { 1, 0 }; // as decoded; empty when none was read
+    float irRate = 0.0f;                               // whole hertz; 0 when none was read
+    juce::String problem;                              // why something was not read (empty when all was)
 };
 
 namespace CabFiles
@@ -76,7 +76,7 @@ CabData readAnyCab (CabFileReader& reader, const juce::String& path, juce::Strin
 juce::MemoryBlock writeCabNew (const CabData& cab, const juce::String& name, const juce::String& originalFilename);
 struct PackMember
 {
-    juce::String name;      // file name in the pack, ending in ".kvcab"
+    juce::String name;       // file name in the pack, ending in ".kvcab"
     juce::MemoryBlock image; // a complete ".kvcabnew" image
 };
 juce::MemoryBlock writeCabPackNew (const juce::String& info, const juce::Array<PackMember>& members);

@@ -15,7 +15,8 @@ juce::String parameterDocument()
   <parameter id="roomalgo" label="roomalgo" type="int" min="0" max="7" default="0"/>
   <parameter id="room" label="Room" type="float" min="0" max="100" default="0" interval="0.01"/>
   <parameter id="distance" label="Distance" type="float" min="0" max="100" default="0" interval="0.01"/>
-)" + juce::String (CabinetTail::parameterElements) + R"(  <parameter id="legacy" label="legacy" type="int" min="0" max="1" default="0"/>
+)" + juce::String (CabinetTail::parameterElements)
+           + R"(  <parameter id="legacy" label="legacy" type="int" min="0" max="1" default="0"/>
 </Parameters>)";
 }
 
@@ -49,7 +50,12 @@ namespace Cab3DDSP
 class Cab3DInternalProcessor::LoadJob final : public juce::ThreadPoolJob
 {
 public:
-    LoadJob (Cab3DInternalProcessor& o, const juce::String& p) : juce::ThreadPoolJob ("Cabinet load"), owner (o), path (p) {}
+    LoadJob (Cab3DInternalProcessor& o, const juce::String& p)
+        : juce::ThreadPoolJob ("Cabinet load"),
+          owner (o),
+          path (p)
+    {
+    }
     JobStatus runJob() override
     {
         owner.load (path);
@@ -62,8 +68,7 @@ private:
     const juce::String path;
 };
 
-Cab3DInternalProcessor::Cab3DInternalProcessor (juce::AudioProcessor& owner)
-    : parameters (owner, *this)
+Cab3DInternalProcessor::Cab3DInternalProcessor (juce::AudioProcessor& owner) : parameters (owner, *this)
 {
     parameters.attach ("CabLoader", parameterDocument());
 }
@@ -138,7 +143,8 @@ void Cab3DInternalProcessor::process (const juce::dsp::ProcessContextReplacing<f
         return;
 
     // A change seen while a rebuild is pending stays raised: the next free block posts it.
-    if (model.changed.load() && model.samplesSincePost > samplesBetweenRebuilds && model.irAvailable.load() && ! model.pending.load())
+    if (model.changed.load() && model.samplesSincePost > samplesBetweenRebuilds && model.irAvailable.load()
+        && ! model.pending.load())
     {
         model.samplesSincePost = 0;
         model.changed = false;
@@ -147,11 +153,12 @@ void Cab3DInternalProcessor::process (const juce::dsp::ProcessContextReplacing<f
     }
 
     tail.applySettings();
-    dualMono.process (context, [this] (const juce::dsp::ProcessContextReplacing<float>& c)
-    {
-        model.convolver.process (c);
-        tail.processPerChannel (c);
-    });
+    dualMono.process (context,
+                      [this] (const juce::dsp::ProcessContextReplacing<float>& c)
+                      {
+                          model.convolver.process (c);
+                          tail.processPerChannel (c);
+                      });
     model.samplesSincePost += (int) context.getOutputBlock().getNumSamples();
     tail.processOutput (context);
 
@@ -297,12 +304,15 @@ void CabLoaderProcessor::saveFileState()
 {
     auto& state = getParameterManager()->valueTreeState.state;
     const auto& path = internal.cabPath;
-    const auto folder = juce::File (juce::File::isAbsolutePath (path) ? path : "/").getParentDirectory().getFullPathName() + "/";
+    const auto folder =
+        juce::File (juce::File::isAbsolutePath (path) ? path : "/").getParentDirectory().getFullPathName() + "/";
     const auto factory = factoryCabFolder();
-    state.setProperty ("factory", path.isEmpty() || folder.contains (factory), nullptr); // the embedded default is a factory cabinet
+    state.setProperty ("factory", path.isEmpty() || folder.contains (factory),
+                       nullptr); // the embedded default is a factory cabinet
     // The embedded default is saved by its file name: a state without a cabinet file comes
     // back as a fresh gear, which would lose the settings made on the default cabinet.
-    state.setProperty ("cabfile", path.isEmpty() ? juce::String (CabFiles::defaultCabFile) : path.replace (folder, {}), nullptr);
+    state.setProperty ("cabfile", path.isEmpty() ? juce::String (CabFiles::defaultCabFile) : path.replace (folder, {}),
+                       nullptr);
     state.setProperty ("newcabdata", internal.getHeaderText(), nullptr);
 }
 
@@ -316,21 +326,24 @@ void CabLoaderProcessor::loadFileState()
 
 namespace CabLoaderState
 {
-juce::String resolveStateCabFile (const juce::String& s, const juce::String& userFolder, const juce::String& factoryFolder)
+juce::String resolveStateCabFile (const juce::String& s, const juce::String& userFolder,
+                                  const juce::String& factoryFolder)
 {
     if (s.isEmpty())
         return {};
     const auto namePart = s.substring (juce::jmax (s.lastIndexOfChar ('/'), s.lastIndexOfChar ('\\')) + 1);
-    auto exists = [] (const juce::String& path) { return juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile(); };
-    auto inFolders = [&] (const juce::String& name) { return exists (userFolder + name) ? userFolder + name : factoryFolder + name; };
+    auto exists = [] (const juce::String& path)
+    { return juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile(); };
+    auto inFolders = [&] (const juce::String& name)
+    { return exists (userFolder + name) ? userFolder + name : factoryFolder + name; };
 
     // A pack path by the same rule as the readers: the first token names the pack.
     const auto packPath = CabFiles::parsePackPath (s);
     if (packPath.kind != CabFiles::PackPath::Kind::none)
     {
         const auto& member = packPath.member;
-        const auto pack = packPath.packFile.substring (juce::jmax (packPath.packFile.lastIndexOfChar ('/'),
-                                                                  packPath.packFile.lastIndexOfChar ('\\')) + 1);
+        const auto pack = packPath.packFile.substring (
+            juce::jmax (packPath.packFile.lastIndexOfChar ('/'), packPath.packFile.lastIndexOfChar ('\\')) + 1);
         if (packPath.kind == CabFiles::PackPath::Kind::oldPack)
         {
             const auto newPack = pack.dropLastCharacters (10) + ".kvcabpacknew";

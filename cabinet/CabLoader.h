@@ -38,7 +38,7 @@ public:
     Cab3DProcessing model;
     GearParameters parameters;
     std::atomic<bool> cabLoaded { false }, prepared { false }, loadStarted { false };
-    std::atomic<float> outputTarget { 0.0f }; // gain 0 until a cabinet is applied, then 1
+    std::atomic<float> outputTarget { 0.0f };      // gain 0 until a cabinet is applied, then 1
     std::atomic<float> outputGainReached { 0.0f }; // the output gain at the end of the last block
 
 private:
@@ -72,7 +72,10 @@ public:
     KorvaneGUI::ParameterManager* getParameterManager() override { return internal.parameters.getManager(); }
     juce::String getLayoutXml() override;
     void setAutomationValue (int slot, float value) override { internal.parameters.setAutomationValue (slot, value); }
-    void loadFactoryCab (juce::String name) override { internal.changeCab (juce::File::isAbsolutePath (name) ? juce::File (name) : juce::File()); }
+    void loadFactoryCab (juce::String name) override
+    {
+        internal.changeCab (juce::File::isAbsolutePath (name) ? juce::File (name) : juce::File());
+    }
     juce::String getDisplayName() override { return internal.cabName; }
     // One module-preset folder for the gear, whatever cabinet it holds.
     juce::String getModulePresetName() override { return getName(); }
@@ -94,5 +97,6 @@ namespace CabLoaderState
 // The cabinet path to load for a state's "cabfile" text s (empty when s is), looked up in the
 // user and factory cabinet folders (each ending in a separator); old-format packs are
 // replaced by their converted new-format pack where one exists.
-juce::String resolveStateCabFile (const juce::String& s, const juce::String& userFolder, const juce::String& factoryFolder);
+juce::String resolveStateCabFile (const juce::String& s, const juce::String& userFolder,
+                                  const juce::String& factoryFolder);
 } // namespace CabLoaderState

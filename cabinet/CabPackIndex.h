@@ -6,9 +6,9 @@
 // One member of a cabinet pack.
 struct CabFileEntry
 {
-    juce::String name;     // as the pack's index gives it
-    juce::ValueTree info;  // the member's header tree ("Cab3D"); invalid when the header is not XML
-    juce::Image icon;      // the member's thumbnail when asked for; else invalid
+    juce::String name;    // as the pack's index gives it
+    juce::ValueTree info; // the member's header tree ("Cab3D"); invalid when the header is not XML
+    juce::Image icon;     // the member's thumbnail when asked for; else invalid
 };
 
 // Reads the member index of a ".kvcabpacknew" file: the members in index order, each with

@@ -23,7 +23,9 @@ void fitLength (juce::AudioBuffer<float>& buffer, int maxSamples)
 }
 } // namespace
 
-IRConvolver::IRConvolver (float maxLength) : maxLengthMs (maxLength) {}
+IRConvolver::IRConvolver (float maxLength) : maxLengthMs (maxLength)
+{
+}
 
 IRConvolver::~IRConvolver() = default;
 
@@ -38,7 +40,8 @@ void IRConvolver::loadFromMemory (const void* data, size_t size, int maxSamples)
 void IRConvolver::loadFile (const juce::String& path, int maxSamples)
 {
     int rate = 0;
-    auto buffer = juce::File::isAbsolutePath (path) ? decodeAudioFile (juce::File (path), rate) : juce::AudioBuffer<float> (1, 0);
+    auto buffer =
+        juce::File::isAbsolutePath (path) ? decodeAudioFile (juce::File (path), rate) : juce::AudioBuffer<float> (1, 0);
     fitLength (buffer, maxSamples);
     loadResponse (std::move (buffer), rate);
 }
@@ -94,7 +97,8 @@ void IRConvolver::loadIntoEngine (juce::AudioBuffer<float>&& response, double ra
         const juce::SpinLock::ScopedLockType post (loader->postLock);
         engine.loadImpulseResponse (std::move (response), rate, juce::dsp::Convolution::Stereo::no,
                                     juce::dsp::Convolution::Trim::no,
-                                    normalise ? juce::dsp::Convolution::Normalise::yes : juce::dsp::Convolution::Normalise::no);
+                                    normalise ? juce::dsp::Convolution::Normalise::yes
+                                              : juce::dsp::Convolution::Normalise::no);
     }
     // Runs the command just posted and builds the engine here, before the audio thread sees it.
     engine.prepare (spec);
@@ -171,7 +175,8 @@ void IRConvolver::process (const juce::dsp::ProcessContextReplacing<float>& cont
             // Moved, not copied: the engine's loader builds it and frees the replaced one.
             engine.loadImpulseResponse (std::move (pendingResponse), pendingRate, juce::dsp::Convolution::Stereo::no,
                                         juce::dsp::Convolution::Trim::no,
-                                        normalise ? juce::dsp::Convolution::Normalise::yes : juce::dsp::Convolution::Normalise::no);
+                                        normalise ? juce::dsp::Convolution::Normalise::yes
+                                                  : juce::dsp::Convolution::Normalise::no);
             hasPending = false;
             handedOver.store (++handOvers, std::memory_order_release);
         }

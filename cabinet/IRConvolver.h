@@ -86,7 +86,7 @@ private:
     // fixed fade, after which the audio thread notes it crossed over.
     std::atomic<int> handedOver { 0 }, built { 0 }, crossedOver { 0 };
     int handOvers = 0, takenOver = 0, crossFadeLeft = 0; // audio thread (and prepare)
-    int crossFadeLength = 0;                              // the engine's fade, set by prepare
+    int crossFadeLength = 0;                             // the engine's fade, set by prepare
 
     JUCE_DECLARE_NON_COPYABLE (IRConvolver)
 };

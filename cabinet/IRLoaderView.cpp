@@ -12,9 +12,11 @@ const int knobArcModes[] = { 0, 2, 1, 0, 1 };
 void paintPanelFrame (juce::Graphics& g, juce::Rectangle<int> r)
 {
     g.setColour (juce::Colour (0xff282628).withAlpha (0.6941f).withMultipliedBrightness (1.2f));
-    g.fillRoundedRectangle (juce::Rectangle<int> (r.getX() + 1, r.getY() + 5, r.getWidth() - 2, r.getHeight() - 10).toFloat(), 4.0f);
+    g.fillRoundedRectangle (
+        juce::Rectangle<int> (r.getX() + 1, r.getY() + 5, r.getWidth() - 2, r.getHeight() - 10).toFloat(), 4.0f);
     g.setColour (juce::Colour (0xff424143).withAlpha (0.65f));
-    g.drawRoundedRectangle (juce::Rectangle<int> (r.getX(), r.getY() + 4, r.getWidth(), r.getHeight() - 8).toFloat(), 7.0f, 2.0f);
+    g.drawRoundedRectangle (juce::Rectangle<int> (r.getX(), r.getY() + 4, r.getWidth(), r.getHeight() - 8).toFloat(),
+                            7.0f, 2.0f);
 }
 } // namespace
 
@@ -97,7 +99,8 @@ bool IRLoaderComponent::loadFile (const juce::File& file)
     {
         auto stream = std::make_unique<juce::MemoryOutputStream> (wav, false);
         juce::WavAudioFormat format;
-        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), rate, (unsigned int) channels, 32, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            format.createWriterFor (stream.get(), rate, (unsigned int) channels, 32, {}, 0));
         if (writer == nullptr)
             return false;
         (void) stream.release(); // the writer owns it and flushes it when deleted
@@ -159,7 +162,8 @@ void IRLoaderComponent::resized()
     for (size_t i = 0; i < 5; ++i)
     {
         auto* knob = knobs()[i];
-        knob->setBounds (knobArea.getX() + (int) i * cell + cell / 2 - 23, knobArea.getY() + knobArea.getHeight() / 2 - 25, 47, 51);
+        knob->setBounds (knobArea.getX() + (int) i * cell + cell / 2 - 23,
+                         knobArea.getY() + knobArea.getHeight() / 2 - 25, 47, 51);
         labels()[i]->setBounds (knob->getX(), knob->getBottom() - 8, knob->getWidth(), 26);
     }
 

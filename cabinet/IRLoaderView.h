@@ -48,7 +48,8 @@ public:
     KorvaneGUI::Widgets::VectorKnob highPassKnob, lowPassKnob, panKnob, impactKnob, levelKnob;
     KorvaneGUI::Widgets::TextLabel highPassLabel { "HP", juce::Justification::centred, 14 },
         lowPassLabel { "LP", juce::Justification::centred, 14 }, panLabel { "PAN", juce::Justification::centred, 14 },
-        impactLabel { "IMPACT", juce::Justification::centred, 14 }, levelLabel { "LEVEL", juce::Justification::centred, 14 };
+        impactLabel { "IMPACT", juce::Justification::centred, 14 },
+        levelLabel { "LEVEL", juce::Justification::centred, 14 };
     IRLoaderInternalProcessor& processor;
 
 private:

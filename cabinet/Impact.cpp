@@ -4,9 +4,9 @@
 namespace ModellingDSP
 {
 const Impact::Algorithm Impact::algorithms[6] = {
-    { "IMPACT I", 0.01f, 0.3f, 0, -0.43533394f },  { "IMPACT II", 0.01f, 0.3f, 2, -2.0f },
-    { "IMPACT III", 0.01f, 0.3f, 0, -2.0f },       { "IMPACT IV", 2.01f, 8.3f, 0, -0.43533394f },
-    { "IMPACT V", 2.01f, 8.3f, 2, -2.0f },         { "IMPACT VI", 2.01f, 8.3f, 0, -2.0f },
+    { "IMPACT I", 0.01f, 0.3f, 0, -0.43533394f }, { "IMPACT II", 0.01f, 0.3f, 2, -2.0f },
+    { "IMPACT III", 0.01f, 0.3f, 0, -2.0f },      { "IMPACT IV", 2.01f, 8.3f, 0, -0.43533394f },
+    { "IMPACT V", 2.01f, 8.3f, 2, -2.0f },        { "IMPACT VI", 2.01f, 8.3f, 0, -2.0f },
 };
 
 Impact::Impact()

@@ -52,7 +52,8 @@ void CabSection::process (const juce::dsp::ProcessContextReplacing<float>& conte
     if (processed > 0)
     {
         for (int ch = 0; ch < channels; ++ch)
-            juce::FloatVectorOperations::copy (block.getChannelPointer ((size_t) ch), sumBuffer.getReadPointer (ch), samples);
+            juce::FloatVectorOperations::copy (block.getChannelPointer ((size_t) ch), sumBuffer.getReadPointer (ch),
+                                               samples);
         block.multiplyBy (2.0f);
     }
 }

@@ -32,12 +32,17 @@ juce::Array<CabListEntry> scanCabinetFolders (const juce::Array<juce::File>& fol
         FolderWalk::Options options;
         options.skipHidden = true;
         juce::Array<juce::File> found[2];
-        FolderWalk::forEachFile (folder, options, [&found] (const juce::File& f) {
-            const auto name = f.getFileName();
-            for (int i = 0; i < 2; ++i)
-                if (name.matchesWildcard (i == 0 ? "*.kvcabnew" : "*.kvcabpacknew", ! juce::File::areFileNamesCaseSensitive()))
-                    found[i].add (f);
-        }, [&running] { return running.load(); });
+        FolderWalk::forEachFile (
+            folder, options,
+            [&found] (const juce::File& f)
+            {
+                const auto name = f.getFileName();
+                for (int i = 0; i < 2; ++i)
+                    if (name.matchesWildcard (i == 0 ? "*.kvcabnew" : "*.kvcabpacknew",
+                                              ! juce::File::areFileNamesCaseSensitive()))
+                        found[i].add (f);
+            },
+            [&running] { return running.load(); });
         for (auto& kind : found)
         {
             kind.sort();

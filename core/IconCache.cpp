@@ -23,19 +23,20 @@ juce::String readText (juce::InputStream& in)
 }
 } // namespace
 
-IconCache::IconCache()
-    : IconCache (juce::File (getSharedDataFolder() + "/" + fileName))
+IconCache::IconCache() : IconCache (juce::File (getSharedDataFolder() + "/" + fileName))
 {
 }
 
 IconCache::IconCache (const juce::File& cacheFile)
-    : file (cacheFile), cacheKeyBase ((nextCacheSerial++ << 32) + firstCacheKey)
+    : file (cacheFile),
+      cacheKeyBase ((nextCacheSerial++ << 32) + firstCacheKey)
 {
-    pool.addJob ([this]
-    {
-        load();
-        loaded = true;
-    });
+    pool.addJob (
+        [this]
+        {
+            load();
+            loaded = true;
+        });
 }
 
 IconCache::~IconCache()

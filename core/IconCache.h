@@ -10,7 +10,7 @@ struct IconCacheLists
     juce::StringArray entryTexts;
     juce::Array<int> entryNumbers;
     juce::Array<juce::MemoryBlock> entryImages; // encoded images
-    juce::StringArray namesAtLoad;               // the entry names as the file held them
+    juce::StringArray namesAtLoad;              // the entry names as the file held them
     juce::StringArray groupKeys;
     juce::Array<juce::StringArray> groupMembers; // one list per key, same order as groupKeys
     juce::StringArray extraList;

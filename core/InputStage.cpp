@@ -41,7 +41,7 @@ void InputStage::prepare (const juce::dsp::ProcessSpec& spec)
     for (auto* g : { &inputGain, &outputGain })
     {
         g->prepare (spec);
-        g->setRampDurationSeconds (0.20000000298023224);   // 0.2f widened: kept for bit-exactness
+        g->setRampDurationSeconds (0.20000000298023224); // 0.2f widened: kept for bit-exactness
     }
     appliedInputDb = inputTargetDb.load();
     appliedOutputDb = outputTargetDb.load();
@@ -57,9 +57,10 @@ void InputStage::cleanInput (juce::AudioBuffer<float>& buffer, int numChannels, 
 {
     const int channels = juce::jmin (numChannels, buffer.getNumChannels());
     if (channels > 0 && numSamples > 0)
-        ModellingDSP::KorvaneDSP::limitSamples (juce::dsp::AudioBlock<float> (buffer.getArrayOfWritePointers(), (size_t) channels,
-                                                    (size_t) juce::jmin (numSamples, buffer.getNumSamples())),
-                                                sampleLimit);
+        ModellingDSP::KorvaneDSP::limitSamples (
+            juce::dsp::AudioBlock<float> (buffer.getArrayOfWritePointers(), (size_t) channels,
+                                          (size_t) juce::jmin (numSamples, buffer.getNumSamples())),
+            sampleLimit);
 }
 
 void InputStage::setGateThreshold (float dB)
@@ -105,7 +106,9 @@ void InputStage::processOutput (const juce::dsp::ProcessContextReplacing<float>&
     ModellingDSP::KorvaneDSP::limitSamples (context.getOutputBlock(), sampleLimit);
 }
 
-Calibrator::Calibrator (KorvaneGUI::ParameterManager& p) : parameters (p) {}
+Calibrator::Calibrator (KorvaneGUI::ParameterManager& p) : parameters (p)
+{
+}
 
 void Calibrator::prepare (double sampleRate)
 {
@@ -125,8 +128,14 @@ void Calibrator::clearResults()
     finished = false;
 }
 
-void Calibrator::start() { restart (true); }
-void Calibrator::reset() { restart (false); }
+void Calibrator::start()
+{
+    restart (true);
+}
+void Calibrator::reset()
+{
+    restart (false);
+}
 
 void Calibrator::restart (bool arm)
 {

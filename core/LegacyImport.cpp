@@ -13,7 +13,8 @@ namespace
 {
 bool isRegularFile (const juce::String& path)
 {
-    struct stat info {};
+    struct stat info
+    {};
     return ::stat (path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 }
 
@@ -36,8 +37,9 @@ void writeWav (const juce::AudioBuffer<float>& buffer, int sampleRate, juce::Mem
 {
     destination.reset();
     auto stream = std::make_unique<juce::MemoryOutputStream> (destination, false);
-    std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
-        stream.get(), sampleRate, (unsigned int) buffer.getNumChannels(), 32, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        juce::WavAudioFormat().createWriterFor (stream.get(), sampleRate, (unsigned int) buffer.getNumChannels(), 32,
+                                                {}, 0));
     if (writer == nullptr)
         return;
     stream.release(); // owned by the writer, which completes the header when it is deleted
@@ -112,8 +114,7 @@ juce::String slotText (const juce::ValueTree& legacy, const juce::String& dataKe
 }
 
 //==============================================================================
-enum class Conversion
-{
+enum class Conversion {
     text,      // the legacy text unchanged
     number,    // the text as a float
     percentage // the text as a float, times 100
@@ -213,10 +214,8 @@ struct ProcessorRule
 };
 
 constexpr ProcessorRule processorRules[] = {
-    { "doubleTracker", "doubleTracker", 1.0f, 0.0 },
-    { "gate", "gate", 1.0f, 0.0 },
-    { "inVolume", "inVolume", 1.0f, 0.0 },
-    { "outVolume", "outVolume", 1.0f, -7.19 },
+    { "doubleTracker", "doubleTracker", 1.0f, 0.0 }, { "gate", "gate", 1.0f, 0.0 },
+    { "inVolume", "inVolume", 1.0f, 0.0 },           { "outVolume", "outVolume", 1.0f, -7.19 },
     { "cabMix", "cabmix", 200.0f, -100.0 },
 };
 
@@ -278,7 +277,8 @@ bool impulseResponseToWav (const juce::File& audioFile, juce::MemoryBlock& desti
     // The channel count and sample size were checked on the file's header (AudioDecode::copyWavOrAiff);
     // the rate, an 80-bit float in an AIFF file, is checked as the reader decoded it.
     auto reader = openImpulseFile (audioFile);
-    if (reader == nullptr || ! (reader->sampleRate >= minImpulseSampleRate && reader->sampleRate <= maxImpulseSampleRate))
+    if (reader == nullptr
+        || ! (reader->sampleRate >= minImpulseSampleRate && reader->sampleRate <= maxImpulseSampleRate))
     {
         writeWav (juce::AudioBuffer<float> (1, 0), 0, destination);
         return false;

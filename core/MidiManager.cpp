@@ -90,8 +90,10 @@ MidiManager::MidiManager (KorvaneGUI::ParameterManager& p)
       shownFlags (p.parameterLabels.size(), false),
       learningFlags (p.parameterLabels.size(), false)
 {
-    midiIniUnreadable = ! readListFile (getMidiIniFile(), [this] (const juce::String& t) { return loadControllerMap (t); });
-    scenesIniUnreadable = ! readListFile (getScenesIniFile(), [this] (const juce::String& t) { return loadScenes (t); });
+    midiIniUnreadable =
+        ! readListFile (getMidiIniFile(), [this] (const juce::String& t) { return loadControllerMap (t); });
+    scenesIniUnreadable =
+        ! readListFile (getScenesIniFile(), [this] (const juce::String& t) { return loadScenes (t); });
     KorvaneGUI::MessageWaker::attach (*this);
 }
 

@@ -104,7 +104,11 @@ public:
     // Set when the assignments changed; the MIDI window rebuilds its rows on the wake that
     // markChanged posts (any thread).
     std::atomic<bool> changed { false };
-    void markChanged() noexcept { changed = true; KorvaneGUI::MessageWaker::post(); }
+    void markChanged() noexcept
+    {
+        changed = true;
+        KorvaneGUI::MessageWaker::post();
+    }
     KorvaneGUI::ParameterManager& parameters;
     // -1 idle, 0 or more: index of the parameter being learned, -2: a scene is learned.
     std::atomic<int> learnTarget { -1 };

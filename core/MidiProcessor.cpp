@@ -66,8 +66,8 @@ void MidiProcessor::processMidi (juce::MidiBuffer& midi, MidiManager& midiManage
             auto* parameter = parameters.valueTreeState.getParameter (midiManager.parameterIds[i]);
             if (parameter == nullptr)
                 continue;
-            const float value = isProgramChange ? (parameter->getValue() == 0.0f ? 1.0f : 0.0f)
-                                                : (float) controllerValue / 127.0f;
+            const float value =
+                isProgramChange ? (parameter->getValue() == 0.0f ? 1.0f : 0.0f) : (float) controllerValue / 127.0f;
             parameters.setValueFromAnyThread (*parameter, value);
         }
     }

@@ -3,8 +3,7 @@
 #include <cmath>
 
 //==============================================================================
-McLeodAnalyser::McLeodAnalyser (int size, float rate)
-    : bufferSize (juce::jmax (3, size)), analysisRate (rate)
+McLeodAnalyser::McLeodAnalyser (int size, float rate) : bufferSize (juce::jmax (3, size)), analysisRate (rate)
 {
     nsdf.insertMultiple (0, 0.0f, bufferSize);
     energyPrefix.assign ((size_t) bufferSize + 1, 0.0);

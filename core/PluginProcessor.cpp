@@ -19,7 +19,7 @@ const char* const Vessimov2AudioProcessor::parameterDocument = R"(<Parameters>
   <parameter id="cabmix" label="Cab Mix" type="float" min="-100" max="100" default="-0" interval="0.01"/>
 </Parameters>)";
 
-std::function<juce::AudioProcessorEditor* (Vessimov2AudioProcessor&)> Vessimov2AudioProcessor::editorFactory;
+std::function<juce::AudioProcessorEditor*(Vessimov2AudioProcessor&)> Vessimov2AudioProcessor::editorFactory;
 
 Vessimov2AudioProcessor::Vessimov2AudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -46,19 +46,20 @@ Vessimov2AudioProcessor::Vessimov2AudioProcessor()
     midiManager.onSceneLoad = [this] (const juce::File& file) { presetManager.loadPresetFile (file, {}); };
     presetManager.onPresetSaved = [this] { rescanPresetFolders (*this); };
 
-    pool.addJob ([this]
-    {
-        if (! running.load())
-            return;
-        // Saves that a killed process left half-done (the cabinet conversion writes below the
-        // shared "Cabs/" folder too).
-        DataFolders::removeStaleTemporaryFiles (juce::File (getSharedDataFolder()).getChildFile ("Cabs"), true);
-        DataFolders::removeStaleTemporaryFiles (juce::File (getUserDataFolder()), true);
-        DataFolders::removeStaleTemporaryFiles (juce::File (getSharedDataFolder()), false);
-        ProfilingPlayerGUI::recoverPackInstalls (ProfilingPlayerGUI::captureFolder());
-        scanPresetFolders (*this);
-        scanCabinets();
-    });
+    pool.addJob (
+        [this]
+        {
+            if (! running.load())
+                return;
+            // Saves that a killed process left half-done (the cabinet conversion writes below the
+            // shared "Cabs/" folder too).
+            DataFolders::removeStaleTemporaryFiles (juce::File (getSharedDataFolder()).getChildFile ("Cabs"), true);
+            DataFolders::removeStaleTemporaryFiles (juce::File (getUserDataFolder()), true);
+            DataFolders::removeStaleTemporaryFiles (juce::File (getSharedDataFolder()), false);
+            ProfilingPlayerGUI::recoverPackInstalls (ProfilingPlayerGUI::captureFolder());
+            scanPresetFolders (*this);
+            scanCabinets();
+        });
 }
 
 Vessimov2AudioProcessor::~Vessimov2AudioProcessor()
@@ -79,7 +80,8 @@ juce::File Vessimov2AudioProcessor::getSettingsFile()
     return juce::File (getUserDataFolder() + "settings.ini");
 }
 
-juce::Point<int> Vessimov2AudioProcessor::editorSizeFromSettings (const juce::ValueTree& settings, juce::Point<int> defaults)
+juce::Point<int> Vessimov2AudioProcessor::editorSizeFromSettings (const juce::ValueTree& settings,
+                                                                  juce::Point<int> defaults)
 {
     // Checked as a double first: converting a value beyond int's range to int is undefined.
     auto within = [] (const juce::var& value, double minimum, double maximum)
@@ -146,7 +148,7 @@ void Vessimov2AudioProcessor::prepareMeter (EnvelopeFollower& meter, double samp
 }
 
 juce::OwnedArray<Vessimov2::Vessimo> Vessimov2AudioProcessor::makeSlots (juce::ThreadPool& slotPool, int count,
-                                                                          bool draggable)
+                                                                         bool draggable)
 {
     juce::OwnedArray<Vessimov2::Vessimo> slots;
     for (int i = 0; i < count; ++i)
@@ -193,8 +195,8 @@ PendingWork Vessimov2AudioProcessor::getPendingWork()
 
 const juce::StringArray& Vessimov2AudioProcessor::slotNames()
 {
-    static const juce::StringArray names { "pedal0", "pedal1", "pedal2", "pedal3", "pedal4", "amp",
-                                           "fx0",    "fx1",    "fx2",    "fx3",    "fx4",   "cab0", "cab1" };
+    static const juce::StringArray names { "pedal0", "pedal1", "pedal2", "pedal3", "pedal4", "amp", "fx0",
+                                           "fx1",    "fx2",    "fx3",    "fx4",    "cab0",   "cab1" };
     return names;
 }
 

@@ -28,8 +28,7 @@ struct CabListEntry
 
 // The system's processor: the fixed signal chain of thirteen gear slots around an input
 // stage, a cab-section mixer and an output volume.
-class Vessimov2AudioProcessor : public juce::AudioProcessor,
-                                public juce::AudioProcessorValueTreeState::Listener
+class Vessimov2AudioProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     Vessimov2AudioProcessor();
@@ -126,7 +125,7 @@ public:
     void loadGraphicsOnce();
 
     // Creates the editor; replaced by the real editor when it is linked in.
-    static std::function<juce::AudioProcessorEditor* (Vessimov2AudioProcessor&)> editorFactory;
+    static std::function<juce::AudioProcessorEditor*(Vessimov2AudioProcessor&)> editorFactory;
 
 private:
     static juce::OwnedArray<Vessimov2::Vessimo> makeSlots (juce::ThreadPool& slotPool, int count, bool draggable);

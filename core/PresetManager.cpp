@@ -116,15 +116,19 @@ void restoreCab (Vessimov2::Vessimo& slot, const juce::String& text)
         slot.setGear (tree.getType().toString(), &tree, false);
 }
 
-const char* const ownedStateProperties[] = { "version", "pedal0", "pedal1", "pedal2", "pedal3", "pedal4", "amp",
-                                             "fx0",     "fx1",    "fx2",    "fx3",    "fx4",    "cab0", "cab1",
-                                             "presetName" };
+const char* const ownedStateProperties[] = { "version", "pedal0", "pedal1", "pedal2", "pedal3",
+                                             "pedal4",  "amp",    "fx0",    "fx1",    "fx2",
+                                             "fx3",     "fx4",    "cab0",   "cab1",   "presetName" };
 } // namespace
 
 PresetManager::PresetManager (KorvaneGUI::ParameterManager& p, Vessimov2::Vessimo& amp,
                               juce::OwnedArray<Vessimov2::Vessimo>& pre, juce::OwnedArray<Vessimov2::Vessimo>& post,
                               juce::OwnedArray<Vessimov2::Vessimo>& cab)
-    : parameters (p), ampSlot (amp), preSlots (pre), postSlots (post), cabSlots (cab)
+    : parameters (p),
+      ampSlot (amp),
+      preSlots (pre),
+      postSlots (post),
+      cabSlots (cab)
 {
     factoryPresetFolder = getSharedDataFolder() + "/" + "Presets/";
     browserFolder = factoryPresetFolder;
@@ -362,13 +366,17 @@ bool scanPresetFolders (const juce::Array<juce::File>& folders, const std::atomi
             return false;
         FolderWalk::Options options;
         options.skipHidden = true;
-        const bool ended = FolderWalk::forEachFile (folder, options, [&] (const juce::File& file) {
-            if (file.getFileName().matchesWildcard ("*.kvpreset", ! juce::File::areFileNamesCaseSensitive()))
+        const bool ended = FolderWalk::forEachFile (
+            folder, options,
+            [&] (const juce::File& file)
             {
-                files.add (file);
-                names.add (file.getFileNameWithoutExtension());
-            }
-        }, [&running] { return running.load(); });
+                if (file.getFileName().matchesWildcard ("*.kvpreset", ! juce::File::areFileNamesCaseSensitive()))
+                {
+                    files.add (file);
+                    names.add (file.getFileNameWithoutExtension());
+                }
+            },
+            [&running] { return running.load(); });
         if (! ended)
             return false;
     }

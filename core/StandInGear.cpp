@@ -8,7 +8,9 @@ const char* const standInParameterDocument =
 }
 
 StandInGear::StandInGear (const juce::String& type, const juce::String& name)
-    : stateType (type), displayName (name), parameters (*this, type, standInParameterDocument)
+    : stateType (type),
+      displayName (name),
+      parameters (*this, type, standInParameterDocument)
 {
 }
 

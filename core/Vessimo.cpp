@@ -15,7 +15,9 @@
 namespace Vessimov2
 {
 Vessimo::Vessimo (juce::ThreadPool* threadPool, bool isDraggable)
-    : pool (threadPool), layout (getSharedDataFolder() + "/"), draggable (isDraggable)
+    : pool (threadPool),
+      layout (getSharedDataFolder() + "/"),
+      draggable (isDraggable)
 {
     gears[0] = new BlankFXProcessor();
     gears[1] = new BlankFXProcessor();
@@ -118,17 +120,18 @@ void Vessimo::setGear (juce::String name, juce::ValueTree* state, bool keepSetti
         keptStates.set (newest->getParameterManager()->valueTreeState.state.getType(), getState());
 
     juce::Component::SafePointer<juce::Component> self (this);
-    juce::MessageManager::callAsync ([self]
-    {
-        if (self == nullptr)
-            return;
-        for (auto* p = self->getParentComponent(); p != nullptr; p = p->getParentComponent())
-            if (auto* editor = dynamic_cast<KorvaneGUI::Widgets::MainEditor*> (p))
-            {
-                editor->handleCommand (KorvaneGUI::Widgets::MainEditor::deleteRetiredComponents);
+    juce::MessageManager::callAsync (
+        [self]
+        {
+            if (self == nullptr)
                 return;
-            }
-    });
+            for (auto* p = self->getParentComponent(); p != nullptr; p = p->getParentComponent())
+                if (auto* editor = dynamic_cast<KorvaneGUI::Widgets::MainEditor*> (p))
+                {
+                    editor->handleCommand (KorvaneGUI::Widgets::MainEditor::deleteRetiredComponents);
+                    return;
+                }
+        });
 
     filled = true;
 
@@ -288,7 +291,12 @@ void Vessimo::clearGUI()
     else
     {
         juce::Component::SafePointer<Vessimo> self (this);
-        juce::MessageManager::callAsync ([self] { if (self != nullptr) self->deleteRetired(); });
+        juce::MessageManager::callAsync (
+            [self]
+            {
+                if (self != nullptr)
+                    self->deleteRetired();
+            });
     }
     backgroundImage = {};
     layout.backgroundImage = {};

@@ -19,9 +19,7 @@ namespace Vessimov2
 // One gear slot: holds one piece of gear in the signal chain and shows its panel.
 // Gear changes never stop or lock the audio thread: the message thread builds, prepares and
 // restores the new gear as a standby entry; the next block on the audio thread swaps it in.
-class Vessimo : public juce::Component,
-                private juce::Value::Listener,
-                private KorvaneGUI::MessageWaker::Client
+class Vessimo : public juce::Component, private juce::Value::Listener, private KorvaneGUI::MessageWaker::Client
 {
 public:
     Vessimo (juce::ThreadPool* pool, bool draggable);
@@ -93,7 +91,6 @@ public:
     PresetManagerHelper* presetHelper = nullptr;
     std::atomic<int> bpm { 120 };
     GraphicsStore* graphics = nullptr;
-
 
 private:
     void valueChanged (juce::Value& value) override;

@@ -59,7 +59,8 @@ void GenericAmpChannel::process (const juce::dsp::ProcessContextReplacing<float>
     processChain (context, true, true);
 }
 
-void GenericAmpChannel::processChain (const juce::dsp::ProcessContextReplacing<float>& context, bool withConvolution, bool withTubes)
+void GenericAmpChannel::processChain (const juce::dsp::ProcessContextReplacing<float>& context, bool withConvolution,
+                                      bool withTubes)
 {
     auto& block = context.getOutputBlock();
 

@@ -21,7 +21,10 @@ class AmpChannelGenericProcessor
 public:
     virtual ~AmpChannelGenericProcessor() = default;
     virtual void process (const juce::dsp::ProcessContextReplacing<float>& context) { juce::ignoreUnused (context); }
-    virtual void parameterChanged (const juce::String& parameterId, float value) { juce::ignoreUnused (parameterId, value); }
+    virtual void parameterChanged (const juce::String& parameterId, float value)
+    {
+        juce::ignoreUnused (parameterId, value);
+    }
     virtual void prepare (const juce::dsp::ProcessSpec& spec) { juce::ignoreUnused (spec); }
     virtual void setOversampling (int factorIndex) { juce::ignoreUnused (factorIndex); }
     virtual juce::String getName() { return "empty"; }
@@ -35,7 +38,8 @@ public:
 class GenericAmpChannel : public AmpChannelGenericProcessor
 {
 public:
-    using TubeCascadeOversampled = KorvaneDSP::StereoProcessorCascadeOversampled<KorvaneDSP::StereoProcessor<KorvaneDSP::Tube>>;
+    using TubeCascadeOversampled =
+        KorvaneDSP::StereoProcessorCascadeOversampled<KorvaneDSP::StereoProcessor<KorvaneDSP::Tube>>;
 
     // table: 2049 values (first response, second response, trailing value);
     // firstLength: taps of the first response used (512 or 1024); numStages: tube stages.

@@ -2,8 +2,7 @@
 #include "dsp/DspMath.h"
 #include "dsp/SingleSampleProcess.h"
 
-AmpChannelSwitcher::AmpChannelSwitcher (juce::Array<Channel*> list, int initialChannel)
-    : channels (std::move (list))
+AmpChannelSwitcher::AmpChannelSwitcher (juce::Array<Channel*> list, int initialChannel) : channels (std::move (list))
 {
     currentChannel = juce::jlimit (0, juce::jmax (0, channels.size() - 1), initialChannel);
     requestedChannel.store (currentChannel);
@@ -129,7 +128,7 @@ juce::String AmpChannelSwitcher::getLayoutXml() const
     if (prefix.isEmpty())
         return text;
     for (const auto& id : parameterIds)
-        if (id != "power" && id != channelParameterId)   // shared by every channel
+        if (id != "power" && id != channelParameterId) // shared by every channel
             text = text.replace ("\"" + id + "\"", "\"" + prefix + id + "\"");
     return text;
 }

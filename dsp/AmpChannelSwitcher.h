@@ -61,7 +61,7 @@ private:
     juce::StringArray prefixes;
     juce::StringArray parameterIds;
     std::atomic<int> requestedChannel { 0 };
-    std::atomic<int> pendingRequests { 0 };   // requests the audio thread has not yet turned into a fade-out
+    std::atomic<int> pendingRequests { 0 }; // requests the audio thread has not yet turned into a fade-out
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> fade { 1.0f };
     int fadeLength = 0;
     juce::Array<Channel*> channels;

@@ -47,15 +47,61 @@ void SmoothedBiquad::recompute() noexcept
     float nb0 = 1.0f, nb1 = 0.0f, nb2 = 0.0f, na0 = 1.0f, na1 = 0.0f, na2 = 0.0f;
     switch (type)
     {
-        case 0:  nb0 = (1.0f - cw) / 2.0f; nb1 = 1.0f - cw; nb2 = nb0; na0 = 1.0f + alpha; na1 = -2.0f * cw; na2 = 1.0f - alpha; break;
-        case 1:  nb0 = (1.0f + cw) / 2.0f; nb1 = -(1.0f + cw); nb2 = nb0; na0 = 1.0f + alpha; na1 = -2.0f * cw; na2 = 1.0f - alpha; break;
-        case 2:  nb0 = sw / 2.0f; nb1 = 0.0f; nb2 = -sw / 2.0f; na0 = 1.0f + alpha; na1 = -2.0f * cw; na2 = 1.0f - alpha; break;
-        case 3:  nb0 = alpha; nb1 = 0.0f; nb2 = -alpha; na0 = 1.0f + alpha; na1 = -2.0f * cw; na2 = 1.0f - alpha; break;
-        case 4:  nb0 = 1.0f; nb1 = -2.0f * cw; nb2 = 1.0f; na0 = 1.0f + alpha; na1 = -2.0f * cw; na2 = 1.0f - alpha; break;
-        case 5:  nb0 = 1.0f - alpha; nb1 = -2.0f * cw; nb2 = 1.0f + alpha; na0 = 1.0f + alpha; na1 = -2.0f * cw; na2 = 1.0f - alpha; break;
+        case 0:
+            nb0 = (1.0f - cw) / 2.0f;
+            nb1 = 1.0f - cw;
+            nb2 = nb0;
+            na0 = 1.0f + alpha;
+            na1 = -2.0f * cw;
+            na2 = 1.0f - alpha;
+            break;
+        case 1:
+            nb0 = (1.0f + cw) / 2.0f;
+            nb1 = -(1.0f + cw);
+            nb2 = nb0;
+            na0 = 1.0f + alpha;
+            na1 = -2.0f * cw;
+            na2 = 1.0f - alpha;
+            break;
+        case 2:
+            nb0 = sw / 2.0f;
+            nb1 = 0.0f;
+            nb2 = -sw / 2.0f;
+            na0 = 1.0f + alpha;
+            na1 = -2.0f * cw;
+            na2 = 1.0f - alpha;
+            break;
+        case 3:
+            nb0 = alpha;
+            nb1 = 0.0f;
+            nb2 = -alpha;
+            na0 = 1.0f + alpha;
+            na1 = -2.0f * cw;
+            na2 = 1.0f - alpha;
+            break;
+        case 4:
+            nb0 = 1.0f;
+            nb1 = -2.0f * cw;
+            nb2 = 1.0f;
+            na0 = 1.0f + alpha;
+            na1 = -2.0f * cw;
+            na2 = 1.0f - alpha;
+            break;
+        case 5:
+            nb0 = 1.0f - alpha;
+            nb1 = -2.0f * cw;
+            nb2 = 1.0f + alpha;
+            na0 = 1.0f + alpha;
+            na1 = -2.0f * cw;
+            na2 = 1.0f - alpha;
+            break;
         case 6:
-            nb0 = 1.0f + alpha * A; nb1 = -2.0f * cw; nb2 = 1.0f - alpha * A;
-            na0 = 1.0f + alpha / A; na1 = -2.0f * cw; na2 = 1.0f - alpha / A;
+            nb0 = 1.0f + alpha * A;
+            nb1 = -2.0f * cw;
+            nb2 = 1.0f - alpha * A;
+            na0 = 1.0f + alpha / A;
+            na1 = -2.0f * cw;
+            na2 = 1.0f - alpha / A;
             break;
         case 7:
             nb0 = A * ((A + 1.0f) - (A - 1.0f) * cw + sA);
@@ -73,7 +119,7 @@ void SmoothedBiquad::recompute() noexcept
             na1 = 2.0f * ((A - 1.0f) - (A + 1.0f) * cw);
             na2 = (A + 1.0f) - (A - 1.0f) * cw - sA;
             break;
-        default: break;   // unknown type: passes the signal
+        default: break; // unknown type: passes the signal
     }
 
     b0 = nb0 / na0;
@@ -185,7 +231,7 @@ void TubeGainStage::prepare (float rate)
     lowCut.setup (rate, lowCutCutoff);
     postSplit.setup (rate, postSplitCutoff);
 
-    const double g = 3.0 * 4.535147190093994 * (double) rate / 1000.0;   // the DC blocker's constant, bit-exact
+    const double g = 3.0 * 4.535147190093994 * (double) rate / 1000.0; // the DC blocker's constant, bit-exact
     const double R = g > 1.0 ? (g - 1.0) / g : 0.0;
     firstBlocker = { R, 0.0, 0.0 };
     secondBlocker = { R, 0.0, 0.0 };
@@ -244,7 +290,7 @@ float TubeGainStage::soft (float v) noexcept
     float e = envelope.processSample (0, std::min (v, 0.0f));
     if (! std::isfinite (e))
     {
-        envelope.reset();   // forgets a NaN or infinity that came in
+        envelope.reset(); // forgets a NaN or infinity that came in
         e = 0.0f;
     }
     const float d = e * envelopeAmount + v;
@@ -337,7 +383,8 @@ float TubeGainStage::processSample (float x) noexcept
 
 //==============================================================================
 StereoGainStage::StereoGainStage (const AmpStageSettings& s)
-    : stages { TubeGainStage (s), TubeGainStage (s) }, settings (&s)
+    : stages { TubeGainStage (s), TubeGainStage (s) },
+      settings (&s)
 {
     setGain (0.5f);
     applyGain();
@@ -459,7 +506,8 @@ void AmpCore::completeFactorChange()
     }
 
     if (prepareCallback)
-        prepareCallback ({ (double) std::max (f, 1) * baseSampleRate, (juce::uint32) maxBlockSize, (juce::uint32) numChannels });
+        prepareCallback (
+            { (double) std::max (f, 1) * baseSampleRate, (juce::uint32) maxBlockSize, (juce::uint32) numChannels });
 
     currentIndex = requestedIndex;
     fade.setTargetValue (1.0f);

@@ -84,8 +84,8 @@ public:
     float weightD = 0.3f, weightA = 0.7f, weightC = 0.4f;
     float freqA = 1549.0f, freqB = 8.0f, freqCD = 289.373f, freqE = 219.222f;
     float sampleRate = 44100.0f;
-    SmoothedBiquad A { FilterType::highPass }, B { FilterType::highPass }, C { FilterType::highPass }, D { FilterType::highPass },
-        E { FilterType::lowPass };
+    SmoothedBiquad A { FilterType::highPass }, B { FilterType::highPass }, C { FilterType::highPass },
+        D { FilterType::highPass }, E { FilterType::lowPass };
     float qACDE = 0.5f, qB = 0.5f;
     float bassPosition = 0.5f, midPosition = 0.5f, treblePosition = 0.5f;
     OnePoleCoefficients tiltHigh, tiltLow;

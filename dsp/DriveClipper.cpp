@@ -19,17 +19,20 @@ void YallowerDistortion::applyParameter (int index, float value)
 {
     switch (index)
     {
-        case gain:                gainValue = value; break;
-        case gainMultiplier:      multiplier = value; break;
-        case offset:              offsetValue = value; break;
-        case positiveScale:       posScale = value; break;
-        case cleanBlend:          clean = value; break;
-        case level:               levelValue = value; break;
+        case gain: gainValue = value; break;
+        case gainMultiplier: multiplier = value; break;
+        case offset: offsetValue = value; break;
+        case positiveScale: posScale = value; break;
+        case cleanBlend: clean = value; break;
+        case level: levelValue = value; break;
         case biasFilterFrequency: biasFilter.setParameter (Filter::frequencyIndex, value); break;
-        case biasAmount:          bias = value; break;
-        case knee:                kneeValue = value; break;
-        case curve:               curveValue = truncToInt (value); break;
-        case toneFrequency:       toneHz = value; tone.setFrequency (value); break;
+        case biasAmount: bias = value; break;
+        case knee: kneeValue = value; break;
+        case curve: curveValue = truncToInt (value); break;
+        case toneFrequency:
+            toneHz = value;
+            tone.setFrequency (value);
+            break;
         default: break;
     }
 }

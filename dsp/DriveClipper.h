@@ -10,10 +10,18 @@ namespace KorvaneDSP
 class YallowerDistortion : public MailboxBlock<11>
 {
 public:
-    enum Index
-    {
-        gain, gainMultiplier, offset, positiveScale, cleanBlend, level, biasFilterFrequency, biasAmount,
-        knee, curve, toneFrequency
+    enum Index {
+        gain,
+        gainMultiplier,
+        offset,
+        positiveScale,
+        cleanBlend,
+        level,
+        biasFilterFrequency,
+        biasAmount,
+        knee,
+        curve,
+        toneFrequency
     };
 
     YallowerDistortion() = default;

@@ -21,9 +21,9 @@ inline T settleState (T v, T tiny) noexcept
 inline float fastTanh (float x) noexcept
 {
     const double a = std::abs ((double) x);
-    if (! (a >= 0x1.0p-12))   // tanh x = x - x^3/3: x itself rounds within half an ulp
+    if (! (a >= 0x1.0p-12)) // tanh x = x - x^3/3: x itself rounds within half an ulp
         return x;
-    if (a > 9.1)              // within 3e-8 of 1
+    if (a > 9.1) // within 3e-8 of 1
         return std::copysign (1.0f, x);
     const double r = 1.0 - 2.0 / (std::exp (a + a) + 1.0);
     return std::copysign ((float) r, x);

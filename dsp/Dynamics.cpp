@@ -8,7 +8,10 @@ namespace KorvaneDSP
 
 namespace
 {
-struct TimeConstantSet { float follower, smoother; };
+struct TimeConstantSet
+{
+    float follower, smoother;
+};
 constexpr TimeConstantSet timeConstantSets[] = { { -2.0f, -1.5f }, { -1.0f, -1.0f }, { -0.43533394f, -0.43533394f } };
 
 // The follower's decaying states are flushed to zero long before they turn denormal.
@@ -79,7 +82,8 @@ void AnalogCompressor::updateSmootherCoefficients()
 }
 
 // An attack or release time in ms for the follower and for the gain smoother.
-void AnalogCompressor::setTime (float ms, float& followerMs, float& followerCoeff, double& seconds, double& smootherCoeff)
+void AnalogCompressor::setTime (float ms, float& followerMs, float& followerCoeff, double& seconds,
+                                double& smootherCoeff)
 {
     followerMs = ms;
     followerCoeff = followerCoefficient (follower.timeFactor, ms, sampleRate);
@@ -153,7 +157,8 @@ float AnalogCompressor::processSample (float x)
     {
         switch (follower.mode)
         {
-            case 0: case 1: d = std::abs (s); break;
+            case 0:
+            case 1: d = std::abs (s); break;
             case 2:
                 follower.rmsState = follower.rmsState + (s * s - follower.rmsState) * follower.rmsCoeff;
                 flushFollower (follower);
@@ -231,8 +236,14 @@ void SampleGate::applyParameter (int index, float value)
 {
     switch (index)
     {
-        case 0: follower.attackMs = value; follower.attackCoeff = coefficient (value); break;
-        case 1: follower.releaseMs = value; follower.releaseCoeff = coefficient (value); break;
+        case 0:
+            follower.attackMs = value;
+            follower.attackCoeff = coefficient (value);
+            break;
+        case 1:
+            follower.releaseMs = value;
+            follower.releaseCoeff = coefficient (value);
+            break;
         case 2: threshold = value > -100.0f ? std::pow (10.0f, 0.05f * value) : 0.0f; break;
         case 3:
             follower.holdMs = value;

@@ -11,10 +11,17 @@ namespace KorvaneDSP
 class AnalogCompressor : public MailboxBlock<10>
 {
 public:
-    enum Index
-    {
-        thresholdIndex = 0, ratioIndex = 1, attackIndex = 2, releaseIndex = 3, holdIndex = 4, kneeWidthIndex = 5,
-        smoothingModeIndex = 6, timeConstantsIndex = 7, detectorIndex = 8, detectorFilterIndex = 9
+    enum Index {
+        thresholdIndex = 0,
+        ratioIndex = 1,
+        attackIndex = 2,
+        releaseIndex = 3,
+        holdIndex = 4,
+        kneeWidthIndex = 5,
+        smoothingModeIndex = 6,
+        timeConstantsIndex = 7,
+        detectorIndex = 8,
+        detectorFilterIndex = 9
     };
 
     AnalogCompressor();

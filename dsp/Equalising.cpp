@@ -37,8 +37,14 @@ void ProportionalQ::applyParameter (int index, float value)
     switch (index)
     {
         case 0: filter.setParameter (Filter::frequencyIndex, value); break;
-        case 1: gainDb = value; applyGain(); break;
-        case 2: fixedQ = value == 1.0f; applyGain(); break;
+        case 1:
+            gainDb = value;
+            applyGain();
+            break;
+        case 2:
+            fixedQ = value == 1.0f;
+            applyGain();
+            break;
         default: break;
     }
 }
@@ -69,8 +75,14 @@ void LowHigh::applyParameter (int index, float value)
     {
         case 0: lowGain = knobGain (value); break;
         case 1: highGain = knobGain (value); break;
-        case 2: mainFrequency = value; prepareAt (sampleRate); break;
-        case 3: secondFrequency = value; prepareAt (sampleRate); break;
+        case 2:
+            mainFrequency = value;
+            prepareAt (sampleRate);
+            break;
+        case 3:
+            secondFrequency = value;
+            prepareAt (sampleRate);
+            break;
         default: break;
     }
 }

@@ -35,7 +35,9 @@ double boundedGainDb (double db)
 } // namespace
 
 //==============================================================================
-Filter::Filter() : Filter (FilterType::lowPass, 20000.0f, 0.7f, 0.0f) {}
+Filter::Filter() : Filter (FilterType::lowPass, 20000.0f, 0.7f, 0.0f)
+{
+}
 
 Filter::Filter (FilterType newType, float newFrequency, float newQ, float newGainDb)
     : Filter (newType, newFrequency, newQ, newGainDb, true)
@@ -43,7 +45,12 @@ Filter::Filter (FilterType newType, float newFrequency, float newQ, float newGai
 }
 
 Filter::Filter (FilterType newType, float newFrequency, float newQ, float newGainDb, bool isActive)
-    : active (isActive), frequency (newFrequency), q (newQ), type ((int) newType), form (formOf ((int) newType)), gainDb (newGainDb)
+    : active (isActive),
+      frequency (newFrequency),
+      q (newQ),
+      type ((int) newType),
+      form (formOf ((int) newType)),
+      gainDb (newGainDb)
 {
     prepare (44100.0f);
 }
@@ -52,9 +59,14 @@ Filter::Form Filter::formOf (int t) noexcept
 {
     switch (t)
     {
-        case 2: case 7: case 12: case 13: return directForm;
-        case 9: case 10: case 11:         return stateVariableForm;
-        default:                          return juceForm;
+        case 2:
+        case 7:
+        case 12:
+        case 13: return directForm;
+        case 9:
+        case 10:
+        case 11: return stateVariableForm;
+        default: return juceForm;
     }
 }
 
@@ -78,11 +90,16 @@ void Filter::setParameter (int index, float value)
 
 void Filter::setParameter (const juce::String& name, float value)
 {
-    if (name == "gain")           mailbox.post (slotNameGain, value);
-    else if (name == "frequency") mailbox.post (slotNameFrequency, value);
-    else if (name == "q")         mailbox.post (slotNameQ, value);
-    else if (name == "type")      mailbox.post (slotNameType, value);
-    else                          mailbox.post (slotOtherName, value);
+    if (name == "gain")
+        mailbox.post (slotNameGain, value);
+    else if (name == "frequency")
+        mailbox.post (slotNameFrequency, value);
+    else if (name == "q")
+        mailbox.post (slotNameQ, value);
+    else if (name == "type")
+        mailbox.post (slotNameType, value);
+    else
+        mailbox.post (slotOtherName, value);
 }
 
 void Filter::applyIndex (int index, float value)
@@ -107,12 +124,11 @@ void Filter::applySlot (int slot, float value)
 {
     switch (slot)
     {
-        case slotFrequency: case slotQ: case slotType: case slotGain:
-            applyIndex (slot, value);
-            return;
-        case slotOtherIndex:
-            recompute();
-            return;
+        case slotFrequency:
+        case slotQ:
+        case slotType:
+        case slotGain: applyIndex (slot, value); return;
+        case slotOtherIndex: recompute(); return;
         case slotNameGain:
             if (smoothGain)
             {
@@ -123,8 +139,8 @@ void Filter::applySlot (int slot, float value)
             applyIndex (3, value);
             break;
         case slotNameFrequency: frequency = value; break;
-        case slotNameQ:         q = value; break;
-        case slotNameType:      setType (truncToInt (value)); break;
+        case slotNameQ: q = value; break;
+        case slotNameType: setType (truncToInt (value)); break;
         default: break;
     }
     recompute();
@@ -218,14 +234,29 @@ void Filter::updateCoefficients (int newType, float newFrequency, float rate, fl
 
     if (formOf (newType) == stateVariableForm)
     {
-        g = std::tan (f * 3.1415927410125732 / fs);   // single-precision pi widened: kept for bit-exactness
+        g = std::tan (f * 3.1415927410125732 / fs); // single-precision pi widened: kept for bit-exactness
         k = 1.0 / Q;
         sa1 = 1.0 / (1.0 + g * (g + k));
         sa2 = g * sa1;
         sa3 = g * sa2;
-        if (newType == 9)       { m0 = 0.0; m1 = 0.0; m2 = 1.0; }
-        else if (newType == 10) { m0 = 1.0; m1 = -k;  m2 = -1.0; }
-        else                    { m0 = 0.0; m1 = 1.0; m2 = 0.0; }
+        if (newType == 9)
+        {
+            m0 = 0.0;
+            m1 = 0.0;
+            m2 = 1.0;
+        }
+        else if (newType == 10)
+        {
+            m0 = 1.0;
+            m1 = -k;
+            m2 = -1.0;
+        }
+        else
+        {
+            m0 = 0.0;
+            m1 = 1.0;
+            m2 = 0.0;
+        }
     }
     // Types above 13 (and below 0) compute nothing.
 }
@@ -263,9 +294,9 @@ void DCBlocker::prepare (float rate)
 {
     x1 = y1 = 0.0;
     const double fs = usableRate ((double) rate);
-    double t = (fs / 1000.0) * (time * 4.535147190093994);   // digit-for-digit constant: kept for bit-exactness
+    double t = (fs / 1000.0) * (time * 4.535147190093994); // digit-for-digit constant: kept for bit-exactness
     if (! (t >= 1.0))
-        t = 1.0;   // a time factor that gives no usable pole: plain differencing
+        t = 1.0; // a time factor that gives no usable pole: plain differencing
     R = (t - 1.0) / t;
     sampleRate = fs;
 }

@@ -12,22 +12,21 @@ namespace KorvaneDSP
 //==============================================================================
 // Response types of Filter. The values are the stored type numbers (documents and
 // presets hold them): keep them as they are.
-enum class FilterType : int
-{
-    lowPass = 0,           // JUCE
-    highPass = 1,          // JUCE
-    bandPassSkirt = 2,     // constant skirt gain (peak gain Q), direct form
-    bandPass = 3,          // 0 dB peak, JUCE
-    notch = 4,             // JUCE
-    allPass = 5,           // JUCE
-    peak = 6,              // JUCE
-    lowShelf = 7,          // direct form
-    highShelf = 8,         // JUCE
-    svfLowPass = 9,        // state-variable
-    svfHighPass = 10,      // state-variable
-    svfBandPass = 11,      // state-variable
-    lowShelfDirect = 12,   // direct form, computed as lowShelf
-    highShelfDirect = 13   // direct form
+enum class FilterType : int {
+    lowPass = 0,         // JUCE
+    highPass = 1,        // JUCE
+    bandPassSkirt = 2,   // constant skirt gain (peak gain Q), direct form
+    bandPass = 3,        // 0 dB peak, JUCE
+    notch = 4,           // JUCE
+    allPass = 5,         // JUCE
+    peak = 6,            // JUCE
+    lowShelf = 7,        // direct form
+    highShelf = 8,       // JUCE
+    svfLowPass = 9,      // state-variable
+    svfHighPass = 10,    // state-variable
+    svfBandPass = 11,    // state-variable
+    lowShelfDirect = 12, // direct form, computed as lowShelf
+    highShelfDirect = 13 // direct form
 };
 
 constexpr int numFilterTypes = 14;
@@ -39,7 +38,10 @@ constexpr FilterType filterTypeFromInt (int number, FilterType fallback) noexcep
 }
 
 // A type as the value of Filter::typeIndex.
-constexpr float filterTypeSetting (FilterType t) noexcept { return (float) static_cast<int> (t); }
+constexpr float filterTypeSetting (FilterType t) noexcept
+{
+    return (float) static_cast<int> (t);
+}
 
 // The types as filter-chain tables hold them (groups of type, frequency, Q, gain, on).
 constexpr float lowPassType = filterTypeSetting (FilterType::lowPass);
@@ -74,7 +76,7 @@ public:
     // setParameter indexes (the type's value is filterTypeSetting of a FilterType).
     enum Index { frequencyIndex = 0, qIndex = 1, typeIndex = 2, gainIndex = 3 };
 
-    Filter();   // low-pass, 20000 Hz, Q 0.7, 0 dB
+    Filter(); // low-pass, 20000 Hz, Q 0.7, 0 dB
     Filter (FilterType type, float frequency, float q, float gainDb);
     Filter (FilterType type, float frequency, float q, float gainDb, bool active);
 
@@ -83,7 +85,10 @@ public:
     void setParameter (const juce::String& name, float value) override;
     void setParameter (int index, float value) override;
 
-    float processIfActive (float sample) { return active.load (std::memory_order_relaxed) ? processSample (sample) : sample; }
+    float processIfActive (float sample)
+    {
+        return active.load (std::memory_order_relaxed) ? processSample (sample) : sample;
+    }
 
     // Computes the coefficients of the given type into that type's section; the stored
     // settings stay as they are.
@@ -97,7 +102,11 @@ public:
     void reset();
 
     // Owner-side writes of the stored settings without recomputing (followed by prepare).
-    void setFrequencyAndQ (float newFrequency, float newQ) noexcept { frequency = newFrequency; q = newQ; }
+    void setFrequencyAndQ (float newFrequency, float newQ) noexcept
+    {
+        frequency = newFrequency;
+        q = newQ;
+    }
     void setTypeField (int newType) noexcept { setType (newType); }
 
     // With smoothGain on the coefficients follow the gain ramp sample by sample.
@@ -122,17 +131,28 @@ public:
     }
 
 private:
-    enum Slot
-    {
-        slotFrequency, slotQ, slotType, slotGain, slotOtherIndex,
-        slotNameGain, slotNameFrequency, slotNameQ, slotNameType, slotOtherName,
+    enum Slot {
+        slotFrequency,
+        slotQ,
+        slotType,
+        slotGain,
+        slotOtherIndex,
+        slotNameGain,
+        slotNameFrequency,
+        slotNameQ,
+        slotNameType,
+        slotOtherName,
         numSlots
     };
 
     enum Form { juceForm, directForm, stateVariableForm };
 
     void deliverPending();
-    void setType (int newType) noexcept { type = newType; form = formOf (newType); }
+    void setType (int newType) noexcept
+    {
+        type = newType;
+        form = formOf (newType);
+    }
     void applyIndex (int index, float value);
     void applySlot (int slot, float value);
     void recompute() { updateCoefficients (type, frequency, sampleRate, q, gainDb); }
@@ -144,7 +164,7 @@ private:
 
     float frequency = 20000.0f, q = 0.7f;
     int type = 0;
-    Form form = juceForm;   // follows type
+    Form form = juceForm; // follows type
     float gainDb = 0.0f;
     float sampleRate = 44100.0f;
 
@@ -354,7 +374,7 @@ public:
 private:
     double sampleRate = 44100.0;
     double time = 3.0;
-    double R = 0.9950000047683716;   // 0.995f widened, as computed in single precision: kept for bit-exactness
+    double R = 0.9950000047683716; // 0.995f widened, as computed in single precision: kept for bit-exactness
     double x1 = 0.0, y1 = 0.0;
 };
 

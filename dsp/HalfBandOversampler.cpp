@@ -21,7 +21,10 @@ void HalfBandAllPassPair::clear()
 
 namespace
 {
-inline float flushTiny (float v) noexcept { return KorvaneDSP::settleState (v, 1.0e-30f); }
+inline float flushTiny (float v) noexcept
+{
+    return KorvaneDSP::settleState (v, 1.0e-30f);
+}
 }
 
 // Each section: out = (in - lastOut) * a + lastIn; mem[i] keeps the last output of section

@@ -38,7 +38,7 @@ private:
     void run (float& s0, float& s1) noexcept;
 
     std::vector<float> coefs;
-    std::vector<float> mem;   // coefficient count + 2
+    std::vector<float> mem; // coefficient count + 2
 };
 
 class HalfBandOversampler
@@ -70,20 +70,23 @@ public:
     const std::vector<double>& getLaterStageCoefficients() const noexcept { return laterCoefficients; }
 
 private:
-    float* buffer (int channel, int stage) noexcept { return buffers[(size_t) (channel * std::max (numStages, 1) + stage)].data(); }
+    float* buffer (int channel, int stage) noexcept
+    {
+        return buffers[(size_t) (channel * std::max (numStages, 1) + stage)].data();
+    }
     void clearAll();
 
     int numStages = 0;
     int factor = 1;
-    int numChannels = 0;       // channels prepared for
-    int blockChannels = 0;     // channels of the last up-sampled block
+    int numChannels = 0;   // channels prepared for
+    int blockChannels = 0; // channels of the last up-sampled block
     int blockLength = 0;
     int capacity = 0;
     bool designed = false;
     bool prepared = false;
 
     std::vector<double> firstCoefficients, laterCoefficients;
-    std::vector<HalfBandAllPassPair> upFilters, downFilters;   // channel-major, numStages per channel
+    std::vector<HalfBandAllPassPair> upFilters, downFilters; // channel-major, numStages per channel
     std::vector<std::vector<float>> buffers;
     std::vector<float*> outputChannels;
 };

@@ -29,14 +29,20 @@ void InputCap::applyParameter (int index, float value)
 {
     switch (index)
     {
-        case 0: capFrequency = value; filter.setParameter (Filter::frequencyIndex, value); break;
+        case 0:
+            capFrequency = value;
+            filter.setParameter (Filter::frequencyIndex, value);
+            break;
         case 1: filter.setParameter (Filter::qIndex, value); break;
         case 2: enabled = value == 1.0f; break;
         case 3:
             mode = truncToInt (value);
-            if (mode == 1)      filter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::svfLowPass));
-            else if (mode == 2) filter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::svfHighPass));
-            else if (mode == 3) filter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::svfBandPass));
+            if (mode == 1)
+                filter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::svfLowPass));
+            else if (mode == 2)
+                filter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::svfHighPass));
+            else if (mode == 3)
+                filter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::svfBandPass));
             break;
         case 4: gain.setTarget (value); break;
         case 5: lowerBound = value; break;
@@ -94,8 +100,7 @@ float InputCap::processSample (float x)
             const float y = filter.processSample (x);
             return c * (x - y) + y * g;
         }
-        default:
-            return x;
+        default: return x;
     }
 }
 

@@ -11,10 +11,15 @@ namespace KorvaneDSP
 class InputCap : public MailboxBlock<9>
 {
 public:
-    enum Index
-    {
-        capFrequencyIndex = 0, capQIndex = 1, enabledIndex = 2, modeIndex = 3, gainIndex = 4, lowerBoundIndex = 5,
-        upperBoundIndex = 6, amountIndex = 7
+    enum Index {
+        capFrequencyIndex = 0,
+        capQIndex = 1,
+        enabledIndex = 2,
+        modeIndex = 3,
+        gainIndex = 4,
+        lowerBoundIndex = 5,
+        upperBoundIndex = 6,
+        amountIndex = 7
     };
 
     InputCap() = default;

@@ -23,7 +23,10 @@ void Tremolo::applyParameter (int index, float value)
     switch (index)
     {
         case 0: shapeRamp.setTarget (value); break;
-        case 1: rateRamp.setTarget (rateRange.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, std::isnan (value) ? 0.0f : value))); break;
+        case 1:
+            rateRamp.setTarget (
+                rateRange.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, std::isnan (value) ? 0.0f : value)));
+            break;
         case 2: depthRamp.setTarget (value); break;
         default: break;
     }

@@ -51,10 +51,16 @@ private:
 class Chorus : public MailboxBlock<9>
 {
 public:
-    enum Index
-    {
-        baseDelayIndex = 0, rateIndex = 1, depthIndex = 2, mixIndex = 3, feedbackIndex = 4, widthIndex = 5,
-        toneIndex = 6, offsetIndex = 7, shapeIndex = 8
+    enum Index {
+        baseDelayIndex = 0,
+        rateIndex = 1,
+        depthIndex = 2,
+        mixIndex = 3,
+        feedbackIndex = 4,
+        widthIndex = 5,
+        toneIndex = 6,
+        offsetIndex = 7,
+        shapeIndex = 8
     };
 
     Chorus() { prepare (44100.0f); }
@@ -67,8 +73,8 @@ protected:
 
 private:
     float sampleRate = 44100.0f;
-    LinearRamp baseDelay { 0.5f }, rateRamp { 0.01f }, depthRamp { 0.5f }, toneRamp { 0.5f },
-               offsetRamp { 0.0f }, shapeRamp { 0.0f };
+    LinearRamp baseDelay { 0.5f }, rateRamp { 0.01f }, depthRamp { 0.5f }, toneRamp { 0.5f }, offsetRamp { 0.0f },
+        shapeRamp { 0.0f };
     float mix = 0.5f, feedback = 0.0f, width = 20.0f;
     float phase = 0.0f;
     float lastOutput = 0.0f;

@@ -28,7 +28,8 @@ juce::dsp::ProcessSpec OversamplingBank::oversampledSpecFor (int index) const no
 void OversamplingBank::prepare (const juce::dsp::ProcessSpec& spec)
 {
     for (int i = 0; i < numFactors; ++i)
-        oversamplers[(size_t) i]->prepare (i == 0 ? 2 : factorForIndex (i), (int) spec.numChannels, (int) spec.maximumBlockSize);
+        oversamplers[(size_t) i]->prepare (i == 0 ? 2 : factorForIndex (i), (int) spec.numChannels,
+                                           (int) spec.maximumBlockSize);
 
     baseSpec = spec;
     const double n = std::floor (0.05 * spec.sampleRate);
@@ -67,7 +68,8 @@ void OversamplingBank::applyPendingFactor (const juce::dsp::ProcessContextReplac
     pendingFactorChange = 0;
 }
 
-juce::dsp::ProcessContextReplacing<float> OversamplingBank::upsample (const juce::dsp::ProcessContextReplacing<float>& context)
+juce::dsp::ProcessContextReplacing<float> OversamplingBank::upsample (
+    const juce::dsp::ProcessContextReplacing<float>& context)
 {
     blockFactorIndex = activeFactorIndex;
     auto& block = context.getOutputBlock();

@@ -51,7 +51,10 @@ public:
     bool isFactorChangePending() const noexcept { return pendingFactorChange != 0; }
     const juce::dsp::ProcessSpec& getOversampledSpec() const noexcept { return oversampledSpec; }
     const LinearRamp& getFade() const noexcept { return fade; }
-    HalfBandOversampler& getOversampler (int index) { return *oversamplers[(size_t) juce::jlimit (0, numFactors - 1, index)]; }
+    HalfBandOversampler& getOversampler (int index)
+    {
+        return *oversamplers[(size_t) juce::jlimit (0, numFactors - 1, index)];
+    }
 
     std::function<void()> prepareCallback;
 
@@ -62,8 +65,8 @@ protected:
     juce::dsp::ProcessSpec baseSpec { 44100.0, 512, 2 };
     juce::dsp::ProcessSpec oversampledSpec { 44100.0, 512, 2 };
     LinearRamp fade { 1.0f };
-    int factorIndex = 0;          // requested
-    int activeFactorIndex = 0;    // the one the stages are prepared for
+    int factorIndex = 0;       // requested
+    int activeFactorIndex = 0; // the one the stages are prepared for
     int blockFactorIndex = 0;
     std::vector<std::unique_ptr<HalfBandOversampler>> oversamplers;
     juce::dsp::AudioBlock<float> upsampledBlock;
@@ -74,8 +77,7 @@ template <typename Pair>
 class StereoProcessorCascadeOversampled : public OversamplingBank
 {
 public:
-    explicit StereoProcessorCascadeOversampled (int numberOfStages)
-        : numStages (std::max (0, numberOfStages))
+    explicit StereoProcessorCascadeOversampled (int numberOfStages) : numStages (std::max (0, numberOfStages))
     {
         for (int i = 0; i < numStages; ++i)
             stages.add (new Pair());
@@ -89,12 +91,13 @@ public:
 
     void process (const juce::dsp::ProcessContextReplacing<float>& context)
     {
-        processOversampled (context, [this] (juce::dsp::AudioBlock<float>& block)
-        {
-            if (stages.size() >= numStages)
-                for (int i = 0; i < numStages; ++i)
-                    stages.getUnchecked (i)->processBlock (block);
-        });
+        processOversampled (context,
+                            [this] (juce::dsp::AudioBlock<float>& block)
+                            {
+                                if (stages.size() >= numStages)
+                                    for (int i = 0; i < numStages; ++i)
+                                        stages.getUnchecked (i)->processBlock (block);
+                            });
     }
 
     int numStages;
@@ -119,17 +122,18 @@ public:
 
     void process (const juce::dsp::ProcessContextReplacing<float>& context)
     {
-        processOversampled (context, [this] (juce::dsp::AudioBlock<float>& block)
-        {
-            const int n = (int) block.getNumSamples();
-            for (size_t c = 0; c < std::min (block.getNumChannels(), (size_t) 2); ++c)
-            {
-                auto* data = block.getChannelPointer (c);
-                auto& b = c == 0 ? *blocks.getFirst() : *blocks.getLast();
-                for (int i = 0; i < n; ++i)
-                    data[i] = b.processSample (data[i]);
-            }
-        });
+        processOversampled (context,
+                            [this] (juce::dsp::AudioBlock<float>& block)
+                            {
+                                const int n = (int) block.getNumSamples();
+                                for (size_t c = 0; c < std::min (block.getNumChannels(), (size_t) 2); ++c)
+                                {
+                                    auto* data = block.getChannelPointer (c);
+                                    auto& b = c == 0 ? *blocks.getFirst() : *blocks.getLast();
+                                    for (int i = 0; i < n; ++i)
+                                        data[i] = b.processSample (data[i]);
+                                }
+                            });
     }
 
     juce::OwnedArray<T> blocks;

@@ -10,9 +10,9 @@ namespace KorvaneDSP
 namespace
 {
 // Names that act as their index, and the three that only store a value.
-const std::pair<const char*, int> namesOfIndexes[] = { { "def", 0 }, { "ingain", 1 }, { "outgain", 2 }, { "poop", 3 },
-                                                       { "pee", 4 }, { "presenceQ", 7 }, { "presenceFreq", 8 },
-                                                       { "depthQ", 10 }, { "depthFreq", 11 } };
+const std::pair<const char*, int> namesOfIndexes[] = { { "def", 0 },          { "ingain", 1 },  { "outgain", 2 },
+                                                       { "poop", 3 },         { "pee", 4 },     { "presenceQ", 7 },
+                                                       { "presenceFreq", 8 }, { "depthQ", 10 }, { "depthFreq", 11 } };
 const char* const storingNames[] = { "handlePresenceAndDepth", "presence", "depth" };
 
 // u / (1 + u / k) with the quotient in single precision and the rest in double.
@@ -24,13 +24,14 @@ inline float rational (float u, float k, float sign) noexcept
 
 void PowerAmp::deliverSettings()
 {
-    mailbox.deliver ([this] (int slot, float value)
-    {
-        if (slot < numIndexes)
-            applyIndex (slot, value);
-        else
-            applyName (slot - numIndexes, value);
-    });
+    mailbox.deliver (
+        [this] (int slot, float value)
+        {
+            if (slot < numIndexes)
+                applyIndex (slot, value);
+            else
+                applyName (slot - numIndexes, value);
+        });
 }
 
 void PowerAmp::setParameter (int index, float value)
@@ -88,12 +89,18 @@ void PowerAmp::applyIndex (int index, float value)
                 depthFilter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::lowShelf));
             }
             break;
-        case 7:  presenceFilter.setParameter (Filter::qIndex, value); break;
-        case 8:  presenceFilter.setParameter (Filter::frequencyIndex, value); break;
-        case 9:  presence = value; presenceFilter.setParameter (Filter::gainIndex, value); break;
+        case 7: presenceFilter.setParameter (Filter::qIndex, value); break;
+        case 8: presenceFilter.setParameter (Filter::frequencyIndex, value); break;
+        case 9:
+            presence = value;
+            presenceFilter.setParameter (Filter::gainIndex, value);
+            break;
         case 10: depthFilter.setParameter (Filter::qIndex, value); break;
         case 11: depthFilter.setParameter (Filter::frequencyIndex, value); break;
-        case 12: depth = value; depthFilter.setParameter (Filter::gainIndex, value); break;
+        case 12:
+            depth = value;
+            depthFilter.setParameter (Filter::gainIndex, value);
+            break;
         case 13:
         {
             master = value;
@@ -104,9 +111,15 @@ void PowerAmp::applyIndex (int index, float value)
         }
         case 14: shelfMode = truncToInt (value); break;
         case 16: shelfDepth = value; break;
-        case 17: shelfBefore.setParameter (Filter::frequencyIndex, value); shelfAfter.setParameter (Filter::frequencyIndex, value); break;
+        case 17:
+            shelfBefore.setParameter (Filter::frequencyIndex, value);
+            shelfAfter.setParameter (Filter::frequencyIndex, value);
+            break;
         case 18: shelfRatio = value; break;
-        case 19: shelfBefore.setParameter (Filter::qIndex, value); shelfAfter.setParameter (Filter::qIndex, value); break;
+        case 19:
+            shelfBefore.setParameter (Filter::qIndex, value);
+            shelfAfter.setParameter (Filter::qIndex, value);
+            break;
         case 20: k1 = value; break;
         case 21: kn = value; break;
         case 22: kp = value; break;
@@ -122,12 +135,18 @@ void PowerAmp::applyIndex (int index, float value)
         case 32: rectifiedFilter.setParameter (Filter::qIndex, value); break;
         case 33:
             rectifiedMode = truncToInt (value);
-            if (rectifiedMode == 1)      rectifiedFilter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::svfHighPass));
-            else if (rectifiedMode == 2) rectifiedFilter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::svfLowPass));
-            else if (rectifiedMode == 3) rectifiedFilter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::bandPassSkirt));
+            if (rectifiedMode == 1)
+                rectifiedFilter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::svfHighPass));
+            else if (rectifiedMode == 2)
+                rectifiedFilter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::svfLowPass));
+            else if (rectifiedMode == 3)
+                rectifiedFilter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::bandPassSkirt));
             break;
         case 34: atanDry = value; break;
-        case 35: blockerA.setTime (value); blockerB.setTime (value); break;
+        case 35:
+            blockerA.setTime (value);
+            blockerB.setTime (value);
+            break;
         case 36: bypass = value == 1.0f; break;
         default: break;
     }
@@ -299,22 +318,35 @@ void PowerAmpSingle::setDriveKnob (float v)
 void PowerAmpSingle::applyParameter (int index, float value)
 {
     auto bandGain = [] (float v, float bandRange)
-    {
-        return v < 0.5f ? 2.0f * v : dbToGain (2.0f * (v - 0.5f) * bandRange);
-    };
+    { return v < 0.5f ? 2.0f * v : dbToGain (2.0f * (v - 0.5f) * bandRange); };
 
     switch (index)
     {
-        case 0:  range = value; break;
-        case 1:  positiveDrive = value; break;
-        case 2:  kneePosition = value; break;
-        case 3:  mainCutoff = value; mainRecord.setup (sampleRate, value); break;
-        case 4:  split = value != 0.0f; break;
-        case 5:  highCutoff = value; setupBands(); break;
-        case 6:  lowCutoff = value; setupBands(); break;
-        case 7:  highRange = value; setupBands(); break;
-        case 8:  lowRange = value; setupBands(); break;
-        case 9:  setDriveKnob (value); break;
+        case 0: range = value; break;
+        case 1: positiveDrive = value; break;
+        case 2: kneePosition = value; break;
+        case 3:
+            mainCutoff = value;
+            mainRecord.setup (sampleRate, value);
+            break;
+        case 4: split = value != 0.0f; break;
+        case 5:
+            highCutoff = value;
+            setupBands();
+            break;
+        case 6:
+            lowCutoff = value;
+            setupBands();
+            break;
+        case 7:
+            highRange = value;
+            setupBands();
+            break;
+        case 8:
+            lowRange = value;
+            setupBands();
+            break;
+        case 9: setDriveKnob (value); break;
         case 10: positiveScale = value; break;
         case 11: lowBandGain = bandGain (value, lowRange); break;
         case 12: highBandGain = bandGain (value, highRange); break;
@@ -353,7 +385,7 @@ float PowerAmpSingle::processSample (float x)
         s = 0.3f * y + std::tanh (2.0f * y);
 
     float m = std::tanh (blocker.processSample (s) * 1.1f);
-    m = (float) ((double) m / 0.11000000149011611) * 0.5f * compensationGain;   // 0.11f widened: bit-exact
+    m = (float) ((double) m / 0.11000000149011611) * 0.5f * compensationGain; // 0.11f widened: bit-exact
     if (m > 0.0f)
         m = m * positiveScale;
     return m;

@@ -14,16 +14,43 @@ public:
     static constexpr int numIndexes = 37;
 
     // setParameter indexes (15 is unused).
-    enum Index
-    {
-        modelIndex = 0, inputGainIndex = 1, outputGainIndex = 2, rectifiedFeedIndex = 3, linearFeedIndex = 4,
-        rationalDryIndex = 5, presenceDepthModeIndex = 6, presenceQIndex = 7, presenceFrequencyIndex = 8,
-        presenceIndex = 9, depthQIndex = 10, depthFrequencyIndex = 11, depthIndex = 12, masterIndex = 13,
-        shelfModeIndex = 14, shelfDepthIndex = 16, shelfFrequencyIndex = 17, shelfRatioIndex = 18, shelfQIndex = 19,
-        rationalScaleIndex = 20, rationalNegativeIndex = 21, rationalPositiveIndex = 22, secondScaleIndex = 23,
-        secondNegativeIndex = 24, secondPositiveIndex = 25, bandOnIndex = 26, bandAmountIndex = 27,
-        bandCutoffIndex = 28, bandKindIndex = 29, rectifiedFrequencyIndex = 30, rectifiedAmountIndex = 31,
-        rectifiedQIndex = 32, rectifiedModeIndex = 33, arctanDryIndex = 34, blockerTimeIndex = 35, bypassIndex = 36
+    enum Index {
+        modelIndex = 0,
+        inputGainIndex = 1,
+        outputGainIndex = 2,
+        rectifiedFeedIndex = 3,
+        linearFeedIndex = 4,
+        rationalDryIndex = 5,
+        presenceDepthModeIndex = 6,
+        presenceQIndex = 7,
+        presenceFrequencyIndex = 8,
+        presenceIndex = 9,
+        depthQIndex = 10,
+        depthFrequencyIndex = 11,
+        depthIndex = 12,
+        masterIndex = 13,
+        shelfModeIndex = 14,
+        shelfDepthIndex = 16,
+        shelfFrequencyIndex = 17,
+        shelfRatioIndex = 18,
+        shelfQIndex = 19,
+        rationalScaleIndex = 20,
+        rationalNegativeIndex = 21,
+        rationalPositiveIndex = 22,
+        secondScaleIndex = 23,
+        secondNegativeIndex = 24,
+        secondPositiveIndex = 25,
+        bandOnIndex = 26,
+        bandAmountIndex = 27,
+        bandCutoffIndex = 28,
+        bandKindIndex = 29,
+        rectifiedFrequencyIndex = 30,
+        rectifiedAmountIndex = 31,
+        rectifiedQIndex = 32,
+        rectifiedModeIndex = 33,
+        arctanDryIndex = 34,
+        blockerTimeIndex = 35,
+        bypassIndex = 36
     };
 
     PowerAmp() = default;
@@ -36,7 +63,10 @@ public:
     void deliverSettings();
 
     // What the block was last told by index (0 and false for an index never set).
-    float getPostedParameter (int index) const noexcept { return index < numIndexes ? mailbox.lastPosted (index) : 0.0f; }
+    float getPostedParameter (int index) const noexcept
+    {
+        return index < numIndexes ? mailbox.lastPosted (index) : 0.0f;
+    }
     bool wasParameterPosted (int index) const noexcept { return index < numIndexes && mailbox.wasPosted (index); }
 
 private:
@@ -79,11 +109,20 @@ private:
 class PowerAmpSingle : public MailboxBlock<13>
 {
 public:
-    enum Index
-    {
-        rangeIndex = 0, positiveDriveIndex = 1, kneePositionIndex = 2, mainCutoffIndex = 3, splitIndex = 4,
-        highCutoffIndex = 5, lowCutoffIndex = 6, highRangeIndex = 7, lowRangeIndex = 8, driveKnobIndex = 9,
-        positiveScaleIndex = 10, lowBandIndex = 11, highBandIndex = 12
+    enum Index {
+        rangeIndex = 0,
+        positiveDriveIndex = 1,
+        kneePositionIndex = 2,
+        mainCutoffIndex = 3,
+        splitIndex = 4,
+        highCutoffIndex = 5,
+        lowCutoffIndex = 6,
+        highRangeIndex = 7,
+        lowRangeIndex = 8,
+        driveKnobIndex = 9,
+        positiveScaleIndex = 10,
+        lowBandIndex = 11,
+        highBandIndex = 12
     };
 
     PowerAmpSingle();

@@ -26,7 +26,9 @@ PrePostConvolution::PrePostConvolution (const float* values, int first)
     secondResponse.clear();
 }
 
-PrePostConvolution::PrePostConvolution (const float* values) : PrePostConvolution (values, responseLength) {}
+PrePostConvolution::PrePostConvolution (const float* values) : PrePostConvolution (values, responseLength)
+{
+}
 
 void PrePostConvolution::load (juce::dsp::Convolution& engine, const juce::AudioBuffer<float>& response)
 {
@@ -41,7 +43,8 @@ void PrePostConvolution::load (juce::dsp::Convolution& engine, const juce::Audio
         const juce::SpinLock::ScopedLockType post (loader->postLock);
         engine.loadImpulseResponse (std::move (resampled), (double) sampleRate, juce::dsp::Convolution::Stereo::no,
                                     juce::dsp::Convolution::Trim::no,
-                                    normalise ? juce::dsp::Convolution::Normalise::yes : juce::dsp::Convolution::Normalise::no);
+                                    normalise ? juce::dsp::Convolution::Normalise::yes
+                                              : juce::dsp::Convolution::Normalise::no);
     }
     // Builds the engine here, from the command just posted; processing then never posts.
     engine.prepare (spec);

@@ -34,10 +34,9 @@ juce::AudioBuffer<float> resampleAudioBuffer (juce::AudioBuffer<float> source, f
     const soxr_io_spec_t io = soxr_io_spec (SOXR_FLOAT32_I, SOXR_FLOAT32_I);
     const soxr_quality_spec_t quality = soxr_quality_spec (SOXR_32_BITQ | SOXR_LINEAR_PHASE, 0);
     size_t done = 0;
-    const soxr_error_t error = soxr_oneshot ((double) sourceRate, (double) targetRate, 1,
-                                             in, (size_t) source.getNumSamples(), nullptr,
-                                             out, (size_t) outLength, &done,
-                                             &io, &quality, nullptr);
+    const soxr_error_t error =
+        soxr_oneshot ((double) sourceRate, (double) targetRate, 1, in, (size_t) source.getNumSamples(), nullptr, out,
+                      (size_t) outLength, &done, &io, &quality, nullptr);
     if (error != nullptr)
     {
         result.clear();

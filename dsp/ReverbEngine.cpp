@@ -16,7 +16,10 @@ int samplesOf (double product) noexcept
     return product >= (double) ReverbEngine::lineCapacity ? ReverbEngine::lineCapacity : (int) product;
 }
 
-double f64 (float x) noexcept { return (double) x; }
+double f64 (float x) noexcept
+{
+    return (double) x;
+}
 } // namespace
 
 //==============================================================================
@@ -200,9 +203,11 @@ void ReverbEngine::setEarlyLengths() noexcept
 {
     const double s = f64 (sampleRate) * f64 (earlyScaleValue);
     early[0].setLength (f64 (0.089f) * s);
-    early[0].setTaps ({ f64 (0.0219f) * s, f64 (0.0354f) * s, f64 (0.0389f) * s, f64 (0.0414f) * s, f64 (0.0692f) * s, 0.0 });
+    early[0].setTaps (
+        { f64 (0.0219f) * s, f64 (0.0354f) * s, f64 (0.0389f) * s, f64 (0.0414f) * s, f64 (0.0692f) * s, 0.0 });
     early[1].setLength (f64 (0.069f) * s);
-    early[1].setTaps ({ f64 (0.0033f) * s, f64 (0.0182f) * s, f64 (0.0189f) * s, f64 (0.0213f) * s, f64 (0.0431f) * s, 0.0 });
+    early[1].setTaps (
+        { f64 (0.0033f) * s, f64 (0.0182f) * s, f64 (0.0189f) * s, f64 (0.0213f) * s, f64 (0.0431f) * s, 0.0 });
 }
 
 void ReverbEngine::update() noexcept
@@ -351,10 +356,11 @@ void ReverbEngine::process (const juce::dsp::ProcessContextReplacing<float>& con
         leftToRight = decayValue * m;
         rightToLeft = decayValue * n;
 
-        const float yL = (float) (0.6 * ((double) rightTank[1].tap (0) + (double) rightTank[1].tap (1)
-                                         - (double) rightTank[2].tap (0) + (double) rightTank[3].tap (0)
-                                         - (double) leftTank[1].tap (0) - (double) leftTank[2].tap (0)
-                                         - (double) leftTank[3].tap (0)));
+        const float yL =
+            (float) (0.6
+                     * ((double) rightTank[1].tap (0) + (double) rightTank[1].tap (1) - (double) rightTank[2].tap (0)
+                        + (double) rightTank[3].tap (0) - (double) leftTank[1].tap (0) - (double) leftTank[2].tap (0)
+                        - (double) leftTank[3].tap (0)));
 
         float wetL = yL + earlyLevelValue * (eL + 0.2f * Lf + 0.1f * Rf);
         wetL = tones[0].processSample (highPasses[0].processSample (lowPasses[0].processSample (wetL)));
@@ -362,10 +368,11 @@ void ReverbEngine::process (const juce::dsp::ProcessContextReplacing<float>& con
 
         if (stereo)
         {
-            const float yR = (float) (0.6 * ((double) leftTank[1].tap (1) + (double) leftTank[1].tap (2)
-                                             - (double) leftTank[2].tap (1) + (double) leftTank[3].tap (1)
-                                             - (double) rightTank[1].tap (2) - (double) rightTank[2].tap (1)
-                                             - (double) rightTank[3].tap (1)));
+            const float yR =
+                (float) (0.6
+                         * ((double) leftTank[1].tap (1) + (double) leftTank[1].tap (2) - (double) leftTank[2].tap (1)
+                            + (double) leftTank[3].tap (1) - (double) rightTank[1].tap (2)
+                            - (double) rightTank[2].tap (1) - (double) rightTank[3].tap (1)));
             float wetR = yR + earlyLevelValue * (eR + 0.1f * Lf + 0.2f * Rf);
             wetR = tones[1].processSample (highPasses[1].processSample (lowPasses[1].processSample (wetR)));
             const float oR = (wetR * wetGain + xR * dryGain) * outputLevelValue;

@@ -26,22 +26,21 @@ public:
     static constexpr int lineCapacity = 96000;
 
     // Setting indexes.
-    enum Setting
-    {
+    enum Setting {
         dampingFrequency = 0,
         diffusion = 1,
         bandwidthFrequency = 2,
         decay = 3,
-        preDelay = 4,     // 0..100 of 0.3 s
-        size = 5,         // ramped over 0.2 s once prepared
+        preDelay = 4, // 0..100 of 0.3 s
+        size = 5,     // ramped over 0.2 s once prepared
         outputLevel = 6,
-        blend = 7,        // wet share 0..1
-        tone = 9,         // both tilt controls, 0..1
-        highPass = 10,    // Hz
-        lowPass = 11,     // Hz (held at 20 kHz and below)
-        width = 12,       // 0..100
+        blend = 7,     // wet share 0..1
+        tone = 9,      // both tilt controls, 0..1
+        highPass = 10, // Hz
+        lowPass = 11,  // Hz (held at 20 kHz and below)
+        width = 12,    // 0..100
         earlyLevel = 13,
-        earlyScale = 14,  // restarts the network
+        earlyScale = 14, // restarts the network
         nonlinearity = 15
     };
 

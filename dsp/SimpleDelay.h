@@ -12,10 +12,17 @@ namespace KorvaneDSP
 class SimpleDelay : public MailboxBlock<10>
 {
 public:
-    enum Index
-    {
-        tap1Index = 0, tap2Index = 1, tap3Index = 2, level2Index = 3, level3Index = 4, offsetIndex = 5,
-        feedbackIndex = 6, mixIndex = 7, capacityIndex = 8, toneIndex = 9
+    enum Index {
+        tap1Index = 0,
+        tap2Index = 1,
+        tap3Index = 2,
+        level2Index = 3,
+        level3Index = 4,
+        offsetIndex = 5,
+        feedbackIndex = 6,
+        mixIndex = 7,
+        capacityIndex = 8,
+        toneIndex = 9
     };
 
     // The line is allocated in prepare for this many seconds; tap times and capacities

@@ -106,7 +106,7 @@ public:
             return a == b;
         const float diff = std::abs (a - b);
         return diff <= std::numeric_limits<float>::min()
-            || diff <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
+               || diff <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
     }
 
 private:
@@ -141,7 +141,10 @@ public:
 
     // The last value posted to a slot, and whether one ever was (for owners and tests that
     // check what a block was told).
-    float lastPosted (int slot) const noexcept { return isSlot (slot) ? values[(size_t) slot].load (std::memory_order_relaxed) : 0.0f; }
+    float lastPosted (int slot) const noexcept
+    {
+        return isSlot (slot) ? values[(size_t) slot].load (std::memory_order_relaxed) : 0.0f;
+    }
     bool wasPosted (int slot) const noexcept
     {
         return isSlot (slot) && (posted.load (std::memory_order_relaxed) & (std::uint64_t (1) << slot)) != 0;
@@ -188,7 +191,10 @@ public:
     using SingleSampleProcess::setParameter;
 
     // Applies pending settings now (for owners that read results without processing).
-    void deliverSettings() { mailbox.deliver ([this] (int i, float v) { applyParameter (i, v); }); }
+    void deliverSettings()
+    {
+        mailbox.deliver ([this] (int i, float v) { applyParameter (i, v); });
+    }
 
     // What the block was last told by index (0 and false for an index never set).
     float getPostedParameter (int index) const noexcept { return mailbox.lastPosted (index); }
@@ -202,10 +208,14 @@ protected:
 //==============================================================================
 // A block type may give its pairs a setting of their own with configureForPair().
 template <typename T, typename = void>
-struct HasPairConfiguration : std::false_type {};
+struct HasPairConfiguration : std::false_type
+{
+};
 
 template <typename T>
-struct HasPairConfiguration<T, std::void_t<decltype (std::declval<T&>().configureForPair())>> : std::true_type {};
+struct HasPairConfiguration<T, std::void_t<decltype (std::declval<T&>().configureForPair())>> : std::true_type
+{
+};
 
 // Owns two blocks of one type: channel 0 runs through the first, channel 1 through the last.
 template <typename T>
@@ -293,7 +303,7 @@ public:
 inline float positiveKneeFactor (float v, float knee) noexcept
 {
     const float d0 = v - knee;
-    if (d0 <= 0.0f)   // below the knee: exp (0) exactly
+    if (d0 <= 0.0f) // below the knee: exp (0) exactly
         return (float) (0.5451584 + 0.4473253);
     const float d = (float) std::max ((double) d0, 0.0);
     return (float) (std::exp ((double) d * -0.3241584) * 0.5451584 + 0.4473253);

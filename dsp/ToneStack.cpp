@@ -16,7 +16,7 @@ void ToneStack::setParameter (int index, float value)
     // later of two writes wins.
     switch (index)
     {
-        case 9:  mailbox.post (9, juce::jlimit (0.06f, 1.0f, value)); break;
+        case 9: mailbox.post (9, juce::jlimit (0.06f, 1.0f, value)); break;
         case 12: mailbox.post (9, value); break;
         case 10: mailbox.post (10, juce::jlimit (0.14f, 1.0f, value)); break;
         case 13: mailbox.post (10, value); break;
@@ -28,16 +28,16 @@ void ToneStack::applyParameter (int index, float value)
 {
     switch (index)
     {
-        case 0:  lowMidWeight = value; break;
-        case 1:  trebleWeight = value; break;
-        case 2:  midWeight = value; break;
-        case 3:  frequencyA = value; break;
-        case 4:  frequencyB = value; break;
-        case 5:  frequencyCD = value; break;
-        case 6:  frequencyE = value; break;
-        case 7:  qACDE = value; break;
-        case 8:  qB = value; break;
-        case 9:  bass = value; break;
+        case 0: lowMidWeight = value; break;
+        case 1: trebleWeight = value; break;
+        case 2: midWeight = value; break;
+        case 3: frequencyA = value; break;
+        case 4: frequencyB = value; break;
+        case 5: frequencyCD = value; break;
+        case 6: frequencyE = value; break;
+        case 7: qACDE = value; break;
+        case 8: qB = value; break;
+        case 9: bass = value; break;
         case 10: mid = value; break;
         case 11: treble = value; break;
         case 14: dryAmount = value; break;

@@ -12,12 +12,26 @@ class ToneStack final : public MailboxBlock<20>
 public:
     // setParameter indexes. Bass and mid are limited (0.06 and 0.14 to 1) unless set by
     // their unlimited twins, which share their slot.
-    enum Index
-    {
-        lowMidWeightIndex = 0, trebleWeightIndex = 1, midWeightIndex = 2, frequencyAIndex = 3, frequencyBIndex = 4,
-        frequencyCDIndex = 5, frequencyEIndex = 6, qACDEIndex = 7, qBIndex = 8, bassIndex = 9, midIndex = 10,
-        trebleIndex = 11, bassUnlimitedIndex = 12, midUnlimitedIndex = 13, dryAmountIndex = 14,
-        trebleReferenceIndex = 15, tiltModeIndex = 16, threeBandIndex = 17, noInteractionIndex = 18
+    enum Index {
+        lowMidWeightIndex = 0,
+        trebleWeightIndex = 1,
+        midWeightIndex = 2,
+        frequencyAIndex = 3,
+        frequencyBIndex = 4,
+        frequencyCDIndex = 5,
+        frequencyEIndex = 6,
+        qACDEIndex = 7,
+        qBIndex = 8,
+        bassIndex = 9,
+        midIndex = 10,
+        trebleIndex = 11,
+        bassUnlimitedIndex = 12,
+        midUnlimitedIndex = 13,
+        dryAmountIndex = 14,
+        trebleReferenceIndex = 15,
+        tiltModeIndex = 16,
+        threeBandIndex = 17,
+        noInteractionIndex = 18
     };
 
     ToneStack();

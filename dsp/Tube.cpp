@@ -49,24 +49,27 @@ void Tube::applyParameter (int index, float value)
 {
     switch (index)
     {
-        case biasAmount:          bias = value; break;
-        case knee:                kneeValue = value; break;
-        case upperLimit:          upper = value; break;
-        case lowerLimit:          lower = value; break;
-        case drive:               setDrive (value); break;
+        case biasAmount: bias = value; break;
+        case knee: kneeValue = value; break;
+        case upperLimit: upper = value; break;
+        case lowerLimit: lower = value; break;
+        case drive: setDrive (value); break;
         case biasFilterFrequency: biasFilter.setParameter (Filter::frequencyIndex, value); break;
-        case biasFilterQ:         biasFilter.setParameter (Filter::qIndex, value); break;
-        case dryGain:             dry = value; break;
-        case dryHighPassCutoff:   dryCutoff = value; dryRecord.setup (sampleRate, value); break;
-        case dcBlockerTime:       outputBlocker.setTime (value); break;
-        case inputGain1:          gain1 = value; break;
-        case inputGain2:          gain2 = value; break;
-        case filterPlacement:     placement = truncToInt (value); break;
-        case shelfFrequency:      shelf.setParameter (Filter::frequencyIndex, value); break;
+        case biasFilterQ: biasFilter.setParameter (Filter::qIndex, value); break;
+        case dryGain: dry = value; break;
+        case dryHighPassCutoff:
+            dryCutoff = value;
+            dryRecord.setup (sampleRate, value);
+            break;
+        case dcBlockerTime: outputBlocker.setTime (value); break;
+        case inputGain1: gain1 = value; break;
+        case inputGain2: gain2 = value; break;
+        case filterPlacement: placement = truncToInt (value); break;
+        case shelfFrequency: shelf.setParameter (Filter::frequencyIndex, value); break;
         case toneLowPassFrequency: toneLowPass.setParameter (Filter::frequencyIndex, value); break;
-        case biasOffset:          offset = value; break;
-        case positiveScale:       posScale = value; break;
-        case shaperMode:          mode = truncToInt (value); break;
+        case biasOffset: offset = value; break;
+        case positiveScale: posScale = value; break;
+        case shaperMode: mode = truncToInt (value); break;
         default: break;
     }
 }

@@ -21,11 +21,25 @@ private:
 class Tube final : public MailboxBlock<18>
 {
 public:
-    enum Index
-    {
-        biasAmount, knee, upperLimit, lowerLimit, drive, biasFilterFrequency, biasFilterQ, dryGain,
-        dryHighPassCutoff, dcBlockerTime, inputGain1, inputGain2, filterPlacement, shelfFrequency,
-        toneLowPassFrequency, biasOffset, positiveScale, shaperMode
+    enum Index {
+        biasAmount,
+        knee,
+        upperLimit,
+        lowerLimit,
+        drive,
+        biasFilterFrequency,
+        biasFilterQ,
+        dryGain,
+        dryHighPassCutoff,
+        dcBlockerTime,
+        inputGain1,
+        inputGain2,
+        filterPlacement,
+        shelfFrequency,
+        toneLowPassFrequency,
+        biasOffset,
+        positiveScale,
+        shaperMode
     };
 
     Tube();

@@ -42,8 +42,9 @@ float gainOfDb (float db) noexcept
 }
 } // namespace
 
-DoravoExtraProcessor::DoravoExtraProcessor (const juce::String& name, const juce::String& layout, const void* captureData,
-                                            size_t captureSize, float trimDb, juce::Array<float> band)
+DoravoExtraProcessor::DoravoExtraProcessor (const juce::String& name, const juce::String& layout,
+                                            const void* captureData, size_t captureSize, float trimDb,
+                                            juce::Array<float> band)
     : parameterXml (parameterDocument),
       modelName (name),
       parameters (*this, name, parameterXml),
@@ -128,7 +129,9 @@ std::unique_ptr<GearProcessor> createDoravoExtraGear (const juce::String& modelI
         {
             const auto entry = EmbeddedResources::findByFilename (m.capture);
             return std::make_unique<DoravoExtraProcessor> (m.id, BuiltInLayouts::find (m.id), entry.first,
-                                                           entry.first != nullptr ? (size_t) juce::jmax (0, entry.second) : 0,
+                                                           entry.first != nullptr
+                                                               ? (size_t) juce::jmax (0, entry.second)
+                                                               : 0,
                                                            m.trimDb, juce::Array<float> (m.band, 5));
         }
     return nullptr;

@@ -9,30 +9,35 @@ namespace ProfilingPlayerGUI
 //==============================================================================
 RealPlayerProcessor::RealPlayerProcessor (bool rig, const juce::MemoryBlock* captureImage) : rigMode (rig)
 {
-    loadCallback = [this] (juce::String path, juce::Image image, ProfilingPlayer::DescriptionHolder d) {
+    loadCallback = [this] (juce::String path, juce::Image image, ProfilingPlayer::DescriptionHolder d)
+    {
         infoPanel.setDescription (d, image);
         infoPanel.buildSnapshotDescription();
         juce::Component::SafePointer<ProfileInfoViewer> info (&infoPanel);
-        juce::MessageManager::callAsync ([info] {
-            if (info != nullptr)
-                info->repaint();
-        });
+        juce::MessageManager::callAsync (
+            [info]
+            {
+                if (info != nullptr)
+                    info->repaint();
+            });
         description = d;
         picture = image;
         isHead = d.isHead();
         reportHead (isHead.load());
         currentFile = path;
-        holder.loadSnapshotFile (&captureFlags, juce::File (path), [this] (float g, float b, float m, float t, float master) {
-            updateAmp (g, b, m, t, master, level, false);
-            // A restored state's knob values win over the capture's, also when the load had to
-            // wait for a running change.
-            if (restoredKnobs.has_value())
-            {
-                const auto k = *restoredKnobs;
-                restoredKnobs.reset();
-                updateAmp (k[0], k[1], k[2], k[3], k[4], level, true);
-            }
-        });
+        holder.loadSnapshotFile (&captureFlags, juce::File (path),
+                                 [this] (float g, float b, float m, float t, float master)
+                                 {
+                                     updateAmp (g, b, m, t, master, level, false);
+                                     // A restored state's knob values win over the capture's, also when the load had to
+                                     // wait for a running change.
+                                     if (restoredKnobs.has_value())
+                                     {
+                                         const auto k = *restoredKnobs;
+                                         restoredKnobs.reset();
+                                         updateAmp (k[0], k[1], k[2], k[3], k[4], level, true);
+                                     }
+                                 });
     };
 
     captureFolder().createDirectory();
@@ -41,7 +46,8 @@ RealPlayerProcessor::RealPlayerProcessor (bool rig, const juce::MemoryBlock* cap
     if (captureImage != nullptr && holder.getState() == 0)
     {
         holder.loadFromMemory (&captureFlags, *captureImage, description, picture,
-                               [this] (float g, float b, float m, float t, float master) { updateAmp (g, b, m, t, master, level, false); });
+                               [this] (float g, float b, float m, float t, float master)
+                               { updateAmp (g, b, m, t, master, level, false); });
         infoPanel.setDescription (description, picture);
         infoPanel.buildSnapshotDescription();
         isHead = description.isHead();
@@ -93,27 +99,30 @@ void RealPlayerProcessor::timerCallback()
     deliverHeadReport();
 }
 
-void RealPlayerProcessor::updateAmp (float gain, float bass, float mid, float treble, float master, float, bool fromState)
+void RealPlayerProcessor::updateAmp (float gain, float bass, float mid, float treble, float master, float,
+                                     bool fromState)
 {
     juce::Component::SafePointer<AmpPlayerGUI::AmpControlWidget> widget (&panel);
     const auto flags = captureFlags;
-    juce::MessageManager::callAsync ([widget, flags, gain, bass, mid, treble, master, fromState] {
-        if (widget == nullptr)
-            return;
-        auto& p = *widget;
-        p.activeFlags.clearQuick();
-        for (bool f : { flags[0], flags[1], flags[1], flags[1], flags[2] })
-            p.activeFlags.add (f);
-        const float values[] = { gain, bass, mid, treble, master };
-        for (int i = 0; i < 4; ++i)
-            p.getKnob (i).setValue (values[i], juce::sendNotificationAsync);
-        if (fromState)
-            p.getKnob (4).setValue (master, juce::sendNotificationAsync);
-        p.repaint();
-        if (! fromState)
-            for (int i = 0; i < 5; ++i)
-                p.getKnob (i).setDoubleClickReturnValue (true, values[i], juce::ModifierKeys::altModifier);
-    });
+    juce::MessageManager::callAsync (
+        [widget, flags, gain, bass, mid, treble, master, fromState]
+        {
+            if (widget == nullptr)
+                return;
+            auto& p = *widget;
+            p.activeFlags.clearQuick();
+            for (bool f : { flags[0], flags[1], flags[1], flags[1], flags[2] })
+                p.activeFlags.add (f);
+            const float values[] = { gain, bass, mid, treble, master };
+            for (int i = 0; i < 4; ++i)
+                p.getKnob (i).setValue (values[i], juce::sendNotificationAsync);
+            if (fromState)
+                p.getKnob (4).setValue (master, juce::sendNotificationAsync);
+            p.repaint();
+            if (! fromState)
+                for (int i = 0; i < 5; ++i)
+                    p.getKnob (i).setDoubleClickReturnValue (true, values[i], juce::ModifierKeys::altModifier);
+        });
 }
 
 void RealPlayerProcessor::getStateInformation (juce::MemoryBlock& data)
@@ -144,7 +153,8 @@ void RealPlayerProcessor::setStateInformation (const void* data, int size)
 
     holder.setOversampling ((int) state.getProperty ("oversampling", 0));
     auto number = [&state] (const char* key) { return (float) (double) state.getProperty (key, 0.0); };
-    restoredKnobs = std::array<float, 5> { number ("gain"), number ("bass"), number ("mid"), number ("treble"), number ("master") };
+    restoredKnobs =
+        std::array<float, 5> { number ("gain"), number ("bass"), number ("mid"), number ("treble"), number ("master") };
     level = juce::jlimit (-12.0f, 12.0f, number ("level"));
 
     const auto row = CaptureRowData::read (file);
@@ -159,10 +169,13 @@ void RealPlayerProcessor::setStateInformation (const void* data, int size)
     holder.setLevelDb (level);
     juce::Component::SafePointer<AmpPlayerGUI::AmpControlWidget> widget (&panel);
     const float restoredLevel = level;
-    juce::MessageManager::callAsync ([widget, restoredLevel] {
-        if (widget != nullptr)
-            widget->getKnob (AmpPlayerGUI::AmpControlWidget::levelKnob).setValue (restoredLevel, juce::sendNotificationAsync);
-    });
+    juce::MessageManager::callAsync (
+        [widget, restoredLevel]
+        {
+            if (widget != nullptr)
+                widget->getKnob (AmpPlayerGUI::AmpControlWidget::levelKnob)
+                    .setValue (restoredLevel, juce::sendNotificationAsync);
+        });
 
     const auto ir = state["lastIRPath"].toString();
     if (ir == "Disabled")
@@ -178,7 +191,9 @@ void RealPlayerProcessor::setStateInformation (const void* data, int size)
 
 //==============================================================================
 SnapshotHolder::SnapshotHolder (RealPlayerProcessor& c)
-    : core (c), content (std::make_unique<RealPlayerEditor> (c)), browser (content->browser)
+    : core (c),
+      content (std::make_unique<RealPlayerEditor> (c)),
+      browser (content->browser)
 {
     setSize (922, 518);
     addAndMakeVisible (*content);
@@ -194,17 +209,22 @@ void SnapshotHolder::resized()
 
 //==============================================================================
 SnapshotProcessor::SnapshotProcessor()
-    : parameterXml (R"(<Parameters><parameter id="power" type="int" min="0" max="1" default="1" label="Pawerewrameter 2"/></Parameters>)"),
-      defaultCapture ([] {
-          const auto entry = EmbeddedResources::findByFilename ("DefaultCapture.KVSnapshot");
-          return entry.first != nullptr ? juce::MemoryBlock (entry.first, (size_t) entry.second) : juce::MemoryBlock();
-      }()),
+    : parameterXml (
+        R"(<Parameters><parameter id="power" type="int" min="0" max="1" default="1" label="Pawerewrameter 2"/></Parameters>)"),
+      defaultCapture (
+          []
+          {
+              const auto entry = EmbeddedResources::findByFilename ("DefaultCapture.KVSnapshot");
+              return entry.first != nullptr ? juce::MemoryBlock (entry.first, (size_t) entry.second)
+                                            : juce::MemoryBlock();
+          }()),
       core (std::make_unique<ProfilingPlayerGUI::RealPlayerProcessor> (true, &defaultCapture)),
       parameters (*this, "Mirabold", parameterXml)
 {
     for (const auto& id : parameters.parameterIds)
         parameters.valueTreeState.addParameterListener (id, this);
-    core->headCallback = [this] (bool head) {
+    core->headCallback = [this] (bool head)
+    {
         juce::NamedValueSet info;
         info.set ("isHead", head);
         reportGearInfo (info);

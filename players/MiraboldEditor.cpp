@@ -33,11 +33,13 @@ void SnapshotComboBox::paint (juce::Graphics& g)
     if (w * h == 0)
         return;
     const auto fill = juce::Colour (0x49, 0x49, 0x49);
-    g.setColour (juce::Colour::fromFloatRGBA (fill.getFloatRed() / 1.4f, fill.getFloatGreen() / 1.4f, fill.getFloatBlue() / 1.4f, 1.0f));
+    g.setColour (juce::Colour::fromFloatRGBA (fill.getFloatRed() / 1.4f, fill.getFloatGreen() / 1.4f,
+                                              fill.getFloatBlue() / 1.4f, 1.0f));
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 2.0f);
     g.setColour (juce::Colour (0x27, 0x27, 0x27));
     g.drawRoundedRectangle (getLocalBounds().toFloat(), 2.0f, 1.0f);
-    const juce::Rectangle<float> square ((float) (w - h + 2), 2.0f, (float) juce::jmax (0, h - 4), (float) juce::jmax (0, h - 4));
+    const juce::Rectangle<float> square ((float) (w - h + 2), 2.0f, (float) juce::jmax (0, h - 4),
+                                         (float) juce::jmax (0, h - 4));
     g.setColour (accentColour);
     g.fillRoundedRectangle (square, 6.0f);
     g.setColour (windowBackground (*this));
@@ -49,7 +51,7 @@ void AmpPlayerGUI::TextLabel::paint (juce::Graphics& g)
 {
     g.setColour (juce::Colours::white);
     g.setFont (14.0f);
-    const auto flags = justification == 0 ? juce::Justification::centredLeft
+    const auto flags = justification == 0   ? juce::Justification::centredLeft
                        : justification == 1 ? juce::Justification::centred
                                             : juce::Justification::centredRight;
     g.drawText (text, getLocalBounds(), flags, true);
@@ -59,21 +61,25 @@ void AmpPlayerGUI::TextLabel::paint (juce::Graphics& g)
 
 //==============================================================================
 RealPlayerEditor::RealPlayerEditor (RealPlayerProcessor& p)
-    : browser (&p.loadCallback, captureFolder().getFullPathName(), &groupBox, &searchBox), processor (p)
+    : browser (&p.loadCallback, captureFolder().getFullPathName(), &groupBox, &searchBox),
+      processor (p)
 {
     groupBox.setText ("Snapshots", juce::dontSendNotification);
     browser.markLoaded (p.currentFile);
-    for (auto* c : std::initializer_list<juce::Component*> { &browser, &processor.panel, &processor.infoPanel, &searchBox, &settingsButton,
-                                                             &groupBox, &searchLabel, &groupLabel, &filterButton })
+    for (auto* c : std::initializer_list<juce::Component*> { &browser, &processor.panel, &processor.infoPanel,
+                                                             &searchBox, &settingsButton, &groupBox, &searchLabel,
+                                                             &groupLabel, &filterButton })
         addAndMakeVisible (c);
 
     searchBox.onTextChange = [this] { browser.applyFilter (searchBox.getText()); };
     groupBox.onChange = [this] { browser.reapplyFilter(); };
-    settingsButton.onClick = [this] {
+    settingsButton.onClick = [this]
+    {
         genMenu();
         settingsMenu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&settingsButton));
     };
-    filterButton.onClick = [this] {
+    filterButton.onClick = [this]
+    {
         browser.filterMenu.showMenuAsync (
             juce::PopupMenu::Options().withTargetComponent (&searchBox).withMinimumWidth (searchBox.getWidth()));
     };
@@ -102,11 +108,13 @@ RealPlayerEditor::~RealPlayerEditor()
 void RealPlayerEditor::genMenu()
 {
     settingsMenu.clear();
-    settingsMenu.addItem ("Open Snapshot Folder ...", [] {
-        const auto folder = captureFolder();
-        if (folder.isDirectory())
-            folder.startAsProcess();
-    });
+    settingsMenu.addItem ("Open Snapshot Folder ...",
+                          []
+                          {
+                              const auto folder = captureFolder();
+                              if (folder.isDirectory())
+                                  folder.startAsProcess();
+                          });
     settingsMenu.addSeparator();
     settingsMenu.addItem ("Get More Snapshot Packs", [] { juce::URL (packPageUrl).launchInDefaultBrowser(); });
     settingsMenu.addSeparator();
@@ -127,8 +135,8 @@ void RealPlayerEditor::resized()
     panel.setBounds (W / 2 - 180, H - 82 - 20, 360, 82);
     browser.setBounds (6, 32, juce::jmax (0, W - W / 3 - 4), juce::jmax (0, panel.getY() - 10));
     panel.setBounds (browser.getRight() - 360, H - 88, 360, 82);
-    processor.infoPanel.setBounds (browser.getRight() + 4, 4, juce::jmax (0, W - browser.getWidth() - browser.getX() - 8),
-                                   juce::jmax (0, H - 10));
+    processor.infoPanel.setBounds (browser.getRight() + 4, 4,
+                                   juce::jmax (0, W - browser.getWidth() - browser.getX() - 8), juce::jmax (0, H - 10));
     searchBox.setBounds (62, 6, 196, 22);
     searchLabel.setBounds (2, 6, 56, 22);
     groupLabel.setBounds (searchBox.getRight() + 4, searchBox.getY(), 60, searchBox.getHeight());
@@ -137,17 +145,20 @@ void RealPlayerEditor::resized()
     settingsButton.setBounds (juce::jmin (from, to), 6, juce::jmax (0, to - from), 22);
     const int side = searchBox.getHeight();
     filterButton.setBounds (searchBox.getRight() - side, searchBox.getY(), side, side);
-    installBar.setBounds (browser.getBounds().withSizeKeepingCentre (juce::jmin (320, juce::jmax (0, browser.getWidth() - 20)), 26));
+    installBar.setBounds (
+        browser.getBounds().withSizeKeepingCentre (juce::jmin (320, juce::jmax (0, browser.getWidth() - 20)), 26));
 }
 
 //==============================================================================
 void RealPlayerEditor::postRescan()
 {
     juce::Component::SafePointer<RealPlayerEditor> self (this);
-    juce::MessageManager::callAsync ([self] {
-        if (self != nullptr)
-            self->browser.browseFiles();
-    });
+    juce::MessageManager::callAsync (
+        [self]
+        {
+            if (self != nullptr)
+                self->browser.browseFiles();
+        });
 }
 
 void RealPlayerEditor::startInstall (std::function<std::unique_ptr<juce::InputStream>()> open)
@@ -156,42 +167,52 @@ void RealPlayerEditor::startInstall (std::function<std::unique_ptr<juce::InputSt
     installBar.setTextToDisplay ("Installing Snapshot Pack ...");
     installBar.setVisible (true);
     installBar.toFront (false);
-    installs.start (std::move (open), captureFolder(),
-                    [this] (double progress) {
-                        installProgress = progress;
-                        installBar.setTextToDisplay ("Installing Snapshot Pack ... " + juce::String (juce::roundToInt (progress * 100.0)) + "%");
-                    },
-                    [this] (std::optional<PackInstallResult> result) {
-                        installBar.setVisible (installs.isBusy());
-                        if (! result.has_value())
-                            return;
-                        lastInstall = *result;
-                        postRescan();
-                    });
+    installs.start (
+        std::move (open), captureFolder(),
+        [this] (double progress)
+        {
+            installProgress = progress;
+            installBar.setTextToDisplay ("Installing Snapshot Pack ... "
+                                         + juce::String (juce::roundToInt (progress * 100.0)) + "%");
+        },
+        [this] (std::optional<PackInstallResult> result)
+        {
+            installBar.setVisible (installs.isBusy());
+            if (! result.has_value())
+                return;
+            lastInstall = *result;
+            postRescan();
+        });
 }
 
 void RealPlayerEditor::extract (const juce::File& packFile)
 {
-    startInstall ([packFile]() -> std::unique_ptr<juce::InputStream> {
-        auto in = std::make_unique<juce::FileInputStream> (packFile);
-        if (! in->openedOk())
-            return nullptr;
-        return in;
-    });
+    startInstall (
+        [packFile]() -> std::unique_ptr<juce::InputStream>
+        {
+            auto in = std::make_unique<juce::FileInputStream> (packFile);
+            if (! in->openedOk())
+                return nullptr;
+            return in;
+        });
 }
 
 void RealPlayerEditor::extractFromMemory (const juce::MemoryBlock& pack)
 {
-    startInstall ([pack]() -> std::unique_ptr<juce::InputStream> { return std::make_unique<juce::MemoryInputStream> (pack, true); });
+    startInstall ([pack]() -> std::unique_ptr<juce::InputStream>
+                  { return std::make_unique<juce::MemoryInputStream> (pack, true); });
 }
 
 void RealPlayerEditor::installClick()
 {
-    packChooser = std::make_unique<juce::FileChooser> (
-        "Open Snapshot Pack...", juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), "*.SnapshotPack", true);
+    packChooser =
+        std::make_unique<juce::FileChooser> ("Open Snapshot Pack...",
+                                             juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
+                                             "*.SnapshotPack", true);
     juce::Component::SafePointer<RealPlayerEditor> self (this);
     packChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                              [self] (const juce::FileChooser& chooser) {
+                              [self] (const juce::FileChooser& chooser)
+                              {
                                   if (self != nullptr && chooser.getResults().size() > 0)
                                       self->extract (chooser.getResult());
                               });

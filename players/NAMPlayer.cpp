@@ -59,7 +59,8 @@ void ThreeBandTone::process (const juce::dsp::ProcessContextReplacing<float>& co
 
 //==============================================================================
 NAMPlayerInternalProcessor::NAMPlayerInternalProcessor (juce::AudioProcessor& owner)
-    : parameterXml (parameterDocument), parameters (owner, "NAMPlayer", parameterXml)
+    : parameterXml (parameterDocument),
+      parameters (owner, "NAMPlayer", parameterXml)
 {
     for (auto& id : parameters.parameterIds)
         parameters.valueTreeState.addParameterListener (id, this);
@@ -83,7 +84,8 @@ float NAMPlayerInternalProcessor::runningRate (double expectedSampleRate)
 
 float NAMPlayerInternalProcessor::normalisationGain (double loudnessDb)
 {
-    const double dB = juce::jlimit ((double) -maxNormalisationDb, (double) maxNormalisationDb, targetLoudnessDb - loudnessDb);
+    const double dB =
+        juce::jlimit ((double) -maxNormalisationDb, (double) maxNormalisationDb, targetLoudnessDb - loudnessDb);
     return (float) std::pow (10.0, dB / 20.0);
 }
 
@@ -183,9 +185,8 @@ void NAMPlayerInternalProcessor::processPieces (const juce::dsp::ProcessContextR
     {
         inputGain.process (context);
         auto& pair = *current;
-        dualMono.process (context, [this, &pair] (const juce::dsp::ProcessContextReplacing<float>& stage) {
-            runModels (pair, stage.getOutputBlock());
-        });
+        dualMono.process (context, [this, &pair] (const juce::dsp::ProcessContextReplacing<float>& stage)
+                          { runModels (pair, stage.getOutputBlock()); });
         // Further channels carry no model output.
         for (size_t ch = 2; ch < block.getNumChannels(); ++ch)
             block.getSingleChannelBlock (ch).multiplyBy (pair.normalisation);
@@ -209,11 +210,13 @@ void NAMPlayerInternalProcessor::runModels (ModelPair& pair, const juce::dsp::Au
 
     const float* ins[2] = { inputBuffer.getReadPointer (0), inputBuffer.getReadPointer (1) };
     float* outs[2] = { outputBuffer.getWritePointer (0), outputBuffer.getWritePointer (1) };
-    pair.resampler.process (ins, outs, channels, n, [&] (const float* const* in, float* const* out, int k) {
-        pair.left->process (in[0], out[0], k);
-        if (channels > 1)
-            pair.right->process (in[1], out[1], k);
-    });
+    pair.resampler.process (ins, outs, channels, n,
+                            [&] (const float* const* in, float* const* out, int k)
+                            {
+                                pair.left->process (in[0], out[0], k);
+                                if (channels > 1)
+                                    pair.right->process (in[1], out[1], k);
+                            });
     if (channels > 1)
         rightModelBlocks.fetch_add (1, std::memory_order_relaxed);
 
@@ -304,9 +307,9 @@ NAMPlayerProcessor::~NAMPlayerProcessor()
     view.reset();
 }
 
-std::function<juce::Component* (NAMPlayer::NAMPlayerInternalProcessor&)>& NAMPlayerProcessor::viewMaker()
+std::function<juce::Component*(NAMPlayer::NAMPlayerInternalProcessor&)>& NAMPlayerProcessor::viewMaker()
 {
-    static std::function<juce::Component* (NAMPlayer::NAMPlayerInternalProcessor&)> maker;
+    static std::function<juce::Component*(NAMPlayer::NAMPlayerInternalProcessor&)> maker;
     return maker;
 }
 

@@ -133,7 +133,7 @@ public:
     PendingWork getPendingWork() override { return player.getPendingWork(); }
 
     // Makes the view for a player (set by the view's code; without it the gear has no view).
-    static std::function<juce::Component* (NAMPlayer::NAMPlayerInternalProcessor&)>& viewMaker();
+    static std::function<juce::Component*(NAMPlayer::NAMPlayerInternalProcessor&)>& viewMaker();
 
     NAMPlayer::NAMPlayerInternalProcessor player;
     CustomEditorHolder view;

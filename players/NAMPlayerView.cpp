@@ -9,9 +9,11 @@ namespace NAMPlayer
 namespace
 {
 constexpr juce::uint32 frameColour = 0xff4e83e1;
-const char* const warningRows[] = { "Warning! Warning! Warning!", "", "Stereo Mode is supported", "But it consumes 2x cpu",
-                                    "To save CPU click on the", "Top-Left guitar jack icon", "and select MONO(L) or MONO(R)",
-                                    "Changing your host samplerate to", "the model samplerate will also", "lower CPU" };
+const char* const warningRows[] = { "Warning! Warning! Warning!",     "",
+                                    "Stereo Mode is supported",       "But it consumes 2x cpu",
+                                    "To save CPU click on the",       "Top-Left guitar jack icon",
+                                    "and select MONO(L) or MONO(R)",  "Changing your host samplerate to",
+                                    "the model samplerate will also", "lower CPU" };
 const char* const knobIds[] = { "gain", "bass", "mid", "treble", "level" };
 } // namespace
 
@@ -87,7 +89,8 @@ void NAMPlayerComponent::formatModelMetadata (juce::StringArray& lines, const nl
             lines.add ("normalized");
         else if (! lower.contains ("gain"))
         {
-            const auto text = juce::String (juce::CharPointer_UTF8 (it.value().dump (-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str()));
+            const auto text = juce::String (juce::CharPointer_UTF8 (
+                it.value().dump (-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str()));
             lines.add (key.replace ("_", " ") + " : " + text.replace ("_", " ").removeCharacters ("\""));
         }
     }
@@ -97,7 +100,8 @@ bool NAMPlayerComponent::loadFile (const juce::File& file)
 {
     if (! player.loadModelFile (file))
     {
-        errorLabel.setText ("Could not load \"" + file.getFileName() + "\": " + player.lastError, juce::dontSendNotification);
+        errorLabel.setText ("Could not load \"" + file.getFileName() + "\": " + player.lastError,
+                            juce::dontSendNotification);
         errorLabel.setVisible (true);
         return false;
     }
@@ -143,15 +147,18 @@ void NAMPlayerComponent::filesDropped (const juce::StringArray& dropped, int, in
 void NAMPlayerComponent::resized()
 {
     const int W = getWidth(), H = getHeight();
-    const int top = juce::jmin (H, 124), inner = juce::jmax (W, 16) - 16, low = H > 140 ? H - 140 : 0, low16 = juce::jmax (low, 16);
+    const int top = juce::jmin (H, 124), inner = juce::jmax (W, 16) - 16, low = H > 140 ? H - 140 : 0,
+              low16 = juce::jmax (low, 16);
     const int split = juce::jmax (0, (int) ((float) inner * 0.7f)), side = split > 16 ? split - 16 : 0;
     frameArea = { 8, top - 60, inner, low };
     metaArea = { split + 18, top - 50, juce::jmax (0, inner - split - 20), juce::jmax (0, low - 20) };
     metadataList.setBounds (split + 20, top - 30, juce::jmax (metaArea.getWidth(), 4) - 4,
                             metaArea.getHeight() - 18 >= 5 ? metaArea.getHeight() - 22 : 0);
-    getMoreButton.setBounds (metaArea.getX() + 4, metaArea.getBottom() - 26, juce::jmax (metaArea.getWidth(), 8) - 8, 26);
+    getMoreButton.setBounds (metaArea.getX() + 4, metaArea.getBottom() - 26, juce::jmax (metaArea.getWidth(), 8) - 8,
+                             26);
     folderButton.setBounds (18, top - 50, juce::jmax (split - 20, 0), 30);
-    fileBrowser.setBounds (18, juce::jmin (top + low16 - 174, top - 18), juce::jmax (side, 4) - 4, juce::jmax (low16 - 156, 0));
+    fileBrowser.setBounds (18, juce::jmin (top + low16 - 174, top - 18), juce::jmax (side, 4) - 4,
+                           juce::jmax (low16 - 156, 0));
     const int rowY0 = fileBrowser.getBottom() + 4;
     fileBrowser.nextButton.setBounds (side - 12, rowY0, 26, 30);
     fileBrowser.previousButton.setBounds (side - 42, rowY0, 26, 30);
@@ -182,8 +189,8 @@ void NAMPlayerComponent::paint (juce::Graphics& g)
     const int t = juce::jmin (metadataList.getY() + 2, metaArea.getY()), d = metadataList.getY() + 2 - metaArea.getY();
     g.setColour (juce::Colours::white);
     g.setFont (14.0f);
-    g.drawText ("Meta Data", metaArea.getX() + 4, t + 4, metaArea.getWidth() < 9 ? 0 : metaArea.getWidth() - 8, d <= 8 ? 0 : d - 8,
-                juce::Justification::centred, true);
+    g.drawText ("Meta Data", metaArea.getX() + 4, t + 4, metaArea.getWidth() < 9 ? 0 : metaArea.getWidth() - 8,
+                d <= 8 ? 0 : d - 8, juce::Justification::centred, true);
 }
 
 void NAMPlayerComponent::paintOverChildren (juce::Graphics& g)

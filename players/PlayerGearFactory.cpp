@@ -8,9 +8,8 @@ std::unique_ptr<GearProcessor> createPlayerGear (const juce::String& modelId)
     if (modelId == "NAMPlayer")
     {
         if (! NAMPlayerProcessor::viewMaker())
-            NAMPlayerProcessor::viewMaker() = [] (NAMPlayer::NAMPlayerInternalProcessor& player) -> juce::Component* {
-                return new NAMPlayer::NAMPlayerComponent (player);
-            };
+            NAMPlayerProcessor::viewMaker() = [] (NAMPlayer::NAMPlayerInternalProcessor& player) -> juce::Component*
+            { return new NAMPlayer::NAMPlayerComponent (player); };
         return std::make_unique<NAMPlayerProcessor>();
     }
     if (modelId == "Mirabold")

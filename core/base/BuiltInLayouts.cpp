@@ -55,12 +55,10 @@ juce::StringArray collectionNames (PanelFormat panel)
 const juce::StringArray collectionAmpNames = collectionNames (PanelFormat::amp);
 const juce::StringArray collectionPedalNames = collectionNames (PanelFormat::pedal);
 
-const juce::StringArray micNames {
-    "Dynamic 57V", "Dynamic 57M", "Condenser U47F", "Ribbon 160", "Dynamic 906", "Dynamic 545",
-    "Dynamic 421M", "Condenser 87", "Condenser 414", "Dynamic 7B", "Ribbon 121"
-};
+const juce::StringArray micNames { "Dynamic 57V",   "Dynamic 57M", "Condenser U47F", "Ribbon 160",
+                                   "Dynamic 906",   "Dynamic 545", "Dynamic 421M",   "Condenser 87",
+                                   "Condenser 414", "Dynamic 7B",  "Ribbon 121" };
 
-const juce::StringArray legacyMicNames {
-    "Dynamic 57V", "SC-57", "Condenser U47F", "Ribbon 160", "Dynamic 906", "Dynamic 545",
-    "SC-421", "SC-87", "SC-414", "SC-7B", "SC-121"
-};
+const juce::StringArray legacyMicNames { "Dynamic 57V", "SC-57",       "Condenser U47F", "Ribbon 160",
+                                         "Dynamic 906", "Dynamic 545", "SC-421",         "SC-87",
+                                         "SC-414",      "SC-7B",       "SC-121" };

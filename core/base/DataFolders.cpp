@@ -40,8 +40,8 @@ juce::String safePathComponent (const juce::String& name)
     juce::String result;
     for (auto c : name)
     {
-        if (c < 32 || c == 127 || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"'
-            || c == '<' || c == '>' || c == '|')
+        if (c < 32 || c == 127 || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<'
+            || c == '>' || c == '|')
             result << '_';
         else
             result << c;
@@ -56,12 +56,12 @@ juce::String safePathComponent (const juce::String& name)
 
 juce::File hiddenTemporaryFileFor (const juce::File& target)
 {
-    const auto prefix = "." + target.getFileName() + "." + juce::String ((juce::int64) ::getpid()) + ".";
+    const auto prefix = "." + target.getFileName() + "." + juce::String ((juce::int64)::getpid()) + ".";
     auto& random = juce::Random::getSystemRandom();
     for (;;)
     {
-        const auto candidate = target.getSiblingFile (prefix + juce::String::toHexString (random.nextInt()).paddedLeft ('0', 8)
-                                                      + temporarySuffix);
+        const auto candidate = target.getSiblingFile (
+            prefix + juce::String::toHexString (random.nextInt()).paddedLeft ('0', 8) + temporarySuffix);
         if (! candidate.exists())
             return candidate;
     }
@@ -178,5 +178,5 @@ juce::String getUserPresetFolder()
 {
     getUserDataFolder();
     return ensureFolder (DataFolders::userConfigRoot().getChildFile ("Rigmora").getChildFile ("User Presets"))
-         + juce::File::getSeparatorString();
+           + juce::File::getSeparatorString();
 }

@@ -15,7 +15,7 @@ struct EnvelopeFollower
     float timeFactor = -2.0f;
     int holdSamples = 0;
     int holdCounter = 0;
-    int mode = 0;              // 0, 1: peak; 2: RMS
+    int mode = 0; // 0, 1: peak; 2: RMS
     float rmsState = 0.0f;
     float rmsCoeff = 0.0f;
     float rmsSampleRate = 44100.0f;
@@ -53,7 +53,7 @@ struct EnvelopeFollower
         {
             rmsState += (x * x - rmsState) * rmsCoeff;
             if (! std::isfinite (rmsState))
-                rmsState = 0.0f;   // a NaN or infinity that came in is forgotten
+                rmsState = 0.0f; // a NaN or infinity that came in is forgotten
             level = std::sqrt (std::fmax (rmsState, 0.0f));
         }
         else

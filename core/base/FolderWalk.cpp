@@ -29,8 +29,11 @@ bool holdsPath (const std::string& folder, const std::string& root)
 class Walk
 {
 public:
-    Walk (const FolderWalk::Options& o, const std::function<void (const juce::File&)>& f, const std::function<bool()>& k)
-        : options (o), found (f), keepGoing (k)
+    Walk (const FolderWalk::Options& o, const std::function<void (const juce::File&)>& f,
+          const std::function<bool()>& k)
+        : options (o),
+          found (f),
+          keepGoing (k)
     {
     }
 
@@ -44,10 +47,7 @@ public:
     }
 
 private:
-    bool shouldStop() const
-    {
-        return (keepGoing && ! keepGoing()) || FolderWalk::currentWorkShouldExit();
-    }
+    bool shouldStop() const { return (keepGoing && ! keepGoing()) || FolderWalk::currentWorkShouldExit(); }
 
     std::vector<std::string> namesIn (const std::string& folder)
     {
@@ -134,13 +134,18 @@ bool forEachFile (const juce::File& root, const Options& options, const std::fun
 }
 
 juce::Array<juce::File> listFiles (const juce::File& root, const Options& options,
-                                   const std::function<bool (const juce::File&)>& wanted, const std::function<bool()>& keepGoing)
+                                   const std::function<bool (const juce::File&)>& wanted,
+                                   const std::function<bool()>& keepGoing)
 {
     juce::Array<juce::File> files;
-    forEachFile (root, options, [&] (const juce::File& file) {
-        if (wanted (file))
-            files.add (file);
-    }, keepGoing);
+    forEachFile (
+        root, options,
+        [&] (const juce::File& file)
+        {
+            if (wanted (file))
+                files.add (file);
+        },
+        keepGoing);
     return files;
 }
 } // namespace FolderWalk

@@ -12,9 +12,9 @@ namespace FolderWalk
 {
 struct Limits
 {
-    int maxDepth = 24;         // folder levels below the root
-    int maxFolders = 20000;    // folders read in one walk
-    int maxEntries = 500000;   // names looked at in one walk
+    int maxDepth = 24;       // folder levels below the root
+    int maxFolders = 20000;  // folders read in one walk
+    int maxEntries = 500000; // names looked at in one walk
 };
 
 struct Options
@@ -27,8 +27,7 @@ struct Options
 // before every name: keepGoing (when given), the calling thread's threadShouldExit and its
 // thread-pool job's shouldExit; any of them stops the walk. False when stopped; true when
 // the walk ended, also when a limit cut it short.
-bool forEachFile (const juce::File& root, const Options& options,
-                  const std::function<void (const juce::File&)>& found,
+bool forEachFile (const juce::File& root, const Options& options, const std::function<void (const juce::File&)>& found,
                   const std::function<bool()>& keepGoing = {});
 
 // The regular files below root whose name the predicate accepts, in walk order.

@@ -3,7 +3,8 @@
 #include <cmath>
 
 GearParameters::GearParameters (juce::AudioProcessor& o, juce::AudioProcessorValueTreeState::Listener& l)
-    : owner (o), listener (l)
+    : owner (o),
+      listener (l)
 {
 }
 

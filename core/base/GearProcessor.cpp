@@ -14,7 +14,9 @@ ProcessorBase::ProcessorBase()
 static const char* blankParameterDocument =
     R"(<Parameters><parameter id="power" min="0" max="1" default="1" label="Pawerewrameter 2" type="int"/></Parameters>)";
 
-BlankFXProcessor::BlankFXProcessor() : parameters (*this, "none", blankParameterDocument) {}
+BlankFXProcessor::BlankFXProcessor() : parameters (*this, "none", blankParameterDocument)
+{
+}
 
 juce::String BlankFXProcessor::getLayoutXml()
 {

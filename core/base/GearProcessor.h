@@ -69,8 +69,7 @@ private:
 };
 
 // Base of every piece of gear a slot can hold.
-class GearProcessor : public ModellingDSP::ProcessorBase,
-                      public juce::AudioProcessorValueTreeState::Listener
+class GearProcessor : public ModellingDSP::ProcessorBase, public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     GearProcessor() = default;

@@ -7,46 +7,32 @@
 #include <juce_core/juce_core.h>
 
 // What builds a model: the gear library (and so the factory function) its class belongs to.
-enum class GearKind
-{
-    amp,         // gear/amps, createAmpGear
-    effect,      // gear/effects, createEffectGear
-    collection,  // gear/collection, createCollectionGear (one class for every collection model)
-    capture,     // players/, createPlayerGear (the capture player and the capture amps)
-    player,      // players/, createPlayerGear (the neural player)
-    loader       // cabinet/, createCabinetGear (impulse-response and cabinet loaders)
+enum class GearKind {
+    amp,        // gear/amps, createAmpGear
+    effect,     // gear/effects, createEffectGear
+    collection, // gear/collection, createCollectionGear (one class for every collection model)
+    capture,    // players/, createPlayerGear (the capture player and the capture amps)
+    player,     // players/, createPlayerGear (the neural player)
+    loader      // cabinet/, createCabinetGear (impulse-response and cabinet loaders)
 };
 
 // The slot rows a model may occupy (bit set). The pedal and rack slots offer pedals and rack
 // gear alike.
 namespace SlotRows
 {
-enum : unsigned
-{
-    pedal = 1u << 0,
-    amp = 1u << 1,
-    rack = 1u << 2,
-    cab = 1u << 3
-};
+enum : unsigned { pedal = 1u << 0, amp = 1u << 1, rack = 1u << 2, cab = 1u << 3 };
 }
 
 // The panel a model's layout draws.
-enum class PanelFormat
-{
-    pedal,  // "PedalPanel" 291 x 475 with a "power" footswitch
-    rack,   // "FXPanel" 248.5 x 649, switched by its slot
-    amp,    // "AmpPanel" 922 x 518
-    cab     // the cabinet view's loader panel
+enum class PanelFormat {
+    pedal, // "PedalPanel" 291 x 475 with a "power" footswitch
+    rack,  // "FXPanel" 248.5 x 649, switched by its slot
+    amp,   // "AmpPanel" 922 x 518
+    cab    // the cabinet view's loader panel
 };
 
 // The gear menu list a model is offered in.
-enum class GearMenuList
-{
-    none,
-    amps,
-    pedals,
-    rack
-};
+enum class GearMenuList { none, amps, pedals, rack };
 
 // The model's row of the gear menu's catalogue. The menu shows the groups of a list in the order
 // GearCatalogue gives them, the rows of a group by ascending position (equal positions keep
@@ -54,30 +40,30 @@ enum class GearMenuList
 struct GearMenuEntry
 {
     GearMenuList list;
-    const char* group;     // the header the row stands under ("": before the list's first header)
-    int position;          // order within the group
-    const char* name;      // the menu's text (null: the display name)
-    const char* gearId;    // the id the menu hands to the factory (null: the model id)
-    const char* icon;      // graphics name of the row's icon
-    const char* category;  // the category word of the search text
-    const char* tags;      // the tags of the search text, joined with ","
-    const char* genres;    // genre words, joined with "," (part of the collection models' search text)
+    const char* group;    // the header the row stands under ("": before the list's first header)
+    int position;         // order within the group
+    const char* name;     // the menu's text (null: the display name)
+    const char* gearId;   // the id the menu hands to the factory (null: the model id)
+    const char* icon;     // graphics name of the row's icon
+    const char* category; // the category word of the search text
+    const char* tags;     // the tags of the search text, joined with ","
+    const char* genres;   // genre words, joined with "," (part of the collection models' search text)
 };
 
 struct GearModel
 {
-    const char* modelId;      // factory id, parameter-set name and type of the saved state
-    const char* displayName;  // what the gear's getName returns
-    const char* className;    // the class that plays the model (its file may carry the model's name)
+    const char* modelId;     // factory id, parameter-set name and type of the saved state
+    const char* displayName; // what the gear's getName returns
+    const char* className;   // the class that plays the model (its file may carry the model's name)
     GearKind kind;
-    unsigned slots;           // SlotRows bits
+    unsigned slots; // SlotRows bits
     PanelFormat panel;
-    bool oversampled;         // follows the slot's oversampling choice (effects)
-    bool tempoSynced;         // follows the host tempo (effects)
-    const char* layout;       // key of the built-in layout document ("": the gear makes its own)
-    const char* parameters;   // key of the built-in parameter document ("": the gear holds its own)
+    bool oversampled;       // follows the slot's oversampling choice (effects)
+    bool tempoSynced;       // follows the host tempo (effects)
+    const char* layout;     // key of the built-in layout document ("": the gear makes its own)
+    const char* parameters; // key of the built-in parameter document ("": the gear holds its own)
     GearMenuEntry menu;
-    const char* panelTitle;   // the name the panel artwork shows (null: the display name)
+    const char* panelTitle; // the name the panel artwork shows (null: the display name)
 
     bool fits (unsigned slotRow) const noexcept { return (slots & slotRow) != 0; }
     const char* menuName() const noexcept { return menu.name != nullptr ? menu.name : displayName; }

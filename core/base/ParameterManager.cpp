@@ -18,7 +18,8 @@ class FiniteParameter : public Base
 public:
     template <typename... Args>
     FiniteParameter (float defaultValue, Args&&... args)
-        : Base (std::forward<Args> (args)...), guarded (guard (Base::getNormalisableRange(), defaultValue))
+        : Base (std::forward<Args> (args)...),
+          guarded (guard (Base::getNormalisableRange(), defaultValue))
     {
     }
 
@@ -45,9 +46,9 @@ private:
 };
 } // namespace
 
-juce::AudioProcessorValueTreeState::ParameterLayout
-    ParameterManager::parseDocument (const juce::String& document, juce::StringArray& ids, juce::StringArray& labels,
-                                     juce::AudioProcessorParameter::Listener* listener)
+juce::AudioProcessorValueTreeState::ParameterLayout ParameterManager::parseDocument (
+    const juce::String& document, juce::StringArray& ids, juce::StringArray& labels,
+    juce::AudioProcessorParameter::Listener* listener)
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     auto add = [&] (auto parameter)
@@ -94,8 +95,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout
                 const int lo = (int) minimum;
                 const int hi = juce::jmax (lo, (int) maximum);
                 const int initial = juce::jlimit (lo, hi, (int) defaultValue);
-                add (std::make_unique<FiniteParameter<juce::AudioParameterInt>> ((float) initial, juce::ParameterID { id, 1 },
-                                                                                 label, lo, hi, initial));
+                add (std::make_unique<FiniteParameter<juce::AudioParameterInt>> ((float) initial,
+                                                                                 juce::ParameterID { id, 1 }, label, lo,
+                                                                                 hi, initial));
             }
 
             ids.add (id);
@@ -108,7 +110,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout
         const auto id = "Automation" + juce::String (i);
         add (std::make_unique<FiniteParameter<juce::AudioParameterFloat>> (0.0f, juce::ParameterID { id, 1 },
                                                                            "Automation " + juce::String (i),
-                                                                           juce::NormalisableRange<float> (0.0f, 1.0f), 0.0f));
+                                                                           juce::NormalisableRange<float> (0.0f, 1.0f),
+                                                                           0.0f));
         ids.add (id);
         labels.add ("Automation " + juce::String (i));
     }
@@ -132,7 +135,8 @@ juce::Timer& pollingTimer (juce::AudioProcessorValueTreeState& state)
 }
 } // namespace
 
-ParameterManager::ParameterManager (juce::AudioProcessor& owner, const juce::String& stateName, const juce::String& document)
+ParameterManager::ParameterManager (juce::AudioProcessor& owner, const juce::String& stateName,
+                                    const juce::String& document)
     : valueTreeState (owner, nullptr, juce::Identifier (stateName.isEmpty() ? juce::String ("none") : stateName),
                       makeLayout (document)),
       name (stateName)

@@ -63,9 +63,9 @@ public:
 
     // Parses a parameter document into a layout and the two lists (exposed for tests). A
     // listener given is added to every parameter as it is made.
-    static juce::AudioProcessorValueTreeState::ParameterLayout
-        parseDocument (const juce::String& document, juce::StringArray& ids, juce::StringArray& labels,
-                       juce::AudioProcessorParameter::Listener* listener = nullptr);
+    static juce::AudioProcessorValueTreeState::ParameterLayout parseDocument (
+        const juce::String& document, juce::StringArray& ids, juce::StringArray& labels,
+        juce::AudioProcessorParameter::Listener* listener = nullptr);
 
 private:
     juce::String name;

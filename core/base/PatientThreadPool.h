@@ -34,7 +34,12 @@ private:
     struct StartJob final : juce::ThreadPoolJob
     {
         StartJob (std::atomic<int>& s, juce::WaitableEvent& all, int n)
-            : juce::ThreadPoolJob ("Start check"), started (s), allStarted (all), workers (n) {}
+            : juce::ThreadPoolJob ("Start check"),
+              started (s),
+              allStarted (all),
+              workers (n)
+        {
+        }
         JobStatus runJob() override
         {
             if (++started >= workers)

@@ -175,7 +175,10 @@ private:
 
     static bool isWhitespace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-    static bool isAlphaNumeric (char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+    static bool isAlphaNumeric (char c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    }
 
     // The parser's identifier characters, restricted to ASCII.
     static bool isNameCharacter (char c) { return isAlphaNumeric (c) || c == '_' || c == '-' || c == ':' || c == '.'; }

@@ -97,8 +97,10 @@ private:
         switch (marker)
         {
             case 1: return skip (4);
-            case 2: case 3: return true;
-            case 4: case 6: return skip (8);
+            case 2:
+            case 3: return true;
+            case 4:
+            case 6: return skip (8);
             case 5:
             {
                 // The text's bytes, normally followed by a zero byte.

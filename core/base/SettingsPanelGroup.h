@@ -4,10 +4,10 @@
 // One row of a gear's extra settings panel.
 struct ModuleSettings
 {
-    juce::Value value;          // bound parameter ("Slider", "Option"); unbound for "Label" and "Text"
+    juce::Value value; // bound parameter ("Slider", "Option"); unbound for "Label" and "Text"
     juce::String text;
-    juce::String type;          // "Label", "Slider", "Option" or "Text"
-    juce::StringArray options;  // captions of choice 0 and choice 1 of an "Option"
+    juce::String type;         // "Label", "Slider", "Option" or "Text"
+    juce::StringArray options; // captions of choice 0 and choice 1 of an "Option"
     double minimum = 0.0;
     double maximum = 0.0;
     float defaultValue = 0.0f;

@@ -30,9 +30,21 @@ private:
     std::atomic<bool> tightOn { false };
 };
 
-class AmmerlinLead : public AmmerlinChannel { public: AmmerlinLead(); };
-class AmmerlinCrunch : public AmmerlinChannel { public: AmmerlinCrunch(); };
-class AmmerlinClean : public AmmerlinChannel { public: AmmerlinClean(); };
+class AmmerlinLead : public AmmerlinChannel
+{
+public:
+    AmmerlinLead();
+};
+class AmmerlinCrunch : public AmmerlinChannel
+{
+public:
+    AmmerlinCrunch();
+};
+class AmmerlinClean : public AmmerlinChannel
+{
+public:
+    AmmerlinClean();
+};
 
 class AmmerlinProcessor : public ChannelAmpGear
 {

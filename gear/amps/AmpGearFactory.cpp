@@ -33,14 +33,17 @@ std::unique_ptr<GearProcessor> makeGear()
     return std::make_unique<Gear>();
 }
 
-#define RIG_AMP_CLASS(name) { #name, makeGear<name> }
+#define RIG_AMP_CLASS(name)                                                                                            \
+    {                                                                                                                  \
+#name, makeGear < name>                                                                                        \
+    }
 const AmpClass classes[] = {
-    RIG_AMP_CLASS (_TorbekProcessor),   RIG_AMP_CLASS (CarvashProcessor),    RIG_AMP_CLASS (GrallowProcessor),
-    RIG_AMP_CLASS (ThrennicProcessor),  RIG_AMP_CLASS (SeltharnProcessor),   RIG_AMP_CLASS (AmmerlinProcessor),
-    RIG_AMP_CLASS (KettrixProcessor),   RIG_AMP_CLASS (QuenlowProcessor),    RIG_AMP_CLASS (FasmirProcessor),
-    RIG_AMP_CLASS (OskerinProcessor),   RIG_AMP_CLASS (DravokProcessor),     RIG_AMP_CLASS (TarquessProcessor),
-    RIG_AMP_CLASS (PindlewickProcessor), RIG_AMP_CLASS (SybrandProcessor),   RIG_AMP_CLASS (YolvekProcessor),
-    RIG_AMP_CLASS (BrindorProcessor),   RIG_AMP_CLASS (VaylithProcessor),    RIG_AMP_CLASS (ZentorProcessor),
+    RIG_AMP_CLASS (_TorbekProcessor),    RIG_AMP_CLASS (CarvashProcessor),  RIG_AMP_CLASS (GrallowProcessor),
+    RIG_AMP_CLASS (ThrennicProcessor),   RIG_AMP_CLASS (SeltharnProcessor), RIG_AMP_CLASS (AmmerlinProcessor),
+    RIG_AMP_CLASS (KettrixProcessor),    RIG_AMP_CLASS (QuenlowProcessor),  RIG_AMP_CLASS (FasmirProcessor),
+    RIG_AMP_CLASS (OskerinProcessor),    RIG_AMP_CLASS (DravokProcessor),   RIG_AMP_CLASS (TarquessProcessor),
+    RIG_AMP_CLASS (PindlewickProcessor), RIG_AMP_CLASS (SybrandProcessor),  RIG_AMP_CLASS (YolvekProcessor),
+    RIG_AMP_CLASS (BrindorProcessor),    RIG_AMP_CLASS (VaylithProcessor),  RIG_AMP_CLASS (ZentorProcessor),
 };
 #undef RIG_AMP_CLASS
 } // namespace

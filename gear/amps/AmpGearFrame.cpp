@@ -55,11 +55,12 @@ void AmpGearFrame::process (juce::dsp::ProcessContextReplacing<float>& context)
     // A sample far beyond any playing level (a float's maximum, say) would hold the slow state
     // of some stages (envelopes, bias) for seconds; the amp never sees one.
     ModellingDSP::KorvaneDSP::limitSamples (context.getOutputBlock(), inputLimit);
-    dualMono.process (context, [this] (const juce::dsp::ProcessContextReplacing<float>& c)
-    {
-        juce::dsp::ProcessContextReplacing<float> stage (c.getOutputBlock());
-        processAmp (stage);
-    });
+    dualMono.process (context,
+                      [this] (const juce::dsp::ProcessContextReplacing<float>& c)
+                      {
+                          juce::dsp::ProcessContextReplacing<float> stage (c.getOutputBlock());
+                          processAmp (stage);
+                      });
 }
 
 void AmpGearFrame::prepare (const juce::dsp::ProcessSpec& spec)

@@ -18,10 +18,10 @@ class AmpGearFrame : public GearProcessor
 public:
     struct Model
     {
-        const char* modelId;             // parameter-set name, state type and factory id
-        const char* displayName;         // getName
-        const char* parameterDocument;   // the Parameters document
-        const char* layoutKey;           // built-in layout document (template for a full-form switcher)
+        const char* modelId;           // parameter-set name, state type and factory id
+        const char* displayName;       // getName
+        const char* parameterDocument; // the Parameters document
+        const char* layoutKey;         // built-in layout document (template for a full-form switcher)
     };
 
     ~AmpGearFrame() override;
@@ -66,8 +66,14 @@ protected:
 
     // Sets one of this gear's parameters to a plain value from any thread, through the
     // parameter object (as a host or MIDI would); the panel and the state follow.
-    void setParameterFromAnyThread (juce::RangedAudioParameter* parameter, float plainValue) { GearParameters::set (parameter, plainValue); }
-    juce::RangedAudioParameter* findParameter (const juce::String& parameterId) { return parameters.find (parameterId); }
+    void setParameterFromAnyThread (juce::RangedAudioParameter* parameter, float plainValue)
+    {
+        GearParameters::set (parameter, plainValue);
+    }
+    juce::RangedAudioParameter* findParameter (const juce::String& parameterId)
+    {
+        return parameters.find (parameterId);
+    }
 
     AmpChannelSwitcher* switcher = nullptr;
 

@@ -64,6 +64,6 @@ private:
     std::atomic<int> channelIndex { 0 };
     Brindor lead;
     BrindorClean clean;
-    std::atomic<int> channelChangeFlag { 0 };   // a channel change needs no panel rebuild
+    std::atomic<int> channelChangeFlag { 0 }; // a channel change needs no panel rebuild
     AmpChannelSwitcher channelSwitcher;
 };

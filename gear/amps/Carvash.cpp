@@ -15,8 +15,8 @@ using ModellingDSP::KorvaneDSP::peakType;
 
 const char* const carvashParameters = BuiltInParameters::find ("Carvash");
 
-const juce::Array<float> edgeGroups { peakType, 1089.171f, 0.21950875f, 8.306567f, 1.0f,
-                                      lowPassType, 9056.225f, 0.5586752f, 0.0f, 1.0f };
+const juce::Array<float> edgeGroups { peakType,    1089.171f, 0.21950875f, 8.306567f, 1.0f,
+                                      lowPassType, 9056.225f, 0.5586752f,  0.0f,      1.0f };
 const juce::Array<float> brightGroups { peakType, 1134.284f, 0.25f, 6.130973f, 1.0f };
 
 const char* const bandIds[] = { "b1", "b2", "b3", "b4", "b5", "b6" };
@@ -40,7 +40,7 @@ struct CarvashChannel::Voicing
 {
     const char* gainId;
     const char* volumeId;
-    const char* colourId;     // edge or bright switch
+    const char* colourId; // edge or bright switch
     const char* highGainId;
     const char* boostId;
     const char* shiftId;
@@ -50,7 +50,7 @@ struct CarvashChannel::Voicing
     bool initialHighGain;
     float maxGainDb;
     float inputFilterCutoff;
-    const char* firstTable;   // null: no first convolution
+    const char* firstTable; // null: no first convolution
     const char* secondTable;
     const juce::Array<float>* colourGroups;
     // Lead and rhythm chains: gains around the convolutions (high gain on / off).
@@ -64,18 +64,71 @@ namespace
 {
 const CarvashChannel::Voicing voicings[] = {
     // lead
-    { "gainlead", "volumelead", "edgelead", "highgainlead", nullptr, "shiftlead", "bass", "middle", "treble",
-      true, 53.0f, 400.0f, "CarvashLead1", "CarvashLead2", &edgeGroups,
-      {}, {}, {}, {}, { { 3.814f }, 1 }, { { 0.14f }, 1 } },
+    { "gainlead",
+      "volumelead",
+      "edgelead",
+      "highgainlead",
+      nullptr,
+      "shiftlead",
+      "bass",
+      "middle",
+      "treble",
+      true,
+      53.0f,
+      400.0f,
+      "CarvashLead1",
+      "CarvashLead2",
+      &edgeGroups,
+      {},
+      {},
+      {},
+      {},
+      { { 3.814f }, 1 },
+      { { 0.14f }, 1 } },
     // rhythm
-    { "gainrhythm", "volumerhythm", "edgerhythm", "highgainrhythm", "boostlead", "shiftlead", "bass", "middle", "treble",
-      false, 41.0f, 800.0f, "CarvashRhythm1", "CarvashRhythm2", &edgeGroups,
-      { { 0.679f }, 1 }, { { 0.178f, 1.34f }, 2 }, { { 0.68f, 1.22f }, 2 }, { { 1.6f, 1.2f }, 2 }, {},
+    { "gainrhythm",
+      "volumerhythm",
+      "edgerhythm",
+      "highgainrhythm",
+      "boostlead",
+      "shiftlead",
+      "bass",
+      "middle",
+      "treble",
+      false,
+      41.0f,
+      800.0f,
+      "CarvashRhythm1",
+      "CarvashRhythm2",
+      &edgeGroups,
+      { { 0.679f }, 1 },
+      { { 0.178f, 1.34f }, 2 },
+      { { 0.68f, 1.22f }, 2 },
+      { { 1.6f, 1.2f }, 2 },
+      {},
       { { 0.14f, 2.0f }, 2 } },
     // clean
-    { nullptr, "volumeclean", "bright", nullptr, "boostclean", "shiftclean", "bassclean", "middleclean", "trebleclean",
-      false, 41.0f, 800.0f, nullptr, "CarvashClean", &brightGroups,
-      {}, {}, {}, {}, {}, { { 0.14f, 2.0f, 1.5f }, 3 } },
+    { nullptr,
+      "volumeclean",
+      "bright",
+      nullptr,
+      "boostclean",
+      "shiftclean",
+      "bassclean",
+      "middleclean",
+      "trebleclean",
+      false,
+      41.0f,
+      800.0f,
+      nullptr,
+      "CarvashClean",
+      &brightGroups,
+      {},
+      {},
+      {},
+      {},
+      {},
+      { { 0.14f, 2.0f, 1.5f }, 3 } },
 };
 
 bool is (const juce::String& id, const char* name)
@@ -107,18 +160,18 @@ CarvashChannel::CarvashChannel (Kind k)
                                                    { ToneStack::frequencyBIndex, 8.0f },
                                                    { ToneStack::frequencyCDIndex, 289.373f },
                                                    { ToneStack::frequencyEIndex, 219.222f },
-                                                   { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.5f },
+                                                   { ToneStack::qACDEIndex, 0.5f },
+                                                   { ToneStack::qBIndex, 0.5f },
                                                    { ToneStack::noInteractionIndex, 1.0f } };
     for (auto [index, value] : toneSettings)
         toneStacks.setParameter (index, value);
 
-    const std::pair<int, float> powerSettings[] = { { PowerAmpSingle::mainCutoffIndex, 22.0f },
-                                                    { PowerAmpSingle::rangeIndex, 60.5f },
-                                                    { PowerAmpSingle::driveKnobIndex, 0.5f },
-                                                    { PowerAmpSingle::lowRangeIndex, 6.0f },
-                                                    { PowerAmpSingle::highRangeIndex, 6.0f },
-                                                    { PowerAmpSingle::highCutoffIndex, 6000.0f },
-                                                    { PowerAmpSingle::lowCutoffIndex, 300.0f } };
+    const std::pair<int, float> powerSettings[] = {
+        { PowerAmpSingle::mainCutoffIndex, 22.0f }, { PowerAmpSingle::rangeIndex, 60.5f },
+        { PowerAmpSingle::driveKnobIndex, 0.5f },   { PowerAmpSingle::lowRangeIndex, 6.0f },
+        { PowerAmpSingle::highRangeIndex, 6.0f },   { PowerAmpSingle::highCutoffIndex, 6000.0f },
+        { PowerAmpSingle::lowCutoffIndex, 300.0f }
+    };
     for (auto [index, value] : powerSettings)
         powerStages.setParameter (index, value);
 
@@ -134,7 +187,8 @@ CarvashChannel::CarvashChannel (Kind k)
     highGain.store (voicing.initialHighGain);
 
     ampCore.factors = { 1, 2, 4, 8 };
-    ampCore.prepareCallback = [this] (const juce::dsp::ProcessSpec& spec) { gainStages.prepare ((float) spec.sampleRate); };
+    ampCore.prepareCallback = [this] (const juce::dsp::ProcessSpec& spec)
+    { gainStages.prepare ((float) spec.sampleRate); };
     ampCore.processCallback = [this] (const juce::dsp::ProcessContextReplacing<float>& c) { gainStages.process (c); };
 
     // Every control this channel reads, at its document default.
@@ -177,7 +231,8 @@ CarvashChannel::Level CarvashChannel::levelFor (Kind k, float v, float masterVal
 
 void CarvashChannel::updateLevel()
 {
-    const auto level = levelFor (kind, volume.load (std::memory_order_relaxed), master.load (std::memory_order_relaxed));
+    const auto level =
+        levelFor (kind, volume.load (std::memory_order_relaxed), master.load (std::memory_order_relaxed));
     masterGain.store (level.masterGain, std::memory_order_relaxed);
     powerStages.setParameter (PowerAmpSingle::driveKnobIndex, level.driveKnob);
     powerStages.setParameter (PowerAmpSingle::positiveDriveIndex, level.positiveDrive);
@@ -350,9 +405,7 @@ void CarvashChannel::processClean (const juce::dsp::ProcessContextReplacing<floa
 //==============================================================================
 const AmpGearFrame::Model CarvashProcessor::model { "Carvash", "Carvash", carvashParameters, "Carvash" };
 
-CarvashProcessor::CarvashProcessor()
-    : AmpGearFrame (model),
-      channelSwitcher ({ &lead, &rhythm, &clean }, 0)
+CarvashProcessor::CarvashProcessor() : AmpGearFrame (model), channelSwitcher ({ &lead, &rhythm, &clean }, 0)
 {
     useSwitcher (channelSwitcher, false);
     attachParameters();
@@ -367,8 +420,8 @@ CarvashChannel& CarvashProcessor::getChannel (int index) noexcept
 {
     switch (index)
     {
-        case 1:  return rhythm;
-        case 2:  return clean;
+        case 1: return rhythm;
+        case 2: return clean;
         default: return lead;
     }
 }

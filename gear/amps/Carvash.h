@@ -28,10 +28,10 @@ public:
     // What the level update derives from the volume (0..1) and the master (0..10).
     struct Level
     {
-        float masterGain;      // block gain
-        float driveKnob;       // power stages index 9
-        float positiveDrive;   // power stages index 1
-        float positiveScale;   // power stages index 10
+        float masterGain;    // block gain
+        float driveKnob;     // power stages index 9
+        float positiveDrive; // power stages index 1
+        float positiveScale; // power stages index 10
     };
     static Level levelFor (Kind kind, float volume, float master) noexcept;
 
@@ -47,7 +47,7 @@ public:
     struct Voicing;
 
 private:
-    void processDriven (const juce::dsp::ProcessContextReplacing<float>& context);   // lead, rhythm
+    void processDriven (const juce::dsp::ProcessContextReplacing<float>& context); // lead, rhythm
     void processClean (const juce::dsp::ProcessContextReplacing<float>& context);
     void runLevelAndPower (const juce::dsp::ProcessContextReplacing<float>& context);
     void runMaster (const juce::dsp::ProcessContextReplacing<float>& context);
@@ -72,7 +72,7 @@ private:
     juce::NormalisableRange<float> trebleRange { 0.0f, 1.0f, 0.0f, 0.5f };
     ModellingDSP::KorvaneDSP::AmpStageSettings settings;
     ModellingDSP::KorvaneDSP::StereoGainStage gainStages { settings };
-    ModellingDSP::KorvaneDSP::FilterChain colourChain;   // edge (lead, rhythm) or bright (clean)
+    ModellingDSP::KorvaneDSP::FilterChain colourChain; // edge (lead, rhythm) or bright (clean)
     std::atomic<bool> colourOn { false };
     std::atomic<bool> highGain { false };
     std::optional<PrePostConvolution> firstConvolution;

@@ -22,7 +22,8 @@ void ChannelAmpGear::startAtParameterValues (std::initializer_list<const char*> 
 
 namespace ChannelEngine
 {
-void runPowerSection (ModellingDSP::GenericAmpChannel& channel, const juce::dsp::ProcessContextReplacing<float>& context)
+void runPowerSection (ModellingDSP::GenericAmpChannel& channel,
+                      const juce::dsp::ProcessContextReplacing<float>& context)
 {
     const float mapped = channel.masterMapped.load (std::memory_order_relaxed);
     channel.powerAmps.setParameter (PowerAmp::inputGainIndex, mapped);

@@ -21,7 +21,8 @@ namespace ChannelEngine
 {
 // The power section of a channel engine: the power amps driven by the channel's mapped
 // master with the makeup that cancels it, then the master boost. Audio thread.
-void runPowerSection (ModellingDSP::GenericAmpChannel& channel, const juce::dsp::ProcessContextReplacing<float>& context);
+void runPowerSection (ModellingDSP::GenericAmpChannel& channel,
+                      const juce::dsp::ProcessContextReplacing<float>& context);
 
 // A knob range from its start, end and skew.
 struct RangeData
@@ -33,15 +34,15 @@ struct RangeData
 // The data of a channel voiced on the generic engine's blocks (its bass range is 0..1 linear).
 struct Voicing
 {
-    const char* name;     // the channel's getName
-    const char* table;    // its character table
-    int stages;           // tube stages built and run
+    const char* name;  // the channel's getName
+    const char* table; // its character table
+    int stages;        // tube stages built and run
     float inputGain, outputGain, masterBoostDb;
     RangeData gain, master, presence, depth, mid, treble;
-    float tube[10];       // Tube settings 10, 4, 1, 0, 13, 14, 12, 9, 5, 2 of every stage
-    float tone[9];        // ToneStack settings 0 to 8
-    float power[6];       // PowerAmp settings 6, 3, 8, 7, 11, 10
-    float initialMaster;  // the master knob the channel is built at
+    float tube[10];      // Tube settings 10, 4, 1, 0, 13, 14, 12, 9, 5, 2 of every stage
+    float tone[9];       // ToneStack settings 0 to 8
+    float power[6];      // PowerAmp settings 6, 3, 8, 7, 11, 10
+    float initialMaster; // the master knob the channel is built at
 };
 
 // Writes the voicing into the channel (gains, ranges, block settings, the master boost

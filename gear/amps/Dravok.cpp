@@ -37,14 +37,14 @@ struct DravokChannel::Mode
 {
     const char* table;
     int firstLength;
-    bool rectified;          // scratchers before and post-bias stage after the core
+    bool rectified; // scratchers before and post-bias stage after the core
     int runningStages;
     float tubeDrive, tubeHardness;
-    bool driveFromB;         // second stage driven by tubeDriveB and its trim
-    float extraInputGain;    // before the first convolution
-    bool cleanInput;         // input gain 108 x cleanLevel instead of gainLevel
-    bool highKill;           // the kill switch uses the high chain
-    float finalGain;         // after the fixed 0.7
+    bool driveFromB;      // second stage driven by tubeDriveB and its trim
+    float extraInputGain; // before the first convolution
+    bool cleanInput;      // input gain 108 x cleanLevel instead of gainLevel
+    bool highKill;        // the kill switch uses the high chain
+    float finalGain;      // after the fixed 0.7
 };
 
 namespace
@@ -88,20 +88,20 @@ DravokChannel::DravokChannel (int m)
     scratchers.setParameter (Scratcher::amountIndex, 2.9f);
     scratchers.setParameter (Scratcher::cornerIndex, 12640.0f);
 
-    const std::pair<int, float> toneSettings[] = { { ToneStack::trebleWeightIndex, 0.68f },
-                                                   { ToneStack::midWeightIndex, 0.39f },
-                                                   { ToneStack::frequencyAIndex, 2582.0f },
-                                                   { ToneStack::frequencyBIndex, 8.0f },
-                                                   { ToneStack::frequencyCDIndex, 281.256f },
-                                                   { ToneStack::frequencyEIndex, 192.559f },
-                                                   { ToneStack::qACDEIndex, 0.4f }, { ToneStack::qBIndex, 0.6f } };
+    const std::pair<int, float> toneSettings[] = {
+        { ToneStack::trebleWeightIndex, 0.68f },   { ToneStack::midWeightIndex, 0.39f },
+        { ToneStack::frequencyAIndex, 2582.0f },   { ToneStack::frequencyBIndex, 8.0f },
+        { ToneStack::frequencyCDIndex, 281.256f }, { ToneStack::frequencyEIndex, 192.559f },
+        { ToneStack::qACDEIndex, 0.4f },           { ToneStack::qBIndex, 0.6f }
+    };
     for (auto [index, value] : toneSettings)
         toneStacks.setParameter (index, value);
 
-    const std::pair<int, float> tubeSettings[] = { { Tube::inputGain1, 1.5f }, { Tube::drive, 0.7f },
-                                                   { Tube::dcBlockerTime, 3.0f }, { Tube::dryGain, 0.06f },
-                                                   { Tube::knee, 1.25f }, { Tube::biasAmount, 0.13f },
-                                                   { Tube::biasFilterFrequency, 5.0f } };
+    const std::pair<int, float> tubeSettings[] = {
+        { Tube::inputGain1, 1.5f },         { Tube::drive, 0.7f }, { Tube::dcBlockerTime, 3.0f },
+        { Tube::dryGain, 0.06f },           { Tube::knee, 1.25f }, { Tube::biasAmount, 0.13f },
+        { Tube::biasFilterFrequency, 5.0f }
+    };
     for (auto [index, value] : tubeSettings)
         setTubeParameter (index, value);
     setTubeStageParameter (1, Tube::inputGain2, 5.14f);
@@ -112,7 +112,8 @@ DravokChannel::DravokChannel (int m)
                                                     { PowerAmp::presenceQIndex, 0.45f },
                                                     { PowerAmp::presenceIndex, 0.0f },
                                                     { PowerAmp::depthFrequencyIndex, 275.46f },
-                                                    { PowerAmp::depthQIndex, 0.45f }, { PowerAmp::depthIndex, 0.0f },
+                                                    { PowerAmp::depthQIndex, 0.45f },
+                                                    { PowerAmp::depthIndex, 0.0f },
                                                     { PowerAmp::shelfModeIndex, 2.0f },
                                                     { PowerAmp::shelfDepthIndex, 5.0f },
                                                     { PowerAmp::shelfRatioIndex, 0.7f },

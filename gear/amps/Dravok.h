@@ -23,10 +23,10 @@ public:
     // What the gain knob (v: knob / 10) sets.
     struct GainSettings
     {
-        float gainLevel;    // input gain of modes 0 and 1
-        float cleanLevel;   // base of the mode-2 input gain
-        float tubeDriveA;   // second-stage drive of modes 0 and 1
-        float tubeDriveB;   // second-stage drive of mode 2
+        float gainLevel;  // input gain of modes 0 and 1
+        float cleanLevel; // base of the mode-2 input gain
+        float tubeDriveA; // second-stage drive of modes 0 and 1
+        float tubeDriveB; // second-stage drive of mode 2
     };
     static GainSettings gainSettingsFor (float v) noexcept;
 
@@ -63,7 +63,10 @@ public:
     SettingsPanelGroup getSettingsItems() override;
 
     AmpChannelSwitcher& getSwitcher() noexcept { return channelSwitcher; }
-    DravokChannel& getChannel (int index) noexcept { return index == 1 ? ftChannel : index == 2 ? clChannel : rdChannel; }
+    DravokChannel& getChannel (int index) noexcept
+    {
+        return index == 1 ? ftChannel : index == 2 ? clChannel : rdChannel;
+    }
 
 protected:
     void handleParameter (const juce::String& parameterId, float value) override;

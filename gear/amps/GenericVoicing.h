@@ -17,15 +17,15 @@ struct StageSetting
 
 struct GenericVoicing
 {
-    const char* table;   // character table
-    int firstLength;     // taps of the first response used
-    int stages;          // tube stages built and run
+    const char* table; // character table
+    int firstLength;   // taps of the first response used
+    int stages;        // tube stages built and run
     float inputGain, outputGain;
     RangeData gain, master, presence, depth, bass, mid, treble;
     float masterKnee, masterBoostDb, toneMasterLink;
     std::vector<Setting> tube, tone, power, inputCap;
-    std::vector<StageSetting> stageTube {};   // after `tube`, overriding it per stage
-    int gainStageIndex = -1;                  // the stage the gain knob also drives (-1: none)
+    std::vector<StageSetting> stageTube {}; // after `tube`, overriding it per stage
+    int gainStageIndex = -1;                // the stage the gain knob also drives (-1: none)
     float gainKnee = 0.5f;
     RangeData gainStage { 1.0f, 1.000002f, 1.0f };
 };

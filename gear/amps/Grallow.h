@@ -17,12 +17,36 @@ private:
     const juce::String name;
 };
 
-class GrallowRythm : public GrallowChannel { public: GrallowRythm(); };
-class GrallowLead : public GrallowChannel { public: GrallowLead(); };
-class ThrennicRythm : public GrallowChannel { public: ThrennicRythm(); };
-class ThrennicLead : public GrallowChannel { public: ThrennicLead(); };
-class SeltharnRythm : public GrallowChannel { public: SeltharnRythm(); };
-class SeltharnLead : public GrallowChannel { public: SeltharnLead(); };
+class GrallowRythm : public GrallowChannel
+{
+public:
+    GrallowRythm();
+};
+class GrallowLead : public GrallowChannel
+{
+public:
+    GrallowLead();
+};
+class ThrennicRythm : public GrallowChannel
+{
+public:
+    ThrennicRythm();
+};
+class ThrennicLead : public GrallowChannel
+{
+public:
+    ThrennicLead();
+};
+class SeltharnRythm : public GrallowChannel
+{
+public:
+    SeltharnRythm();
+};
+class SeltharnLead : public GrallowChannel
+{
+public:
+    SeltharnLead();
+};
 
 // The shared implementation; Rythm is channel 0 (prefix "clean"), Lead channel 1.
 template <typename Rythm, typename Lead>

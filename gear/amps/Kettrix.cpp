@@ -19,26 +19,33 @@ using ModellingDSP::KorvaneDSP::peakType;
 const char* const kettrixParameters = BuiltInParameters::find ("Kettrix");
 
 // Five peaking bands (type, frequency Hz, Q, gain dB, on); "balance" scales their gains.
-const juce::Array<float> voicingGroups { peakType, 80.0f, 1.1f, 3.1f, 1.0f,
-                                         peakType, 140.0f, 1.1f, -2.2f, 1.0f,
-                                         peakType, 518.0f, 1.1f, 2.3f, 1.0f,
-                                         peakType, 4000.0f, 2.1f, 2.3f, 1.0f,
+const juce::Array<float> voicingGroups { peakType, 80.0f,    1.1f, 3.1f,  1.0f, peakType, 140.0f,  1.1f, -2.2f, 1.0f,
+                                         peakType, 518.0f,   1.1f, 2.3f,  1.0f, peakType, 4000.0f, 2.1f, 2.3f,  1.0f,
                                          peakType, 14000.0f, 0.8f, -6.3f, 1.0f };
 
 // Settings common to the three channels.
-const Setting tubeSettings[] = { { Tube::inputGain1, 1.5f }, { Tube::inputGain2, 1.0f }, { Tube::dcBlockerTime, 3.0f },
-                                 { Tube::dryHighPassCutoff, 0.0f }, { Tube::dryGain, 0.0f }, { Tube::knee, 1.11f },
-                                 { Tube::biasAmount, 0.16f }, { Tube::biasFilterFrequency, 3.0f } };
-const Setting toneStackSettings[] = { { ToneStack::lowMidWeightIndex, 0.72f }, { ToneStack::trebleWeightIndex, 0.57f },
-                                      { ToneStack::midWeightIndex, 0.4f }, { ToneStack::frequencyAIndex, 1522.34f },
-                                      { ToneStack::frequencyBIndex, 8.0f }, { ToneStack::frequencyCDIndex, 269.592f },
-                                      { ToneStack::frequencyEIndex, 219.222f }, { ToneStack::qACDEIndex, 0.5f },
+const Setting tubeSettings[] = { { Tube::inputGain1, 1.5f },    { Tube::inputGain2, 1.0f },
+                                 { Tube::dcBlockerTime, 3.0f }, { Tube::dryHighPassCutoff, 0.0f },
+                                 { Tube::dryGain, 0.0f },       { Tube::knee, 1.11f },
+                                 { Tube::biasAmount, 0.16f },   { Tube::biasFilterFrequency, 3.0f } };
+const Setting toneStackSettings[] = { { ToneStack::lowMidWeightIndex, 0.72f },
+                                      { ToneStack::trebleWeightIndex, 0.57f },
+                                      { ToneStack::midWeightIndex, 0.4f },
+                                      { ToneStack::frequencyAIndex, 1522.34f },
+                                      { ToneStack::frequencyBIndex, 8.0f },
+                                      { ToneStack::frequencyCDIndex, 269.592f },
+                                      { ToneStack::frequencyEIndex, 219.222f },
+                                      { ToneStack::qACDEIndex, 0.5f },
                                       { ToneStack::qBIndex, 0.6f } };
-const Setting powerAmpSettings[] = { { PowerAmp::presenceDepthModeIndex, 2.0f }, { PowerAmp::rectifiedFeedIndex, 0.0f },
-                                     { PowerAmp::presenceFrequencyIndex, 8750.0f }, { PowerAmp::presenceQIndex, 0.35f },
-                                     { PowerAmp::depthFrequencyIndex, 204.0f }, { PowerAmp::depthQIndex, 0.35f } };
-const Setting inputCapSettings[] = { { InputCap::enabledIndex, 1.0f }, { InputCap::upperBoundIndex, 6.0f },
-                                     { InputCap::modeIndex, 3.0f }, { InputCap::capFrequencyIndex, 150.04f },
+const Setting powerAmpSettings[] = {
+    { PowerAmp::presenceDepthModeIndex, 2.0f },    { PowerAmp::rectifiedFeedIndex, 0.0f },
+    { PowerAmp::presenceFrequencyIndex, 8750.0f }, { PowerAmp::presenceQIndex, 0.35f },
+    { PowerAmp::depthFrequencyIndex, 204.0f },     { PowerAmp::depthQIndex, 0.35f }
+};
+const Setting inputCapSettings[] = { { InputCap::enabledIndex, 1.0f },
+                                     { InputCap::upperBoundIndex, 6.0f },
+                                     { InputCap::modeIndex, 3.0f },
+                                     { InputCap::capFrequencyIndex, 150.04f },
                                      { InputCap::amountIndex, 1.0f } };
 
 constexpr RangeData kettrixPresence { -8.0f, 15.0f, 0.65635663f };
@@ -56,7 +63,7 @@ struct KettrixChannel::Voicing
     int stages;
     float inputGain, postToneGain, outputGain, boostDb;
     RangeData gain, master;
-    float masterCurveSkew;   // 0: the master knob is used linearly
+    float masterCurveSkew; // 0: the master knob is used linearly
     float tubeDrive, tubeUpperLimit;
     float capMaximumGain, capQ;
 };
@@ -64,16 +71,19 @@ struct KettrixChannel::Voicing
 namespace
 {
 const KettrixChannel::Voicing leadVoicing {
-    "KettrixLeadTable", 1024, 8, 9.0f, 1.0f, 0.006006f, 2.0f,
-    { 0.0f, 73.0f, 0.27740315f }, { 0.0f, 0.028f, 2.0600424f }, 0.18790182f, 0.75f, 8.0f, 15.0f, 0.6f };
+    "KettrixLeadTable",           1024,        8,     9.0f, 1.0f,  0.006006f, 2.0f, { 0.0f, 73.0f, 0.27740315f },
+    { 0.0f, 0.028f, 2.0600424f }, 0.18790182f, 0.75f, 8.0f, 15.0f, 0.6f
+};
 
 const KettrixChannel::Voicing crunchVoicing {
-    "KettrixCrunchTable", 1024, 5, 0.24f, 1.0f, 0.0078f, 2.0f,
-    { 0.0f, 23.0f, 0.5158363f }, { 0.0f, 0.028f, 2.0600424f }, 0.18790182f, 0.75f, 8.0f, 19.0f, 0.36f };
+    "KettrixCrunchTable",         1024,        5,     0.24f, 1.0f,  0.0078f, 2.0f, { 0.0f, 23.0f, 0.5158363f },
+    { 0.0f, 0.028f, 2.0600424f }, 0.18790182f, 0.75f, 8.0f,  19.0f, 0.36f
+};
 
 const KettrixChannel::Voicing cleanVoicing {
-    "KettrixCleanTable", 512, 3, 1.0f, 3.0f, 0.0069f, 8.0f,
-    { 0.0f, 253.0f, 0.42224672f }, { 0.0f, 0.18f, 0.31546488f }, 0.0f, 0.25f, 2.0f, 120.0f, 0.36f };
+    "KettrixCleanTable",          512,  3,     1.0f, 3.0f,   0.0069f, 8.0f, { 0.0f, 253.0f, 0.42224672f },
+    { 0.0f, 0.18f, 0.31546488f }, 0.0f, 0.25f, 2.0f, 120.0f, 0.36f
+};
 } // namespace
 
 KettrixChannel::KettrixChannel (const Voicing& v)
@@ -146,8 +156,9 @@ void KettrixChannel::parameterChanged (const juce::String& parameterId, float va
         masterMapped.store (masterRange.convertFrom0to1 (m), std::memory_order_relaxed);
         powerAmps.setParameter (PowerAmp::masterIndex, m);
         if (toneStackMasterFactor > 0.0f)
-            toneStacks.setParameter (ToneStack::dryAmountIndex, toneStackMasterFactor * (juce::jlimit (masterThreshold, 1.0f, m) - masterThreshold)
-                                             / (1.0f - masterThreshold));
+            toneStacks.setParameter (ToneStack::dryAmountIndex,
+                                     toneStackMasterFactor * (juce::jlimit (masterThreshold, 1.0f, m) - masterThreshold)
+                                         / (1.0f - masterThreshold));
     }
     else if (parameterId == "gain" || parameterId == "bass" || parameterId == "treble" || parameterId == "presence")
     {
@@ -182,9 +193,15 @@ void KettrixChannel::process (const juce::dsp::ProcessContextReplacing<float>& c
     block.multiplyBy (outputGain);
 }
 
-KettrixLead::KettrixLead() : KettrixChannel (leadVoicing) {}
-KettrixCrunch::KettrixCrunch() : KettrixChannel (crunchVoicing) {}
-KettrixClean::KettrixClean() : KettrixChannel (cleanVoicing) {}
+KettrixLead::KettrixLead() : KettrixChannel (leadVoicing)
+{
+}
+KettrixCrunch::KettrixCrunch() : KettrixChannel (crunchVoicing)
+{
+}
+KettrixClean::KettrixClean() : KettrixChannel (cleanVoicing)
+{
+}
 
 //==============================================================================
 const AmpGearFrame::Model KettrixProcessor::model { "Kettrix", "Kettrix", kettrixParameters, "Kettrix" };
@@ -208,8 +225,8 @@ KettrixChannel& KettrixProcessor::getChannel (int index) noexcept
 {
     switch (index)
     {
-        case 1:  return crunch;
-        case 2:  return clean;
+        case 1: return crunch;
+        case 2: return clean;
         default: return lead;
     }
 }

@@ -26,9 +26,21 @@ private:
     juce::NormalisableRange<float> masterCurve;
 };
 
-class KettrixLead : public KettrixChannel { public: KettrixLead(); };
-class KettrixCrunch : public KettrixChannel { public: KettrixCrunch(); };
-class KettrixClean : public KettrixChannel { public: KettrixClean(); };
+class KettrixLead : public KettrixChannel
+{
+public:
+    KettrixLead();
+};
+class KettrixCrunch : public KettrixChannel
+{
+public:
+    KettrixCrunch();
+};
+class KettrixClean : public KettrixChannel
+{
+public:
+    KettrixClean();
+};
 
 class KettrixProcessor : public ChannelAmpGear
 {

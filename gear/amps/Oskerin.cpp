@@ -102,10 +102,11 @@ Oskerin::Oskerin() : GenericAmpChannel (CharacterTables::get ("Oskerin"), 1024, 
     outputGain = 0.007389899808913469f;
     tubes.numStages = runningStages.load();
 
-    const std::pair<int, float> tubeSettings[] = { { Tube::inputGain1, 1.5f }, { Tube::inputGain2, 1.0f },
-                                                   { Tube::drive, 0.75f }, { Tube::dcBlockerTime, 3.0f },
-                                                   { Tube::knee, 1.11f }, { Tube::biasAmount, 0.16f },
-                                                   { Tube::biasFilterFrequency, 3.0f }, { Tube::upperLimit, 8.0f } };
+    const std::pair<int, float> tubeSettings[] = {
+        { Tube::inputGain1, 1.5f },          { Tube::inputGain2, 1.0f }, { Tube::drive, 0.75f },
+        { Tube::dcBlockerTime, 3.0f },       { Tube::knee, 1.11f },      { Tube::biasAmount, 0.16f },
+        { Tube::biasFilterFrequency, 3.0f }, { Tube::upperLimit, 8.0f }
+    };
     for (auto [index, value] : tubeSettings)
         setTubeParameter (index, value);
     setTubeStageParameter (1, Tube::inputGain2, 5.14f);
@@ -117,16 +118,16 @@ Oskerin::Oskerin() : GenericAmpChannel (CharacterTables::get ("Oskerin"), 1024, 
                                                    { ToneStack::frequencyBIndex, 8.0f },
                                                    { ToneStack::frequencyCDIndex, 242.635f },
                                                    { ToneStack::frequencyEIndex, 213.211f },
-                                                   { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.5f } };
+                                                   { ToneStack::qACDEIndex, 0.5f },
+                                                   { ToneStack::qBIndex, 0.5f } };
     for (auto [index, value] : toneSettings)
         toneStacks.setParameter (index, value);
 
-    const std::pair<int, float> powerSettings[] = { { PowerAmp::presenceDepthModeIndex, 2.0f },
-                                                    { PowerAmp::rectifiedFeedIndex, 0.0f },
-                                                    { PowerAmp::presenceFrequencyIndex, 4750.0f },
-                                                    { PowerAmp::presenceQIndex, 0.35f },
-                                                    { PowerAmp::depthFrequencyIndex, 124.0f },
-                                                    { PowerAmp::depthQIndex, 0.7f } };
+    const std::pair<int, float> powerSettings[] = {
+        { PowerAmp::presenceDepthModeIndex, 2.0f },    { PowerAmp::rectifiedFeedIndex, 0.0f },
+        { PowerAmp::presenceFrequencyIndex, 4750.0f }, { PowerAmp::presenceQIndex, 0.35f },
+        { PowerAmp::depthFrequencyIndex, 124.0f },     { PowerAmp::depthQIndex, 0.7f }
+    };
     for (auto [index, value] : powerSettings)
         powerAmps.setParameter (index, value);
 
@@ -189,7 +190,7 @@ void Oskerin::parameterChanged (const juce::String& id, float value)
     else if (id == "bias")
         powerAmps.setParameter (PowerAmp::rationalDryIndex, 3.6f * v - 1.8f);
     else
-        GenericAmpChannel::parameterChanged (id, value);   // bass, mid, treble, depth, presence, master
+        GenericAmpChannel::parameterChanged (id, value); // bass, mid, treble, depth, presence, master
 }
 
 void Oskerin::prepare (const juce::dsp::ProcessSpec& spec)

@@ -36,9 +36,12 @@ protected:
 private:
     bool boostOn = false, brightOn = false;
     float boostCompensation = 1.0f;
-    ModellingDSP::KorvaneDSP::Filter bandPass { ModellingDSP::KorvaneDSP::FilterType::bandPass, 4706.54f, 0.55f, 0.0f, true };
-    ModellingDSP::KorvaneDSP::Filter boostShelf { ModellingDSP::KorvaneDSP::FilterType::lowShelf, 401.43f, 0.17f, 0.0f, true };
-    ModellingDSP::KorvaneDSP::Filter brightDip { ModellingDSP::KorvaneDSP::FilterType::peak, 104.767f, 1.0f, -9.9f, true };
+    ModellingDSP::KorvaneDSP::Filter bandPass { ModellingDSP::KorvaneDSP::FilterType::bandPass, 4706.54f, 0.55f, 0.0f,
+                                                true };
+    ModellingDSP::KorvaneDSP::Filter boostShelf { ModellingDSP::KorvaneDSP::FilterType::lowShelf, 401.43f, 0.17f, 0.0f,
+                                                  true };
+    ModellingDSP::KorvaneDSP::Filter brightDip { ModellingDSP::KorvaneDSP::FilterType::peak, 104.767f, 1.0f, -9.9f,
+                                                 true };
 };
 
 // The Oskerin's channel.
@@ -57,9 +60,9 @@ public:
     int getRunningStages() const noexcept { return runningStages.load (std::memory_order_relaxed); }
 
     // Knob mappings (v: knob / 10).
-    static float shapeLimitFor (float v) noexcept;     // tube upper clip level
-    static float midWeightFor (float v) noexcept;      // tone stack "mids"
-    static float trebleCornerFor (float v) noexcept;   // tone stack "highs", Hz
+    static float shapeLimitFor (float v) noexcept;   // tube upper clip level
+    static float midWeightFor (float v) noexcept;    // tone stack "mids"
+    static float trebleCornerFor (float v) noexcept; // tone stack "highs", Hz
 
     ModellingDSP::KorvaneDSP::StereoProcessor<OskerinInput> inputBlocks;
 

@@ -24,37 +24,84 @@ const std::vector<ChannelEngine::Setting> toneStack { { ToneStack::lowMidWeightI
                                                       { ToneStack::frequencyAIndex, 806.31f },
                                                       { ToneStack::frequencyBIndex, 3.665f },
                                                       { ToneStack::frequencyEIndex, 171.3824f },
-                                                      { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.12f },
+                                                      { ToneStack::qACDEIndex, 0.5f },
+                                                      { ToneStack::qBIndex, 0.12f },
                                                       { ToneStack::trebleReferenceIndex, -0.06151562f } };
 
-const GenericVoicing cleanVoicing {
-    "PindlewickCleanTable", 1024, 4, 1.0f, 0.283f,
-    { 0.0f, 2400.0f, 0.44188458f }, quietMaster, unit, unit, unit, midRange, trebleRange,
-    0.3f, 16.0f, 0.0f,
-    { { Tube::inputGain1, 1.0f }, { Tube::drive, 1.5f }, { Tube::dcBlockerTime, 5.0f }, { Tube::knee, 0.00001f },
-      { Tube::biasAmount, 0.6f }, { Tube::biasFilterFrequency, 5.0f } },
-    toneStack,
-    { { PowerAmp::presenceDepthModeIndex, 0.0f }, { PowerAmp::bandOnIndex, 1.0f }, { PowerAmp::bandKindIndex, 0.0f },
-      { PowerAmp::bandAmountIndex, -3.0f }, { PowerAmp::bandCutoffIndex, 6620.0f } },
-    { { InputCap::capFrequencyIndex, 7950.0f }, { InputCap::enabledIndex, 1.0f },
-      { InputCap::lowerBoundIndex, 500.0f } },
-    { { 2, Tube::biasAmount, 0.364f } },
-    3, 0.5f, { 0.8f, 1.8f, 0.43067655f } };
+const GenericVoicing cleanVoicing { "PindlewickCleanTable",
+                                    1024,
+                                    4,
+                                    1.0f,
+                                    0.283f,
+                                    { 0.0f, 2400.0f, 0.44188458f },
+                                    quietMaster,
+                                    unit,
+                                    unit,
+                                    unit,
+                                    midRange,
+                                    trebleRange,
+                                    0.3f,
+                                    16.0f,
+                                    0.0f,
+                                    { { Tube::inputGain1, 1.0f },
+                                      { Tube::drive, 1.5f },
+                                      { Tube::dcBlockerTime, 5.0f },
+                                      { Tube::knee, 0.00001f },
+                                      { Tube::biasAmount, 0.6f },
+                                      { Tube::biasFilterFrequency, 5.0f } },
+                                    toneStack,
+                                    { { PowerAmp::presenceDepthModeIndex, 0.0f },
+                                      { PowerAmp::bandOnIndex, 1.0f },
+                                      { PowerAmp::bandKindIndex, 0.0f },
+                                      { PowerAmp::bandAmountIndex, -3.0f },
+                                      { PowerAmp::bandCutoffIndex, 6620.0f } },
+                                    { { InputCap::capFrequencyIndex, 7950.0f },
+                                      { InputCap::enabledIndex, 1.0f },
+                                      { InputCap::lowerBoundIndex, 500.0f } },
+                                    { { 2, Tube::biasAmount, 0.364f } },
+                                    3,
+                                    0.5f,
+                                    { 0.8f, 1.8f, 0.43067655f } };
 
-const GenericVoicing leadVoicing {
-    "PindlewickLeadTable", 1024, 3, 0.05f, 0.00416f,
-    { 0.0f, 5048.0f, 0.39318326f }, { 0.0f, 2.81f, 0.15533061f }, unit, unit, unit, midRange, trebleRange,
-    0.3f, 38.0f, 0.0f,
-    { { Tube::inputGain1, 1.0f }, { Tube::drive, 0.4f }, { Tube::dcBlockerTime, 3.0f }, { Tube::knee, 1.5f },
-      { Tube::biasAmount, 0.1f }, { Tube::biasFilterFrequency, 4.0f }, { Tube::upperLimit, 3.0f } },
-    toneStack,
-    { { PowerAmp::presenceDepthModeIndex, 0.0f }, { PowerAmp::bandOnIndex, 1.0f }, { PowerAmp::bandKindIndex, 0.0f },
-      { PowerAmp::bandAmountIndex, -7.0f }, { PowerAmp::bandCutoffIndex, 7020.0f } },
-    { { InputCap::enabledIndex, 1.0f }, { InputCap::lowerBoundIndex, 865.95782f },
-      { InputCap::upperBoundIndex, 12048.0f }, { InputCap::capQIndex, 0.5f }, { InputCap::modeIndex, 1.0f },
-      { InputCap::capFrequencyIndex, 1037.04f }, { InputCap::amountIndex, 3.0f } },
-    { { 1, Tube::knee, 0.4f }, { 1, Tube::biasAmount, 0.25f }, { 1, Tube::inputGain2, 1.5f },
-      { 2, Tube::biasAmount, 0.5f } } };
+const GenericVoicing leadVoicing { "PindlewickLeadTable",
+                                   1024,
+                                   3,
+                                   0.05f,
+                                   0.00416f,
+                                   { 0.0f, 5048.0f, 0.39318326f },
+                                   { 0.0f, 2.81f, 0.15533061f },
+                                   unit,
+                                   unit,
+                                   unit,
+                                   midRange,
+                                   trebleRange,
+                                   0.3f,
+                                   38.0f,
+                                   0.0f,
+                                   { { Tube::inputGain1, 1.0f },
+                                     { Tube::drive, 0.4f },
+                                     { Tube::dcBlockerTime, 3.0f },
+                                     { Tube::knee, 1.5f },
+                                     { Tube::biasAmount, 0.1f },
+                                     { Tube::biasFilterFrequency, 4.0f },
+                                     { Tube::upperLimit, 3.0f } },
+                                   toneStack,
+                                   { { PowerAmp::presenceDepthModeIndex, 0.0f },
+                                     { PowerAmp::bandOnIndex, 1.0f },
+                                     { PowerAmp::bandKindIndex, 0.0f },
+                                     { PowerAmp::bandAmountIndex, -7.0f },
+                                     { PowerAmp::bandCutoffIndex, 7020.0f } },
+                                   { { InputCap::enabledIndex, 1.0f },
+                                     { InputCap::lowerBoundIndex, 865.95782f },
+                                     { InputCap::upperBoundIndex, 12048.0f },
+                                     { InputCap::capQIndex, 0.5f },
+                                     { InputCap::modeIndex, 1.0f },
+                                     { InputCap::capFrequencyIndex, 1037.04f },
+                                     { InputCap::amountIndex, 3.0f } },
+                                   { { 1, Tube::knee, 0.4f },
+                                     { 1, Tube::biasAmount, 0.25f },
+                                     { 1, Tube::inputGain2, 1.5f },
+                                     { 2, Tube::biasAmount, 0.5f } } };
 
 const std::vector<ChannelEngine::Setting> leadBoostToneStack = []
 {
@@ -64,24 +111,52 @@ const std::vector<ChannelEngine::Setting> leadBoostToneStack = []
 }();
 
 const GenericVoicing leadBoostVoicing {
-    "PindlewickLeadBoostTable", 768, 4, 3.0f, 0.0065f,
-    { 0.0f, 2848.0f, 0.38289562f }, quietMaster, unit, unit, unit, { 0.181f, 0.606f, 1.0454434f }, trebleRange,
-    0.3f, 32.0f, 0.0f,
-    { { Tube::inputGain1, 1.0f }, { Tube::drive, 0.7f }, { Tube::dcBlockerTime, 3.0f }, { Tube::knee, 1.5f },
-      { Tube::biasAmount, 0.25f }, { Tube::biasFilterFrequency, 5.0f }, { Tube::upperLimit, 18.0f } },
+    "PindlewickLeadBoostTable",
+    768,
+    4,
+    3.0f,
+    0.0065f,
+    { 0.0f, 2848.0f, 0.38289562f },
+    quietMaster,
+    unit,
+    unit,
+    unit,
+    { 0.181f, 0.606f, 1.0454434f },
+    trebleRange,
+    0.3f,
+    32.0f,
+    0.0f,
+    { { Tube::inputGain1, 1.0f },
+      { Tube::drive, 0.7f },
+      { Tube::dcBlockerTime, 3.0f },
+      { Tube::knee, 1.5f },
+      { Tube::biasAmount, 0.25f },
+      { Tube::biasFilterFrequency, 5.0f },
+      { Tube::upperLimit, 18.0f } },
     leadBoostToneStack,
-    { { PowerAmp::presenceDepthModeIndex, 0.0f }, { PowerAmp::bandOnIndex, 1.0f }, { PowerAmp::bandKindIndex, 0.0f },
-      { PowerAmp::bandAmountIndex, -7.0f }, { PowerAmp::bandCutoffIndex, 5020.0f } },
-    { { InputCap::enabledIndex, 1.0f }, { InputCap::lowerBoundIndex, 465.95782f },
-      { InputCap::upperBoundIndex, 2048.0f }, { InputCap::capQIndex, 0.5f }, { InputCap::modeIndex, 2.0f },
-      { InputCap::capFrequencyIndex, 1437.04f }, { InputCap::amountIndex, 1.5f } },
-    { { 1, Tube::knee, 0.4f }, { 1, Tube::biasAmount, 0.1f }, { 1, Tube::inputGain2, 1.5f } } };
+    { { PowerAmp::presenceDepthModeIndex, 0.0f },
+      { PowerAmp::bandOnIndex, 1.0f },
+      { PowerAmp::bandKindIndex, 0.0f },
+      { PowerAmp::bandAmountIndex, -7.0f },
+      { PowerAmp::bandCutoffIndex, 5020.0f } },
+    { { InputCap::enabledIndex, 1.0f },
+      { InputCap::lowerBoundIndex, 465.95782f },
+      { InputCap::upperBoundIndex, 2048.0f },
+      { InputCap::capQIndex, 0.5f },
+      { InputCap::modeIndex, 2.0f },
+      { InputCap::capFrequencyIndex, 1437.04f },
+      { InputCap::amountIndex, 1.5f } },
+    { { 1, Tube::knee, 0.4f }, { 1, Tube::biasAmount, 0.1f }, { 1, Tube::inputGain2, 1.5f } }
+};
 
 const juce::String engineGain ("gain"), engineMaster ("master"), bass ("bass"), mid ("mid"), treble ("treble");
 } // namespace
 
 PindlewickChannel::PindlewickChannel (const GenericVoicing& voicing, const char* gain, const char* master, bool taper)
-    : VoicedChannel (voicing), gainId (gain), masterId (master), leadTaper (taper)
+    : VoicedChannel (voicing),
+      gainId (gain),
+      masterId (master),
+      leadTaper (taper)
 {
     for (const auto* id : { &gainId, &bass, &mid, &treble, &masterId })
         parameterChanged (*id, 5.0f);
@@ -104,9 +179,15 @@ void PindlewickChannel::parameterChanged (const juce::String& parameterId, float
         GenericAmpChannel::parameterChanged (parameterId, value);
 }
 
-SollowinClean::SollowinClean() : PindlewickChannel (cleanVoicing, "gainClean", "masterClean", false) {}
-SollowinLead::SollowinLead() : PindlewickChannel (leadVoicing, "gain", "master", true) {}
-SollowinLeadBoost::SollowinLeadBoost() : PindlewickChannel (leadBoostVoicing, "gain", "master", true) {}
+SollowinClean::SollowinClean() : PindlewickChannel (cleanVoicing, "gainClean", "masterClean", false)
+{
+}
+SollowinLead::SollowinLead() : PindlewickChannel (leadVoicing, "gain", "master", true)
+{
+}
+SollowinLeadBoost::SollowinLeadBoost() : PindlewickChannel (leadBoostVoicing, "gain", "master", true)
+{
+}
 
 //==============================================================================
 const AmpGearFrame::Model PindlewickProcessor::model { "Pindlewick", "Pindlewick", pindlewickParameters, "Pindlewick" };
@@ -127,8 +208,9 @@ PindlewickProcessor::~PindlewickProcessor()
 
 PindlewickChannel& PindlewickProcessor::getChannel (int index) noexcept
 {
-    return index == 0 ? static_cast<PindlewickChannel&> (clean)
-                      : index == 1 ? static_cast<PindlewickChannel&> (lead) : static_cast<PindlewickChannel&> (leadBoost);
+    return index == 0   ? static_cast<PindlewickChannel&> (clean)
+           : index == 1 ? static_cast<PindlewickChannel&> (lead)
+                        : static_cast<PindlewickChannel&> (leadBoost);
 }
 
 void PindlewickProcessor::handleParameter (const juce::String& parameterId, float value)

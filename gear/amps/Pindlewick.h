@@ -9,7 +9,8 @@ class PindlewickChannel : public VoicedChannel
 {
 public:
     // leadTaper: the gain knob's upper half covers only 2.8 of its 5 steps.
-    PindlewickChannel (const ChannelEngine::GenericVoicing& voicing, const char* gainId, const char* masterId, bool leadTaper);
+    PindlewickChannel (const ChannelEngine::GenericVoicing& voicing, const char* gainId, const char* masterId,
+                       bool leadTaper);
 
     void parameterChanged (const juce::String& parameterId, float value) override;
 
@@ -21,9 +22,21 @@ private:
     const bool leadTaper;
 };
 
-class SollowinClean : public PindlewickChannel { public: SollowinClean(); };
-class SollowinLead : public PindlewickChannel { public: SollowinLead(); };
-class SollowinLeadBoost : public PindlewickChannel { public: SollowinLeadBoost(); };
+class SollowinClean : public PindlewickChannel
+{
+public:
+    SollowinClean();
+};
+class SollowinLead : public PindlewickChannel
+{
+public:
+    SollowinLead();
+};
+class SollowinLeadBoost : public PindlewickChannel
+{
+public:
+    SollowinLeadBoost();
+};
 
 class PindlewickProcessor : public ChannelAmpGear
 {

@@ -18,13 +18,21 @@ const char* const quenlowParameters = BuiltInParameters::find ("QuenlowHaldrun")
 
 const juce::Array<float> presenceGroups { highShelfType, 1820.0f, 0.45f, 6.66f, 1.0f };
 
-const Setting tubeSettings[] = { { Tube::inputGain1, 1.0f }, { Tube::drive, 0.7f }, { Tube::dcBlockerTime, 3.0f },
-                                 { Tube::dryGain, 0.07f }, { Tube::knee, 2.85f }, { Tube::biasAmount, 0.32f },
+const Setting tubeSettings[] = { { Tube::inputGain1, 1.0f },
+                                 { Tube::drive, 0.7f },
+                                 { Tube::dcBlockerTime, 3.0f },
+                                 { Tube::dryGain, 0.07f },
+                                 { Tube::knee, 2.85f },
+                                 { Tube::biasAmount, 0.32f },
                                  { Tube::biasFilterFrequency, 35.0f } };
-const Setting toneStackSettings[] = { { ToneStack::lowMidWeightIndex, 0.3f }, { ToneStack::trebleWeightIndex, 0.66f },
-                                      { ToneStack::midWeightIndex, 0.39f }, { ToneStack::frequencyAIndex, 1354.81f },
-                                      { ToneStack::frequencyBIndex, 8.0f }, { ToneStack::frequencyCDIndex, 337.637f },
-                                      { ToneStack::frequencyEIndex, 219.222f }, { ToneStack::qACDEIndex, 0.5f },
+const Setting toneStackSettings[] = { { ToneStack::lowMidWeightIndex, 0.3f },
+                                      { ToneStack::trebleWeightIndex, 0.66f },
+                                      { ToneStack::midWeightIndex, 0.39f },
+                                      { ToneStack::frequencyAIndex, 1354.81f },
+                                      { ToneStack::frequencyBIndex, 8.0f },
+                                      { ToneStack::frequencyCDIndex, 337.637f },
+                                      { ToneStack::frequencyEIndex, 219.222f },
+                                      { ToneStack::qACDEIndex, 0.5f },
                                       { ToneStack::qBIndex, 0.6f } };
 
 std::array<float, PrePostConvolution::tableLength> copyTable (const float* table)
@@ -66,8 +74,7 @@ QuenlowChannel::MasterGains QuenlowChannel::masterGainsFor (float knob) const no
     const float t = x < 0.5f ? 0.0f : (std::min (x, 1.0f) - 0.5f) * 5.0f * 2.0f / 2.289428f;
     const float c = -26.370813f / (std::pow (t, 1.463075f) + 1.0f) + 26.40819f - 0.037376404f;
 
-    return { d > -100.0f ? std::pow (10.0f, d / 20.0f) : 0.0f,
-             c < 100.0f ? std::pow (10.0f, -c / 20.0f) : 0.0f };
+    return { d > -100.0f ? std::pow (10.0f, d / 20.0f) : 0.0f, c < 100.0f ? std::pow (10.0f, -c / 20.0f) : 0.0f };
 }
 
 void QuenlowChannel::parameterChanged (const juce::String& parameterId, float value)
@@ -140,7 +147,8 @@ void QuenlowChannel::process (const juce::dsp::ProcessContextReplacing<float>& c
 }
 
 //==============================================================================
-const AmpGearFrame::Model QuenlowProcessor::model { "QuenlowHaldrun", "Quenlow Haldrun", quenlowParameters, "QuenlowHaldrun" };
+const AmpGearFrame::Model QuenlowProcessor::model { "QuenlowHaldrun", "Quenlow Haldrun", quenlowParameters,
+                                                    "QuenlowHaldrun" };
 
 QuenlowProcessor::QuenlowProcessor() : ChannelAmpGear (model)
 {

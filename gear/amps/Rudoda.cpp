@@ -14,10 +14,10 @@ namespace
 {
 using ModellingDSP::KorvaneDSP::FilterType;
 using ModellingDSP::KorvaneDSP::filterTypeSetting;
-using ModellingDSP::KorvaneDSP::lowPassType;
-using ModellingDSP::KorvaneDSP::peakType;
-using ModellingDSP::KorvaneDSP::lowShelfType;
 using ModellingDSP::KorvaneDSP::highShelfType;
+using ModellingDSP::KorvaneDSP::lowPassType;
+using ModellingDSP::KorvaneDSP::lowShelfType;
+using ModellingDSP::KorvaneDSP::peakType;
 // Filter-chain group types.
 
 // "test2" and "clean" carry the nearest values within their ranges as defaults (1 and 1):
@@ -25,61 +25,61 @@ using ModellingDSP::KorvaneDSP::highShelfType;
 const char* const rudodaParameters = BuiltInParameters::find ("Rudoda");
 
 // Filter groups: type, frequency (Hz), Q, gain (dB), on.
-const juce::Array<float> impedanceGroups { highShelfType, 6561.664f, 0.4427325f, 9.037886f, 1,
-                                           peakType, 108.511f, 3.109156f, 4.9925084f, 1,
-                                           peakType, 837.111f, 0.30481404f, -1.7112585f, 1 };
+const juce::Array<float> impedanceGroups { highShelfType, 6561.664f, 0.4427325f,  9.037886f,   1,
+                                           peakType,      108.511f,  3.109156f,   4.9925084f,  1,
+                                           peakType,      837.111f,  0.30481404f, -1.7112585f, 1 };
 
-const juce::Array<float> redVintageGroups { lowShelfType, 26.17f, 0.62368363f, 9.410316f, 1,
-                                            highShelfType, 2114.768f, 0.68596077f, -2.4304366f, 1,
-                                            peakType, 64.09f, 0.8733267f, -4.404966f, 1,
-                                            highShelfType, 14581.823f, 0.6851589f, 4.404966f, 1 };
+const juce::Array<float> redVintageGroups { lowShelfType,  26.17f,     0.62368363f, 9.410316f,   1,
+                                            highShelfType, 2114.768f,  0.68596077f, -2.4304366f, 1,
+                                            peakType,      64.09f,     0.8733267f,  -4.404966f,  1,
+                                            highShelfType, 14581.823f, 0.6851589f,  4.404966f,   1 };
 const juce::Array<float> redPresenceUpper { highShelfType, 8343.482f, 0.4419665f, 3.4914384f, 1 };
 const juce::Array<float> redPresenceLower { highShelfType, 1348.896f, 0.49004173f, -6.6909246f, 1 };
-const juce::Array<float> redMidUpper { highShelfType, 253.193f, 0.47400472f, 2.6102312f, 1,
+const juce::Array<float> redMidUpper { highShelfType, 253.193f,  0.47400472f, 2.6102312f,  1,
                                        highShelfType, 1789.416f, 0.17437954f, -2.1222174f, 1,
-                                       peakType, 502.102f, 0.7f, 0.75770545f, 1 };
-const juce::Array<float> redMidLower { highShelfType, 327.195f, 0.6477392f, -5.3103595f, 1,
-                                       highShelfType, 5532.022f, 0.5034059f, 3.9522688f, 1,
-                                       peakType, 593.7f, 0.86958474f, -1.14619f, 1,
-                                       peakType, 1986.937f, 0.29492456f, 2.0965326f, 1 };
-const juce::Array<float> redBassUpper { lowShelfType, 44.512f, 0.4729356f, 8.48887f, 1,
-                                        peakType, 397.924f, 0.7f, -1.9616866f, 1 };
+                                       peakType,      502.102f,  0.7f,        0.75770545f, 1 };
+const juce::Array<float> redMidLower { highShelfType, 327.195f,  0.6477392f,  -5.3103595f, 1,
+                                       highShelfType, 5532.022f, 0.5034059f,  3.9522688f,  1,
+                                       peakType,      593.7f,    0.86958474f, -1.14619f,   1,
+                                       peakType,      1986.937f, 0.29492456f, 2.0965326f,  1 };
+const juce::Array<float> redBassUpper { lowShelfType, 44.512f,  0.4729356f, 8.48887f,    1,
+                                        peakType,     397.924f, 0.7f,       -1.9616866f, 1 };
 const juce::Array<float> redBassLower { lowShelfType, 167.436f, 0.42535904f, -11.391267f, 1 };
-const juce::Array<float> redTrebleUpper { highShelfType, 1951.024f, 0.4820232f, 7.2752566f, 1,
-                                          peakType, 241.999f, 0.5106226f, -2.4561217f, 1 };
-const juce::Array<float> redTrebleLower { highShelfType, 1162.452f, 0.5007331f, -7.644478f, 1,
-                                          lowShelfType, 124.315f, 0.16823202f, -4.395334f, 1,
-                                          peakType, 354.562f, 0.40691647f, 2.4079623f, 1 };
+const juce::Array<float> redTrebleUpper { highShelfType, 1951.024f, 0.4820232f, 7.2752566f,  1,
+                                          peakType,      241.999f,  0.5106226f, -2.4561217f, 1 };
+const juce::Array<float> redTrebleLower { highShelfType, 1162.452f, 0.5007331f,  -7.644478f, 1,
+                                          lowShelfType,  124.315f,  0.16823202f, -4.395334f, 1,
+                                          peakType,      354.562f,  0.40691647f, 2.4079623f, 1 };
 const juce::Array<float> redGainGroups { peakType, 10341.614f, 0.1818635f, -13.369007f, 1 };
-const juce::Array<float> redPostGroups { peakType, 583.118f, 0.43738684f, -10.41845f, 1,
-                                         peakType, 47.724f, 0.28850973f, 5.499786f, 1,
-                                         lowPassType, 15010.264f, 0.60363734f, 0, 1 };
+const juce::Array<float> redPostGroups { peakType,    583.118f,   0.43738684f, -10.41845f, 1,
+                                         peakType,    47.724f,    0.28850973f, 5.499786f,  1,
+                                         lowPassType, 15010.264f, 0.60363734f, 0,          1 };
 const juce::Array<float> masterGroups { lowShelfType, 77.363f, 1, -32.26477f, 1 };
 
-const juce::Array<float> orangeVintageGroups { lowShelfType, 26.17f, 0.62368363f, 11.7572775f, 1,
-                                               highShelfType, 2297.159f, 0.5932133f, -3.7307363f, 1,
-                                               peakType, 64.09f, 0.8733267f, -5.287885f, 1,
-                                               highShelfType, 20120.12f, 0.7f, 1.8942637f, 1 };
+const juce::Array<float> orangeVintageGroups { lowShelfType,  26.17f,    0.62368363f, 11.7572775f, 1,
+                                               highShelfType, 2297.159f, 0.5932133f,  -3.7307363f, 1,
+                                               peakType,      64.09f,    0.8733267f,  -5.287885f,  1,
+                                               highShelfType, 20120.12f, 0.7f,        1.8942637f,  1 };
 const juce::Array<float> greenGainGroups { highShelfType, 16231.719f, 0.56701946f, -19.453125f, 1,
-                                           peakType, 28.689f, 0.22863816f, 4.0068493f, 1 };
-const juce::Array<float> orangeTrebleUpper { highShelfType, 3630.923f, 0.5106226f, 10.299658f, 1,
-                                             peakType, 346.329f, 0.68997f, -2.5492294f, 1 };
-const juce::Array<float> orangeTrebleLower { lowShelfType, 181.027f, 0.5301343f, -4.128853f, 1,
+                                           peakType,      28.689f,    0.22863816f, 4.0068493f,  1 };
+const juce::Array<float> orangeTrebleUpper { highShelfType, 3630.923f, 0.5106226f, 10.299658f,  1,
+                                             peakType,      346.329f,  0.68997f,   -2.5492294f, 1 };
+const juce::Array<float> orangeTrebleLower { lowShelfType,  181.027f,  0.5301343f,  -4.128853f,  1,
                                              highShelfType, 1439.623f, 0.53922194f, -3.8816352f, 1 };
-const juce::Array<float> orangeMidUpper { peakType, 937.433f, 0.31149614f, 1.2360873f, 1,
-                                          peakType, 47.724f, 0.51623553f, -1.3613014f, 1 };
+const juce::Array<float> orangeMidUpper { peakType, 937.433f, 0.31149614f, 1.2360873f,  1,
+                                          peakType, 47.724f,  0.51623553f, -1.3613014f, 1 };
 const juce::Array<float> orangeMidLower { lowShelfType, 2754.534f, 0.2064536f, -4.295805f, 1,
-                                          lowShelfType, 269.831f, 0.5229176f, 4.5398116f, 1,
-                                          peakType, 705.208f, 0.9478989f, -2.29238f, 1 };
-const juce::Array<float> orangeBassUpper { lowShelfType, 38.211f, 0.46678805f, 8.254495f, 1,
-                                           peakType, 374.477f, 1.0900939f, -1.0659246f, 1 };
-const juce::Array<float> orangeBassLower { lowShelfType, 125.78f, 0.4462072f, -10.604666f, 1,
-                                           peakType, 597.207f, 1.0908958f, 1.4640411f, 1 };
-const juce::Array<float> orangePostGroups { lowShelfType, 14.25f, 0.632504f, -13.683647f, 1,
-                                            peakType, 655.197f, 0.27701652f, -17.112585f, 1,
-                                            peakType, 101.143f, 0.7f, 2.8125f, 1,
-                                            highShelfType, 3088.064f, 0.45983866f, -10.013912f, 1,
-                                            highShelfType, 15398.579f, 0.65335214f, -9.824487f, 1 };
+                                          lowShelfType, 269.831f,  0.5229176f, 4.5398116f, 1,
+                                          peakType,     705.208f,  0.9478989f, -2.29238f,  1 };
+const juce::Array<float> orangeBassUpper { lowShelfType, 38.211f,  0.46678805f, 8.254495f,   1,
+                                           peakType,     374.477f, 1.0900939f,  -1.0659246f, 1 };
+const juce::Array<float> orangeBassLower { lowShelfType, 125.78f,  0.4462072f, -10.604666f, 1,
+                                           peakType,     597.207f, 1.0908958f, 1.4640411f,  1 };
+const juce::Array<float> orangePostGroups { lowShelfType,  14.25f,     0.632504f,   -13.683647f, 1,
+                                            peakType,      655.197f,   0.27701652f, -17.112585f, 1,
+                                            peakType,      101.143f,   0.7f,        2.8125f,     1,
+                                            highShelfType, 3088.064f,  0.45983866f, -10.013912f, 1,
+                                            highShelfType, 15398.579f, 0.65335214f, -9.824487f,  1 };
 const juce::Array<float> orangePresenceUpper { highShelfType, 8343.482f, 0.4419665f, 6.982877f, 1 };
 const juce::Array<float> orangePresenceLower { highShelfType, 1348.896f, 0.49004173f, -10.036387f, 1 };
 
@@ -88,7 +88,7 @@ const juce::NormalisableRange<float> redGainRange = ampkit::centredRange (0.0f, 
 const juce::NormalisableRange<float> orangeGainRangeA = ampkit::centredRange (0.0f, 60.0f, 3.78f);
 const juce::NormalisableRange<float> orangeGainRangeB = ampkit::centredRange (0.0f, 180.0f, 13.43f);
 
-constexpr float inverseSecondStageGain = 0.29239765f;   // 1 / 3.42
+constexpr float inverseSecondStageGain = 0.29239765f; // 1 / 3.42
 constexpr float secondStageGain = 3.42f;
 } // namespace
 
@@ -112,24 +112,60 @@ struct FasmirVoice::Data
     const juce::Array<float>& trebleLower;
     const juce::Array<float>& presenceUpper;
     const juce::Array<float>& presenceLower;
-    float initialGainChainScale;   // the scale the gain knob's default gives
-    float overloadScale;           // positive-half gain of the overload stage
+    float initialGainChainScale; // the scale the gain knob's default gives
+    float overloadScale;         // positive-half gain of the overload stage
     float scratcherAmount, scratcherCorner;
     float fourthStagePositiveScale;
 };
 
 namespace
 {
-const FasmirVoice::Data redData { "redBass", "redMid", "redTreble", "redPresence", "redMaster", "redLevel",
-                                  "redVintage", redGainGroups, redPostGroups, redVintageGroups, redBassUpper, redBassLower,
-                                  redMidUpper, redMidLower, redTrebleUpper, redTrebleLower, redPresenceUpper,
-                                  redPresenceLower, FasmirProcessor::redGainChainScale (0.5f), 1.22f, 2.28f,
-                                  12796.9f, 1.0f };
-const FasmirVoice::Data orangeData { "orangeBass", "orangeMid", "orangeTreble", "orangePresence", "orangeMaster",
-                                     "orangeLevel", "orangeVintage", greenGainGroups, orangePostGroups, orangeVintageGroups, orangeBassUpper,
-                                     orangeBassLower, orangeMidUpper, orangeMidLower, orangeTrebleUpper,
-                                     orangeTrebleLower, orangePresenceUpper, orangePresenceLower,
-                                     FasmirProcessor::greenGainChainScale (0.5), 1.267f, 5.82f, 12140.0f, 0.95f };
+const FasmirVoice::Data redData { "redBass",
+                                  "redMid",
+                                  "redTreble",
+                                  "redPresence",
+                                  "redMaster",
+                                  "redLevel",
+                                  "redVintage",
+                                  redGainGroups,
+                                  redPostGroups,
+                                  redVintageGroups,
+                                  redBassUpper,
+                                  redBassLower,
+                                  redMidUpper,
+                                  redMidLower,
+                                  redTrebleUpper,
+                                  redTrebleLower,
+                                  redPresenceUpper,
+                                  redPresenceLower,
+                                  FasmirProcessor::redGainChainScale (0.5f),
+                                  1.22f,
+                                  2.28f,
+                                  12796.9f,
+                                  1.0f };
+const FasmirVoice::Data orangeData { "orangeBass",
+                                     "orangeMid",
+                                     "orangeTreble",
+                                     "orangePresence",
+                                     "orangeMaster",
+                                     "orangeLevel",
+                                     "orangeVintage",
+                                     greenGainGroups,
+                                     orangePostGroups,
+                                     orangeVintageGroups,
+                                     orangeBassUpper,
+                                     orangeBassLower,
+                                     orangeMidUpper,
+                                     orangeMidLower,
+                                     orangeTrebleUpper,
+                                     orangeTrebleLower,
+                                     orangePresenceUpper,
+                                     orangePresenceLower,
+                                     FasmirProcessor::greenGainChainScale (0.5),
+                                     1.267f,
+                                     5.82f,
+                                     12140.0f,
+                                     0.95f };
 } // namespace
 
 //==============================================================================
@@ -146,10 +182,14 @@ FasmirVoice::FasmirVoice (const Data& voiceData)
 {
     overload.setParameter (PostBias::positiveScaleIndex, voiceData.overloadScale);
 
-    const std::pair<int, float> tubeSettings[] = { { Tube::drive, 0.7f }, { Tube::dcBlockerTime, 3.6f },
-                                                   { Tube::dryGain, 0.07f }, { Tube::dryHighPassCutoff, 0.0f },
-                                                   { Tube::knee, 1.04f }, { Tube::biasAmount, 0.28f },
-                                                   { Tube::biasFilterFrequency, 5.0f }, { Tube::inputGain1, 1.5f } };
+    const std::pair<int, float> tubeSettings[] = { { Tube::drive, 0.7f },
+                                                   { Tube::dcBlockerTime, 3.6f },
+                                                   { Tube::dryGain, 0.07f },
+                                                   { Tube::dryHighPassCutoff, 0.0f },
+                                                   { Tube::knee, 1.04f },
+                                                   { Tube::biasAmount, 0.28f },
+                                                   { Tube::biasFilterFrequency, 5.0f },
+                                                   { Tube::inputGain1, 1.5f } };
     for (auto [index, value] : tubeSettings)
         for (auto* stage : cascade.stages)
             stage->setParameter (index, value);
@@ -390,7 +430,8 @@ void FasmirProcessor::processOrangeGreen (juce::dsp::ProcessContextReplacing<flo
     // The voicing's drive on every tube of the shared cascade, and the scratcher's amount.
     for (auto* stage : orange.cascade.stages)
         stage->setParameter (Tube::drive, green ? 0.3f : 0.7f);
-    orange.scratcher.setParameter (Scratcher::amountIndex, green ? 0.0f : orangeScratcherAmount (orangeDrive.load (std::memory_order_relaxed)));
+    orange.scratcher.setParameter (Scratcher::amountIndex,
+                                   green ? 0.0f : orangeScratcherAmount (orangeDrive.load (std::memory_order_relaxed)));
 
     runEngine (orange, plan, context);
 }

@@ -100,7 +100,7 @@ private:
     // What differs between the engines' runs through a voice.
     struct EnginePlan
     {
-        std::array<float, 4> inputGains { 1.0f, 1.0f, 1.0f, 1.0f };   // after the fixed 1 / 3.42
+        std::array<float, 4> inputGains { 1.0f, 1.0f, 1.0f, 1.0f }; // after the fixed 1 / 3.42
         PrePostConvolution* convolution = nullptr;
         bool gainChainBeforeCascade = false;
         bool runScratcher = true;

@@ -17,7 +17,8 @@ StageKitChannel::StageKitChannel (float maxGainDb, bool capOn, float capFrequenc
     gainStages.applyInputFilterSettings();
 
     ampCore.factors = { 1, 2, 4, 8 };
-    ampCore.prepareCallback = [this] (const juce::dsp::ProcessSpec& spec) { gainStages.prepare ((float) spec.sampleRate); };
+    ampCore.prepareCallback = [this] (const juce::dsp::ProcessSpec& spec)
+    { gainStages.prepare ((float) spec.sampleRate); };
     ampCore.processCallback = [this] (const juce::dsp::ProcessContextReplacing<float>& c) { gainStages.process (c); };
 }
 

@@ -21,60 +21,111 @@ constexpr RangeData driveMid { 0.17f, 1.0f, 0.75151503f };
 constexpr RangeData drivePresence { -8.0f, 11.0f, 0.8013286f };
 constexpr RangeData driveDepth { -11.0f, 3.8f, 2.3359373f };
 
-const std::vector<Setting> toneStack { { ToneStack::lowMidWeightIndex, 0.36f }, { ToneStack::trebleWeightIndex, 0.68f },
-                                       { ToneStack::midWeightIndex, 0.39f }, { ToneStack::frequencyAIndex, 1381.55f },
+const std::vector<Setting> toneStack { { ToneStack::lowMidWeightIndex, 0.36f },
+                                       { ToneStack::trebleWeightIndex, 0.68f },
+                                       { ToneStack::midWeightIndex, 0.39f },
+                                       { ToneStack::frequencyAIndex, 1381.55f },
                                        { ToneStack::frequencyBIndex, 13.768f },
                                        { ToneStack::frequencyCDIndex, 553.053f },
-                                       { ToneStack::frequencyEIndex, 220.338f }, { ToneStack::qACDEIndex, 0.5f },
+                                       { ToneStack::frequencyEIndex, 220.338f },
+                                       { ToneStack::qACDEIndex, 0.5f },
                                        { ToneStack::qBIndex, 0.29f } };
 
 std::vector<Setting> tubes (float shaperDrive, float clip, bool toneFilter)
 {
-    std::vector<Setting> s { { Tube::inputGain1, 1.5f }, { Tube::inputGain2, 1.0f }, { Tube::drive, shaperDrive },
-                             { Tube::dcBlockerTime, 3.0f }, { Tube::dryHighPassCutoff, 0.0f }, { Tube::dryGain, 0.0f },
-                             { Tube::knee, 1.11f }, { Tube::biasAmount, 0.16f }, { Tube::biasFilterFrequency, 3.0f },
-                             { Tube::upperLimit, clip } };
+    std::vector<Setting> s {
+        { Tube::inputGain1, 1.5f },    { Tube::inputGain2, 1.0f },        { Tube::drive, shaperDrive },
+        { Tube::dcBlockerTime, 3.0f }, { Tube::dryHighPassCutoff, 0.0f }, { Tube::dryGain, 0.0f },
+        { Tube::knee, 1.11f },         { Tube::biasAmount, 0.16f },       { Tube::biasFilterFrequency, 3.0f },
+        { Tube::upperLimit, clip }
+    };
     if (toneFilter)
-        s.insert (s.end(), { { Tube::shelfFrequency, 30.0f }, { Tube::toneLowPassFrequency, 17312.9f },
+        s.insert (s.end(), { { Tube::shelfFrequency, 30.0f },
+                             { Tube::toneLowPassFrequency, 17312.9f },
                              { Tube::filterPlacement, 2.0f } });
     return s;
 }
 
 std::vector<Setting> power (float presenceFreq, float presenceQ, float depthFreq, float depthQ)
 {
-    return { { PowerAmp::presenceDepthModeIndex, 2.0f }, { PowerAmp::rectifiedFeedIndex, 0.0f },
+    return { { PowerAmp::presenceDepthModeIndex, 2.0f },         { PowerAmp::rectifiedFeedIndex, 0.0f },
              { PowerAmp::presenceFrequencyIndex, presenceFreq }, { PowerAmp::presenceQIndex, presenceQ },
-             { PowerAmp::depthFrequencyIndex, depthFreq }, { PowerAmp::depthQIndex, depthQ } };
+             { PowerAmp::depthFrequencyIndex, depthFreq },       { PowerAmp::depthQIndex, depthQ } };
 }
 
 std::vector<Setting> inputCap (float lowerBound, float q, float frequency)
 {
-    return { { InputCap::enabledIndex, 1.0f }, { InputCap::upperBoundIndex, 6.0f }, { InputCap::modeIndex, 3.0f },
-             { InputCap::amountIndex, 1.0f }, { InputCap::lowerBoundIndex, lowerBound }, { InputCap::capQIndex, q },
+    return { { InputCap::enabledIndex, 1.0f },
+             { InputCap::upperBoundIndex, 6.0f },
+             { InputCap::modeIndex, 3.0f },
+             { InputCap::amountIndex, 1.0f },
+             { InputCap::lowerBoundIndex, lowerBound },
+             { InputCap::capQIndex, q },
              { InputCap::capFrequencyIndex, frequency } };
 }
 
-const GenericVoicing leadVoicing {
-    "SybrandLeadTable", 1024, 8, 0.8f, 0.0060455212f,
-    driveGain, driveMaster, drivePresence, driveDepth, unit, driveMid, unit,
-    0.6f, 2.0f, 0.05f,
-    tubes (0.75f, 8.0f, true), toneStack, power (8250.0f, 0.33f, 175.0f, 0.7f), inputCap (35.0f, 0.1f, 350.04f),
-    { { 1, Tube::inputGain2, 5.14f } } };
+const GenericVoicing leadVoicing { "SybrandLeadTable",
+                                   1024,
+                                   8,
+                                   0.8f,
+                                   0.0060455212f,
+                                   driveGain,
+                                   driveMaster,
+                                   drivePresence,
+                                   driveDepth,
+                                   unit,
+                                   driveMid,
+                                   unit,
+                                   0.6f,
+                                   2.0f,
+                                   0.05f,
+                                   tubes (0.75f, 8.0f, true),
+                                   toneStack,
+                                   power (8250.0f, 0.33f, 175.0f, 0.7f),
+                                   inputCap (35.0f, 0.1f, 350.04f),
+                                   { { 1, Tube::inputGain2, 5.14f } } };
 
-const GenericVoicing crunchVoicing {
-    "SybrandCrunchTable", 1024, 5, 1.4f, 0.011126024f,
-    driveGain, driveMaster, drivePresence, driveDepth, unit, driveMid, unit,
-    0.25f, 2.0f, 0.05f,
-    tubes (0.75f, 8.0f, false), toneStack, power (8250.0f, 0.33f, 175.0f, 0.7f), inputCap (35.0f, 0.1f, 350.04f),
-    { { 1, Tube::inputGain2, 5.14f } } };
+const GenericVoicing crunchVoicing { "SybrandCrunchTable",
+                                     1024,
+                                     5,
+                                     1.4f,
+                                     0.011126024f,
+                                     driveGain,
+                                     driveMaster,
+                                     drivePresence,
+                                     driveDepth,
+                                     unit,
+                                     driveMid,
+                                     unit,
+                                     0.25f,
+                                     2.0f,
+                                     0.05f,
+                                     tubes (0.75f, 8.0f, false),
+                                     toneStack,
+                                     power (8250.0f, 0.33f, 175.0f, 0.7f),
+                                     inputCap (35.0f, 0.1f, 350.04f),
+                                     { { 1, Tube::inputGain2, 5.14f } } };
 
-const GenericVoicing cleanVoicing {
-    "SybrandCleanTable", 512, 3, 0.01535f, 0.05595585f,
-    { 0.0f, 153.0f, 0.60876203f }, { 0.0f, 0.18f, 0.31546488f }, { -8.0f, 15.0f, 0.65635663f },
-    { -11.0f, 6.0f, 1.5922776f }, unit, { 0.2f, 0.85f, 0.89647728f }, unit,
-    0.6f, 8.0f, 0.05f,
-    tubes (0.25f, 2.0f, false), toneStack, power (8750.0f, 0.35f, 204.0f, 0.35f), inputCap (90.0f, 0.36f, 150.04f),
-    { { 1, Tube::inputGain2, 5.14f } } };
+const GenericVoicing cleanVoicing { "SybrandCleanTable",
+                                    512,
+                                    3,
+                                    0.01535f,
+                                    0.05595585f,
+                                    { 0.0f, 153.0f, 0.60876203f },
+                                    { 0.0f, 0.18f, 0.31546488f },
+                                    { -8.0f, 15.0f, 0.65635663f },
+                                    { -11.0f, 6.0f, 1.5922776f },
+                                    unit,
+                                    { 0.2f, 0.85f, 0.89647728f },
+                                    unit,
+                                    0.6f,
+                                    8.0f,
+                                    0.05f,
+                                    tubes (0.25f, 2.0f, false),
+                                    toneStack,
+                                    power (8750.0f, 0.35f, 204.0f, 0.35f),
+                                    inputCap (90.0f, 0.36f, 150.04f),
+                                    { { 1, Tube::inputGain2, 5.14f } } };
 
 const juce::String gainId ("gain"), bassId ("bass"), midId ("mid"), trebleId ("treble"), resonanceId ("resonance"),
     presenceId ("presence"), masterId ("master"), lowId ("low"), highId ("high"), focusId ("focus"), depthId ("depth");
@@ -155,9 +206,15 @@ void SybrandChannel::process (const juce::dsp::ProcessContextReplacing<float>& c
     block.multiplyBy (outputGain);
 }
 
-SybrandLead::SybrandLead() : SybrandChannel (leadVoicing, { true, 0.5f }) {}
-SybrandCrunch::SybrandCrunch() : SybrandChannel (crunchVoicing, { false, 0.0f }) {}
-SybrandClean::SybrandClean() : SybrandChannel (cleanVoicing, { false, 1.0f }) {}
+SybrandLead::SybrandLead() : SybrandChannel (leadVoicing, { true, 0.5f })
+{
+}
+SybrandCrunch::SybrandCrunch() : SybrandChannel (crunchVoicing, { false, 0.0f })
+{
+}
+SybrandClean::SybrandClean() : SybrandChannel (cleanVoicing, { false, 1.0f })
+{
+}
 
 //==============================================================================
 const AmpGearFrame::Model SybrandProcessor::model { "Sybrand", "Sybrand", sybrandParameters, "Sybrand" };
@@ -179,6 +236,7 @@ SybrandProcessor::~SybrandProcessor()
 
 SybrandChannel& SybrandProcessor::getChannel (int index) noexcept
 {
-    return index == 0 ? static_cast<SybrandChannel&> (lead)
-                      : index == 1 ? static_cast<SybrandChannel&> (crunch) : static_cast<SybrandChannel&> (clean);
+    return index == 0   ? static_cast<SybrandChannel&> (lead)
+           : index == 1 ? static_cast<SybrandChannel&> (crunch)
+                        : static_cast<SybrandChannel&> (clean);
 }

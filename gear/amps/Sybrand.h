@@ -11,8 +11,8 @@ class SybrandChannel : public VoicedChannel
 public:
     struct Shape
     {
-        bool taperedMaster;        // the lead's master: its lower half spreads over 0..5
-        float focusGainDepth;      // postToneGain falls by this much per unit of focus above 0.5
+        bool taperedMaster;   // the lead's master: its lower half spreads over 0..5
+        float focusGainDepth; // postToneGain falls by this much per unit of focus above 0.5
     };
 
     SybrandChannel (const ChannelEngine::GenericVoicing& voicing, Shape shape);
@@ -34,9 +34,21 @@ private:
     juce::NormalisableRange<float> focusRange { 0.2f, 0.85f, 0.0f, 0.56355792f };
 };
 
-class SybrandLead : public SybrandChannel { public: SybrandLead(); };
-class SybrandCrunch : public SybrandChannel { public: SybrandCrunch(); };
-class SybrandClean : public SybrandChannel { public: SybrandClean(); };
+class SybrandLead : public SybrandChannel
+{
+public:
+    SybrandLead();
+};
+class SybrandCrunch : public SybrandChannel
+{
+public:
+    SybrandCrunch();
+};
+class SybrandClean : public SybrandChannel
+{
+public:
+    SybrandClean();
+};
 
 class SybrandProcessor : public ChannelAmpGear
 {

@@ -30,15 +30,15 @@ struct TarquessChannel::Mode
     const char* table;
     bool normalise;
     int stages;
-    float gainExponent, gainScale;   // input gain = gainScale x g^gainExponent
+    float gainExponent, gainScale; // input gain = gainScale x g^gainExponent
     float finalGain;
 };
 
 namespace
 {
 const TarquessChannel::Mode modes[] = {
-    { "Tarquess1", false, 4, 1.66f, 33.0f, 0.1f },       // clean
-    { "Tarquess0", true, 7, 2.43047f, 300.0f, 1.0f },    // drive
+    { "Tarquess1", false, 4, 1.66f, 33.0f, 0.1f },    // clean
+    { "Tarquess0", true, 7, 2.43047f, 300.0f, 1.0f }, // drive
 };
 
 int usableMode (int mode) noexcept
@@ -69,15 +69,20 @@ TarquessChannel::TarquessChannel (int m)
                                                    { ToneStack::frequencyBIndex, 9.497f },
                                                    { ToneStack::frequencyCDIndex, 285.179f },
                                                    { ToneStack::frequencyEIndex, 252.233f },
-                                                   { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.12f } };
+                                                   { ToneStack::qACDEIndex, 0.5f },
+                                                   { ToneStack::qBIndex, 0.12f } };
     for (auto [index, value] : toneSettings)
         toneStacks.setParameter (index, value);
 
-    const std::pair<int, float> tubeSettings[] = { { Tube::dcBlockerTime, 3.0f }, { Tube::dryGain, 0.04f },
-                                                   { Tube::drive, 0.981953f }, { Tube::biasAmount, 0.9f },
-                                                   { Tube::biasFilterFrequency, 3.0f }, { Tube::shelfFrequency, 20.0f },
+    const std::pair<int, float> tubeSettings[] = { { Tube::dcBlockerTime, 3.0f },
+                                                   { Tube::dryGain, 0.04f },
+                                                   { Tube::drive, 0.981953f },
+                                                   { Tube::biasAmount, 0.9f },
+                                                   { Tube::biasFilterFrequency, 3.0f },
+                                                   { Tube::shelfFrequency, 20.0f },
                                                    { Tube::toneLowPassFrequency, 12550.3f },
-                                                   { Tube::filterPlacement, 1.0f }, { Tube::knee, 1.75859f },
+                                                   { Tube::filterPlacement, 1.0f },
+                                                   { Tube::knee, 1.75859f },
                                                    { Tube::inputGain1, 1.5f } };
     for (auto [index, value] : tubeSettings)
         setTubeParameter (index, value);
@@ -89,7 +94,8 @@ TarquessChannel::TarquessChannel (int m)
                                                     { PowerAmp::presenceQIndex, 0.35f },
                                                     { PowerAmp::presenceIndex, 0.5f },
                                                     { PowerAmp::depthFrequencyIndex, 70.0f },
-                                                    { PowerAmp::depthQIndex, 0.73f }, { PowerAmp::depthIndex, 1.0f } };
+                                                    { PowerAmp::depthQIndex, 0.73f },
+                                                    { PowerAmp::depthIndex, 1.0f } };
     for (auto [index, value] : powerSettings)
         powerAmps.setParameter (index, value);
 

@@ -19,7 +19,7 @@ public:
     // Handles the ids both channels know; false for any other id.
     bool handleCommonParameter (const juce::String& id, float value);
 
-    static float driveGainFor (float post) noexcept;   // post knob 0..10 -> linear
+    static float driveGainFor (float post) noexcept; // post knob 0..10 -> linear
     static float levelGainFor (float post) noexcept;
 
     float getPreAmount() const noexcept { return pre.load (std::memory_order_relaxed); }
@@ -39,12 +39,12 @@ protected:
     // The parts of one block's chain in which the channels and voicings differ.
     struct BlockPlan
     {
-        float secondStageGain = 1.0f;       // input gain 2 of the second tube stage
+        float secondStageGain = 1.0f; // input gain 2 of the second tube stage
         float inputScale = 1.0f;
         PrePostConvolution* convolution = nullptr;
-        int activeStages = -1;              // -1: as they are
-        float tubeDrive = -1.0f;            // -1: as it is
-        bool dryFromPre = true;             // tube dry gains from the pre amount, else 0
+        int activeStages = -1;   // -1: as they are
+        float tubeDrive = -1.0f; // -1: as it is
+        bool dryFromPre = true;  // tube dry gains from the pre amount, else 0
         float preSlope = 0.0f, preLevel = 1.0f, preExtra = 1.0f;
         float cascadeCompensationDb = 0.0f; // dB per unit of excess after the cascade
         ModellingDSP::KorvaneDSP::FilterChain* afterTone = nullptr;
@@ -57,7 +57,7 @@ protected:
     // e: how far the pre amount lies above its middle (0..1).
     float excess() const noexcept;
     void setPreAmount (float p);
-    void setDryGains();                          // dry gain of every tube from the pre amount
+    void setDryGains(); // dry gain of every tube from the pre amount
     void setAllTubes (int index, float value);
     void applyPreGains (juce::dsp::AudioBlock<float>& block, float slope, float level);
     void runCascade (const juce::dsp::ProcessContextReplacing<float>& context);
@@ -119,7 +119,7 @@ public:
 private:
     std::atomic<bool> crunch { true }, bright { false };
     ModellingDSP::KorvaneDSP::FilterChain brightChain;
-    ModellingDSP::KorvaneDSP::FilterChain loadChain;   // built, prepared and set, but not run
+    ModellingDSP::KorvaneDSP::FilterChain loadChain; // built, prepared and set, but not run
     PrePostConvolution crunchConvolution, cleanConvolution;
 };
 

@@ -4,11 +4,11 @@
 #include "resources/tables/CharacterTables.h"
 
 using ChannelEngine::Setting;
+using ModellingDSP::KorvaneDSP::highShelfType;
+using ModellingDSP::KorvaneDSP::lowShelfType;
+using ModellingDSP::KorvaneDSP::peakType;
 using ModellingDSP::KorvaneDSP::PowerAmpSingle;
 using ModellingDSP::KorvaneDSP::ToneStack;
-using ModellingDSP::KorvaneDSP::peakType;
-using ModellingDSP::KorvaneDSP::lowShelfType;
-using ModellingDSP::KorvaneDSP::highShelfType;
 
 namespace
 {
@@ -21,37 +21,57 @@ struct VaylithChannel::Voicing
     const char* table;
     float biasShift;
     std::vector<Setting> tone, power;
-    float midCentre, trebleCentre;   // centres of the mid and treble tapers (treble: 0.5 is linear)
+    float midCentre, trebleCentre; // centres of the mid and treble tapers (treble: 0.5 is linear)
     juce::Array<float> aggrGroups, reactGroups;
 };
 
 namespace
 {
 const VaylithChannel::Voicing voicings[] = {
-    { "_LD_", "VaylithTableA", 0.075f,
-      { { ToneStack::lowMidWeightIndex, 0.54f }, { ToneStack::trebleWeightIndex, 0.56f },
-        { ToneStack::midWeightIndex, 0.34f }, { ToneStack::frequencyAIndex, 1375.22f },
-        { ToneStack::frequencyBIndex, 8.2f }, { ToneStack::frequencyCDIndex, 708.778f },
-        { ToneStack::frequencyEIndex, 198.809f }, { ToneStack::qACDEIndex, 0.53f }, { ToneStack::qBIndex, 0.85f } },
-      { { PowerAmpSingle::mainCutoffIndex, 80.0f }, { PowerAmpSingle::rangeIndex, 9.5f },
+    { "_LD_",
+      "VaylithTableA",
+      0.075f,
+      { { ToneStack::lowMidWeightIndex, 0.54f },
+        { ToneStack::trebleWeightIndex, 0.56f },
+        { ToneStack::midWeightIndex, 0.34f },
+        { ToneStack::frequencyAIndex, 1375.22f },
+        { ToneStack::frequencyBIndex, 8.2f },
+        { ToneStack::frequencyCDIndex, 708.778f },
+        { ToneStack::frequencyEIndex, 198.809f },
+        { ToneStack::qACDEIndex, 0.53f },
+        { ToneStack::qBIndex, 0.85f } },
+      { { PowerAmpSingle::mainCutoffIndex, 80.0f },
+        { PowerAmpSingle::rangeIndex, 9.5f },
         { PowerAmpSingle::driveKnobIndex, 0.5f } },
-      0.4f, 0.25f,
+      0.4f,
+      0.25f,
       { peakType, 1120.812f, 0.28f, 16.775946f, 1.0f },
       { peakType, 6381.172f, 0.33449927f, 2.9058084f, 1.0f, peakType, 1036.679f, 0.3743162f, -3.9036078f, 1.0f } },
-    { "_CR_", "VaylithTableB", 0.045f,
-      { { ToneStack::lowMidWeightIndex, 0.3f }, { ToneStack::trebleWeightIndex, 0.7f },
-        { ToneStack::midWeightIndex, 0.36f }, { ToneStack::frequencyAIndex, 1821.65f },
-        { ToneStack::frequencyBIndex, 8.0f }, { ToneStack::frequencyCDIndex, 484.363f },
-        { ToneStack::frequencyEIndex, 219.22f }, { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.5f } },
-      { { PowerAmpSingle::mainCutoffIndex, 50.0f }, { PowerAmpSingle::rangeIndex, 12.5f },
-        { PowerAmpSingle::driveKnobIndex, 0.5f }, { PowerAmpSingle::lowRangeIndex, 6.0f },
-        { PowerAmpSingle::highRangeIndex, 6.0f }, { PowerAmpSingle::highCutoffIndex, 6000.0f },
+    { "_CR_",
+      "VaylithTableB",
+      0.045f,
+      { { ToneStack::lowMidWeightIndex, 0.3f },
+        { ToneStack::trebleWeightIndex, 0.7f },
+        { ToneStack::midWeightIndex, 0.36f },
+        { ToneStack::frequencyAIndex, 1821.65f },
+        { ToneStack::frequencyBIndex, 8.0f },
+        { ToneStack::frequencyCDIndex, 484.363f },
+        { ToneStack::frequencyEIndex, 219.22f },
+        { ToneStack::qACDEIndex, 0.5f },
+        { ToneStack::qBIndex, 0.5f } },
+      { { PowerAmpSingle::mainCutoffIndex, 50.0f },
+        { PowerAmpSingle::rangeIndex, 12.5f },
+        { PowerAmpSingle::driveKnobIndex, 0.5f },
+        { PowerAmpSingle::lowRangeIndex, 6.0f },
+        { PowerAmpSingle::highRangeIndex, 6.0f },
+        { PowerAmpSingle::highCutoffIndex, 6000.0f },
         { PowerAmpSingle::lowCutoffIndex, 300.0f } },
-      0.5f, 0.5f,
+      0.5f,
+      0.5f,
       { peakType, 1505.81f, 0.28f, 12.775946f, 1.0f },
-      { peakType, 114.837f, 1.041987f, -5.3581176f, 1.0f, peakType, 17014.457f, 0.68f, 2.97283f, 1.0f,
-        peakType, 487.177f, 1.4277486f, -2.442677f, 1.0f, lowShelfType, 26.428f, 0.5840463f, -2.4168048f, 1.0f,
-        highShelfType, 1557.093f, 0.58790106f, -5.04137f, 1.0f } },
+      { peakType,    114.837f, 1.041987f,     -5.3581176f, 1.0f,        peakType,  17014.457f,   0.68f,   2.97283f,
+        1.0f,        peakType, 487.177f,      1.4277486f,  -2.442677f,  1.0f,      lowShelfType, 26.428f, 0.5840463f,
+        -2.4168048f, 1.0f,     highShelfType, 1557.093f,   0.58790106f, -5.04137f, 1.0f } },
 };
 
 enum Knob { gain, bass, mid, treble, master, resonance, presence };
@@ -205,9 +225,7 @@ void VaylithChannel::processModern (const juce::dsp::ProcessContextReplacing<flo
 //==============================================================================
 const AmpGearFrame::Model VaylithProcessor::model { "Vaylith", "Vaylith", vaylithParameters, "Vaylith" };
 
-VaylithProcessor::VaylithProcessor()
-    : ChannelAmpGear (model),
-      channelSwitcher ({ &vintage, &modern }, 1)
+VaylithProcessor::VaylithProcessor() : ChannelAmpGear (model), channelSwitcher ({ &vintage, &modern }, 1)
 {
     useSwitcher (channelSwitcher, false);
     attachParameters();

@@ -40,8 +40,16 @@ private:
     std::array<juce::String, 7> ids;
 };
 
-class VaylithVNTG : public VaylithChannel { public: VaylithVNTG() : VaylithChannel (Kind::vntg) {} };
-class VaylithMDRN : public VaylithChannel { public: VaylithMDRN() : VaylithChannel (Kind::mdrn) {} };
+class VaylithVNTG : public VaylithChannel
+{
+public:
+    VaylithVNTG() : VaylithChannel (Kind::vntg) {}
+};
+class VaylithMDRN : public VaylithChannel
+{
+public:
+    VaylithMDRN() : VaylithChannel (Kind::mdrn) {}
+};
 
 class VaylithProcessor : public ChannelAmpGear
 {
@@ -52,7 +60,10 @@ public:
     ~VaylithProcessor() override;
 
     AmpChannelSwitcher& getSwitcher() noexcept { return channelSwitcher; }
-    VaylithChannel& getChannel (int index) noexcept { return index == 0 ? static_cast<VaylithChannel&> (vintage) : modern; }
+    VaylithChannel& getChannel (int index) noexcept
+    {
+        return index == 0 ? static_cast<VaylithChannel&> (vintage) : modern;
+    }
 
 protected:
     void processAmp (juce::dsp::ProcessContextReplacing<float>& context) override;

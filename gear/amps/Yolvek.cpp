@@ -16,45 +16,95 @@ const char* const yolvekParameters = BuiltInParameters::find ("Yolvek");
 
 constexpr RangeData unit { 0.0f, 1.0f, 1.0f };
 
-const std::vector<Setting> toneStack { { ToneStack::lowMidWeightIndex, 0.65f }, { ToneStack::trebleWeightIndex, 0.65f },
-                                       { ToneStack::midWeightIndex, 0.4f }, { ToneStack::frequencyAIndex, 1243.63f },
+const std::vector<Setting> toneStack { { ToneStack::lowMidWeightIndex, 0.65f },
+                                       { ToneStack::trebleWeightIndex, 0.65f },
+                                       { ToneStack::midWeightIndex, 0.4f },
+                                       { ToneStack::frequencyAIndex, 1243.63f },
                                        { ToneStack::frequencyBIndex, 10.179f },
                                        { ToneStack::frequencyCDIndex, 423.208f },
-                                       { ToneStack::frequencyEIndex, 273.921f }, { ToneStack::qACDEIndex, 0.5f },
+                                       { ToneStack::frequencyEIndex, 273.921f },
+                                       { ToneStack::qACDEIndex, 0.5f },
                                        { ToneStack::qBIndex, 0.17f } };
-const std::vector<Setting> powerAmp { { PowerAmp::rectifiedFeedIndex, 0.0f },
-                                      { PowerAmp::presenceDepthModeIndex, 2.0f }, { PowerAmp::presenceQIndex, 0.33f },
-                                      { PowerAmp::presenceFrequencyIndex, 8250.0f }, { PowerAmp::depthQIndex, 0.7f },
-                                      { PowerAmp::depthFrequencyIndex, 175.0f } };
+const std::vector<Setting> powerAmp {
+    { PowerAmp::rectifiedFeedIndex, 0.0f }, { PowerAmp::presenceDepthModeIndex, 2.0f },
+    { PowerAmp::presenceQIndex, 0.33f },    { PowerAmp::presenceFrequencyIndex, 8250.0f },
+    { PowerAmp::depthQIndex, 0.7f },        { PowerAmp::depthFrequencyIndex, 175.0f }
+};
 
-const GenericVoicing leadVoicing {
-    "YolvekLeadTable", 1024, 8, 0.5f, 0.007371f,
-    { 0.0f, 73.0f, 0.2774031f }, { 0.0f, 0.028f, 2.060042f }, { -8.0f, 11.0f, 0.8013286f }, { -11.0f, 3.8f, 2.335937f },
-    unit, { 0.17f, 1.0f, 0.751515f }, unit,
-    0.6f, 2.0f, 0.05f,
-    { { Tube::biasAmount, 0.16f }, { Tube::knee, 1.11f }, { Tube::upperLimit, 6.0f }, { Tube::drive, 0.75f },
-      { Tube::biasFilterFrequency, 3.0f }, { Tube::dryGain, 0.0f }, { Tube::dryHighPassCutoff, 0.0f },
-      { Tube::dcBlockerTime, 3.0f }, { Tube::inputGain1, 1.5f }, { Tube::inputGain2, 1.0f },
-      { Tube::filterPlacement, 2.0f }, { Tube::shelfFrequency, 20.0f }, { Tube::toneLowPassFrequency, 19914.9f } },
-    toneStack, powerAmp,
-    { { InputCap::capFrequencyIndex, 350.04f }, { InputCap::capQIndex, 0.01f }, { InputCap::enabledIndex, 1.0f },
-      { InputCap::modeIndex, 3.0f }, { InputCap::lowerBoundIndex, 35.0f }, { InputCap::upperBoundIndex, 6.0f },
-      { InputCap::amountIndex, 1.0f } },
-    { { 1, Tube::inputGain2, 5.14f } } };
+const GenericVoicing leadVoicing { "YolvekLeadTable",
+                                   1024,
+                                   8,
+                                   0.5f,
+                                   0.007371f,
+                                   { 0.0f, 73.0f, 0.2774031f },
+                                   { 0.0f, 0.028f, 2.060042f },
+                                   { -8.0f, 11.0f, 0.8013286f },
+                                   { -11.0f, 3.8f, 2.335937f },
+                                   unit,
+                                   { 0.17f, 1.0f, 0.751515f },
+                                   unit,
+                                   0.6f,
+                                   2.0f,
+                                   0.05f,
+                                   { { Tube::biasAmount, 0.16f },
+                                     { Tube::knee, 1.11f },
+                                     { Tube::upperLimit, 6.0f },
+                                     { Tube::drive, 0.75f },
+                                     { Tube::biasFilterFrequency, 3.0f },
+                                     { Tube::dryGain, 0.0f },
+                                     { Tube::dryHighPassCutoff, 0.0f },
+                                     { Tube::dcBlockerTime, 3.0f },
+                                     { Tube::inputGain1, 1.5f },
+                                     { Tube::inputGain2, 1.0f },
+                                     { Tube::filterPlacement, 2.0f },
+                                     { Tube::shelfFrequency, 20.0f },
+                                     { Tube::toneLowPassFrequency, 19914.9f } },
+                                   toneStack,
+                                   powerAmp,
+                                   { { InputCap::capFrequencyIndex, 350.04f },
+                                     { InputCap::capQIndex, 0.01f },
+                                     { InputCap::enabledIndex, 1.0f },
+                                     { InputCap::modeIndex, 3.0f },
+                                     { InputCap::lowerBoundIndex, 35.0f },
+                                     { InputCap::upperBoundIndex, 6.0f },
+                                     { InputCap::amountIndex, 1.0f } },
+                                   { { 1, Tube::inputGain2, 5.14f } } };
 
-const GenericVoicing crunchVoicing {
-    "YolvekCrunchTable", 1024, 3, 0.5f, 0.04914f,
-    { 0.0f, 10.0f, 0.5757166f }, { 0.0f, 0.028f, 2.060042f }, { -8.0f, 11.0f, 0.8013286f }, { -11.0f, 3.8f, 2.335937f },
-    unit, { 0.17f, 1.0f, 0.751515f }, unit,
-    0.6f, 2.0f, 0.05f,
-    { { Tube::biasAmount, 0.16f }, { Tube::knee, 1.11f }, { Tube::upperLimit, 3.0f }, { Tube::drive, 0.2f },
-      { Tube::biasFilterFrequency, 3.0f }, { Tube::dryGain, 0.0f }, { Tube::dryHighPassCutoff, 0.0f },
-      { Tube::dcBlockerTime, 3.0f }, { Tube::inputGain1, 1.0f }, { Tube::inputGain2, 1.0f } },
-    toneStack, powerAmp,
-    { { InputCap::capFrequencyIndex, 350.04f }, { InputCap::capQIndex, 0.1f }, { InputCap::enabledIndex, 1.0f },
-      { InputCap::modeIndex, 3.0f }, { InputCap::lowerBoundIndex, 4.0f }, { InputCap::upperBoundIndex, 6.0f },
-      { InputCap::amountIndex, 1.0f } },
-    { { 1, Tube::inputGain2, 1.14f } } };
+const GenericVoicing crunchVoicing { "YolvekCrunchTable",
+                                     1024,
+                                     3,
+                                     0.5f,
+                                     0.04914f,
+                                     { 0.0f, 10.0f, 0.5757166f },
+                                     { 0.0f, 0.028f, 2.060042f },
+                                     { -8.0f, 11.0f, 0.8013286f },
+                                     { -11.0f, 3.8f, 2.335937f },
+                                     unit,
+                                     { 0.17f, 1.0f, 0.751515f },
+                                     unit,
+                                     0.6f,
+                                     2.0f,
+                                     0.05f,
+                                     { { Tube::biasAmount, 0.16f },
+                                       { Tube::knee, 1.11f },
+                                       { Tube::upperLimit, 3.0f },
+                                       { Tube::drive, 0.2f },
+                                       { Tube::biasFilterFrequency, 3.0f },
+                                       { Tube::dryGain, 0.0f },
+                                       { Tube::dryHighPassCutoff, 0.0f },
+                                       { Tube::dcBlockerTime, 3.0f },
+                                       { Tube::inputGain1, 1.0f },
+                                       { Tube::inputGain2, 1.0f } },
+                                     toneStack,
+                                     powerAmp,
+                                     { { InputCap::capFrequencyIndex, 350.04f },
+                                       { InputCap::capQIndex, 0.1f },
+                                       { InputCap::enabledIndex, 1.0f },
+                                       { InputCap::modeIndex, 3.0f },
+                                       { InputCap::lowerBoundIndex, 4.0f },
+                                       { InputCap::upperBoundIndex, 6.0f },
+                                       { InputCap::amountIndex, 1.0f } },
+                                     { { 1, Tube::inputGain2, 1.14f } } };
 
 const juce::NormalisableRange<float> masterTaper { 0.0f, 1.0f, 0.0001f, 0.1879018f };
 
@@ -108,8 +158,12 @@ void YolvekChannel::parameterChanged (const juce::String& parameterId, float val
     }
 }
 
-YolvekLead::YolvekLead() : YolvekChannel (leadVoicing) {}
-YolvekCrunch::YolvekCrunch() : YolvekChannel (crunchVoicing) {}
+YolvekLead::YolvekLead() : YolvekChannel (leadVoicing)
+{
+}
+YolvekCrunch::YolvekCrunch() : YolvekChannel (crunchVoicing)
+{
+}
 
 //==============================================================================
 const AmpGearFrame::Model YolvekProcessor::model { "Yolvek", "Yolvek", yolvekParameters, "Yolvek" };

@@ -17,8 +17,16 @@ public:
     static float aggressionGain (int position) noexcept;
 };
 
-class YolvekLead : public YolvekChannel { public: YolvekLead(); };
-class YolvekCrunch : public YolvekChannel { public: YolvekCrunch(); };
+class YolvekLead : public YolvekChannel
+{
+public:
+    YolvekLead();
+};
+class YolvekCrunch : public YolvekChannel
+{
+public:
+    YolvekCrunch();
+};
 
 class YolvekProcessor : public ChannelAmpGear
 {

@@ -10,9 +10,9 @@ namespace
 {
 using ModellingDSP::KorvaneDSP::FilterType;
 using ModellingDSP::KorvaneDSP::filterTypeSetting;
+using ModellingDSP::KorvaneDSP::highShelfType;
 using ModellingDSP::KorvaneDSP::lowPassType;
 using ModellingDSP::KorvaneDSP::peakType;
-using ModellingDSP::KorvaneDSP::highShelfType;
 // Filter-chain group types.
 
 const char* const zentorParameters = BuiltInParameters::find ("Zentor");
@@ -24,18 +24,18 @@ struct Band
 };
 // In chain order, matching ZentorChannel::bandFrequencies.
 const Band bandData[ZentorChannel::numBands] = {
-    { "lowband", 1.0f, 5.0f }, { "lowmidband", 1.0f, 2.0f }, { "midband", 1.0f, -4.0f },
+    { "lowband", 1.0f, 5.0f },   { "lowmidband", 1.0f, 2.0f }, { "midband", 1.0f, -4.0f },
     { "himidband", 0.5f, 2.0f }, { "hiband", 0.5f, -1.0f },
 };
 
 enum Id { eqSwitch, bass, mid, treble, gain1, gain2, bassShift, trebleShift, bright };
-const char* const rhythmIds[] = { "eq2", "bassrhythm", "midrhythm", "treblerhythm", "gain1rhythm", "gain2rhythm",
-                                  "shiftbassrhythm", "shifttreblerhythm", "briterhythm" };
-const char* const leadIds[] = { "eq", "basslead", "midlead", "treblelead", "gain1lead", "gain2lead",
-                                "shiftbasslead", "shifttreblelead", "britelead" };
+const char* const rhythmIds[] = { "eq2",         "bassrhythm",      "midrhythm",         "treblerhythm", "gain1rhythm",
+                                  "gain2rhythm", "shiftbassrhythm", "shifttreblerhythm", "briterhythm" };
+const char* const leadIds[] = { "eq",        "basslead",      "midlead",         "treblelead", "gain1lead",
+                                "gain2lead", "shiftbasslead", "shifttreblelead", "britelead" };
 
 const juce::Array<float> inputGroups { lowPassType, 4804.732f, 0.5007414f, 0.0f, 1.0f };
-const juce::Array<float> outputGroups { peakType, 85.82f, 0.6354609f, 4.583155f, 1.0f,
+const juce::Array<float> outputGroups { peakType,      85.82f,   0.6354609f, 4.583155f, 1.0f,
                                         highShelfType, 813.374f, 0.5663596f, 4.840004f, 1.0f };
 
 const juce::String depthId ("depth"), presenceId ("presence"), masterId ("master");
@@ -70,13 +70,12 @@ ZentorChannel::ZentorChannel (Kind k)
     for (auto [index, value] : tone)
         toneStack.setParameter (index, value);
 
-    const std::pair<int, float> power[] = { { PowerAmpSingle::mainCutoffIndex, 22.0f },
-                                            { PowerAmpSingle::rangeIndex, 60.5f },
-                                            { PowerAmpSingle::driveKnobIndex, 0.5f },
-                                            { PowerAmpSingle::lowRangeIndex, 6.0f },
-                                            { PowerAmpSingle::highRangeIndex, 6.0f },
-                                            { PowerAmpSingle::highCutoffIndex, 6000.0f },
-                                            { PowerAmpSingle::lowCutoffIndex, 300.0f } };
+    const std::pair<int, float> power[] = {
+        { PowerAmpSingle::mainCutoffIndex, 22.0f }, { PowerAmpSingle::rangeIndex, 60.5f },
+        { PowerAmpSingle::driveKnobIndex, 0.5f },   { PowerAmpSingle::lowRangeIndex, 6.0f },
+        { PowerAmpSingle::highRangeIndex, 6.0f },   { PowerAmpSingle::highCutoffIndex, 6000.0f },
+        { PowerAmpSingle::lowCutoffIndex, 300.0f }
+    };
     for (auto [index, value] : power)
         powerAmp.setParameter (index, value);
 
@@ -90,7 +89,8 @@ ZentorChannel::ZentorChannel (Kind k)
         parameterChanged (ids[gain1], 5.0f);
         parameterChanged (ids[gain2], 5.0f);
     }
-    for (const juce::String* id : std::initializer_list<const juce::String*> { &ids[bass], &ids[mid], &ids[treble], &depthId, &presenceId, &masterId })
+    for (const juce::String* id : std::initializer_list<const juce::String*> { &ids[bass], &ids[mid], &ids[treble],
+                                                                               &depthId, &presenceId, &masterId })
         parameterChanged (*id, 5.0f);
 }
 
@@ -179,9 +179,7 @@ void ZentorChannel::process (const juce::dsp::ProcessContextReplacing<float>& co
 //==============================================================================
 const AmpGearFrame::Model ZentorProcessor::model { "Zentor", "Zentor", zentorParameters, "Zentor" };
 
-ZentorProcessor::ZentorProcessor()
-    : ChannelAmpGear (model),
-      channelSwitcher ({ &rhythm, &lead }, 1)
+ZentorProcessor::ZentorProcessor() : ChannelAmpGear (model), channelSwitcher ({ &rhythm, &lead }, 1)
 {
     useSwitcher (channelSwitcher, false);
     attachParameters();

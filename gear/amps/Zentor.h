@@ -27,7 +27,7 @@ public:
     float midWeightFor (float knob) const noexcept;
     bool isEqualiserOn() const noexcept { return eqOn.load (std::memory_order_relaxed); }
 
-    juce::OwnedArray<ModellingDSP::KorvaneDSP::StereoProcessor<ModellingDSP::KorvaneDSP::Filter>> bands;   // chain order
+    juce::OwnedArray<ModellingDSP::KorvaneDSP::StereoProcessor<ModellingDSP::KorvaneDSP::Filter>> bands; // chain order
 
 private:
     const Kind kind;
@@ -40,8 +40,16 @@ private:
     std::array<juce::String, 9> ids;
 };
 
-class ZentorRhythm : public ZentorChannel { public: ZentorRhythm() : ZentorChannel (Kind::rhythm) {} };
-class ZentorLead : public ZentorChannel { public: ZentorLead() : ZentorChannel (Kind::lead) {} };
+class ZentorRhythm : public ZentorChannel
+{
+public:
+    ZentorRhythm() : ZentorChannel (Kind::rhythm) {}
+};
+class ZentorLead : public ZentorChannel
+{
+public:
+    ZentorLead() : ZentorChannel (Kind::lead) {}
+};
 
 class ZentorProcessor : public ChannelAmpGear
 {

@@ -42,7 +42,8 @@ juce::NormalisableRange<float> makeRange (const KnobRange& r, const juce::Normal
 } // namespace
 
 CollectionModel::CollectionModel (const ModelRow& modelRow)
-    : GenericAmpChannel (tableOf (modelRow), modelRow.firstLength, modelRow.tubeStages), row (modelRow)
+    : GenericAmpChannel (tableOf (modelRow), modelRow.firstLength, modelRow.tubeStages),
+      row (modelRow)
 {
     masterThreshold = row.masterBoostStart;
     masterBoostDb = row.masterBoostDb;
@@ -59,7 +60,8 @@ CollectionModel::CollectionModel (const ModelRow& modelRow)
     // "stage n: index value; ..." (after the every-stage values)
     for (auto& group : juce::StringArray::fromTokens (row.tubeSingleStages, "|", {}))
     {
-        const auto stage = group.upToFirstOccurrenceOf (":", false, false).fromFirstOccurrenceOf ("stage", false, false).trim();
+        const auto stage =
+            group.upToFirstOccurrenceOf (":", false, false).fromFirstOccurrenceOf ("stage", false, false).trim();
         if (stage.isEmpty())
             continue;
         for (const auto& s : parseSettings (group.fromFirstOccurrenceOf (":", false, false)))

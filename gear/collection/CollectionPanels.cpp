@@ -15,8 +15,8 @@ juce::String widget (const char* tag, const juce::String& prefix, const juce::St
 {
     juce::String e;
     e << "  <" << tag << prefix << attribute ("id", id) << attribute ("parameter", {}) << attribute ("x", t[0])
-      << attribute ("y", t[1]) << attribute ("w", t[2]) << attribute ("h", t[3]) << attribute ("image", imageFolder + t[4])
-      << attribute ("background", panelId) << "/>\n";
+      << attribute ("y", t[1]) << attribute ("w", t[2]) << attribute ("h", t[3])
+      << attribute ("image", imageFolder + t[4]) << attribute ("background", panelId) << "/>\n";
     return e;
 }
 } // namespace
@@ -37,7 +37,8 @@ juce::String makePanelLayout (const ModelRow& model)
         text << attribute ("background", panelId);
     text << "/>\n";
 
-    const auto toggle = widget ("toggle", {}, "power", juce::StringArray::fromTokens (row.toggle, " ", {}), folder, panelId);
+    const auto toggle =
+        widget ("toggle", {}, "power", juce::StringArray::fromTokens (row.toggle, " ", {}), folder, panelId);
     int written = 0;
     for (auto& knob : juce::StringArray::fromTokens (row.knobs, ";", {}))
     {

@@ -8,8 +8,7 @@
 
 struct PairRoute
 {
-    enum class Form
-    {
+    enum class Form {
         scaled,   // value x scale + offset to both blocks
         lastOnly, // value x scale + offset to the last block only
         flag      // 1 when the value is exactly 1, else 0, to both blocks
@@ -39,7 +38,8 @@ public:
 
 protected:
     BlockPairGear (const char* modelId, int numPairs, std::vector<PairRoute> routeTable)
-        : EffectGear (modelId), routes (std::move (routeTable))
+        : EffectGear (modelId),
+          routes (std::move (routeTable))
     {
         for (int i = 0; i < numPairs; ++i)
             pairs.push_back (std::make_unique<Pair>());
@@ -64,7 +64,8 @@ protected:
         {
             if (parameterId != r.parameterId)
                 continue;
-            const float v = r.form == PairRoute::Form::flag ? (value == 1.0f ? 1.0f : 0.0f) : value * r.scale + r.offset;
+            const float v =
+                r.form == PairRoute::Form::flag ? (value == 1.0f ? 1.0f : 0.0f) : value * r.scale + r.offset;
             if (r.form == PairRoute::Form::lastOnly)
             {
                 for (int p = r.firstPair; p <= juce::jmin (r.lastPair, getNumPairs() - 1); ++p)
@@ -94,7 +95,10 @@ protected:
     }
 
     virtual void handleExtra (const juce::String& parameterId, float value) { juce::ignoreUnused (parameterId, value); }
-    virtual void processExtra (const juce::dsp::ProcessContextReplacing<float>& context) { juce::ignoreUnused (context); }
+    virtual void processExtra (const juce::dsp::ProcessContextReplacing<float>& context)
+    {
+        juce::ignoreUnused (context);
+    }
     virtual void prepareExtra (const juce::dsp::ProcessSpec& spec) { juce::ignoreUnused (spec); }
 
 private:

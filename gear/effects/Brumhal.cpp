@@ -1,10 +1,10 @@
 #include "gear/effects/Brumhal.h"
 #include "resources/tables/CharacterTables.h"
 
-using ModellingDSP::KorvaneDSP::YallowerDistortion;
-using ModellingDSP::KorvaneDSP::peakType;
-using ModellingDSP::KorvaneDSP::lowShelfType;
 using ModellingDSP::KorvaneDSP::highShelfType;
+using ModellingDSP::KorvaneDSP::lowShelfType;
+using ModellingDSP::KorvaneDSP::peakType;
+using ModellingDSP::KorvaneDSP::YallowerDistortion;
 
 namespace
 {
@@ -15,7 +15,7 @@ const char* modelIdOf (BrumhalPedal::Kind kind)
     switch (kind)
     {
         case BrumhalPedal::Kind::overdrive: return "BRUMHALOverdrive";
-        case BrumhalPedal::Kind::boost:     return "BRUMHALBoost";
+        case BrumhalPedal::Kind::boost: return "BRUMHALBoost";
         case BrumhalPedal::Kind::distortion: break;
     }
     return "BRUMHALDistortion";
@@ -26,14 +26,17 @@ BrumhalPedal::BrumhalPedal (Kind k)
     : ClipperPedal (modelIdOf (k), k != Kind::boost),
       kind (k),
       tightSection ({ lowShelfType, 568, 0.5f, -10.35f, 1 }, { lowShelfType, 568, 0.5f, 13.385862f, 1 }),
-      presenceSection ({ highShelfType, 11510.334f, 0.4133605f, 19.412943f, 1 }, { highShelfType, 5475.197f, 0.7957727f, -10.568647f, 1 }),
+      presenceSection ({ highShelfType, 11510.334f, 0.4133605f, 19.412943f, 1 },
+                       { highShelfType, 5475.197f, 0.7957727f, -10.568647f, 1 }),
       bassSection ({ peakType, 80, 1, 6, 1 }, { peakType, 80, 1, -6, 1 }),
       trebleSection ({ highShelfType, 483.663f, 0.5f, 8.268491f, 1 }, { highShelfType, 483.663f, 0.5f, -8.268491f, 1 }),
       convolution (CharacterTables::get ("BrumhalCharacterTable"), 1024)
 {
     setClipper ({ { YallowerDistortion::cleanBlend, kind == Kind::overdrive ? 0.25f : 0.0f },
-                  { YallowerDistortion::positiveScale, 0.85798f }, { YallowerDistortion::offset, 0.0114543f },
-                  { YallowerDistortion::biasAmount, 0.04f }, { YallowerDistortion::biasFilterFrequency, 5.0f },
+                  { YallowerDistortion::positiveScale, 0.85798f },
+                  { YallowerDistortion::offset, 0.0114543f },
+                  { YallowerDistortion::biasAmount, 0.04f },
+                  { YallowerDistortion::biasFilterFrequency, 5.0f },
                   { YallowerDistortion::knee, 0.1f } });
     attachParameters ({ { "level", 5.0f }, { "drive", 5.0f } });
 }

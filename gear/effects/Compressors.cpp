@@ -12,8 +12,8 @@ const char* modelIdOf (Kind kind)
     {
         case Kind::plevin: return "Plevin";
         case Kind::hoxley: return "Hoxley";
-        case Kind::zir:    return "CompressorRed";
-        case Kind::vad:    break;
+        case Kind::zir: return "CompressorRed";
+        case Kind::vad: break;
     }
     return "Compressor";
 }
@@ -22,8 +22,7 @@ std::vector<PairRoute> routesOf (Kind kind)
 {
     switch (kind)
     {
-        case Kind::plevin:
-            return { { "sensitivity", 0, 0, AnalogCompressor::thresholdIndex, -2.775f } };
+        case Kind::plevin: return { { "sensitivity", 0, 0, AnalogCompressor::thresholdIndex, -2.775f } };
         case Kind::hoxley:
             return { { "level", 0, 0, AnalogCompressor::thresholdIndex },
                      { "ratio", 0, 0, AnalogCompressor::ratioIndex },
@@ -48,26 +47,40 @@ CompressorGear::CompressorGear (Kind k) : BlockPairGear (modelIdOf (k), 1, route
     switch (kind)
     {
         case Kind::plevin:
-            sendToAll ({ { AnalogCompressor::thresholdIndex, 0 }, { AnalogCompressor::ratioIndex, 100 },
-                         { AnalogCompressor::holdIndex, 0 }, { AnalogCompressor::kneeWidthIndex, 3.11f },
-                         { AnalogCompressor::smoothingModeIndex, 0 }, { AnalogCompressor::timeConstantsIndex, 1 },
-                         { AnalogCompressor::detectorIndex, 0 }, { AnalogCompressor::attackIndex, 0.9f },
-                         { AnalogCompressor::releaseIndex, 23.61f }, { AnalogCompressor::detectorFilterIndex, 24 } });
+            sendToAll ({ { AnalogCompressor::thresholdIndex, 0 },
+                         { AnalogCompressor::ratioIndex, 100 },
+                         { AnalogCompressor::holdIndex, 0 },
+                         { AnalogCompressor::kneeWidthIndex, 3.11f },
+                         { AnalogCompressor::smoothingModeIndex, 0 },
+                         { AnalogCompressor::timeConstantsIndex, 1 },
+                         { AnalogCompressor::detectorIndex, 0 },
+                         { AnalogCompressor::attackIndex, 0.9f },
+                         { AnalogCompressor::releaseIndex, 23.61f },
+                         { AnalogCompressor::detectorFilterIndex, 24 } });
             break;
         case Kind::hoxley:
-            sendToAll ({ { AnalogCompressor::thresholdIndex, 0 }, { AnalogCompressor::ratioIndex, 4 },
-                         { AnalogCompressor::holdIndex, 0 }, { AnalogCompressor::kneeWidthIndex, 2.11f },
-                         { AnalogCompressor::smoothingModeIndex, 1 }, { AnalogCompressor::timeConstantsIndex, 1 },
-                         { AnalogCompressor::detectorIndex, 0 }, { AnalogCompressor::attackIndex, 2 },
-                         { AnalogCompressor::releaseIndex, 20 }, { AnalogCompressor::detectorFilterIndex, 80 } });
+            sendToAll ({ { AnalogCompressor::thresholdIndex, 0 },
+                         { AnalogCompressor::ratioIndex, 4 },
+                         { AnalogCompressor::holdIndex, 0 },
+                         { AnalogCompressor::kneeWidthIndex, 2.11f },
+                         { AnalogCompressor::smoothingModeIndex, 1 },
+                         { AnalogCompressor::timeConstantsIndex, 1 },
+                         { AnalogCompressor::detectorIndex, 0 },
+                         { AnalogCompressor::attackIndex, 2 },
+                         { AnalogCompressor::releaseIndex, 20 },
+                         { AnalogCompressor::detectorFilterIndex, 80 } });
             break;
         case Kind::vad:
         case Kind::zir:
-            sendToAll ({ { AnalogCompressor::thresholdIndex, 0 }, { AnalogCompressor::ratioIndex, 1 },
-                         { AnalogCompressor::attackIndex, 1 }, { AnalogCompressor::releaseIndex, 100 },
-                         { AnalogCompressor::holdIndex, 0 }, { AnalogCompressor::kneeWidthIndex, 1 },
+            sendToAll ({ { AnalogCompressor::thresholdIndex, 0 },
+                         { AnalogCompressor::ratioIndex, 1 },
+                         { AnalogCompressor::attackIndex, 1 },
+                         { AnalogCompressor::releaseIndex, 100 },
+                         { AnalogCompressor::holdIndex, 0 },
+                         { AnalogCompressor::kneeWidthIndex, 1 },
                          { AnalogCompressor::smoothingModeIndex, kind == Kind::zir ? 1.0f : 0.0f },
-                         { AnalogCompressor::timeConstantsIndex, 0 }, { AnalogCompressor::detectorIndex, 0 },
+                         { AnalogCompressor::timeConstantsIndex, 0 },
+                         { AnalogCompressor::detectorIndex, 0 },
                          { AnalogCompressor::detectorFilterIndex, 0 } });
             break;
     }

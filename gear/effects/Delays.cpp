@@ -4,10 +4,10 @@
 namespace TempoDivisions
 {
 const TempoDivision table[count] = {
-    { 4.0f, " 1/1 " },           { 6.0f, " 1/1 * " },   { 8.0f / 3.0f, " 1/1 T " },    { 2.0f, " 1/2 " },
-    { 3.0f, " 1/2 * " },         { 4.0f / 3.0f, " 1/2 T " }, { 1.0f, " 1/4 " },        { 1.5f, " 1/4 * " },
-    { 2.0f / 3.0f, " 1/4 T " },  { 0.5f, " 1/8 " },     { 0.75f, " 1/8 * " },         { 1.0f / 3.0f, " 1/8 T " },
-    { 0.25f, " 1/16 " },         { 0.375f, " 1/16 * " }, { 1.0f / 6.0f, " 1/16 T " }, { 0.125f, " 1/32 " },
+    { 4.0f, " 1/1 " },          { 6.0f, " 1/1 * " },        { 8.0f / 3.0f, " 1/1 T " },  { 2.0f, " 1/2 " },
+    { 3.0f, " 1/2 * " },        { 4.0f / 3.0f, " 1/2 T " }, { 1.0f, " 1/4 " },           { 1.5f, " 1/4 * " },
+    { 2.0f / 3.0f, " 1/4 T " }, { 0.5f, " 1/8 " },          { 0.75f, " 1/8 * " },        { 1.0f / 3.0f, " 1/8 T " },
+    { 0.25f, " 1/16 " },        { 0.375f, " 1/16 * " },     { 1.0f / 6.0f, " 1/16 T " }, { 0.125f, " 1/32 " },
 };
 
 float beatsFor (int index) noexcept
@@ -19,8 +19,7 @@ float beatsFor (int index) noexcept
 namespace
 {
 // Settings of the SimpleDelay blocks.
-enum Setting
-{
+enum Setting {
     tap1 = 0,
     tap2 = 1,
     tap3 = 2,
@@ -56,8 +55,14 @@ std::vector<PairRoute> delayRoutes (bool tempoSynced)
 DelayGear::DelayGear (const char* modelId, bool tempoSynced) : BlockPairGear (modelId, 1, delayRoutes (tempoSynced))
 {
     if (! tempoSynced)
-        attachParameters ({ { "delay", 190.0f }, { "delay2", 50.0f }, { "delay3", 300.0f }, { "level2", 0.0f },
-                            { "level3", 0.0f }, { "feedback", 20.0f }, { "width", 0.0f }, { "mix", 50.0f },
+        attachParameters ({ { "delay", 190.0f },
+                            { "delay2", 50.0f },
+                            { "delay3", 300.0f },
+                            { "level2", 0.0f },
+                            { "level3", 0.0f },
+                            { "feedback", 20.0f },
+                            { "width", 0.0f },
+                            { "mix", 50.0f },
                             { "tone", 50.0f } });
 }
 
@@ -90,8 +95,14 @@ TempoDelayGear::TempoDelayGear (const char* modelId) : DelayGear (modelId, true)
     // Sized once (at prepare) for the longest tap, so that no tempo or division ever grows the
     // line, which would empty it.
     send (0, 0, longestDelay, longestTapMs);
-    attachParameters ({ { "delay", 0.0f }, { "delay2", 2.0f }, { "delay3", 4.0f }, { "level2", 0.0f },
-                        { "level3", 0.0f }, { "feedback", 20.0f }, { "width", 0.0f }, { "mix", 50.0f },
+    attachParameters ({ { "delay", 0.0f },
+                        { "delay2", 2.0f },
+                        { "delay3", 4.0f },
+                        { "level2", 0.0f },
+                        { "level3", 0.0f },
+                        { "feedback", 20.0f },
+                        { "width", 0.0f },
+                        { "mix", 50.0f },
                         { "tone", 50.0f } });
 }
 

@@ -11,7 +11,8 @@ const EffectModel& modelFor (const char* modelId)
     if (const auto* m = EffectModels::find (modelId))
         return *m;
     jassertfalse; // every effect class names an effect row of the registry
-    static const EffectModel unknown { "", "", "", GearKind::effect, 0, PanelFormat::pedal, false, false, "", "", {}, nullptr };
+    static const EffectModel unknown { "", "", "", GearKind::effect, 0, PanelFormat::pedal, false, false,
+                                       "", "", {}, nullptr };
     return unknown;
 }
 } // namespace

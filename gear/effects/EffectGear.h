@@ -35,7 +35,10 @@ public:
 
     // The value a listener call passes on for this parameter: NaN gives the default, anything
     // else is limited to the range (ids without a parameter pass unchanged).
-    float sanitise (const juce::String& parameterId, float value) const noexcept { return parameters.sanitise (parameterId, value); }
+    float sanitise (const juce::String& parameterId, float value) const noexcept
+    {
+        return parameters.sanitise (parameterId, value);
+    }
 
 protected:
     explicit EffectGear (const char* modelId);

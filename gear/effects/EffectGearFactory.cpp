@@ -37,7 +37,10 @@ struct EffectClass
     std::unique_ptr<GearProcessor> (*make) (const GearModel&);
 };
 
-#define RIG_EFFECT_CLASS(name) { #name, make<name> }
+#define RIG_EFFECT_CLASS(name)                                                                                         \
+    {                                                                                                                  \
+#name, make < name>                                                                                            \
+    }
 const EffectClass classes[] = {
     { "DrivePedal", makeDrivePedal },
     RIG_EFFECT_CLASS (PlevinProcessor),

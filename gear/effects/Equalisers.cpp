@@ -16,13 +16,15 @@ std::vector<PairRoute> graphicRoutes (bool pedal)
     for (int band = pedal ? 1 : 0; band < GraphicEQGear::numBands; ++band)
         routes.push_back ({ bandIds[band], pedal && band == 1 ? 0 : band, band, ProportionalQ::gainIndex });
     if (! pedal)
-        routes.push_back ({ "q", 0, GraphicEQGear::numBands - 1, ProportionalQ::fixedQIndex, 1.0f, 0.0f,
-                            PairRoute::Form::flag });
+        routes.push_back (
+            { "q", 0, GraphicEQGear::numBands - 1, ProportionalQ::fixedQIndex, 1.0f, 0.0f, PairRoute::Form::flag });
     return routes;
 }
 
-const char* const evrandIds[5][3] = { { "b1freq", "b1q", "b1gain" }, { "b2freq", "b2q", "b2gain" },
-                                      { "b3freq", "b3q", "b3gain" }, { "lsfreq", "lsq", "lsgain" },
+const char* const evrandIds[5][3] = { { "b1freq", "b1q", "b1gain" },
+                                      { "b2freq", "b2q", "b2gain" },
+                                      { "b3freq", "b3q", "b3gain" },
+                                      { "lsfreq", "lsq", "lsgain" },
                                       { "hsfreq", "hsq", "hsgain" } };
 
 // Frequency, Q and gain of each pair.
@@ -38,7 +40,8 @@ std::vector<PairRoute> evrandRoutes()
 } // namespace
 
 GraphicEQGear::GraphicEQGear (const char* modelId, bool isPedal)
-    : BlockPairGear (modelId, numBands, graphicRoutes (isPedal)), pedal (isPedal)
+    : BlockPairGear (modelId, numBands, graphicRoutes (isPedal)),
+      pedal (isPedal)
 {
     for (int band = 0; band < numBands; ++band)
         send (band, band, 0, bandFrequencies[band]);

@@ -5,8 +5,10 @@ using ModellingDSP::KorvaneDSP::SampleGate;
 
 TheGateProcessor::TheGateProcessor()
     : BlockPairGear ("TheGate", 1,
-                     { { "threshold", 0, 0, SampleGate::thresholdIndex }, { "attack", 0, 0, SampleGate::attackIndex },
-                       { "release", 0, 0, SampleGate::releaseIndex }, { "hold", 0, 0, SampleGate::holdIndex } })
+                     { { "threshold", 0, 0, SampleGate::thresholdIndex },
+                       { "attack", 0, 0, SampleGate::attackIndex },
+                       { "release", 0, 0, SampleGate::releaseIndex },
+                       { "hold", 0, 0, SampleGate::holdIndex } })
 {
     attachParameters ({ { "threshold", -100.0f }, { "attack", 0.1f }, { "release", 100.0f }, { "hold", 0.0f } });
 }
@@ -23,8 +25,10 @@ DunmarrowProcessor::DunmarrowProcessor()
                        { "octup", 0, 0, DunmarrowSingle::upLevelIndex },
                        { "octdown", 0, 0, DunmarrowSingle::downLevelIndex } })
 {
-    sendToAll ({ { DunmarrowSingle::driveIndex, 5.0f }, { DunmarrowSingle::upLevelIndex, 5.0f },
-                 { DunmarrowSingle::downLevelIndex, 5.0f }, { DunmarrowSingle::dryLevelIndex, 5.0f } });
+    sendToAll ({ { DunmarrowSingle::driveIndex, 5.0f },
+                 { DunmarrowSingle::upLevelIndex, 5.0f },
+                 { DunmarrowSingle::downLevelIndex, 5.0f },
+                 { DunmarrowSingle::dryLevelIndex, 5.0f } });
     attachParameters ({});
 }
 

@@ -11,26 +11,38 @@ struct KnobRoute
     float (*map) (float);
 };
 
-float plain (float v) { return v; }
-float percent (float v) { return v / 100.0f; }
-float decayFor (float v) { return v / 100.0f * 0.9f; }
+float plain (float v)
+{
+    return v;
+}
+float percent (float v)
+{
+    return v / 100.0f;
+}
+float decayFor (float v)
+{
+    return v / 100.0f * 0.9f;
+}
 
 const KnobRoute knobRoutes[] = {
-    { "predelay", Engine::preDelay, plain },
-    { "decay", Engine::decay, decayFor },
-    { "tone", Engine::tone, percent },
-    { "size", Engine::size, KVVerbProcessor::sizeFor },
-    { "hp", Engine::highPass, plain },
-    { "lp", Engine::lowPass, plain },
-    { "width", Engine::width, plain },
-    { "blend", Engine::blend, KVVerbProcessor::blendFor },
+    { "predelay", Engine::preDelay, plain }, { "decay", Engine::decay, decayFor },
+    { "tone", Engine::tone, percent },       { "size", Engine::size, KVVerbProcessor::sizeFor },
+    { "hp", Engine::highPass, plain },       { "lp", Engine::lowPass, plain },
+    { "width", Engine::width, plain },       { "blend", Engine::blend, KVVerbProcessor::blendFor },
 };
 } // namespace
 
 KVVerbProcessor::KVVerbProcessor() : EffectGear ("KVVerb")
 {
-    attachParameters ({ { "predelay", 0.0f }, { "decay", 25.0f }, { "tone", 50.0f }, { "size", 40.0f }, { "hp", 22.0f },
-                        { "lp", 22000.0f }, { "blend", 50.0f }, { "width", 100.0f }, { "size", 40.0f } });
+    attachParameters ({ { "predelay", 0.0f },
+                        { "decay", 25.0f },
+                        { "tone", 50.0f },
+                        { "size", 40.0f },
+                        { "hp", 22.0f },
+                        { "lp", 22000.0f },
+                        { "blend", 50.0f },
+                        { "width", 100.0f },
+                        { "size", 40.0f } });
 }
 
 KVVerbProcessor::~KVVerbProcessor()

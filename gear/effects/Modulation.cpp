@@ -5,7 +5,8 @@ using ModellingDSP::KorvaneDSP::Tremolo;
 
 TremoloProcessor::TremoloProcessor()
     : BlockPairGear ("TremoloVossel", 1,
-                     { { "wave", 0, 0, Tremolo::shapeIndex, 0.1f }, { "rate", 0, 0, Tremolo::rateIndex, 0.1f },
+                     { { "wave", 0, 0, Tremolo::shapeIndex, 0.1f },
+                       { "rate", 0, 0, Tremolo::rateIndex, 0.1f },
                        { "depth", 0, 0, Tremolo::depthIndex, 0.1f } })
 {
     // Wave and depth start at the blocks' own 0.5, their knob defaults.
@@ -23,7 +24,8 @@ const juce::NormalisableRange<float> chorusRateRange { 0.0f, 18.0f, 0.0f, 0.4479
 
 std::vector<PairRoute> chorusRoutes (bool rack)
 {
-    std::vector<PairRoute> routes { { "level", 0, 0, Chorus::mixIndex, 0.1f }, { "eq", 0, 0, Chorus::toneIndex, 0.1f },
+    std::vector<PairRoute> routes { { "level", 0, 0, Chorus::mixIndex, 0.1f },
+                                    { "eq", 0, 0, Chorus::toneIndex, 0.1f },
                                     { "depth", 0, 0, Chorus::depthIndex, 0.1f } };
     if (rack)
     {
@@ -39,7 +41,11 @@ ChorusGear::ChorusGear (const char* modelId, bool rack) : BlockPairGear (modelId
     sendToAll ({ { Chorus::feedbackIndex, 0.12f }, { Chorus::baseDelayIndex, 14.0f }, { Chorus::widthIndex, 25.0f } });
     if (rack)
     {
-        attachParameters ({ { "level", 5.0f }, { "eq", 5.0f }, { "rate", 5.0f }, { "depth", 5.0f }, { "width", 5.0f },
+        attachParameters ({ { "level", 5.0f },
+                            { "eq", 5.0f },
+                            { "rate", 5.0f },
+                            { "depth", 5.0f },
+                            { "width", 5.0f },
                             { "shape", 5.0f } });
         getPair (0).last().setParameter (Chorus::offsetIndex, 0.4f);
     }

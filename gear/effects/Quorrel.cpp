@@ -1,10 +1,10 @@
 #include "gear/effects/Quorrel.h"
 
-using ModellingDSP::KorvaneDSP::YallowerDistortion;
-using ModellingDSP::KorvaneDSP::peakType;
-using ModellingDSP::KorvaneDSP::lowShelfType;
 using ModellingDSP::KorvaneDSP::highShelfType;
 using ModellingDSP::KorvaneDSP::lowShelfDirectType;
+using ModellingDSP::KorvaneDSP::lowShelfType;
+using ModellingDSP::KorvaneDSP::peakType;
+using ModellingDSP::KorvaneDSP::YallowerDistortion;
 
 namespace
 {
@@ -14,22 +14,29 @@ const juce::NormalisableRange<float> driveRange { 0.15f, 7.1049995f, 0.0f, 0.344
 LumbardProcessor::LumbardProcessor()
     : ClipperPedal ("Quorrel", true),
       toneSection ({ highShelfType, 1000, 0.38927573f, 17.680864f, 1 },
-                   { highShelfType, 395.599f, 0.45689854f, -13.006207f, 1, highShelfType, 4725.612f, 0.47026274f, 5.3617296f, 1,
-                     peakType, 2267.743f, 0.7f, -1.6470462f, 1 }),
-      preFilters ({ lowShelfType, 67.196f, 0.3253949f, -38.761772f, 1, highShelfType, 9679.037f, 0.53173804f, -29.142765f, 1,
-                    highShelfType, 8381, 0.80998045f, 26.462114f, 1 }),
-      postFilters ({ highShelfType, 5302.808f, 0.46946087f, -26.118364f, 1, highShelfType, 17544.336f, 1.2290815f, -8.492081f, 1,
-                     peakType, 65.785f, 0.65148115f, -5.05351f, 1, lowShelfDirectType, 107.248f, 0.4395251f, -2.3084333f, 1,
-                     peakType, 61.07f, 0.9115483f, 3.22988f, 1, peakType, 414.62f, 0.9425532f, 0.59396404f, 1,
-                     peakType, 2239.067f, 0.7f, -0.46232876f, 1, peakType, 141.083f, 1.2969716f, -0.90860444f, 1,
-                     peakType, 11624.06f, 0.7f, 2.6455479f, 1 }),
+                   { highShelfType, 395.599f, 0.45689854f, -13.006207f, 1, highShelfType, 4725.612f, 0.47026274f,
+                     5.3617296f, 1, peakType, 2267.743f, 0.7f, -1.6470462f, 1 }),
+      preFilters ({ lowShelfType, 67.196f, 0.3253949f, -38.761772f, 1, highShelfType, 9679.037f, 0.53173804f,
+                    -29.142765f, 1, highShelfType, 8381, 0.80998045f, 26.462114f, 1 }),
+      postFilters ({ highShelfType,      5302.808f,  0.46946087f, -26.118364f,  1,
+                     highShelfType,      17544.336f, 1.2290815f,  -8.492081f,   1,
+                     peakType,           65.785f,    0.65148115f, -5.05351f,    1,
+                     lowShelfDirectType, 107.248f,   0.4395251f,  -2.3084333f,  1,
+                     peakType,           61.07f,     0.9115483f,  3.22988f,     1,
+                     peakType,           414.62f,    0.9425532f,  0.59396404f,  1,
+                     peakType,           2239.067f,  0.7f,        -0.46232876f, 1,
+                     peakType,           141.083f,   1.2969716f,  -0.90860444f, 1,
+                     peakType,           11624.06f,  0.7f,        2.6455479f,   1 }),
       attackLowFilters ({ peakType, 300.095f, 0.3390264f, -6.183647f, 1 }),
       attackHighFilters ({ peakType, 947.682f, 0.3256622f, -6.4822345f, 1 }),
       driveFilters ({ lowShelfType, 54.5f, 0.1f, -6.6f, 1, highShelfType, 9141.735f, 0.42241892f, -20.962114f, 1 })
 {
-    setClipper ({ { YallowerDistortion::gain, 0.5f }, { YallowerDistortion::gainMultiplier, 536.0f },
-                  { YallowerDistortion::offset, 0.0f }, { YallowerDistortion::positiveScale, 0.8f },
-                  { YallowerDistortion::cleanBlend, 0.117555f }, { YallowerDistortion::curve, 1.0f } });
+    setClipper ({ { YallowerDistortion::gain, 0.5f },
+                  { YallowerDistortion::gainMultiplier, 536.0f },
+                  { YallowerDistortion::offset, 0.0f },
+                  { YallowerDistortion::positiveScale, 0.8f },
+                  { YallowerDistortion::cleanBlend, 0.117555f },
+                  { YallowerDistortion::curve, 1.0f } });
     setAmount (attackLowFilters, 0.0f);
     setAmount (attackHighFilters, 0.0f);
     setAmount (driveFilters, 0.0f);

@@ -1,8 +1,8 @@
 #include "gear/effects/Tollick.h"
 
+using ModellingDSP::KorvaneDSP::lowPassType;
 using ModellingDSP::KorvaneDSP::ToneStack;
 using ModellingDSP::KorvaneDSP::YallowerDistortion;
-using ModellingDSP::KorvaneDSP::lowPassType;
 
 namespace
 {
@@ -13,9 +13,12 @@ TollickProcessor::TollickProcessor()
     : ClipperPedal ("TollickDistortion", true),
       lowPassFilters ({ lowPassType, 16900, 0.7f, 0, 1 })
 {
-    setClipper ({ { YallowerDistortion::cleanBlend, 0.0f }, { YallowerDistortion::positiveScale, 0.5798f },
-                  { YallowerDistortion::offset, 0.014543f }, { YallowerDistortion::biasAmount, 0.04f },
-                  { YallowerDistortion::biasFilterFrequency, 5.0f }, { YallowerDistortion::knee, 0.1f } });
+    setClipper ({ { YallowerDistortion::cleanBlend, 0.0f },
+                  { YallowerDistortion::positiveScale, 0.5798f },
+                  { YallowerDistortion::offset, 0.014543f },
+                  { YallowerDistortion::biasAmount, 0.04f },
+                  { YallowerDistortion::biasFilterFrequency, 5.0f },
+                  { YallowerDistortion::knee, 0.1f } });
     toneStacks.setParameter (ToneStack::frequencyBIndex, 90.91f);
     // Bass, mid and treble start at the stacks' own 0.5, which the knob default 5 gives.
     attachParameters ({ { "level", 5.0f }, { "drive", 5.0f } });

@@ -12,7 +12,10 @@ public:
 
     static float driveFor (float value) noexcept;
 
-    ModellingDSP::KorvaneDSP::StereoProcessor<ModellingDSP::KorvaneDSP::ToneStack>& getToneStacks() noexcept { return toneStacks; }
+    ModellingDSP::KorvaneDSP::StereoProcessor<ModellingDSP::KorvaneDSP::ToneStack>& getToneStacks() noexcept
+    {
+        return toneStacks;
+    }
 
 protected:
     void handleParameter (const juce::String& parameterId, float value) override;

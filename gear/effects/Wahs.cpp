@@ -156,7 +156,7 @@ void BerrimacProcessor::processEffect (const juce::dsp::ProcessContextReplacing<
         filter.setResonance (q);
 
     const float target = baseFrequency.load (std::memory_order_relaxed)
-                       + range.load (std::memory_order_relaxed) * 1000.0f * follower.envelope;
+                         + range.load (std::memory_order_relaxed) * 1000.0f * follower.envelope;
     frequencyRamp.setTarget (target);
 
     auto& block = context.getOutputBlock();

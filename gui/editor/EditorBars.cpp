@@ -21,8 +21,14 @@ void paintBar (juce::Graphics& g, juce::Rectangle<int> b)
 //==============================================================================
 ViewAndMenuController::ViewAndMenuController()
 {
-    menuPositions.addArray ({ MenuPosition { 0, 0, 0 }, { -158, -44, -195 }, { -131, -44, -41 }, { 32, -44, -21 },
-                              { 141, -44, 52 }, { 257, -44, 107 }, { -181, -44, -41 }, { 141, -44, 52 } });
+    menuPositions.addArray ({ MenuPosition { 0, 0, 0 },
+                              { -158, -44, -195 },
+                              { -131, -44, -41 },
+                              { 32, -44, -21 },
+                              { 141, -44, 52 },
+                              { 257, -44, 107 },
+                              { -181, -44, -41 },
+                              { 141, -44, 52 } });
 }
 
 void ViewAndMenuController::setMenu (AmpMenu* m)
@@ -79,7 +85,8 @@ void ViewAndMenuController::openMenu (int kind, int index)
         switchView (1);
 
     const int entry = kind == 3 ? index + 6 : (kind == 1 || kind == 2) ? index + 1 : 0;
-    const auto position = juce::isPositiveAndBelow (entry, menuPositions.size()) ? menuPositions[entry] : MenuPosition { 0, 0, 0 };
+    const auto position =
+        juce::isPositiveAndBelow (entry, menuPositions.size()) ? menuPositions[entry] : MenuPosition { 0, 0, 0 };
     menu->menuOffsetX = position.dx;
     menu->menuOffsetY = position.dy;
     menu->menuWidthAdjust = position.dw;
@@ -255,8 +262,8 @@ void FooterComponent::resized()
 
     const auto amp = ampButton.getBounds();
     const int gap = cabButton.getX() - amp.getRight() - 4;
-    ampNameButton.setBounds (juce::jmin (cabButton.getX(), amp.getRight() + 4) + 4, amp.getY() + 4, gap > 8 ? gap - 8 : 0,
-                             juce::jmax (amp.getHeight(), 8) - 8);
+    ampNameButton.setBounds (juce::jmin (cabButton.getX(), amp.getRight() + 4) + 4, amp.getY() + 4,
+                             gap > 8 ? gap - 8 : 0, juce::jmax (amp.getHeight(), 8) - 8);
 
     cabButton.setTopLeftPosition (cabButton.getX() + 6, cabButton.getY());
     fxButton.setTopLeftPosition (fxButton.getX() + 8, fxButton.getY());
@@ -269,7 +276,8 @@ void FooterComponent::resized()
 }
 
 //==============================================================================
-HeaderComponent::HeaderComponent (juce::StringArray& names, juce::Array<juce::File>& files, std::atomic<bool>& listReady)
+HeaderComponent::HeaderComponent (juce::StringArray& names, juce::Array<juce::File>& files,
+                                  std::atomic<bool>& listReady)
     : jackButton ("JackIcon.png", 4, 0.7f, false, {}, 1),
       tunerButton ("TunerIcon.png", 5, 0.7f, false, {}, 1),
       midiButton ("MidiIcon.png", 2, 0.7f, false, {}, 1),
@@ -291,13 +299,13 @@ HeaderComponent::HeaderComponent (juce::StringArray& names, juce::Array<juce::Fi
         knob->setSliderStyle (juce::Slider::RotaryVerticalDrag);
         knob->showAutomation = false;
     }
-    for (auto* b : { &jackButton, &tunerButton, &midiButton, &arrowF, &arrowB, &hqButton, &helpButton, &cogButton, &presetsButton })
+    for (auto* b : { &jackButton, &tunerButton, &midiButton, &arrowF, &arrowB, &hqButton, &helpButton, &cogButton,
+                     &presetsButton })
         b->setClickingTogglesState (false);
 
-    for (juce::Component* c : std::initializer_list<juce::Component*> { &inCaption, &gateCaption, &outCaption, &inKnob, &gateKnob,
-                                                                      &outKnob, &jackButton, &tunerButton, &midiButton, &hqButton,
-                                                                      &wideButton, &helpButton, &cogButton, &presetsButton,
-                                                                      &inputMeter, &outputMeter })
+    for (juce::Component* c : std::initializer_list<juce::Component*> {
+             &inCaption, &gateCaption, &outCaption, &inKnob, &gateKnob, &outKnob, &jackButton, &tunerButton,
+             &midiButton, &hqButton, &wideButton, &helpButton, &cogButton, &presetsButton, &inputMeter, &outputMeter })
         addAndMakeVisible (c);
     inputMeter.label = "IN";
     outputMeter.label = "OUT";
@@ -319,7 +327,8 @@ void HeaderComponent::paint (juce::Graphics& g)
 void HeaderComponent::resized()
 {
     const auto origin = getPosition();
-    auto place = [origin] (juce::Component& c, int x, int y, int w, int h) { c.setBounds (x - origin.x, y - origin.y, w, h); };
+    auto place = [origin] (juce::Component& c, int x, int y, int w, int h)
+    { c.setBounds (x - origin.x, y - origin.y, w, h); };
     place (inKnob, 42, 10, 47, 51);
     place (gateKnob, 130, 10, 47, 51);
     place (outKnob, 857, 10, 47, 51);

@@ -98,7 +98,8 @@ private:
 class HeaderComponent : public juce::Component, private juce::Timer
 {
 public:
-    HeaderComponent (juce::StringArray& presetNames, juce::Array<juce::File>& presetFiles, std::atomic<bool>& presetListReady);
+    HeaderComponent (juce::StringArray& presetNames, juce::Array<juce::File>& presetFiles,
+                     std::atomic<bool>& presetListReady);
     ~HeaderComponent() override;
 
     void paint (juce::Graphics& g) override;

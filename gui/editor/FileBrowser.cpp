@@ -4,7 +4,8 @@
 
 PresetBrowser::PresetBrowser (const juce::String& initialFolder, const juce::String& ext, juce::String&, int&,
                               PresetManager& manager)
-    : FileBrowser (initialFolder, ext), presetManager (manager)
+    : FileBrowser (initialFolder, ext),
+      presetManager (manager)
 {
     addAndMakeVisible (saveButton);
     ignoreLevels = 0;
@@ -22,11 +23,12 @@ PresetBrowser::PresetBrowser (const juce::String& initialFolder, const juce::Str
     saveButton.onClick = [this]
     {
         juce::Component::SafePointer<PresetBrowser> safe (this);
-        chooseFileToSave ("Save Preset", getUserPresetFolder(), "*.kvpreset", [safe] (juce::String path)
-        {
-            if (safe != nullptr)
-                safe->savePresetTo (path);
-        });
+        chooseFileToSave ("Save Preset", getUserPresetFolder(), "*.kvpreset",
+                          [safe] (juce::String path)
+                          {
+                              if (safe != nullptr)
+                                  safe->savePresetTo (path);
+                          });
     };
     // A radio button switched off by the other one is told too: only the one switched on reads.
     factoryButton.onClick = [this]

@@ -42,16 +42,18 @@ void runChooser (UiHooks::ChooserRequest request)
         return;
     }
     auto& chooser = activeChooser();
-    chooser = std::make_unique<juce::FileChooser> (request.title, juce::File (request.initialFolder), request.patterns, true, false, nullptr);
+    chooser = std::make_unique<juce::FileChooser> (request.title, juce::File (request.initialFolder), request.patterns,
+                                                   true, false, nullptr);
     int flags = request.save ? (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting)
                              : juce::FileBrowserComponent::openMode;
     flags |= juce::FileBrowserComponent::canSelectFiles;
-    chooser->launchAsync (flags, [onChosen = std::move (request.onChosen)] (const juce::FileChooser& fc)
-    {
-        const auto result = fc.getResult();
-        if (result != juce::File() && onChosen)
-            onChosen (result.getFullPathName());
-    });
+    chooser->launchAsync (flags,
+                          [onChosen = std::move (request.onChosen)] (const juce::FileChooser& fc)
+                          {
+                              const auto result = fc.getResult();
+                              if (result != juce::File() && onChosen)
+                                  onChosen (result.getFullPathName());
+                          });
 }
 
 bool startOpener (const juce::String& target)
@@ -88,12 +90,21 @@ void chooseFileToSave (const juce::String& title, const juce::String& initialFol
     runChooser ({ true, title, initialFolder, patterns, std::move (onChosen) });
 }
 
-juce::String getMidiFolder() { return MidiManager::getMidiFolder().getFullPathName() + "/"; }
-juce::String getSceneFolder() { return MidiManager::getSceneFolder().getFullPathName() + "/"; }
+juce::String getMidiFolder()
+{
+    return MidiManager::getMidiFolder().getFullPathName() + "/";
+}
+juce::String getSceneFolder()
+{
+    return MidiManager::getSceneFolder().getFullPathName() + "/";
+}
 
 namespace UiHooks
 {
-void setChooser (Chooser chooser) { chooserHook() = std::move (chooser); }
+void setChooser (Chooser chooser)
+{
+    chooserHook() = std::move (chooser);
+}
 
 void showMenu (const juce::PopupMenu& menu, juce::PopupMenu::Options options, std::function<void (int)> onResult)
 {
@@ -102,14 +113,18 @@ void showMenu (const juce::PopupMenu& menu, juce::PopupMenu::Options options, st
         hook (menu, options, std::move (onResult));
         return;
     }
-    juce::PopupMenu (menu).showMenuAsync (options, [onResult = std::move (onResult)] (int result)
-    {
-        if (onResult)
-            onResult (result);
-    });
+    juce::PopupMenu (menu).showMenuAsync (options,
+                                          [onResult = std::move (onResult)] (int result)
+                                          {
+                                              if (onResult)
+                                                  onResult (result);
+                                          });
 }
 
-void setMenuShower (MenuShower shower) { menuHook() = std::move (shower); }
+void setMenuShower (MenuShower shower)
+{
+    menuHook() = std::move (shower);
+}
 
 bool openFolder (const juce::File& folder)
 {
@@ -118,9 +133,15 @@ bool openFolder (const juce::File& folder)
     return startOpener (folder.getFullPathName());
 }
 
-bool openAddress (const juce::String& address) { return startOpener (address); }
+bool openAddress (const juce::String& address)
+{
+    return startOpener (address);
+}
 
-void setOpener (Opener opener) { openerHook() = std::move (opener); }
+void setOpener (Opener opener)
+{
+    openerHook() = std::move (opener);
+}
 
 bool startDetached (const juce::StringArray& command)
 {

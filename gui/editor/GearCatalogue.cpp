@@ -81,15 +81,21 @@ const juce::Array<GearCatalogueEntry>& rack()
 const juce::StringArray& ampTabs()
 {
     static const juce::StringArray tabs { "Captures", "Full Amps", "Doravo 2", "Doravo2 +", "High-Gain",
-                                          "Crunch", "Clean", "Custom", "Bass" };
+                                          "Crunch",   "Clean",     "Custom",   "Bass" };
     return tabs;
 }
 
 const juce::StringArray& pedalTabs()
 {
-    static const juce::StringArray tabs { "Doravo 2", "BRUMHAL Pedal Pack", "Drive Pack A", "Drive Pack B",
-                                          "Mirrel Pack", "Overdrive", "Boost", "Distortion", "Fuzz", "Compressor",
-                                          "EQ", "Reverb", "Dynamics", "Echo", "Chorus", "Modulation", "Delay" };
+    static const juce::StringArray tabs { "Doravo 2",     "BRUMHAL Pedal Pack",
+                                          "Drive Pack A", "Drive Pack B",
+                                          "Mirrel Pack",  "Overdrive",
+                                          "Boost",        "Distortion",
+                                          "Fuzz",         "Compressor",
+                                          "EQ",           "Reverb",
+                                          "Dynamics",     "Echo",
+                                          "Chorus",       "Modulation",
+                                          "Delay" };
     return tabs;
 }
 

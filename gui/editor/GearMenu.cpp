@@ -47,7 +47,8 @@ void CategorySelector::paint (juce::Graphics& g)
     g.fillRoundedRectangle (2.0f, 2.0f, (float) (juce::jmax (w, 4) - 4), (float) (juce::jmax (h, 4) - 4), 4.0f);
     g.setColour (selected ? juce::Colour (0xff161616) : juce::Colour (0xCCFFFFFFu));
     g.setFont (menuFont());
-    g.drawFittedText (caption.isNotEmpty() ? caption : name, getLocalBounds().reduced (4, 0), juce::Justification::centred, 1, 0.75f);
+    g.drawFittedText (caption.isNotEmpty() ? caption : name, getLocalBounds().reduced (4, 0),
+                      juce::Justification::centred, 1, 0.75f);
 }
 
 void CategorySelector::mouseUp (const juce::MouseEvent&)
@@ -61,7 +62,11 @@ void CategorySelector::mouseUp (const juce::MouseEvent&)
 //==============================================================================
 CustomAmpMenuItem::CustomAmpMenuItem (const juce::String& name, const juce::String& icon_, int width, int height,
                                       GraphicsStore* store)
-    : juce::PopupMenu::CustomComponent (false), displayName (name), iconName (icon_), idealWidth (width), idealHeight (height)
+    : juce::PopupMenu::CustomComponent (false),
+      displayName (name),
+      iconName (icon_),
+      idealWidth (width),
+      idealHeight (height)
 {
     setPaintingIsUnclipped (true);
     icon = lookUpIcon (store, iconName);
@@ -91,7 +96,8 @@ void CustomAmpMenuItem::paint (juce::Graphics& g)
     if (isCurrent && ! isNone())
     {
         g.setColour (juce::Colour (0x1EFFFFFFu));
-        g.fillRoundedRectangle (1.0f, 1.0f, (float) juce::jmax (0, juce::jmax (0, w - 8) - 2), (float) juce::jmax (0, h - 2), 4.0f);
+        g.fillRoundedRectangle (1.0f, 1.0f, (float) juce::jmax (0, juce::jmax (0, w - 8) - 2),
+                                (float) juce::jmax (0, h - 2), 4.0f);
     }
     g.setColour (juce::Colours::white);
     if (isHeader())
@@ -216,26 +222,29 @@ void AmpMenu::reloadMenu (const juce::String& key, const juce::String& current)
     busy = true;
     ++rebuilds;
     juce::Component::SafePointer<AmpMenu> self (this);
-    pool.addJob ([this, self, key]
-    {
-        // Everything the job touches is its own or constant; the destructor waits for it.
-        auto gathered = std::make_shared<Gathered>();
-        gathered->key = key;
-        gathered->rows = gatherList (key, gathered->tabs, &gathered->captions);
-        if (! alive)
-            return;
-        // Cleared before the completion is posted, so that the completion can start the
-        // next rebuild; lists are only ever installed on the message thread, in order.
-        busy = false;
-        juce::MessageManager::callAsync ([self, gathered]
+    pool.addJob (
+        [this, self, key]
         {
-            if (auto* menu = self.getComponent())
-                menu->install (*gathered);
+            // Everything the job touches is its own or constant; the destructor waits for it.
+            auto gathered = std::make_shared<Gathered>();
+            gathered->key = key;
+            gathered->rows = gatherList (key, gathered->tabs, &gathered->captions);
+            if (! alive)
+                return;
+            // Cleared before the completion is posted, so that the completion can start the
+            // next rebuild; lists are only ever installed on the message thread, in order.
+            busy = false;
+            juce::MessageManager::callAsync (
+                [self, gathered]
+                {
+                    if (auto* menu = self.getComponent())
+                        menu->install (*gathered);
+                });
         });
-    });
 }
 
-juce::Array<GearCatalogueEntry> AmpMenu::gatherList (const juce::String& key, juce::StringArray& tabs, juce::StringArray* captions)
+juce::Array<GearCatalogueEntry> AmpMenu::gatherList (const juce::String& key, juce::StringArray& tabs,
+                                                     juce::StringArray* captions)
 {
     juce::Array<GearCatalogueEntry> list;
     const GearCatalogueEntry none { "None", "None", {}, {}, {} };
@@ -269,9 +278,10 @@ juce::Array<GearCatalogueEntry> AmpMenu::gatherList (const juce::String& key, ju
 juce::Array<juce::File> AmpMenu::listCabinetFiles (const juce::File& folder, const juce::String& extension,
                                                    const std::function<bool()>& keepGoing)
 {
-    auto found = FolderWalk::listFiles (folder, {}, [&extension] (const juce::File& file) {
-        return file.getFileExtension().equalsIgnoreCase (extension);
-    }, keepGoing);
+    auto found = FolderWalk::listFiles (
+        folder, {},
+        [&extension] (const juce::File& file) { return file.getFileExtension().equalsIgnoreCase (extension); },
+        keepGoing);
     found.sort();
     return found;
 }
@@ -285,7 +295,8 @@ juce::Array<GearCatalogueEntry> AmpMenu::doCabArray (juce::StringArray& tabs, ju
     list.add ({ "IR Loader", "IRLoader", {}, "iricon", {} });
     list.add ({ "3D Cabs", "info", {}, {}, {} });
 
-    const juce::File folders[] = { juce::File (getSharedDataFolder() + "/" + "Cabs/"), juce::File (getUserDataFolder() + "Cabs/") };
+    const juce::File folders[] = { juce::File (getSharedDataFolder() + "/" + "Cabs/"),
+                                   juce::File (getUserDataFolder() + "Cabs/") };
     // Old-format cabinets are converted first, so that this list already shows them.
     convertOldCabs (folders[0], folders[1]);
     juce::Array<juce::File> files;
@@ -330,9 +341,11 @@ juce::Array<GearCatalogueEntry> AmpMenu::doCabArray (juce::StringArray& tabs, ju
                 if (! member.info.isValid())
                     continue;
                 const auto name = member.info.getProperty ("name").toString();
-                list.add ({ name, "CAB:" + file.getFullPathName() + "_" + member.info.getProperty ("originalFilename").toString(),
-                            info.toLowerCase() + name.toLowerCase() + member.info.getProperty ("confx12").toString() + "x12",
-                            "#ICN", member.icon });
+                list.add (
+                    { name,
+                      "CAB:" + file.getFullPathName() + "_" + member.info.getProperty ("originalFilename").toString(),
+                      info.toLowerCase() + name.toLowerCase() + member.info.getProperty ("confx12").toString() + "x12",
+                      "#ICN", member.icon });
             }
         }
     }
@@ -360,15 +373,17 @@ void AmpMenu::convertOldCabs (const juce::File& sharedCabs, const juce::File& us
     cabPacksDone = 0;
     cabPacksTotal = lists[2].size() + lists[3].size();
     auto self = jobSelf;
-    juce::MessageManager::callAsync ([self]
-    {
-        if (auto* menu = self.getComponent())
+    juce::MessageManager::callAsync (
+        [self]
         {
-            menu->repaint();
-            menu->showAlert ("Old Format Cabs", "You have cabs in the old format\n We are converting to the new format please wait\n\n"
-                                                "You can close this alert, we will let you know when it's done");
-        }
-    });
+            if (auto* menu = self.getComponent())
+            {
+                menu->repaint();
+                menu->showAlert ("Old Format Cabs",
+                                 "You have cabs in the old format\n We are converting to the new format please wait\n\n"
+                                 "You can close this alert, we will let you know when it's done");
+            }
+        });
 
     const juce::File oldFolder (getUserDataFolder() + "OldFormatCabs");
     oldFolder.createDirectory();
@@ -380,23 +395,27 @@ void AmpMenu::convertOldCabs (const juce::File& sharedCabs, const juce::File& us
     const int failed = failedConversions.size() - failedBefore;
 
     convertingCabs = false;
-    juce::MessageManager::callAsync ([self, failed]
-    {
-        if (auto* menu = self.getComponent())
+    juce::MessageManager::callAsync (
+        [self, failed]
         {
-            menu->menuLoaded = false;
-            menu->setVisible (false);
-            menu->resized();
-            menu->reloadMenu ("cabArray", {});
-            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-            menu->repaint();
-            juce::String text = "Cabs have been converted! \n\nPlease restart Rigmora to get\nArrow Button functionality in the cab section.";
-            if (failed > 0)
-                text << "\n\n" << failed
-                     << (failed == 1 ? " file could not be converted and stayed where it was." : " files could not be converted and stayed where they were.");
-            menu->showAlert ("Old Format Cabs", text);
-        }
-    });
+            if (auto* menu = self.getComponent())
+            {
+                menu->menuLoaded = false;
+                menu->setVisible (false);
+                menu->resized();
+                menu->reloadMenu ("cabArray", {});
+                juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+                menu->repaint();
+                juce::String text = "Cabs have been converted! \n\nPlease restart Rigmora to get\nArrow Button "
+                                    "functionality in the cab section.";
+                if (failed > 0)
+                    text << "\n\n"
+                         << failed
+                         << (failed == 1 ? " file could not be converted and stayed where it was."
+                                         : " files could not be converted and stayed where they were.");
+                menu->showAlert ("Old Format Cabs", text);
+            }
+        });
 }
 
 void AmpMenu::convertCabPacks (juce::Array<juce::File>& packs, const juce::File& oldFolder)
@@ -404,11 +423,12 @@ void AmpMenu::convertCabPacks (juce::Array<juce::File>& packs, const juce::File&
     auto self = jobSelf;
     const auto postRepaint = [self]
     {
-        juce::MessageManager::callAsync ([self]
-        {
-            if (auto* menu = self.getComponent())
-                menu->repaint();
-        });
+        juce::MessageManager::callAsync (
+            [self]
+            {
+                if (auto* menu = self.getComponent())
+                    menu->repaint();
+            });
     };
     postRepaint();
     for (const auto& pack : packs)
@@ -719,14 +739,15 @@ void AmpMenu::resized()
     const juce::Rectangle<float> tipArea (arrowTip.x, arrowTip.y, 1.0f, 1.0f);
     const auto panelArea = panelBounds.toFloat();
     const auto maximumArea = (pw > 0 && ph > 0) ? panelArea.getUnion (tipArea) : tipArea;
-    panelPath.addBubble ({ px + 0.5f, py + 0.5f, (float) juce::jmax (pw - 1, 0), (float) juce::jmax (ph - 1, 0) }, maximumArea,
-                         arrowTip, 5.0f, juce::jmin (0.2f * (float) pw, 0.2f * (float) ph, 15.0f));
+    panelPath.addBubble ({ px + 0.5f, py + 0.5f, (float) juce::jmax (pw - 1, 0), (float) juce::jmax (ph - 1, 0) },
+                         maximumArea, arrowTip, 5.0f, juce::jmin (0.2f * (float) pw, 0.2f * (float) ph, 15.0f));
 
     {
         auto b = tabViewport.getBounds();
         tabViewport.setBounds (b.getX(), juce::jmin (b.getY() + b.getHeight() - 58, b.getY()) + 26, b.getWidth(),
                                juce::jmax (b.getHeight() - 58, 0));
-        tabColumn = { tabColumn.getX(), tabColumn.getY() + 26, tabColumn.getWidth(), juce::jmax (tabColumn.getHeight() - 26, 0) };
+        tabColumn = { tabColumn.getX(), tabColumn.getY() + 26, tabColumn.getWidth(),
+                      juce::jmax (tabColumn.getHeight() - 26, 0) };
     }
     searchBox.setBounds (tabColumn.getX() + 24, py + 4, juce::jmax (tabColumn.getWidth() - 28, 0), 20);
 
@@ -765,7 +786,8 @@ void AmpMenu::layoutSelectors()
     for (int i = 0; i < selectors.size(); ++i)
     {
         tabList.addAndMakeVisible (selectors[i]);
-        selectors[i]->setBounds (0, tabHeight * i, juce::jmax (0, tabColumn.getWidth() - 2 - scrollBarThickness), tabHeight);
+        selectors[i]->setBounds (0, tabHeight * i, juce::jmax (0, tabColumn.getWidth() - 2 - scrollBarThickness),
+                                 tabHeight);
     }
     tabList.setBounds (0, 0, tabColumn.getWidth(), tabHeight * selectors.size());
 }
@@ -786,7 +808,8 @@ void AmpMenu::renderBackground (juce::Graphics& g)
     {
         g.setOpacity (1.0f);
         const int side = searchBox.getHeight();
-        g.drawImage (searchIcon, { (float) tabColumn.getX() + 2, (float) searchBox.getY() + 2, (float) side, (float) side });
+        g.drawImage (searchIcon,
+                     { (float) tabColumn.getX() + 2, (float) searchBox.getY() + 2, (float) side, (float) side });
     }
 }
 
@@ -800,9 +823,10 @@ void AmpMenu::paint (juce::Graphics& g)
     {
         g.setFont (menuFont());
         g.setColour (juce::Colours::white);
-        const juce::String text = "Converting Old Cabs...\n\nDon't Close Rigmora\n\n" + juce::String (cabPacksDone.load()) + "/"
-                                  + juce::String (cabPacksTotal.load());
-        g.drawFittedText (text, imageBounds.withHeight (imageBounds.getHeight() / 2).reduced (8), juce::Justification::centred, 10);
+        const juce::String text = "Converting Old Cabs...\n\nDon't Close Rigmora\n\n"
+                                  + juce::String (cabPacksDone.load()) + "/" + juce::String (cabPacksTotal.load());
+        g.drawFittedText (text, imageBounds.withHeight (imageBounds.getHeight() / 2).reduced (8),
+                          juce::Justification::centred, 10);
     }
 }
 

@@ -93,7 +93,8 @@ public:
     // The rows of a list as the rebuild gathers them (pool thread), icons resolved; stops
     // early, returning what it has, when alive turns false.
     // captions: the text each tab shows, parallel to tabs ("" where the tab shows its name).
-    juce::Array<GearCatalogueEntry> gatherList (const juce::String& key, juce::StringArray& tabs, juce::StringArray* captions = nullptr);
+    juce::Array<GearCatalogueEntry> gatherList (const juce::String& key, juce::StringArray& tabs,
+                                                juce::StringArray* captions = nullptr);
     // The cabinet rows of the two "Cabs/" folders (pool thread).
     // A pack's tab filters by its info text and shows the pack's file name.
     juce::Array<GearCatalogueEntry> doCabArray (juce::StringArray& tabs, juce::StringArray* captions = nullptr);
@@ -111,7 +112,8 @@ public:
     void convertCabPacks (juce::Array<juce::File>& packs, const juce::File& oldFolder);
     // Shows a conversion message box (message thread); by default an asynchronous alert
     // window with the warning icon.
-    std::function<void (const juce::String& title, const juce::String& text)> showAlert = [] (const juce::String& title, const juce::String& text)
+    std::function<void (const juce::String& title, const juce::String& text)> showAlert =
+        [] (const juce::String& title, const juce::String& text)
     { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text); };
     // Old files whose conversion failed in this run (pool thread only).
     juce::Array<juce::File> failedConversions;

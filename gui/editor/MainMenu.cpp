@@ -28,12 +28,8 @@ struct WindowSpec
 };
 
 constexpr WindowSpec windowSpecs[] = {
-    { 0, "Tuner", 340, 340 },
-    { 1, "Midi Manager & Automation", 400, 380 },
-    { 2, "Preset Browser", 550, 330 },
-    { 99, "About", 550, 330 },
-    { 221, "Amp Module Settings", 550, 330 },
-    { -1, "Input Calibrator", 400, 280 },
+    { 0, "Tuner", 340, 340 },  { 1, "Midi Manager & Automation", 400, 380 }, { 2, "Preset Browser", 550, 330 },
+    { 99, "About", 550, 330 }, { 221, "Amp Module Settings", 550, 330 },     { -1, "Input Calibrator", 400, 280 },
 };
 } // namespace
 
@@ -80,7 +76,8 @@ MainMenu::~MainMenu()
 
 void MainMenu::addParameter (juce::RangedAudioParameter& parameter)
 {
-    routingAttachment = std::make_unique<juce::ParameterAttachment> (parameter, [this] (float v) { routing = (int) v; }, nullptr);
+    routingAttachment = std::make_unique<juce::ParameterAttachment> (
+        parameter, [this] (float v) { routing = (int) v; }, nullptr);
     routingAttachment->sendInitialUpdate();
 }
 
@@ -90,7 +87,10 @@ void MainMenu::setTuner (std::atomic<float>& frequency, std::atomic<bool>& enabl
     tunerEnabled = &enabled;
 }
 
-void MainMenu::setCalibrator (Calibrator& calibrator) { calibratorWindow = std::make_unique<CalibratorGUI> (calibrator); }
+void MainMenu::setCalibrator (Calibrator& calibrator)
+{
+    calibratorWindow = std::make_unique<CalibratorGUI> (calibrator);
+}
 
 void MainMenu::setSlots (juce::OwnedArray<Vessimov2::Vessimo>* pedals, Vessimov2::Vessimo* amp,
                          juce::OwnedArray<Vessimov2::Vessimo>* racks)
@@ -100,7 +100,10 @@ void MainMenu::setSlots (juce::OwnedArray<Vessimov2::Vessimo>* pedals, Vessimov2
     rackSlots = racks;
 }
 
-void MainMenu::setMidiManager (MidiManager& manager) { midiMenu = std::make_unique<MidiMenu> (manager); }
+void MainMenu::setMidiManager (MidiManager& manager)
+{
+    midiMenu = std::make_unique<MidiMenu> (manager);
+}
 
 void MainMenu::setPresetManager (PresetManager& manager)
 {
@@ -138,11 +141,12 @@ juce::PopupMenu MainMenu::buildPage (int page, std::function<void (int)>& action
         {
             if (i == 3)
                 menu.addSeparator();
-            add (menu, names[i], routing == i, [this, i]
-            {
-                if (routingAttachment != nullptr)
-                    routingAttachment->setValueAsCompleteGesture ((float) i);
-            });
+            add (menu, names[i], routing == i,
+                 [this, i]
+                 {
+                     if (routingAttachment != nullptr)
+                         routingAttachment->setValueAsCompleteGesture ((float) i);
+                 });
         }
         menu.addSeparator();
         add (menu, "Calibrate Input ...", false, [this] { showWindow (-1); });
@@ -180,11 +184,12 @@ juce::PopupMenu MainMenu::buildPage (int page, std::function<void (int)>& action
     }
     else if (page == 3)
     {
-        add (menu, "Reset Size", false, [this]
-        {
-            if (auto* editor = dynamic_cast<juce::Component*> (findEditor (header)))
-                editor->setSize (922, 518);
-        });
+        add (menu, "Reset Size", false,
+             [this]
+             {
+                 if (auto* editor = dynamic_cast<juce::Component*> (findEditor (header)))
+                     editor->setSize (922, 518);
+             });
         menu.addSeparator();
         if (ampSlot != nullptr)
             if (auto* gear = ampSlot->getNewestGear())
@@ -198,23 +203,27 @@ juce::PopupMenu MainMenu::buildPage (int page, std::function<void (int)>& action
                 group.clear();
             }
         juce::PopupMenu folders;
-        add (folders, "Open User Data Folder ...", false, [] { UiHooks::openFolder (juce::File (getUserDataFolder())); });
+        add (folders, "Open User Data Folder ...", false,
+             [] { UiHooks::openFolder (juce::File (getUserDataFolder())); });
         add (folders, "Open Rigmora Data Folder ...", false,
              [] { UiHooks::openFolder (juce::File (getSharedDataFolder() + "/")); });
         menu.addSubMenu ("Data Folders", folders);
         menu.addSeparator();
-        add (menu, "Import 3D Cab Pack ...", false, [this]
-        {
-            juce::Component::SafePointer<juce::Component> safeHeader (&header);
-            chooseFileToOpen ("Select Cab Pack", juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getFullPathName(),
-                              "*.kvcabpack", [safeHeader] (juce::String path)
-                              {
-                                  if (safeHeader == nullptr)
-                                      return;
-                                  if (auto* editor = findEditor (*safeHeader))
-                                      editor->installFile (path);
-                              });
-        });
+        add (menu, "Import 3D Cab Pack ...", false,
+             [this]
+             {
+                 juce::Component::SafePointer<juce::Component> safeHeader (&header);
+                 chooseFileToOpen ("Select Cab Pack",
+                                   juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getFullPathName(),
+                                   "*.kvcabpack",
+                                   [safeHeader] (juce::String path)
+                                   {
+                                       if (safeHeader == nullptr)
+                                           return;
+                                       if (auto* editor = findEditor (*safeHeader))
+                                           editor->installFile (path);
+                                   });
+             });
     }
     action = [actions] (int id)
     {
@@ -268,7 +277,12 @@ void MainMenu::showWindow (int id)
         aboutBox.addAndMakeVisible (aboutBox.button);
         aboutBox.isSetUp = true;
         juce::Component::SafePointer<AboutBox> safe (&aboutBox);
-        juce::MessageManager::callAsync ([safe] { if (safe != nullptr) safe->setup(); });
+        juce::MessageManager::callAsync (
+            [safe]
+            {
+                if (safe != nullptr)
+                    safe->setup();
+            });
     }
     if (id == 221)
     {

@@ -29,8 +29,8 @@ void paintNumber (juce::Graphics& g, juce::Component& row, juce::Component& choo
 {
     g.setColour (juce::Colours::white);
     g.setFont (14.0f);
-    g.drawText (midiNumberText (n), chooser.getRight(), 0, juce::jmax (0, learn.getX() - chooser.getRight()), row.getHeight(),
-                juce::Justification::centred, true);
+    g.drawText (midiNumberText (n), chooser.getRight(), 0, juce::jmax (0, learn.getX() - chooser.getRight()),
+                row.getHeight(), juce::Justification::centred, true);
 }
 
 void makeRowButtons (juce::Component& row, KorvaneGUI::Widgets::Button& chooser, KorvaneGUI::Widgets::Button& remove,
@@ -76,7 +76,11 @@ MidiMenuItem::MidiMenuItem (MidiManager& m) : midiManager (m)
                                    safe->choose (safe->midiManager.parameterLabels[id - 1]);
                            });
     };
-    removeButton.onClick = [this] { if (onRemove) onRemove (*this); };
+    removeButton.onClick = [this]
+    {
+        if (onRemove)
+            onRemove (*this);
+    };
     learnButton.onClick = [this] { startLearning(); };
 }
 
@@ -141,10 +145,24 @@ int MidiMenuItem::shownNumber() const
     return midiManager.midiNumbers.get (midiManager.parameterLabels.indexOf (caption()), -1);
 }
 
-void MidiMenuItem::mouseEnter (const juce::MouseEvent&) { if (caption().isNotEmpty()) learnButton.setEnabled (true); }
-void MidiMenuItem::mouseExit (const juce::MouseEvent&) { if (caption().isNotEmpty()) learnButton.setEnabled (true); }
-void MidiMenuItem::paint (juce::Graphics& g) { paintNumber (g, *this, chooserButton, learnButton, shownNumber()); }
-void MidiMenuItem::resized() { layoutRow (*this, chooserButton, learnButton, removeButton); }
+void MidiMenuItem::mouseEnter (const juce::MouseEvent&)
+{
+    if (caption().isNotEmpty())
+        learnButton.setEnabled (true);
+}
+void MidiMenuItem::mouseExit (const juce::MouseEvent&)
+{
+    if (caption().isNotEmpty())
+        learnButton.setEnabled (true);
+}
+void MidiMenuItem::paint (juce::Graphics& g)
+{
+    paintNumber (g, *this, chooserButton, learnButton, shownNumber());
+}
+void MidiMenuItem::resized()
+{
+    layoutRow (*this, chooserButton, learnButton, removeButton);
+}
 
 // ---------------------------------------------------------------- preset row
 
@@ -172,22 +190,25 @@ void MidiMenuPresetItem::selectPreset()
     m.addSeparator();
     m.addItem (2, "Select Factory Preset ...");
     juce::Component::SafePointer<MidiMenuPresetItem> safe (this);
-    UiHooks::showMenu (m, juce::PopupMenu::Options().withTargetComponent (this), [safe] (int id)
-    {
-        if (safe == nullptr || id <= 0)
-            return;
-        safe->_selectPreset (id == 1 ? getUserPresetFolder() : getSharedDataFolder() + "/" + "Presets/");
-    });
+    UiHooks::showMenu (m, juce::PopupMenu::Options().withTargetComponent (this),
+                       [safe] (int id)
+                       {
+                           if (safe == nullptr || id <= 0)
+                               return;
+                           safe->_selectPreset (id == 1 ? getUserPresetFolder()
+                                                        : getSharedDataFolder() + "/" + "Presets/");
+                       });
 }
 
 void MidiMenuPresetItem::_selectPreset (const juce::String& folder)
 {
     juce::Component::SafePointer<MidiMenuPresetItem> safe (this);
-    chooseFileToOpen ("Select Preset", folder, "*.kvpreset", [safe] (juce::String path)
-    {
-        if (safe != nullptr)
-            safe->choosePath (path);
-    });
+    chooseFileToOpen ("Select Preset", folder, "*.kvpreset",
+                      [safe] (juce::String path)
+                      {
+                          if (safe != nullptr)
+                              safe->choosePath (path);
+                      });
 }
 
 bool MidiMenuPresetItem::choosePath (const juce::String& path)
@@ -227,9 +248,18 @@ void MidiMenuPresetItem::mouseEnter (const juce::MouseEvent&)
     if (chooserButton.caption != "Select Preset...")
         learnButton.setEnabled (true);
 }
-void MidiMenuPresetItem::mouseExit (const juce::MouseEvent& e) { mouseEnter (e); }
-void MidiMenuPresetItem::paint (juce::Graphics& g) { paintNumber (g, *this, chooserButton, learnButton, midiManager.getSceneNumber (scene)); }
-void MidiMenuPresetItem::resized() { layoutRow (*this, chooserButton, learnButton, removeButton); }
+void MidiMenuPresetItem::mouseExit (const juce::MouseEvent& e)
+{
+    mouseEnter (e);
+}
+void MidiMenuPresetItem::paint (juce::Graphics& g)
+{
+    paintNumber (g, *this, chooserButton, learnButton, midiManager.getSceneNumber (scene));
+}
+void MidiMenuPresetItem::resized()
+{
+    layoutRow (*this, chooserButton, learnButton, removeButton);
+}
 
 // ---------------------------------------------------------------- footers
 
@@ -237,7 +267,11 @@ MidiMenuFooter::MidiMenuFooter (bool presets) : forPresets (presets)
 {
     setCaption (addButton, "+");
     addAndMakeVisible (addButton);
-    addButton.onClick = [this] { if (onAdd) onAdd (*this); };
+    addButton.onClick = [this]
+    {
+        if (onAdd)
+            onAdd (*this);
+    };
 }
 
 void MidiMenuFooter::resized()
@@ -259,7 +293,10 @@ MidiMenu::MidiMenu (MidiManager& m) : midiManager (m)
     KorvaneGUI::MessageWaker::attach (*this);
 }
 
-MidiMenu::~MidiMenu() { KorvaneGUI::MessageWaker::detach (*this); }
+MidiMenu::~MidiMenu()
+{
+    KorvaneGUI::MessageWaker::detach (*this);
+}
 
 void MidiMenu::generate()
 {
@@ -348,8 +385,10 @@ void MidiMenu::callMenu()
     m.addItem (3, "Save Midi Preset ...");
     m.addItem (4, "Save Scene Preset...");
     juce::Component::SafePointer<MidiMenu> safe (this);
-    UiHooks::showMenu (m, juce::PopupMenu::Options().withTargetComponent (&menuButton)
-                              .withPreferredPopupDirection (juce::PopupMenu::Options::PopupDirection::upwards),
+    UiHooks::showMenu (m,
+                       juce::PopupMenu::Options()
+                           .withTargetComponent (&menuButton)
+                           .withPreferredPopupDirection (juce::PopupMenu::Options::PopupDirection::upwards),
                        [safe] (int id)
                        {
                            if (safe != nullptr && id > 0)
@@ -372,7 +411,12 @@ void MidiMenu::menuAction (int action)
     {
         case 0:
             chooseFileToOpen ("Load Midi Preset", getMidiFolder(), "*.kvmidi",
-                              withManager ([] (MidiManager& m, const juce::File& f) { m.loadControllerMapFile (f); m.markChanged(); }));
+                              withManager (
+                                  [] (MidiManager& m, const juce::File& f)
+                                  {
+                                      m.loadControllerMapFile (f);
+                                      m.markChanged();
+                                  }));
             break;
         case 1:
             chooseFileToOpen ("Load Scene Preset", getSceneFolder(), "*.kvscene",

@@ -99,5 +99,9 @@ private:
     void removeRow (MidiMenuItemBase& row);
     void addRow (MidiMenuItemBase& footer);
     void handleWake() override { refresh(); }
-    KorvaneGUI::ShowingWatcher showing { *this, [this] (bool on) { if (on) refresh(); } };
+    KorvaneGUI::ShowingWatcher showing { *this, [this] (bool on)
+                                         {
+                                             if (on)
+                                                 refresh();
+                                         } };
 };

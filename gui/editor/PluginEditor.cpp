@@ -38,7 +38,8 @@ Vessimov2AudioProcessorEditor::Vessimov2AudioProcessorEditor (Vessimov2AudioProc
         header.wideButton.attachToParameter (*parameter, "doubleTracker", &parameters);
     bindKnob (cabMixSlider, "cabmix");
 
-    for (auto* knob : std::initializer_list<KorvaneGUI::Widgets::Knob*> { &header.inKnob, &header.gateKnob, &header.outKnob, &cabMixSlider })
+    for (auto* knob : std::initializer_list<KorvaneGUI::Widgets::Knob*> { &header.inKnob, &header.gateKnob,
+                                                                          &header.outKnob, &cabMixSlider })
         knob->popupManager = popupManager;
 
     content.setSize (designWidth, designHeight);
@@ -53,7 +54,8 @@ Vessimov2AudioProcessorEditor::Vessimov2AudioProcessorEditor (Vessimov2AudioProc
     header.outputLevel = &processor.outputLevel;
 
     // A stored size comes from a file: bring it within the limits before using it.
-    const auto size = Vessimov2AudioProcessor::editorSizeFromSettings (processor.settings, { designWidth, designHeight });
+    const auto size =
+        Vessimov2AudioProcessor::editorSizeFromSettings (processor.settings, { designWidth, designHeight });
     setSize (juce::jlimit (minWidth, maxWidth, size.x), juce::jlimit (minHeight, maxHeight, size.y));
     setResizable (true, true);
     setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
@@ -165,7 +167,8 @@ void Vessimov2AudioProcessorEditor::resized()
                               .getTransformToFit (contentBounds, getLocalBounds().toFloat()));
 
     const auto c = content.getLocalBounds();
-    ampHolder.setBounds (c.getX() + c.getWidth() / 2 - 461, c.getY() + c.getHeight() / 2 - 259, designWidth, designHeight);
+    ampHolder.setBounds (c.getX() + c.getWidth() / 2 - 461, c.getY() + c.getHeight() / 2 - 259, designWidth,
+                         designHeight);
     processor.ampSlot.setBounds (ampHolder.getLocalBounds());
     header.setBounds (3, 3, 916, 55);
     footer.setBounds (280, 450, 359, 55);

@@ -22,7 +22,8 @@ DraggableHolder::DraggableHolder (int rowType)
     {
         auto menu = createPowerMenu();
         if (menu.getNumItems() > 0)
-            menu.showMenuAsync (juce::PopupMenu::Options().withParentComponent (getTopLevelComponent()).withTargetComponent (this));
+            menu.showMenuAsync (
+                juce::PopupMenu::Options().withParentComponent (getTopLevelComponent()).withTargetComponent (this));
     };
 }
 
@@ -36,7 +37,8 @@ void DraggableHolder::paint (juce::Graphics& g)
 {
     if (! highlighted)
         return;
-    const juce::Rectangle<float> r (4.0f, 4.0f, (float) juce::jmax (getWidth() - 8, 0), (float) juce::jmax (getHeight() - 32 - 8, 0));
+    const juce::Rectangle<float> r (4.0f, 4.0f, (float) juce::jmax (getWidth() - 8, 0),
+                                    (float) juce::jmax (getHeight() - 32 - 8, 0));
     g.setColour (juce::Colours::white.withAlpha (0.15f));
     g.fillRoundedRectangle (r, 4.0f);
     g.setColour (juce::Colours::white.withAlpha (0.255f));
@@ -51,7 +53,8 @@ void DraggableHolder::paintOverChildren (juce::Graphics& g)
     const auto area = slotArea.getBounds().reduced (8);
     g.setColour (juce::Colours::white.withAlpha (0.6f));
     g.setFont (juce::Font (15.0f, juce::Font::bold));
-    g.drawFittedText ("Empty slot", area.withTrimmedBottom (area.getHeight() / 2), juce::Justification::centredBottom, 1);
+    g.drawFittedText ("Empty slot", area.withTrimmedBottom (area.getHeight() / 2), juce::Justification::centredBottom,
+                      1);
     g.setFont (juce::Font (13.0f));
     g.drawFittedText ("click the name below to add", area.withTrimmedTop (area.getHeight() / 2 + 4),
                       juce::Justification::centredTop, 2);
@@ -114,7 +117,8 @@ void DraggableHolder::swapSlots (ViewAndMenuController* owner, int sourceIndex, 
     if (owner == nullptr || sourceIndex == targetIndex || (type != 1 && type != 2))
         return;
     auto* list = type == 2 ? owner->fxSlots : owner->pedalSlots;
-    if (list == nullptr || ! juce::isPositiveAndBelow (sourceIndex, list->size()) || ! juce::isPositiveAndBelow (targetIndex, list->size()))
+    if (list == nullptr || ! juce::isPositiveAndBelow (sourceIndex, list->size())
+        || ! juce::isPositiveAndBelow (targetIndex, list->size()))
         return;
     auto* source = (*list)[sourceIndex];
     auto* target = (*list)[targetIndex];

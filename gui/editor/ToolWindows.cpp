@@ -91,7 +91,8 @@ void TunerGUI::paint (juce::Graphics& g)
     auto arc = [&] (float from, float to)
     {
         juce::Path p;
-        p.addCentredArc (cx, cy, radius, radius, 0.0f, juce::degreesToRadians (from), juce::degreesToRadians (to), true);
+        p.addCentredArc (cx, cy, radius, radius, 0.0f, juce::degreesToRadians (from), juce::degreesToRadians (to),
+                         true);
         return p;
     };
     const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::curved;
@@ -103,7 +104,8 @@ void TunerGUI::paint (juce::Graphics& g)
         return;
 
     const float v = colourRange.convertTo0to1 (juce::jlimit (0.0f, 1.0f, std::abs (m)));
-    const auto colour = juce::Colours::green.withBrightness ((1.0f - v) * 93.0f).interpolatedWith (juce::Colours::red, v);
+    const auto colour =
+        juce::Colours::green.withBrightness ((1.0f - v) * 93.0f).interpolatedWith (juce::Colours::red, v);
     const bool low = m <= -1.0f;
     g.setColour (colour);
     g.strokePath (low ? arc (a, 0.0f) : arc (0.0f, a), juce::PathStrokeType (stroke, joint, cap));
@@ -123,11 +125,22 @@ CalibratorGUI::CalibratorGUI (Calibrator& c) : calibrator (c)
 {
     addAndMakeVisible (calibrateButton);
     addAndMakeVisible (resetButton);
-    calibrateButton.onClick = [this] { calibrator.start(); repaint(); };
-    resetButton.onClick = [this] { calibrator.reset(); repaint(); };
+    calibrateButton.onClick = [this]
+    {
+        calibrator.start();
+        repaint();
+    };
+    resetButton.onClick = [this]
+    {
+        calibrator.reset();
+        repaint();
+    };
 }
 
-CalibratorGUI::~CalibratorGUI() { stopTimer(); }
+CalibratorGUI::~CalibratorGUI()
+{
+    stopTimer();
+}
 
 juce::String CalibratorGUI::stateText() const
 {
@@ -144,7 +157,8 @@ juce::String CalibratorGUI::stateText() const
 
 int CalibratorGUI::progressWidth() const
 {
-    const float fraction = juce::jlimit (0.0f, 1.0f, (float) calibrator.accepted.load() / (float) Calibrator::windowCount);
+    const float fraction =
+        juce::jlimit (0.0f, 1.0f, (float) calibrator.accepted.load() / (float) Calibrator::windowCount);
     return (int) (fraction * (float) (getWidth() - 20));
 }
 
@@ -162,7 +176,8 @@ void CalibratorGUI::paint (juce::Graphics& g)
     }
     g.setColour (juce::Colours::white);
     g.setFont (16.0f);
-    g.drawFittedText (stateText(), juce::Rectangle<int> (20, 20, w - 40, h - 114), juce::Justification::centred, 4, 0.0f);
+    g.drawFittedText (stateText(), juce::Rectangle<int> (20, 20, w - 40, h - 114), juce::Justification::centred, 4,
+                      0.0f);
 }
 
 void CalibratorGUI::resized()
@@ -177,24 +192,25 @@ void CalibratorGUI::resized()
 AboutBox::AboutBox()
 {
     titleTemplate = "\n%TITLE%\nv%VERSION%\n\nA guitar amplifier and effects simulator\n";
-    credits = "Credits\n\n"
-              "Factory presets, cabinets, impulse responses and captures are made by Rigmora's own generators. "
-              "No neural amp models come with Rigmora: the NAM Player plays the model files you load.\n\n"
-              "Open-source licences\n\n"
-              "NeuralAmpModelerCore - MIT License\n"
-              "AudioDSPTools - MIT License\n"
-              "r8brain-free-src (impulse-response resampling) - MIT License\n\n"
-              "Permission is hereby granted, free of charge, to any person obtaining a copy of this software and "
-              "associated documentation files (the \"Software\"), to deal in the Software without restriction, "
-              "including without limitation the rights to use, copy, modify, merge, publish, distribute, sublicense, "
-              "and/or sell copies of the Software, and to permit persons to whom the Software is furnished to do so, "
-              "subject to the following conditions: The above copyright notice and this permission notice shall be "
-              "included in all copies or substantial portions of the Software.\n\n"
-              "THE SOFTWARE IS PROVIDED \"AS IS\", WITHOUT WARRANTY OF ANY KIND, EXPRESS OR IMPLIED, INCLUDING BUT NOT "
-              "LIMITED TO THE WARRANTIES OF MERCHANTABILITY, FITNESS FOR A PARTICULAR PURPOSE AND NONINFRINGEMENT. IN NO "
-              "EVENT SHALL THE AUTHORS OR COPYRIGHT HOLDERS BE LIABLE FOR ANY CLAIM, DAMAGES OR OTHER LIABILITY, WHETHER "
-              "IN AN ACTION OF CONTRACT, TORT OR OTHERWISE, ARISING FROM, OUT OF OR IN CONNECTION WITH THE SOFTWARE OR THE "
-              "USE OR OTHER DEALINGS IN THE SOFTWARE.\n";
+    credits =
+        "Credits\n\n"
+        "Factory presets, cabinets, impulse responses and captures are made by Rigmora's own generators. "
+        "No neural amp models come with Rigmora: the NAM Player plays the model files you load.\n\n"
+        "Open-source licences\n\n"
+        "NeuralAmpModelerCore - MIT License\n"
+        "AudioDSPTools - MIT License\n"
+        "r8brain-free-src (impulse-response resampling) - MIT License\n\n"
+        "Permission is hereby granted, free of charge, to any person obtaining a copy of this software and "
+        "associated documentation files (the \"Software\"), to deal in the Software without restriction, "
+        "including without limitation the rights to use, copy, modify, merge, publish, distribute, sublicense, "
+        "and/or sell copies of the Software, and to permit persons to whom the Software is furnished to do so, "
+        "subject to the following conditions: The above copyright notice and this permission notice shall be "
+        "included in all copies or substantial portions of the Software.\n\n"
+        "THE SOFTWARE IS PROVIDED \"AS IS\", WITHOUT WARRANTY OF ANY KIND, EXPRESS OR IMPLIED, INCLUDING BUT NOT "
+        "LIMITED TO THE WARRANTIES OF MERCHANTABILITY, FITNESS FOR A PARTICULAR PURPOSE AND NONINFRINGEMENT. IN NO "
+        "EVENT SHALL THE AUTHORS OR COPYRIGHT HOLDERS BE LIABLE FOR ANY CLAIM, DAMAGES OR OTHER LIABILITY, WHETHER "
+        "IN AN ACTION OF CONTRACT, TORT OR OTHERWISE, ARISING FROM, OUT OF OR IN CONNECTION WITH THE SOFTWARE OR THE "
+        "USE OR OTHER DEALINGS IN THE SOFTWARE.\n";
 }
 
 void AboutBox::setup()

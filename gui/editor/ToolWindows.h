@@ -54,7 +54,13 @@ public:
 
 private:
     void timerCallback() override { repaint(); }
-    KorvaneGUI::ShowingWatcher showing { *this, [this] (bool on) { if (on) startTimerHz (20); else stopTimer(); } };
+    KorvaneGUI::ShowingWatcher showing { *this, [this] (bool on)
+                                         {
+                                             if (on)
+                                                 startTimerHz (20);
+                                             else
+                                                 stopTimer();
+                                         } };
 };
 
 // Title, version and credits with the licence notices.
@@ -74,8 +80,7 @@ public:
 };
 
 class ParameterListComponentItem : public juce::Component
-{
-};
+{};
 
 // The amp's extra settings: labels, texts, sliders and two-way choices bound to its parameters.
 class ParameterListComponent : public juce::Component

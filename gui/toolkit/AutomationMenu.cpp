@@ -49,8 +49,7 @@ juce::PopupMenu AutomationTarget::createShortMenu (juce::Component& owner)
 
 void showWidgetMenu (juce::PopupMenu menu, juce::Component& widget)
 {
-    menu.showMenuAsync (juce::PopupMenu::Options()
-                            .withParentComponent (widget.getTopLevelComponent())
-                            .withTargetComponent (&widget));
+    menu.showMenuAsync (
+        juce::PopupMenu::Options().withParentComponent (widget.getTopLevelComponent()).withTargetComponent (&widget));
 }
 } // namespace KorvaneGUI::Widgets

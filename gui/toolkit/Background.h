@@ -7,8 +7,6 @@ namespace KorvaneGUI::Widgets
 // A panel background of the widget set; knobs place their value popup relative to the
 // nearest one among their parents.
 class Background : public juce::Component
-{
-};
-
+{};
 
 } // namespace KorvaneGUI::Widgets

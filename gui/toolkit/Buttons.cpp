@@ -8,7 +8,8 @@ namespace KorvaneGUI::Widgets
 //==============================================================================
 Button::Button() = default;
 
-Button::Button (const juce::String& imageName, int margin, float alpha, bool background, const juce::String& basePath, int mode)
+Button::Button (const juce::String& imageName, int margin, float alpha, bool background, const juce::String& basePath,
+                int mode)
 {
     drawBackground = background;
     setImage (imageName, basePath, margin, 0, 0, alpha, mode);
@@ -40,8 +41,8 @@ void Button::setText (const juce::String& text, int justificationFlags)
     captionJustification = justificationFlags;
 }
 
-void Button::setImage (const juce::String& imageName, const juce::String& basePath, int margin, int offsetX, int offsetY,
-                       float alpha, int mode)
+void Button::setImage (const juce::String& imageName, const juce::String& basePath, int margin, int offsetX,
+                       int offsetY, float alpha, int mode)
 {
     setFaceImage (imageName, basePath, margin, offsetX, offsetY, alpha, mode);
 }
@@ -52,7 +53,8 @@ void Button::setOnImage (const juce::String& imageName, const juce::String& base
     hasOnImage = true;
 }
 
-void Button::attachToParameter (juce::RangedAudioParameter& parameter, const juce::String& id, KorvaneGUI::ParameterManager* manager)
+void Button::attachToParameter (juce::RangedAudioParameter& parameter, const juce::String& id,
+                                KorvaneGUI::ParameterManager* manager)
 {
     setBinding (manager, id);
     attachment.reset();
@@ -171,19 +173,23 @@ void HotSpot::setHotspots (const juce::String& text)
     hotspots = layoutHotspots;
 }
 
-void HotSpot::attachToParameter (juce::RangedAudioParameter& parameter, const juce::String& id, KorvaneGUI::ParameterManager* manager)
+void HotSpot::attachToParameter (juce::RangedAudioParameter& parameter, const juce::String& id,
+                                 KorvaneGUI::ParameterManager* manager)
 {
     setBinding (manager, id);
     attachment.reset();
     juce::Component::SafePointer<HotSpot> alive (this);
-    attachment = std::make_unique<juce::ParameterAttachment> (parameter, [alive] (float value)
-    {
-        if (alive != nullptr)
+    attachment = std::make_unique<juce::ParameterAttachment> (
+        parameter,
+        [alive] (float value)
         {
-            alive->selectedIndex = Numbers::truncateToInt (value);
-            alive->repaint();
-        }
-    }, nullptr);
+            if (alive != nullptr)
+            {
+                alive->selectedIndex = Numbers::truncateToInt (value);
+                alive->repaint();
+            }
+        },
+        nullptr);
     attachment->sendInitialUpdate();
 }
 

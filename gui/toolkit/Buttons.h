@@ -13,8 +13,8 @@ public:
     Button();
     Button (const juce::String& imageName, int imageMargin, float imageAlpha, bool drawBackground,
             const juce::String& basePath, int imageMode);
-    Button (const juce::String& caption, const juce::String& imageName, int imageMargin, float imageAlpha, int imageMode,
-            const juce::String& basePath, int captionJustification);
+    Button (const juce::String& caption, const juce::String& imageName, int imageMargin, float imageAlpha,
+            int imageMode, const juce::String& basePath, int captionJustification);
     Button (const juce::String& caption, float imageAlpha);
     ~Button() override;
 
@@ -22,7 +22,8 @@ public:
     void setImage (const juce::String& imageName, const juce::String& basePath, int margin, int offsetX, int offsetY,
                    float alpha, int mode);
     void setOnImage (const juce::String& imageName, const juce::String& basePath);
-    void attachToParameter (juce::RangedAudioParameter& parameter, const juce::String& id, KorvaneGUI::ParameterManager* manager);
+    void attachToParameter (juce::RangedAudioParameter& parameter, const juce::String& id,
+                            KorvaneGUI::ParameterManager* manager);
 
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
@@ -81,7 +82,8 @@ public:
     // Rectangles "x,y,w,h" separated by ";", given at double size: each number is halved.
     // The areas are kept in layout units and, until the panel is scaled, used as they are.
     void setHotspots (const juce::String& text);
-    void attachToParameter (juce::RangedAudioParameter& parameter, const juce::String& id, KorvaneGUI::ParameterManager* manager);
+    void attachToParameter (juce::RangedAudioParameter& parameter, const juce::String& id,
+                            KorvaneGUI::ParameterManager* manager);
 
     bool hitTest (int x, int y) override;
     void mouseDown (const juce::MouseEvent& e) override;

@@ -33,8 +33,8 @@ void ComboBox::setItemsFromText (const juce::String& text)
     items = addItemsFromText (*this, text);
 }
 
-void ComboBox::setImages (const juce::String& imageName, const juce::String& basePath, int margin, int offsetX, int offsetY,
-                          float alpha, int mode)
+void ComboBox::setImages (const juce::String& imageName, const juce::String& basePath, int margin, int offsetX,
+                          int offsetY, float alpha, int mode)
 {
     setFaceImage (imageName, basePath, margin, offsetX, offsetY, alpha, mode);
 }

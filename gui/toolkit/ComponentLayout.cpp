@@ -110,7 +110,9 @@ void loadEmbeddedImage (juce::Component& widget, const juce::String& basePath)
 }
 } // namespace
 
-ComponentLayout::ComponentLayout (const juce::String& base) : basePath (base) {}
+ComponentLayout::ComponentLayout (const juce::String& base) : basePath (base)
+{
+}
 
 void ComponentLayout::loadFromXml (const juce::String& layoutText, juce::OwnedArray<juce::Component>& widgets,
                                    juce::Array<juce::Rectangle<int>>& bounds, juce::Rectangle<int>& backgroundBounds,

@@ -1,7 +1,10 @@
 #pragma once
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace KorvaneGUI::Widgets { class PopupManager; }
+namespace KorvaneGUI::Widgets
+{
+class PopupManager;
+}
 
 // Builds a gear panel's widgets from its layout document: the root's direct children
 // "knob", "vu", "toggle", "combo", "hotspot" and "switch3" (any letter case) each make one

@@ -24,16 +24,27 @@ juce::String extensionOf (const juce::File& file)
 } // namespace
 
 FileBrowserItem::FileBrowserItem (const juce::File& entry, bool isStriped, bool backEntry)
-    : file (backEntry ? entry.getParentDirectory() : entry), striped (isStriped), isBackEntry (backEntry)
+    : file (backEntry ? entry.getParentDirectory() : entry),
+      striped (isStriped),
+      isBackEntry (backEntry)
 {
-    const char* iconName = backEntry ? "FolderBackIcon.png" : (file.isDirectory() ? "FolderIcon.png" : "FadersIcon.png");
+    const char* iconName =
+        backEntry ? "FolderBackIcon.png" : (file.isDirectory() ? "FolderIcon.png" : "FadersIcon.png");
     icon = resolveWidgetImage (iconName, {});
 }
 
 FileBrowserItem::~FileBrowserItem() = default;
 
-void FileBrowserItem::mouseEnter (const juce::MouseEvent&) { hovered = true; repaint(); }
-void FileBrowserItem::mouseExit (const juce::MouseEvent&) { hovered = false; repaint(); }
+void FileBrowserItem::mouseEnter (const juce::MouseEvent&)
+{
+    hovered = true;
+    repaint();
+}
+void FileBrowserItem::mouseExit (const juce::MouseEvent&)
+{
+    hovered = false;
+    repaint();
+}
 
 void FileBrowserItem::mouseUp (const juce::MouseEvent&)
 {
@@ -82,7 +93,8 @@ void FileBrowserItem::paint (juce::Graphics& g)
 }
 
 FileBrowser::FileBrowser (const juce::String& initialFolder, const juce::String& ext)
-    : folder (initialFolder), extension (ext)
+    : folder (initialFolder),
+      extension (ext)
 {
     for (auto* b : { &previousButton, &nextButton })
         b->setImage (b == &nextButton ? "ArrowF.png" : "ArrowB.png", {}, 1, 0, 0, 1.0f, 1);
@@ -117,8 +129,7 @@ void FileBrowser::readFolder (const juce::String& path)
 
     if (dir != juce::File() && dir.isDirectory())
     {
-        for (const auto& entry : juce::RangedDirectoryIterator (dir, false, "*",
-                                                                juce::File::findFilesAndDirectories,
+        for (const auto& entry : juce::RangedDirectoryIterator (dir, false, "*", juce::File::findFilesAndDirectories,
                                                                 juce::File::FollowSymlinks::yes))
         {
             const auto f = entry.getFile();

@@ -18,8 +18,7 @@ juce::Rectangle<int> stripSource (int imageWidth, int imageHeight, int frames, i
     if (frames < 1 || imageWidth <= 0 || imageHeight <= 0 || index < 0 || index >= frames)
         return {};
     const int cell = imageHeight / frames;
-    return juce::Rectangle<int> (0, index * cell, imageWidth, cell)
-        .getIntersection ({ 0, 0, imageWidth, imageHeight });
+    return juce::Rectangle<int> (0, index * cell, imageWidth, cell).getIntersection ({ 0, 0, imageWidth, imageHeight });
 }
 
 juce::Rectangle<int> frameSource (int imageWidth, int imageHeight, int frames, bool fat, int index)
@@ -43,6 +42,7 @@ void drawFrame (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int
 {
     if (! image.isValid() || source.isEmpty() || width <= 0 || height <= 0)
         return;
-    g.drawImage (image, 0, 0, width, height, source.getX(), source.getY(), source.getWidth(), source.getHeight(), false);
+    g.drawImage (image, 0, 0, width, height, source.getX(), source.getY(), source.getWidth(), source.getHeight(),
+                 false);
 }
 } // namespace KorvaneGUI::Filmstrip

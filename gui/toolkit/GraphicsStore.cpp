@@ -43,7 +43,9 @@ juce::MemoryBlock readData (juce::InputStream& in, juce::int64 wanted)
 }
 } // namespace
 
-GraphicsStore::GraphicsStore() : cacheBase ((nextStoreSerial++ << 32) + firstCacheKey) {}
+GraphicsStore::GraphicsStore() : cacheBase ((nextStoreSerial++ << 32) + firstCacheKey)
+{
+}
 
 void GraphicsStore::load (const juce::File& file)
 {

@@ -13,16 +13,16 @@ juce::uint32 bigEndian32 (const juce::uint8* p)
     return ((juce::uint32) p[0] << 24) | ((juce::uint32) p[1] << 16) | ((juce::uint32) p[2] << 8) | p[3];
 }
 
-int bigEndian16 (const juce::uint8* p) { return (p[0] << 8) | p[1]; }
-int littleEndian16 (const juce::uint8* p) { return p[0] | (p[1] << 8); }
-
-enum class Kind
+int bigEndian16 (const juce::uint8* p)
 {
-    none,
-    png,
-    jpeg,
-    gif
-};
+    return (p[0] << 8) | p[1];
+}
+int littleEndian16 (const juce::uint8* p)
+{
+    return p[0] | (p[1] << 8);
+}
+
+enum class Kind { none, png, jpeg, gif };
 
 Kind kindOf (const juce::uint8* d, size_t size)
 {
@@ -80,16 +80,17 @@ juce::Image decodePng (const void* data, size_t size, int width, int height)
         return {};
     }
 
-   #if JUCE_LITTLE_ENDIAN
+#if JUCE_LITTLE_ENDIAN
     png.format = PNG_FORMAT_BGRA; // the byte order of juce::PixelARGB
-   #else
+#else
     png.format = PNG_FORMAT_ARGB;
-   #endif
+#endif
 
     juce::Image image (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
     {
         const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-        if (pixels.pixelStride != 4 || png_image_finish_read (&png, nullptr, pixels.data, pixels.lineStride, nullptr) == 0)
+        if (pixels.pixelStride != 4
+            || png_image_finish_read (&png, nullptr, pixels.data, pixels.lineStride, nullptr) == 0)
         {
             png_image_free (&png);
             return {};
@@ -115,7 +116,9 @@ void jpegFail (j_common_ptr info)
     std::longjmp (reinterpret_cast<JpegErrors*> (info->err)->jump, 1);
 }
 
-void jpegQuiet (j_common_ptr) {}
+void jpegQuiet (j_common_ptr)
+{
+}
 
 // Decodes into rgb (width x height x 3 bytes). Plain C state only: the error path jumps back here.
 bool decodeJpegInto (const unsigned char* data, size_t size, int width, int height, unsigned char* rgb)
@@ -296,7 +299,8 @@ bool readImageSize (const void* data, size_t size, int& width, int& height)
             if (size < 24 || memcmp (d + 12, "IHDR", 4) != 0)
                 return false;
             const auto w = bigEndian32 (d + 16), h = bigEndian32 (d + 20);
-            if (w > (juce::uint32) std::numeric_limits<int>::max() || h > (juce::uint32) std::numeric_limits<int>::max())
+            if (w > (juce::uint32) std::numeric_limits<int>::max()
+                || h > (juce::uint32) std::numeric_limits<int>::max())
                 return false;
             width = (int) w;
             height = (int) h;
@@ -306,10 +310,8 @@ bool readImageSize (const void* data, size_t size, int& width, int& height)
             width = littleEndian16 (d + 6);
             height = littleEndian16 (d + 8);
             return true;
-        case Kind::jpeg:
-            return readJpegSize (d, size, width, height);
-        case Kind::none:
-            break;
+        case Kind::jpeg: return readJpegSize (d, size, width, height);
+        case Kind::none: break;
     }
     return false;
 }
@@ -329,14 +331,10 @@ juce::Image decodeBounded (const void* data, size_t size)
 
     switch (kindOf (static_cast<const juce::uint8*> (data), size))
     {
-        case Kind::png:
-            return decodePng (data, size, w, h);
-        case Kind::jpeg:
-            return decodeJpeg (data, size, w, h);
-        case Kind::gif:
-            return decodeGif (data, size, w, h);
-        case Kind::none:
-            break;
+        case Kind::png: return decodePng (data, size, w, h);
+        case Kind::jpeg: return decodeJpeg (data, size, w, h);
+        case Kind::gif: return decodeGif (data, size, w, h);
+        case Kind::none: break;
     }
     return {};
 }

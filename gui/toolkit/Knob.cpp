@@ -14,8 +14,8 @@ void LabelHolder::resized()
     }
 }
 
-const juce::StringArray Knob::divisionNames { " 1/1 ", " 1/1 * ", " 1/1 T ", " 1/2 ", " 1/2 * ", " 1/2 T ",
-                                              " 1/4 ", " 1/4 * ", " 1/4 T ", " 1/8 ", " 1/8 * ", " 1/8 T ",
+const juce::StringArray Knob::divisionNames { " 1/1 ",  " 1/1 * ",  " 1/1 T ",  " 1/2 ", " 1/2 * ", " 1/2 T ",
+                                              " 1/4 ",  " 1/4 * ",  " 1/4 T ",  " 1/8 ", " 1/8 * ", " 1/8 T ",
                                               " 1/16 ", " 1/16 * ", " 1/16 T ", " 1/32 " };
 
 Knob::Knob()
@@ -26,7 +26,8 @@ Knob::Knob()
 
     valueLabel.setEditable (true, false, false);
     labelHolder.addAndMakeVisible (valueLabel);
-    valueLabel.onTextChange = [this] { setValue (getValueFromText (valueLabel.getText()), juce::sendNotificationAsync); };
+    valueLabel.onTextChange = [this]
+    { setValue (getValueFromText (valueLabel.getText()), juce::sendNotificationAsync); };
 }
 
 Knob::~Knob()
@@ -43,11 +44,12 @@ juce::PopupMenu Knob::createKnobMenu()
 
     juce::Component::SafePointer<Knob> alive (this);
     menu.addSeparator();
-    menu.addItem ("Set To Default", true, false, [alive]
-    {
-        if (alive != nullptr)
-            alive->setValue (alive->getDoubleClickReturnValue(), juce::sendNotificationAsync);
-    });
+    menu.addItem ("Set To Default", true, false,
+                  [alive]
+                  {
+                      if (alive != nullptr)
+                          alive->setValue (alive->getDoubleClickReturnValue(), juce::sendNotificationAsync);
+                  });
     menu.addSeparator();
 
     valueLabel.setText (getTextFromValue (getValue()), juce::dontSendNotification);
@@ -124,7 +126,8 @@ void Knob::mouseEnter (const juce::MouseEvent&)
 
     const auto b = getBounds();
     const int pw = (int) ((float) b.getWidth() * 1.35f);
-    juce::Rectangle<int> area (origin.x + b.getX() + b.getWidth() / 2 - pw / 2, origin.y + b.getY() + b.getHeight(), pw, 35);
+    juce::Rectangle<int> area (origin.x + b.getX() + b.getWidth() / 2 - pw / 2, origin.y + b.getY() + b.getHeight(), pw,
+                               35);
     // A gear panel's knob has its caption drawn under it: the bubble goes above the knob
     // while there is room.
     popup->pointsDown = captionBelow && origin.y + b.getY() >= 35;
@@ -197,6 +200,7 @@ void Switch3::mouseUp (const juce::MouseEvent& e)
 void Switch3::paint (juce::Graphics& g)
 {
     const int index = juce::jlimit (0, 2, Numbers::truncateToInt (getValue()));
-    Filmstrip::drawFrame (g, image, Filmstrip::stripSource (image.getWidth(), image.getHeight(), 3, index), getWidth(), getHeight());
+    Filmstrip::drawFrame (g, image, Filmstrip::stripSource (image.getWidth(), image.getHeight(), 3, index), getWidth(),
+                          getHeight());
 }
 } // namespace KorvaneGUI::Widgets

@@ -39,7 +39,8 @@ void VUMeter::paint (juce::Graphics& g)
 {
     if (! image.isValid())
         return;
-    Filmstrip::drawFrame (g, image, Filmstrip::frameSource (image.getWidth(), image.getHeight(), frames, fat, getFrameIndex()),
+    Filmstrip::drawFrame (g, image,
+                          Filmstrip::frameSource (image.getWidth(), image.getHeight(), frames, fat, getFrameIndex()),
                           getWidth(), getHeight());
 }
 

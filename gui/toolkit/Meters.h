@@ -58,7 +58,7 @@ public:
     juce::Rectangle<int> labelArea() const;
 
     float level = 0.0f; // linear amplitude, 1.0 full scale
-    juce::String label;  // e.g. "IN", drawn under the bar
+    juce::String label; // e.g. "IN", drawn under the bar
     static constexpr int labelHeight = 11;
 
 private:

@@ -44,7 +44,8 @@ void NativeTheme::drawRaisedFace (juce::Graphics& g, juce::Rectangle<float> r, b
     const float x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
 
     juce::Path shadowShape;
-    shadowShape.addRoundedRectangle (x + 1.0f, y + 1.0f, juce::jmax (w - 2.0f, 0.0f), juce::jmax (h - 2.0f, 0.0f), 4.0f);
+    shadowShape.addRoundedRectangle (x + 1.0f, y + 1.0f, juce::jmax (w - 2.0f, 0.0f), juce::jmax (h - 2.0f, 0.0f),
+                                     4.0f);
     juce::DropShadow (juce::Colour (0x40000000), 1, {}).drawForPath (g, shadowShape);
 
     const float fw = juce::jmax (w, 0.0f), fh = juce::jmax (h - 2.0f, 0.0f);
@@ -94,7 +95,8 @@ void NativeTheme::drawToggleButton (juce::Graphics& g, juce::ToggleButton& butto
                       juce::Justification::centredLeft, 10);
 }
 
-void NativeTheme::drawTickBox (juce::Graphics& g, juce::Component&, float x, float y, float w, float, bool ticked, bool, bool, bool)
+void NativeTheme::drawTickBox (juce::Graphics& g, juce::Component&, float x, float y, float w, float, bool ticked, bool,
+                               bool, bool)
 {
     const auto palette = ticked ? accentPalette() : normalPalette();
     const float x1 = x + 2.0f, y1 = y + 2.0f, d = juce::jmax (w - 4.0f, 0.0f);
@@ -143,10 +145,10 @@ void NativeTheme::drawPopupMenuBackground (juce::Graphics& g, int width, int hei
     g.drawRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, 4.0f, 2.0f);
 }
 
-void NativeTheme::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
-                                     bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
-                                     const juce::String& shortcutKeyText, const juce::Drawable* icon,
-                                     const juce::Colour* textColourToUse)
+void NativeTheme::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
+                                     bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                                     const juce::String& text, const juce::String& shortcutKeyText,
+                                     const juce::Drawable* icon, const juce::Colour* textColourToUse)
 {
     if (isSeparator)
     {
@@ -184,14 +186,17 @@ void NativeTheme::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
     if (icon != nullptr)
     {
         const juce::Rectangle<float> iconArea ((float) area.getX() + 4.0f, (float) area.getY() + 4.0f,
-                                               (float) juce::jmax (iconWidth - 6, 0), (float) juce::jmax (area.getHeight() - 8, 0));
-        icon->drawWithin (g, iconArea, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize, 1.0f);
+                                               (float) juce::jmax (iconWidth - 6, 0),
+                                               (float) juce::jmax (area.getHeight() - 8, 0));
+        icon->drawWithin (g, iconArea, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize,
+                          1.0f);
     }
     else if (isTicked)
     {
         const auto tick = getTickShape (0.75f);
         const juce::Rectangle<float> tickArea ((float) area.getX() + 8.0f, (float) area.getY() + 6.0f,
-                                               (float) juce::jmax (iconWidth - 14, 0), (float) juce::jmax (area.getHeight() - 12, 0));
+                                               (float) juce::jmax (iconWidth - 14, 0),
+                                               (float) juce::jmax (area.getHeight() - 12, 0));
         g.setColour (juce::Colour (0xb2ffffff));
         g.fillPath (tick, tick.getTransformToScaleToFit (tickArea, false));
         g.setColour (current);
@@ -224,12 +229,13 @@ void NativeTheme::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
     }
 }
 
-void NativeTheme::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area, const juce::String& name)
+void NativeTheme::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                              const juce::String& name)
 {
     g.setFont (getPopupMenuFont().boldened());
     g.setColour (juce::Colour (0xffffffff));
-    g.drawFittedText (name, area.getX() + 12, area.getY(), area.getWidth() - 16, (int) ((float) area.getHeight() * 0.8f),
-                      juce::Justification::bottomLeft, 1);
+    g.drawFittedText (name, area.getX() + 12, area.getY(), area.getWidth() - 16,
+                      (int) ((float) area.getHeight() * 0.8f), juce::Justification::bottomLeft, 1);
 }
 
 void NativeTheme::drawMenuBarBackground (juce::Graphics& g, int, int height, bool, juce::MenuBarComponent&)
@@ -239,8 +245,9 @@ void NativeTheme::drawMenuBarBackground (juce::Graphics& g, int, int height, boo
     g.fillAll();
 }
 
-void NativeTheme::drawMenuBarItem (juce::Graphics& g, int width, int height, int itemIndex, const juce::String& itemText,
-                                   bool isMouseOverItem, bool isMenuOpen, bool, juce::MenuBarComponent& menuBar)
+void NativeTheme::drawMenuBarItem (juce::Graphics& g, int width, int height, int itemIndex,
+                                   const juce::String& itemText, bool isMouseOverItem, bool isMenuOpen, bool,
+                                   juce::MenuBarComponent& menuBar)
 {
     if (! menuBar.isEnabled())
     {
@@ -305,7 +312,8 @@ void NativeTheme::drawLevelMeter (juce::Graphics& g, int width, int height, floa
     const int lit = litMeterBlocks (level);
     for (int i = 0; i < 7; ++i)
     {
-        g.setColour (i >= lit ? juce::Colour (0x99808080) : (i < 6 ? juce::Colour (0x80add8e6) : juce::Colour (0xffff0000)));
+        g.setColour (i >= lit ? juce::Colour (0x99808080)
+                              : (i < 6 ? juce::Colour (0x80add8e6) : juce::Colour (0xffff0000)));
         g.fillRoundedRectangle (3.0f + (float) i * bw + 0.1f * bw, 3.0f, 0.8f * bw, (float) height - 6.0f, 0.4f * bw);
     }
 }
@@ -324,8 +332,8 @@ juce::String alertMessage (const juce::AlertWindow& alert)
 }
 
 // A shape with a glyph cut out of it (even-odd fill).
-void fillIconWithGlyph (juce::Graphics& g, juce::Path shape, const juce::String& glyph, juce::Rectangle<float> glyphArea,
-                        juce::Colour colour)
+void fillIconWithGlyph (juce::Graphics& g, juce::Path shape, const juce::String& glyph,
+                        juce::Rectangle<float> glyphArea, juce::Colour colour)
 {
     juce::GlyphArrangement glyphs;
     glyphs.addFittedText (juce::Font (22.5f, juce::Font::bold), glyph, glyphArea.getX(), glyphArea.getY(),
@@ -339,7 +347,8 @@ void fillIconWithGlyph (juce::Graphics& g, juce::Path shape, const juce::String&
 }
 } // namespace
 
-void NativeTheme::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>&, juce::TextLayout&)
+void NativeTheme::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>&,
+                                juce::TextLayout&)
 {
     drawPopupMenuBackground (g, alert.getWidth(), alert.getHeight());
 
@@ -352,7 +361,8 @@ void NativeTheme::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, con
     const auto title = alert.getTitle().isNotEmpty() ? alert.getTitle() : alert.getName();
     g.setColour (juce::Colour (0xffffffff));
     g.setFont (juce::Font (14.0f));
-    g.drawText (title, juce::Rectangle<float> (x + 2.0f, y + 2.0f, w - 4.0f, 18.0f), juce::Justification::centred, true);
+    g.drawText (title, juce::Rectangle<float> (x + 2.0f, y + 2.0f, w - 4.0f, 18.0f), juce::Justification::centred,
+                true);
 
     const auto type = alert.getAlertType();
     const bool hasIcon = type != juce::MessageBoxIconType::NoIcon;
@@ -381,13 +391,15 @@ void NativeTheme::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, con
                       bounds.getHeight() - getAlertWindowButtonHeight() - 20, juce::Justification::centred, 12);
 }
 
-void NativeTheme::drawDocumentWindowTitleBar (juce::DocumentWindow& window, juce::Graphics& g, int w, int h, int titleSpaceX,
-                                              int titleSpaceW, const juce::Image* icon, bool drawTitleTextOnLeft)
+void NativeTheme::drawDocumentWindowTitleBar (juce::DocumentWindow& window, juce::Graphics& g, int w, int h,
+                                              int titleSpaceX, int titleSpaceW, const juce::Image* icon,
+                                              bool drawTitleTextOnLeft)
 {
     if (w * h == 0)
         return;
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff454547), 0.0f, 0.0f, juce::Colour (0xff393939), 0.0f, (float) h, false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff454547), 0.0f, 0.0f, juce::Colour (0xff393939), 0.0f,
+                                             (float) h, false));
     g.fillAll();
 
     const juce::Font font ((float) h * 0.65f, juce::Font::bold);
@@ -464,10 +476,14 @@ juce::Button* NativeTheme::createDocumentWindowButton (int buttonType)
     return nullptr;
 }
 
-NativeTheme::LookAndFeel_V4_DocumentWindowButton::LookAndFeel_V4_DocumentWindowButton (const juce::String& name, juce::Colour c,
+NativeTheme::LookAndFeel_V4_DocumentWindowButton::LookAndFeel_V4_DocumentWindowButton (const juce::String& name,
+                                                                                       juce::Colour c,
                                                                                        const juce::Path& normal,
                                                                                        const juce::Path& toggled)
-    : juce::Button (name), colour (c), normalShape (normal), toggledShape (toggled)
+    : juce::Button (name),
+      colour (c),
+      normalShape (normal),
+      toggledShape (toggled)
 {
 }
 
@@ -482,14 +498,16 @@ void NativeTheme::LookAndFeel_V4_DocumentWindowButton::paintButton (juce::Graphi
     g.fillPath (shape, shape.getTransformToScaleToFit (square, true));
 }
 
-void NativeTheme::drawPropertyPanelSectionHeader (juce::Graphics& g, const juce::String& name, bool isOpen, int width, int height)
+void NativeTheme::drawPropertyPanelSectionHeader (juce::Graphics& g, const juce::String& name, bool isOpen, int width,
+                                                  int height)
 {
     g.setColour (juce::Colour (0xff555555));
     g.fillRoundedRectangle (0.0f, 1.0f, (float) width - 2.0f, (float) height - 2.0f, 1.0f);
 
     const float size = 0.75f * (float) height;
     const float indent = ((float) height - size) / 2.0f;
-    drawTreeviewPlusMinusBox (g, { indent, indent, size, size }, findColour (juce::ResizableWindow::backgroundColourId), isOpen, false);
+    drawTreeviewPlusMinusBox (g, { indent, indent, size, size }, findColour (juce::ResizableWindow::backgroundColourId),
+                              isOpen, false);
 
     const int textX = (int) (2.0f * indent + size + 2.0f);
     g.setColour (juce::Colour (0xffffffff));
@@ -556,7 +574,8 @@ void NativeTheme::drawProgressBar (juce::Graphics& g, juce::ProgressBar& bar, in
     g.fillRoundedRectangle (bounds.reduced (1.0f), 6.0f);
 
     const float p = (float) juce::jlimit (0.0, 0.999, progress);
-    const juce::Rectangle<float> inner (bounds.getX() + 2.0f, bounds.getY() + 2.0f, juce::jmax (bounds.getWidth() - 4.0f, 0.0f),
+    const juce::Rectangle<float> inner (bounds.getX() + 2.0f, bounds.getY() + 2.0f,
+                                        juce::jmax (bounds.getWidth() - 4.0f, 0.0f),
                                         juce::jmax (bounds.getHeight() - 4.0f, 0.0f));
     const auto fill = inner.withWidth (p * inner.getWidth());
     g.setColour (juce::Colour (0xff0f529b));

@@ -37,7 +37,8 @@ juce::Rectangle<int> scaleRectangle (juce::Rectangle<int> r, float s, int dx)
 juce::Rectangle<int> enclosingScaled (juce::Rectangle<int> r, float s)
 {
     using KorvaneGUI::Numbers::truncateToInt;
-    const int left = truncateToInt (std::floor ((float) r.getX() * s)), top = truncateToInt (std::floor ((float) r.getY() * s));
+    const int left = truncateToInt (std::floor ((float) r.getX() * s)),
+              top = truncateToInt (std::floor ((float) r.getY() * s));
     const int right = truncateToInt (std::ceil ((float) (r.getX() + r.getWidth()) * s));
     const int bottom = truncateToInt (std::ceil ((float) (r.getY() + r.getHeight()) * s));
     return { left, top, right - left, bottom - top };
@@ -55,7 +56,8 @@ juce::Array<juce::Rectangle<int>> scaledAreas (const juce::Array<juce::Rectangle
 float placeWidgets (juce::Component& slot, const juce::OwnedArray<juce::Component>& widgets,
                     const juce::Array<juce::Rectangle<int>>& layoutBounds, juce::Rectangle<int>& backgroundBounds)
 {
-    const float s = backgroundBounds.getHeight() > 0 ? (float) ((double) slot.getHeight() / backgroundBounds.getHeight()) : 1.0f;
+    const float s =
+        backgroundBounds.getHeight() > 0 ? (float) ((double) slot.getHeight() / backgroundBounds.getHeight()) : 1.0f;
 
     const auto background = scaleRectangle (backgroundBounds, s, 0);
     const int dx = slot.getWidth() / 2 - background.getWidth() / 2;

@@ -24,7 +24,8 @@ float PopupManager::arrowBaseWidthFor (juce::Rectangle<float> body)
 
 void PopupManager::drawBubble (juce::Graphics& g, juce::Point<float> tip, juce::Rectangle<float> body, int alphaOffset)
 {
-    const juce::Rectangle<float> area (body.getX() + 0.5f, body.getY() + 0.5f, juce::jmax (body.getWidth() - 1.0f, 0.0f),
+    const juce::Rectangle<float> area (body.getX() + 0.5f, body.getY() + 0.5f,
+                                       juce::jmax (body.getWidth() - 1.0f, 0.0f),
                                        juce::jmax (body.getHeight() - 1.0f, 0.0f));
     const auto maximum = body.getUnion (juce::Rectangle<float> (tip.x, tip.y, 1.0f, 1.0f));
 

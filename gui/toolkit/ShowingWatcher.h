@@ -10,7 +10,8 @@ class ShowingWatcher : private juce::ComponentMovementWatcher
 {
 public:
     ShowingWatcher (juce::Component& c, std::function<void (bool showing)> f)
-        : juce::ComponentMovementWatcher (&c), onChange (std::move (f))
+        : juce::ComponentMovementWatcher (&c),
+          onChange (std::move (f))
     {
         onChange (c.isShowing());
     }
@@ -19,8 +20,8 @@ private:
     void componentVisibilityChanged() override { onChange (getComponent()->isShowing()); }
     void componentPeerChanged() override {}
     void componentMovedOrResized (bool, bool) override {}
-    using juce::ComponentMovementWatcher::componentVisibilityChanged;
     using juce::ComponentMovementWatcher::componentMovedOrResized;
+    using juce::ComponentMovementWatcher::componentVisibilityChanged;
 
     std::function<void (bool)> onChange;
 };

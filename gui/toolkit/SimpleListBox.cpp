@@ -29,7 +29,8 @@ void SimpleListBox::paintListBoxItem (int row, juce::Graphics& g, int width, int
 void SimpleListBox::paint (juce::Graphics& g)
 {
     g.setColour (juce::Colours::white.withAlpha (0.025f));
-    g.fillRoundedRectangle (2.0f, 2.0f, (float) juce::jmax (getWidth() - 4, 0), (float) juce::jmax (getHeight() - 4, 0), 4.0f);
+    g.fillRoundedRectangle (2.0f, 2.0f, (float) juce::jmax (getWidth() - 4, 0), (float) juce::jmax (getHeight() - 4, 0),
+                            4.0f);
 }
 
 void SimpleListBox::resized()

@@ -4,8 +4,10 @@
 
 namespace UserFolderKinds
 {
-const UserFolderKind impulseResponses { "Factory IRs", "UserIRFolders.xml", "IRs/", "Add IR Folder ...", "Add User IR Folder", true };
-const UserFolderKind neuralModels { "Factory NAMs", "UserNAMFolders.xml", "NAMs/", "Add NAM Folder ...", "Add User NAM Folder", false };
+const UserFolderKind impulseResponses { "Factory IRs",       "UserIRFolders.xml",  "IRs/",
+                                        "Add IR Folder ...", "Add User IR Folder", true };
+const UserFolderKind neuralModels { "Factory NAMs",       "UserNAMFolders.xml",  "NAMs/",
+                                    "Add NAM Folder ...", "Add User NAM Folder", false };
 } // namespace UserFolderKinds
 
 //==============================================================================
@@ -53,21 +55,26 @@ void UserFolderBrowser::generateMenu()
     if (! userFolders.isEmpty())
     {
         if (currentFolder.isNotEmpty())
-            sub.addItem ("Add Current Folder", [this] {
-                userFolders.add (juce::File::isAbsolutePath (currentFolder) ? juce::File (currentFolder) : juce::File());
-                writeFolderList();
-            });
+            sub.addItem ("Add Current Folder",
+                         [this]
+                         {
+                             userFolders.add (juce::File::isAbsolutePath (currentFolder) ? juce::File (currentFolder)
+                                                                                         : juce::File());
+                             writeFolderList();
+                         });
         sub.addSeparator();
         for (const auto& folder : userFolders)
-            sub.addItem ("Remove " + folder.getFileNameWithoutExtension(), [this, folder] {
-                for (int i = 0; i < userFolders.size(); ++i)
-                    if (userFolders[i].getFullPathName().equalsIgnoreCase (folder.getFullPathName()))
-                    {
-                        userFolders.remove (i);
-                        writeFolderList();
-                        return;
-                    }
-            });
+            sub.addItem ("Remove " + folder.getFileNameWithoutExtension(),
+                         [this, folder]
+                         {
+                             for (int i = 0; i < userFolders.size(); ++i)
+                                 if (userFolders[i].getFullPathName().equalsIgnoreCase (folder.getFullPathName()))
+                                 {
+                                     userFolders.remove (i);
+                                     writeFolderList();
+                                     return;
+                                 }
+                         });
     }
 
     menu.clear();
@@ -96,10 +103,12 @@ void UserFolderBrowser::generateMenu()
 void UserFolderBrowser::addIRFolder()
 {
     chooser = std::make_unique<juce::FileChooser> (kind.chooserTitle,
-                                                   juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), "", true);
+                                                   juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
+                                                   "", true);
     juce::Component::SafePointer<UserFolderBrowser> self (this);
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
-                          [self] (const juce::FileChooser& c) {
+                          [self] (const juce::FileChooser& c)
+                          {
                               if (self == nullptr || c.getResults().isEmpty())
                                   return;
                               self->userFolders.add (c.getResult());
@@ -142,7 +151,8 @@ void UserFolderBrowser::showFolder (const juce::String& path)
     repaint();
 }
 
-void UserFolderBrowser::openDroppedPath (const juce::StringArray& paths, FileBrowser& browser, const juce::String& extension)
+void UserFolderBrowser::openDroppedPath (const juce::StringArray& paths, FileBrowser& browser,
+                                         const juce::String& extension)
 {
     if (paths.isEmpty() || ! juce::File::isAbsolutePath (paths[0]))
         return;

@@ -29,8 +29,7 @@ size_t sequenceLength (const juce::uint8* bytes, size_t available)
     return 0;
 }
 
-enum class FileState
-{
+enum class FileState {
     nothing,   // missing, empty or blank: nothing to lose
     loads,     // a "Folders" document
     unreadable // anything else, which a write must not replace
@@ -150,8 +149,9 @@ bool write (const juce::File& listFile, const juce::Array<juce::File>& list, juc
     juce::ValueTree current;
     if (load (listFile, current) == FileState::unreadable)
     {
-        const auto aside = listFile.getSiblingFile (listFile.getFileNameWithoutExtension() + " (unread)" + listFile.getFileExtension())
-                               .getNonexistentSibling (true);
+        const auto aside =
+            listFile.getSiblingFile (listFile.getFileNameWithoutExtension() + " (unread)" + listFile.getFileExtension())
+                .getNonexistentSibling (true);
         if (! DataFolders::moveOver (listFile, aside))
             return false;
         if (keptAside != nullptr)

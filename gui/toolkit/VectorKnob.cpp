@@ -6,7 +6,8 @@ namespace
 {
 constexpr float degree = 0.017453292f;
 
-void strokeArc (juce::Graphics& g, float cx, float cy, float rx, float ry, float fromDegrees, float toDegrees, float thickness)
+void strokeArc (juce::Graphics& g, float cx, float cy, float rx, float ry, float fromDegrees, float toDegrees,
+                float thickness)
 {
     juce::Path arc;
     arc.addCentredArc (cx, cy, rx, ry, 0.0f, fromDegrees * degree, toDegrees * degree, true);
@@ -115,7 +116,8 @@ void VectorKnob::paintWith (juce::Graphics& g, const Palette& palette)
     }
 
     g.setColour (palette.base.withAlpha (palette.bodyAlpha));
-    g.fillEllipse (x1 + 14.0f * s, y1 + 14.0f * s, juce::jmax (bw - 28.0f * s, 0.0f), juce::jmax (bh - 28.0f * s, 0.0f));
+    g.fillEllipse (x1 + 14.0f * s, y1 + 14.0f * s, juce::jmax (bw - 28.0f * s, 0.0f),
+                   juce::jmax (bh - 28.0f * s, 0.0f));
 
     juce::Path pointer;
     pointer.addEllipse (x1 + (bw - t) / 2.0f, 28.0f * s, t, t);
@@ -161,8 +163,9 @@ void VectorSlider::paint (juce::Graphics& g)
     g.fillRoundedRectangle (tc - (float) L / 2.0f, cy - 3.0f, (float) L, 6.0f, 2.0f);
 
     const float tx = thumbX (W, p);
-    const juce::Rectangle<float> bar = p > 0.5f ? juce::Rectangle<float> (juce::jmin (tx, tc), cy - 3.0f, juce::jmax (tx - tc, 0.0f), 6.0f)
-                                                : juce::Rectangle<float> (tx, cy - 3.0f, juce::jmax (tc - tx, 0.0f), 6.0f);
+    const juce::Rectangle<float> bar =
+        p > 0.5f ? juce::Rectangle<float> (juce::jmin (tx, tc), cy - 3.0f, juce::jmax (tx - tc, 0.0f), 6.0f)
+                 : juce::Rectangle<float> (tx, cy - 3.0f, juce::jmax (tc - tx, 0.0f), 6.0f);
     g.setColour (juce::Colour (0xff403f3f).withMultipliedBrightness (1.6f * m));
     g.fillRoundedRectangle (bar, 2.0f);
 

@@ -20,8 +20,8 @@ public:
     bool hasImage = false;
 
     // Stores margin, offsets, alpha and mode, and takes the embedded picture of the name.
-    void setFaceImage (const juce::String& imageName, const juce::String& basePath, int margin, int offsetX, int offsetY,
-                       float alpha, int mode);
+    void setFaceImage (const juce::String& imageName, const juce::String& basePath, int margin, int offsetX,
+                       int offsetY, float alpha, int mode);
 
     // Background rectangle (1, 1, bw, bh) of a widget of the given size.
     static juce::Rectangle<float> backgroundArea (int width, int height);

@@ -26,7 +26,8 @@ ProfileComponent::ProfileComponent (const juce::File& file, const LoadCallback* 
 }
 
 ProfileComponent::ProfileComponent (CaptureRowData rowData, const LoadCallback* callback)
-    : data (std::move (rowData)), loadCallback (callback)
+    : data (std::move (rowData)),
+      loadCallback (callback)
 {
 }
 
@@ -93,7 +94,8 @@ void ProfileComponent::paint (juce::Graphics& g)
         g.drawRoundedRectangle (r.reduced (0.75f), 4.0f, 1.5f);
     }
     const float bandX = (float) columnAreas[0].getX() - 4.0f;
-    g.fillRoundedRectangle (bandX, 6.0f, std::max (0.0f, r.getRight() - 2.0f - bandX), (float) ((getHeight() - 8) / 2), 4.0f);
+    g.fillRoundedRectangle (bandX, 6.0f, std::max (0.0f, r.getRight() - 2.0f - bandX), (float) ((getHeight() - 8) / 2),
+                            4.0f);
 
     if (data.picture.isValid())
     {
@@ -102,8 +104,9 @@ void ProfileComponent::paint (juce::Graphics& g)
     }
 
     const std::pair<const char*, const juce::String*> columns[] = {
-        { "Name", &data.description.name }, { "Author", &data.description.author }, { "Category", &data.description.cat },
-        { "Amp", &data.description.amp },   { "Cab", &data.description.cab },       { "Type", &data.description.kind },
+        { "Name", &data.description.name },    { "Author", &data.description.author },
+        { "Category", &data.description.cat }, { "Amp", &data.description.amp },
+        { "Cab", &data.description.cab },      { "Type", &data.description.kind },
     };
     g.setColour (juce::Colours::white);
     for (size_t k = 0; k < 6; ++k)
@@ -122,9 +125,12 @@ struct ProfileComponentViewer::ScanResult
     juce::StringArray folderNames;
 };
 
-ProfileComponentViewer::ProfileComponentViewer (const LoadCallback* callback, const juce::String& folder, juce::ComboBox* group,
-                                                juce::TextEditor* search)
-    : folderPath (folder), groupBox (group), searchBox (search), loadCallback (callback)
+ProfileComponentViewer::ProfileComponentViewer (const LoadCallback* callback, const juce::String& folder,
+                                                juce::ComboBox* group, juce::TextEditor* search)
+    : folderPath (folder),
+      groupBox (group),
+      searchBox (search),
+      loadCallback (callback)
 {
     addAndMakeVisible (viewport);
     viewport.setViewedComponent (&content, false);
@@ -163,33 +169,41 @@ void ProfileComponentViewer::browseFiles()
     const juce::File folder (folderPath);
     juce::Component::SafePointer<ProfileComponentViewer> self (this);
 
-    pool.addJob ([token, folder, generation, self] {
-        auto result = std::make_unique<ScanResult>();
-        if (folder.isDirectory())
+    pool.addJob (
+        [token, folder, generation, self]
         {
-            // Hidden folders hold pack installs in progress: never listed.
-            FolderWalk::Options options;
-            options.skipHidden = true;
-            const bool ended = FolderWalk::forEachFile (folder, options, [&result] (const juce::File& file) {
-                if (file.getFileExtension().toUpperCase() != ".KVSNAPSHOT")
+            auto result = std::make_unique<ScanResult>();
+            if (folder.isDirectory())
+            {
+                // Hidden folders hold pack installs in progress: never listed.
+                FolderWalk::Options options;
+                options.skipHidden = true;
+                const bool ended = FolderWalk::forEachFile (
+                    folder, options,
+                    [&result] (const juce::File& file)
+                    {
+                        if (file.getFileExtension().toUpperCase() != ".KVSNAPSHOT")
+                            return;
+                        const auto group = file.getParentDirectory().getFileNameWithoutExtension();
+                        if (group.toUpperCase() != "SNAPSHOTS" && ! result->folderNames.contains (group, true))
+                            result->folderNames.add (group);
+                        result->rows.push_back (CaptureRowData::read (file));
+                    },
+                    [&token] { return token->load(); });
+                if (! ended)
                     return;
-                const auto group = file.getParentDirectory().getFileNameWithoutExtension();
-                if (group.toUpperCase() != "SNAPSHOTS" && ! result->folderNames.contains (group, true))
-                    result->folderNames.add (group);
-                result->rows.push_back (CaptureRowData::read (file));
-            }, [&token] { return token->load(); });
-            if (! ended)
+            }
+            if (! token->load())
                 return;
-        }
-        if (! token->load())
-            return;
-        auto* raw = result.release();
-        juce::MessageManager::callAsync ([token, self, generation, raw] {
-            std::unique_ptr<ScanResult> owned (raw);
-            if (token->load() && self != nullptr && self->scanGeneration == generation)
-                self->installScanResults (std::move (owned));
+            auto* raw = result.release();
+            juce::MessageManager::callAsync (
+                [token, self, generation, raw]
+                {
+                    std::unique_ptr<ScanResult> owned (raw);
+                    if (token->load() && self != nullptr && self->scanGeneration == generation)
+                        self->installScanResults (std::move (owned));
+                });
         });
-    });
 }
 
 void ProfileComponentViewer::installScanResults (std::unique_ptr<ScanResult> result)
@@ -271,14 +285,16 @@ void ProfileComponentViewer::setSearch (const juce::String& text)
         return;
     auto token = alive;
     juce::Component::SafePointer<ProfileComponentViewer> self (this);
-    juce::MessageManager::callAsync ([token, self, text] {
-        if (! token->load() || self == nullptr)
-            return;
-        if (self->searchBox != nullptr)
-            self->searchBox->setText (text, true);
-        else
-            self->applyFilter (text);
-    });
+    juce::MessageManager::callAsync (
+        [token, self, text]
+        {
+            if (! token->load() || self == nullptr)
+                return;
+            if (self->searchBox != nullptr)
+                self->searchBox->setText (text, true);
+            else
+                self->applyFilter (text);
+        });
 }
 
 void ProfileComponentViewer::applyFilter (const juce::String& text)

@@ -43,9 +43,8 @@ bool switchValue (const juce::String& text)
 AmpStageSettings readSettings (const juce::ValueTree& tree, SettingsScope scope)
 {
     AmpStageSettings s;
-    auto number = [&tree] (const char* key, float fallback) {
-        return tree.hasProperty (key) ? tree[key].toString().getFloatValue() : fallback;
-    };
+    auto number = [&tree] (const char* key, float fallback)
+    { return tree.hasProperty (key) ? tree[key].toString().getFloatValue() : fallback; };
     auto flag = [&tree] (const char* key) { return tree.hasProperty (key) && switchValue (tree[key].toString()); };
 
     s.kneePosition = number ("initialGainPosition", 0.5f);

@@ -29,8 +29,8 @@ namespace CaptureFormat
 constexpr const char* magic = "KVSnapshotv2";
 constexpr const char* fileExtension = ".KVSnapshot";
 constexpr int minRate = 8000, maxRate = 768000;
-constexpr int maxKernelLength = 1 << 16;        // samples per kernel
-constexpr int maxTextBytes = 1 << 20;           // each XML text
+constexpr int maxKernelLength = 1 << 16; // samples per kernel
+constexpr int maxTextBytes = 1 << 20;    // each XML text
 constexpr int maxPictureBytes = 16 << 20;
 
 // How many settings attributes a reader takes: the file reader ignores presence and depth.
@@ -47,14 +47,14 @@ enum OwnerValue { bpos, mpos, tpos, powerampMax, powerampInit, powerampCap, comp
 struct ParsedCapture
 {
     bool magicMatched = false;
-    bool complete = false;                   // magic, kernels and rate all usable
-    juce::String error;                      // why the capture was refused (empty when complete)
+    bool complete = false; // magic, kernels and rate all usable
+    juce::String error;    // why the capture was refused (empty when complete)
     juce::ValueTree info, settingsTree;
-    bool settingsValid = false;              // the settings tree was a "SnapshotSettings" tree
+    bool settingsValid = false; // the settings tree was a "SnapshotSettings" tree
     ModellingDSP::KorvaneDSP::AmpStageSettings settings;
     juce::MemoryBlock pictureBytes;
     int kernelRate = 0;
-    juce::AudioBuffer<float> pre, post;      // one channel each
+    juce::AudioBuffer<float> pre, post; // one channel each
 };
 
 // Parses a whole capture image. Never throws.

@@ -264,7 +264,8 @@ int recoverPackInstalls (const juce::File& captureFolder)
     return recoverLocked (fs::path (captureFolder.getFullPathName().toStdString()));
 }
 
-PackInstallResult installSnapshotPack (juce::InputStream& in, const juce::File& captureFolder, const PackInstallOptions& options)
+PackInstallResult installSnapshotPack (juce::InputStream& in, const juce::File& captureFolder,
+                                       const PackInstallOptions& options)
 {
     std::string nameBytes;
     bool nameEnded = false;
@@ -310,20 +311,25 @@ PackInstallResult installSnapshotPack (juce::InputStream& in, const juce::File& 
     {
         if (attempt == 100)
             return refused (name, "no room to stage the pack");
-        const auto candidate = folder / (stagingPrefix + "." + std::to_string (::getpid()) + "."
-                                         + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()).paddedLeft ('0', 8).toStdString());
+        const auto candidate = folder
+                               / (stagingPrefix + "." + std::to_string (::getpid()) + "."
+                                  + juce::String::toHexString (juce::Random::getSystemRandom().nextInt())
+                                        .paddedLeft ('0', 8)
+                                        .toStdString());
         std::error_code ec;
         if (fs::create_directory (candidate, ec))
             staging = candidate;
     }
     PackInstallResult result;
     result.packName = name;
-    auto abandon = [&] (const juce::String& why) {
+    auto abandon = [&] (const juce::String& why)
+    {
         removeAll (staging);
         return refused (name, why);
     };
     const auto total = count + 3;
-    auto report = [&] (juce::int64 done) {
+    auto report = [&] (juce::int64 done)
+    {
         if (options.progress)
             options.progress (done, total);
     };
@@ -364,7 +370,8 @@ PackInstallResult installSnapshotPack (juce::InputStream& in, const juce::File& 
                     ::close (fd);
                     return abandon ("the install was stopped");
                 }
-                const auto want = size < 0 ? (juce::int64) copyChunkBytes : juce::jmin ((juce::int64) copyChunkBytes, size - copied);
+                const auto want =
+                    size < 0 ? (juce::int64) copyChunkBytes : juce::jmin ((juce::int64) copyChunkBytes, size - copied);
                 const auto got = in.read (chunk.get(), (int) want);
                 if (got <= 0)
                     break;
@@ -448,7 +455,8 @@ PackInstallResult installSnapshotPack (juce::InputStream& in, const juce::File& 
         moveLooseMembersIn (ready, folder);
         report (total);
     }
-    else if (! swapIn (ready, packFolder, folder / (asidePrefix + nameBytes), [&] (int step) { report (count + 1 + step); }))
+    else if (! swapIn (ready, packFolder, folder / (asidePrefix + nameBytes),
+                       [&] (int step) { report (count + 1 + step); }))
     {
         removeAll (ready);
         return refused (name, "the pack folder cannot be replaced");
@@ -464,7 +472,9 @@ struct PackInstallJob::Shared
     std::atomic<bool> alive { true };
 };
 
-PackInstallJob::PackInstallJob() : shared (std::make_shared<Shared>()), pool (std::make_unique<PatientThreadPool> (1)) {}
+PackInstallJob::PackInstallJob() : shared (std::make_shared<Shared>()), pool (std::make_unique<PatientThreadPool> (1))
+{
+}
 
 PackInstallJob::~PackInstallJob()
 {
@@ -480,33 +490,40 @@ void PackInstallJob::start (std::function<std::unique_ptr<juce::InputStream>()> 
 {
     ++pendingInstalls;
     auto s = shared;
-    pool->addJob ([this, s, open = std::move (open), captureFolder, onProgress = std::move (onProgress),
-                   onDone = std::move (onDone)] {
-        std::optional<PackInstallResult> result;
-        if (auto in = open())
+    pool->addJob (
+        [this, s, open = std::move (open), captureFolder, onProgress = std::move (onProgress),
+         onDone = std::move (onDone)]
         {
-            int shownPercent = -1;
-            PackInstallOptions options;
-            options.shouldStop = [s] { return s->stop.load(); };
-            options.progress = [s, &shownPercent, onProgress] (juce::int64 done, juce::int64 total) {
-                const auto percent = total > 0 ? (int) (done * 100 / total) : 100;
-                if (percent == shownPercent || ! onProgress)
-                    return;
-                shownPercent = percent;
-                juce::MessageManager::callAsync ([s, onProgress, percent] {
-                    if (s->alive)
-                        onProgress (percent / 100.0);
+            std::optional<PackInstallResult> result;
+            if (auto in = open())
+            {
+                int shownPercent = -1;
+                PackInstallOptions options;
+                options.shouldStop = [s] { return s->stop.load(); };
+                options.progress = [s, &shownPercent, onProgress] (juce::int64 done, juce::int64 total)
+                {
+                    const auto percent = total > 0 ? (int) (done * 100 / total) : 100;
+                    if (percent == shownPercent || ! onProgress)
+                        return;
+                    shownPercent = percent;
+                    juce::MessageManager::callAsync (
+                        [s, onProgress, percent]
+                        {
+                            if (s->alive)
+                                onProgress (percent / 100.0);
+                        });
+                };
+                result = installSnapshotPack (*in, captureFolder, options);
+            }
+            juce::MessageManager::callAsync (
+                [this, s, result, onDone]
+                {
+                    if (! s->alive)
+                        return;
+                    --pendingInstalls;
+                    if (onDone)
+                        onDone (result);
                 });
-            };
-            result = installSnapshotPack (*in, captureFolder, options);
-        }
-        juce::MessageManager::callAsync ([this, s, result, onDone] {
-            if (! s->alive)
-                return;
-            --pendingInstalls;
-            if (onDone)
-                onDone (result);
         });
-    });
 }
 } // namespace ProfilingPlayerGUI

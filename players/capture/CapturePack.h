@@ -13,9 +13,9 @@ namespace ProfilingPlayerGUI
 {
 struct PackInstallResult
 {
-    bool installed = false;   // false: nothing in the capture folder was changed
+    bool installed = false; // false: nothing in the capture folder was changed
     juce::String packName;
-    juce::String error;       // why the pack was refused or the install undone
+    juce::String error; // why the pack was refused or the install undone
     int written = 0, deleted = 0;
 };
 

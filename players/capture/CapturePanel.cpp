@@ -85,13 +85,16 @@ AmpControlWidget::AmpControlWidget (ProfilingPlayer::ProfilePlayerHolder& h) : h
             knob->setRange (-12.0, 12.0);
             knob->setDoubleClickReturnValue (true, 0.0, juce::ModifierKeys::altModifier);
             knob->textFromValueFunction = [] (double v) { return levelText (v); };
-            knob->onValueChange = [this, knob] {
+            knob->onValueChange = [this, knob]
+            {
                 holder->setLevelDb ((float) knob->getValue());
                 juce::Component::SafePointer<AmpControlWidget> self (this);
-                juce::MessageManager::callAsync ([self] {
-                    if (self != nullptr)
-                        self->repaint();
-                });
+                juce::MessageManager::callAsync (
+                    [self]
+                    {
+                        if (self != nullptr)
+                            self->repaint();
+                    });
             };
             knob->setValue (ProfilingPlayer::ProfilePlayerHolder::initialLevelDb, juce::sendNotificationAsync);
         }
@@ -123,7 +126,8 @@ void AmpControlWidget::resized()
         const juce::Rectangle<int> area (c * i, (H - 20) - (c + 4), c, c + 4);
         knobAreas.add (area);
         labelAreas.add ({ c * i, H - 20, c, 20 });
-        knobs[i]->setBounds (c * i + 8, area.getY() + 22, std::max (0, area.getWidth() - 16), std::max (0, area.getHeight() - 16));
+        knobs[i]->setBounds (c * i + 8, area.getY() + 22, std::max (0, area.getWidth() - 16),
+                             std::max (0, area.getHeight() - 16));
     }
 }
 
@@ -182,8 +186,9 @@ void ProfileInfoViewer::timerCallback()
 void ProfileInfoViewer::buildSnapshotDescription()
 {
     auto& d = texts;
-    description = "Captured by " + d.author + "\n\n" + "Amp : " + d.amp + " | " + "Channel : " + d.channel + "\n" + "Cab : " + d.cab
-                  + " | " + "Mics : " + d.mic + "\n\n" + "Category : " + d.cat + "\n" + "Type Of Snapshot : " + d.kind + "\n\n";
+    description = "Captured by " + d.author + "\n\n" + "Amp : " + d.amp + " | " + "Channel : " + d.channel + "\n"
+                  + "Cab : " + d.cab + " | " + "Mics : " + d.mic + "\n\n" + "Category : " + d.cat + "\n"
+                  + "Type Of Snapshot : " + d.kind + "\n\n";
     if (d.extra.trim().isNotEmpty())
         description += "*** Extra Description *** \n\n" + d.extra;
 }
@@ -204,7 +209,8 @@ void ProfileInfoViewer::paint (juce::Graphics& g)
 
     g.setColour (juce::Colours::white);
     g.setFont (14.0f);
-    g.drawText ("Loaded Snapshot", juce::Rectangle<float> (6.0f, 2.0f, std::max (0.0f, W - 12.0f), 18.0f), juce::Justification::centred, true);
+    g.drawText ("Loaded Snapshot", juce::Rectangle<float> (6.0f, 2.0f, std::max (0.0f, W - 12.0f), 18.0f),
+                juce::Justification::centred, true);
 
     if (picture.isValid())
     {

@@ -26,7 +26,8 @@ ProfilePlayer::ProfilePlayer (juce::dsp::ConvolutionMessageQueue* queue)
       postConvolver (juce::dsp::Convolution::Latency { 0 }, queue != nullptr ? *queue : *ownQueue)
 {
     core.prepareCallback = [this] (const juce::dsp::ProcessSpec& s) { gains.prepare ((float) s.sampleRate); };
-    core.processCallback = [this] (const juce::dsp::ProcessContextReplacing<float>& c) {
+    core.processCallback = [this] (const juce::dsp::ProcessContextReplacing<float>& c)
+    {
         applyMaster();
         gains.process (c);
     };
@@ -78,7 +79,8 @@ void ProfilePlayer::process (const juce::dsp::ProcessContextReplacing<float>& co
     context.getOutputBlock().multiplyBy (compensation);
 }
 
-void ProfilePlayer::loadKernels (juce::AudioBuffer<float> pre, juce::AudioBuffer<float> post, int rate, bool normalisePost)
+void ProfilePlayer::loadKernels (juce::AudioBuffer<float> pre, juce::AudioBuffer<float> post, int rate,
+                                 bool normalisePost)
 {
     preKernel = pre;
     postKernel = post;
@@ -132,8 +134,9 @@ juce::String ProfilePlayer::load (CaptureFormat::ParsedCapture& capture, bool no
     return {};
 }
 
-juce::String readSnapshotFromMemory (const juce::MemoryBlock& image, DescriptionHolder& description, juce::Image& picture,
-                                     ProfilePlayer& player, const KnobReport& report, bool normalisePost, CaptureFlags* flags)
+juce::String readSnapshotFromMemory (const juce::MemoryBlock& image, DescriptionHolder& description,
+                                     juce::Image& picture, ProfilePlayer& player, const KnobReport& report,
+                                     bool normalisePost, CaptureFlags* flags)
 {
     auto parsed = CaptureFormat::parse (image.getData(), image.getSize(), CaptureFormat::SettingsScope::all);
     if (parsed.magicMatched)
@@ -189,7 +192,8 @@ void ProfilePlayerHolder::startChange()
 }
 
 juce::String ProfilePlayerHolder::loadFromMemory (CaptureFlags* flags, const juce::MemoryBlock& image,
-                                                  DescriptionHolder& description, juce::Image& picture, KnobReport report)
+                                                  DescriptionHolder& description, juce::Image& picture,
+                                                  KnobReport report)
 {
     prepareIfNeeded();
     lastError = readSnapshotFromMemory (image, description, picture, *players[1], report, true, flags);
@@ -214,7 +218,8 @@ void ProfilePlayerHolder::loadSnapshotFile (CaptureFlags* flags, const juce::Fil
         juce::MemoryBlock bytes;
         const auto size = in.getTotalLength();
         // A file far larger than any capture is refused without reading it.
-        constexpr juce::int64 maxFileBytes = (juce::int64) CaptureFormat::maxPictureBytes + 3 * CaptureFormat::maxTextBytes
+        constexpr juce::int64 maxFileBytes = (juce::int64) CaptureFormat::maxPictureBytes
+                                             + 3 * CaptureFormat::maxTextBytes
                                              + 8 * (juce::int64) CaptureFormat::maxKernelLength + 64;
         CaptureFormat::ParsedCapture parsed;
         if (size > maxFileBytes)
@@ -225,7 +230,8 @@ void ProfilePlayerHolder::loadSnapshotFile (CaptureFlags* flags, const juce::Fil
         else
         {
             in.readIntoMemoryBlock (bytes);
-            parsed = CaptureFormat::parse (bytes.getData(), bytes.getSize(), CaptureFormat::SettingsScope::withoutPresenceAndDepth);
+            parsed = CaptureFormat::parse (bytes.getData(), bytes.getSize(),
+                                           CaptureFormat::SettingsScope::withoutPresenceAndDepth);
         }
         lastError = players[1]->load (parsed, true, report, flags);
     }

@@ -86,9 +86,9 @@ private:
 
 // Reads a whole capture image into a player (all twenty settings): the description and the
 // picture are filled when the magic matches. Returns the reason of a refusal, empty when loaded.
-juce::String readSnapshotFromMemory (const juce::MemoryBlock& image, DescriptionHolder& description, juce::Image& picture,
-                                     ProfilePlayer& player, const KnobReport& report, bool normalisePost,
-                                     CaptureFlags* flags = nullptr);
+juce::String readSnapshotFromMemory (const juce::MemoryBlock& image, DescriptionHolder& description,
+                                     juce::Image& picture, ProfilePlayer& player, const KnobReport& report,
+                                     bool normalisePost, CaptureFlags* flags = nullptr);
 
 class ProfilePlayerHolder : private juce::Timer
 {

@@ -24,8 +24,8 @@ void checkStructure (const char* text, size_t size)
     {
         const char c = *p;
         if (++token > ModelFileLoader::maxTokenBytes)
-            fail ("Model file holds a text or number longer than " + std::to_string (ModelFileLoader::maxTokenBytes >> 10)
-                  + " KB");
+            fail ("Model file holds a text or number longer than "
+                  + std::to_string (ModelFileLoader::maxTokenBytes >> 10) + " KB");
         if (inString)
         {
             if (escaped)
@@ -58,11 +58,8 @@ void checkStructure (const char* text, size_t size)
             case ' ':
             case '\t':
             case '\n':
-            case '\r':
-                token = 0;
-                break;
-            default:
-                break;
+            case '\r': token = 0; break;
+            default: break;
         }
     }
 }
@@ -79,7 +76,11 @@ std::string quoted (const char* key)
 class ModelReader : public nlohmann::json_sax<json>
 {
 public:
-    ModelReader (json& documentToFill, std::vector<float>& weightsToFill) : document (documentToFill), weights (weightsToFill) {}
+    ModelReader (json& documentToFill, std::vector<float>& weightsToFill)
+        : document (documentToFill),
+          weights (weightsToFill)
+    {
+    }
 
     bool null() override { return scalar (json()); }
     bool boolean (bool value) override { return scalar (json (value)); }
@@ -127,8 +128,7 @@ public:
     }
 
 private:
-    enum class Mode
-    {
+    enum class Mode {
         top,         // between top-level keys
         kept,        // a value the loader reads, built as JSON
         skipped,     // a value nobody reads
@@ -191,16 +191,11 @@ private:
             fail ("Model file is not a JSON object");
         switch (mode)
         {
-            case Mode::kept:
-                keep (std::move (value));
-                break;
-            case Mode::weightsNext:
-                return weightsNotAList();
-            case Mode::weights:
-                fail ("Model file: weight " + std::to_string (weights.size() + 1) + " is not a number");
+            case Mode::kept: keep (std::move (value)); break;
+            case Mode::weightsNext: return weightsNotAList();
+            case Mode::weights: fail ("Model file: weight " + std::to_string (weights.size() + 1) + " is not a number");
             case Mode::top:
-            case Mode::skipped:
-                break;
+            case Mode::skipped: break;
         }
         if (depth == 1)
             mode = Mode::top;
@@ -219,20 +214,16 @@ private:
         }
         switch (mode)
         {
-            case Mode::kept:
-                open_.push_back (keepContainer (std::move (container)));
-                break;
+            case Mode::kept: open_.push_back (keepContainer (std::move (container))); break;
             case Mode::weightsNext:
                 if (! isArray)
                     return weightsNotAList();
                 weights.clear();
                 mode = Mode::weights;
                 break;
-            case Mode::weights:
-                fail ("Model file: weight " + std::to_string (weights.size() + 1) + " is not a number");
+            case Mode::weights: fail ("Model file: weight " + std::to_string (weights.size() + 1) + " is not a number");
             case Mode::top:
-            case Mode::skipped:
-                break;
+            case Mode::skipped: break;
         }
         return true;
     }
@@ -320,7 +311,9 @@ NeuralEngine::Activation readActivation (const json& object, const std::string& 
 {
     auto it = object.find ("activation");
     if (it != object.end() && (it->is_object() || it->is_array()))
-        fail (where + ": an activation given as an object or a list is a newer-format field that this player does not support");
+        fail (
+            where
+            + ": an activation given as an object or a list is a newer-format field that this player does not support");
     const auto name = readString (object, "activation", where);
     NeuralEngine::Activation activation;
     if (! NeuralEngine::activationFromName (name, activation))
@@ -346,11 +339,11 @@ void refuseChannelsOtherThanOne (const json& object, const std::string& where)
     }
 }
 
-void checkCost (juce::int64 stateFloats, juce::int64 receptiveField, juce::int64 opsPerSample, juce::int64 prewarmSamples)
+void checkCost (juce::int64 stateFloats, juce::int64 receptiveField, juce::int64 opsPerSample,
+                juce::int64 prewarmSamples)
 {
     if (stateFloats > ModelFileLoader::maxStateFloats || receptiveField > ModelFileLoader::maxReceptiveField
-        || opsPerSample > ModelFileLoader::maxOpsPerSample
-        || (double) prewarmSamples * (double) opsPerSample > 1.7e10)
+        || opsPerSample > ModelFileLoader::maxOpsPerSample || (double) prewarmSamples * (double) opsPerSample > 1.7e10)
         fail ("The model is too large to run");
 }
 
@@ -382,8 +375,8 @@ std::unique_ptr<NeuralEngine::Model> buildWaveNet (const json& config, const std
         refuseFields (object,
                       { "head", "kernel_sizes", "bottleneck", "groups_input", "groups_input_mixin", "layer1x1",
                         "head1x1", "gating_mode", "secondary_activation", "conv_pre_film", "conv_post_film",
-                        "input_mixin_pre_film", "input_mixin_post_film", "activation_pre_film",
-                        "activation_post_film", "layer1x1_post_film", "head1x1_post_film", "slimmable" },
+                        "input_mixin_pre_film", "input_mixin_post_film", "activation_pre_film", "activation_post_film",
+                        "layer1x1_post_film", "head1x1_post_film", "slimmable" },
                       at);
         NeuralEngine::LayerArrayConfig c;
         const int maxC = ModelFileLoader::maxChannels;
@@ -392,7 +385,8 @@ std::unique_ptr<NeuralEngine::Model> buildWaveNet (const json& config, const std
         c.headSize = readInt (object, "head_size", 1, maxC, at);
         c.channels = readInt (object, "channels", 1, maxC, at);
         c.kernelSize = readInt (object, "kernel_size", 1, ModelFileLoader::maxKernelSize, at);
-        c.dilations = readIntList (object, "dilations", ModelFileLoader::maxLayersPerArray, 1, ModelFileLoader::maxDilation, at);
+        c.dilations =
+            readIntList (object, "dilations", ModelFileLoader::maxLayersPerArray, 1, ModelFileLoader::maxDilation, at);
         c.activation = readActivation (object, at);
         c.gated = readBool (object, "gated", at, &notGated);
         c.headBias = readBool (object, "head_bias", at);
@@ -444,8 +438,8 @@ std::unique_ptr<NeuralEngine::Model> buildConvNet (const json& config, const std
     refuseChannelsOtherThanOne (config, where);
     const int channels = readInt (config, "channels", 1, ModelFileLoader::maxChannels, where);
     const bool batchnorm = readBool (config, "batchnorm", where);
-    const auto dilations = readIntList (config, "dilations", ModelFileLoader::maxConvNetBlocks, 1,
-                                        ModelFileLoader::maxDilation, where);
+    const auto dilations =
+        readIntList (config, "dilations", ModelFileLoader::maxConvNetBlocks, 1, ModelFileLoader::maxDilation, where);
     const auto activation = readActivation (config, where);
     juce::int64 receptiveField = 1, state = 0;
     for (size_t i = 0; i < dilations.size(); ++i)

@@ -52,7 +52,7 @@ public:
 
     struct BuildOptions
     {
-        int maxChunk = 256;  // block size of the pre-warm and of internal processing
+        int maxChunk = 256; // block size of the pre-warm and of internal processing
         bool prewarm = true;
     };
     // A new, independent, prepared (and pre-warmed) model, or throws.

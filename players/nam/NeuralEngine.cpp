@@ -19,12 +19,18 @@ bool activationFromName (const std::string& name, Activation& result)
         const char* name;
         Activation activation;
     } names[] = {
-        { "Tanh", Activation::Tanh },           { "Hardtanh", Activation::Hardtanh },
-        { "Fasttanh", Activation::Fasttanh },   { "ReLU", Activation::ReLU },
-        { "LeakyReLU", Activation::LeakyReLU }, { "Sigmoid", Activation::Sigmoid },
-        { "SiLU", Activation::SiLU },           { "Hardswish", Activation::Hardswish },
-        { "PReLU", Activation::LeakyReLU },     { "LeakyHardtanh", Activation::LeakyHardtanh },
-        { "LeakyHardTanh", Activation::LeakyHardtanh }, { "Softsign", Activation::Softsign },
+        { "Tanh", Activation::Tanh },
+        { "Hardtanh", Activation::Hardtanh },
+        { "Fasttanh", Activation::Fasttanh },
+        { "ReLU", Activation::ReLU },
+        { "LeakyReLU", Activation::LeakyReLU },
+        { "Sigmoid", Activation::Sigmoid },
+        { "SiLU", Activation::SiLU },
+        { "Hardswish", Activation::Hardswish },
+        { "PReLU", Activation::LeakyReLU },
+        { "LeakyHardtanh", Activation::LeakyHardtanh },
+        { "LeakyHardTanh", Activation::LeakyHardtanh },
+        { "Softsign", Activation::Softsign },
     };
     for (auto& n : names)
         if (name == n.name)
@@ -100,9 +106,7 @@ void applyActivation (Activation activation, float* values, int count) noexcept
             for (int i = 0; i < count; ++i)
                 values[i] = values[i] > 0.0f ? values[i] : 0.01f * values[i];
             break;
-        case Activation::Sigmoid:
-            applySigmoid (values, count);
-            break;
+        case Activation::Sigmoid: applySigmoid (values, count); break;
         case Activation::SiLU:
             inFours (values, count,
                      [] (const Eigen::Array4f& x) -> Eigen::Array4f { return x * (1.0f / (1.0f + (-x).exp())); });
@@ -209,7 +213,8 @@ public:
     {
         if (count > weights.size() - position)
             throw std::invalid_argument ("Too few weights for the model's configuration");
-        std::vector<float> result (weights.begin() + (ptrdiff_t) position, weights.begin() + (ptrdiff_t) (position + count));
+        std::vector<float> result (weights.begin() + (ptrdiff_t) position,
+                                   weights.begin() + (ptrdiff_t) (position + count));
         position += count;
         return result;
     }
@@ -235,7 +240,8 @@ private:
 
 // Conv weights (out, in, K) with the tap fastest, split at row `split` into two sets of K
 // column-major matrices (tap-major): top (split x in) and bottom ((out - split) x in).
-void readConv (WeightReader& reader, int out, int in, int K, int split, std::vector<float>& top, std::vector<float>& bottom)
+void readConv (WeightReader& reader, int out, int in, int K, int split, std::vector<float>& top,
+               std::vector<float>& bottom)
 {
     const int rowsTop = split, rowsBottom = out - split;
     top.assign ((size_t) K * (size_t) rowsTop * (size_t) in, 0.0f);
@@ -295,7 +301,8 @@ int padToFour (int count)
 
 // A column-major rows x cols matrix (starting at `offset` in source) inside a zero
 // paddedRows x paddedCols one.
-std::vector<float> padded (const std::vector<float>& source, int rows, int cols, int paddedRows, int paddedCols, size_t offset = 0)
+std::vector<float> padded (const std::vector<float>& source, int rows, int cols, int paddedRows, int paddedCols,
+                           size_t offset = 0)
 {
     std::vector<float> result ((size_t) paddedRows * (size_t) paddedCols, 0.0f);
     for (int c = 0; c < cols; ++c)
@@ -356,7 +363,8 @@ public:
                     layer.biasBottom = padded (bias, C, 1, P, 1, (size_t) C);
                 auto mixin = reader.dense (Z, config.conditionSize);
                 // The mixin (Z x Cc, column-major) in its two halves.
-                std::vector<float> mixTop ((size_t) C * config.conditionSize), mixBottom ((size_t) (Z - C) * config.conditionSize);
+                std::vector<float> mixTop ((size_t) C * config.conditionSize),
+                    mixBottom ((size_t) (Z - C) * config.conditionSize);
                 for (int i = 0; i < config.conditionSize; ++i)
                     for (int o = 0; o < Z; ++o)
                     {
@@ -526,7 +534,8 @@ class Lstm : public Model
 {
 public:
     Lstm (int numLayers, int inputSize, int hiddenSize, const std::vector<float>& weights)
-        : hidden (hiddenSize), padded ((hiddenSize + 3) & ~3)
+        : hidden (hiddenSize),
+          padded ((hiddenSize + 3) & ~3)
     {
         WeightReader reader (weights);
         const int H = hiddenSize, P = padded;
@@ -641,7 +650,8 @@ private:
                     // The matrix kernel (wider vectors where the processor has them), same order.
                     std::copy (e, e + l.inputColumns, l.xh.data());
                     std::copy (l.h.data(), l.h.data() + P, l.xh.data() + l.inputColumns);
-                    accumulateProduct (l.z.data(), (int) rows, l.weights.data(), (int) rows, l.columns, l.xh.data(), l.columns, 1);
+                    accumulateProduct (l.z.data(), (int) rows, l.weights.data(), (int) rows, l.columns, l.xh.data(),
+                                       l.columns, 1);
                 }
                 auto sigmoids = z.template segment<S> (0, 3 * P);
                 sigmoids = 1.0f / (1.0f + (-sigmoids).exp());
@@ -669,8 +679,11 @@ private:
 class ConvNet : public Model
 {
 public:
-    ConvNet (int channels, const std::vector<int>& dilations, bool batchnorm, Activation act, const std::vector<float>& weights)
-        : C (channels), P (padToFour (channels)), activation (act)
+    ConvNet (int channels, const std::vector<int>& dilations, bool batchnorm, Activation act,
+             const std::vector<float>& weights)
+        : C (channels),
+          P (padToFour (channels)),
+          activation (act)
     {
         WeightReader reader (weights);
         for (size_t b = 0; b < dilations.size(); ++b)
@@ -898,8 +911,8 @@ std::unique_ptr<Model> makeLstm (int numLayers, int inputSize, int hiddenSize, c
     return std::make_unique<Lstm> (numLayers, inputSize, hiddenSize, weights);
 }
 
-std::unique_ptr<Model> makeConvNet (int channels, const std::vector<int>& dilations, bool batchnorm, Activation activation,
-                                    const std::vector<float>& weights)
+std::unique_ptr<Model> makeConvNet (int channels, const std::vector<int>& dilations, bool batchnorm,
+                                    Activation activation, const std::vector<float>& weights)
 {
     if (dilations.empty())
         throw std::invalid_argument ("A ConvNet needs at least one dilation");

@@ -9,19 +9,7 @@
 
 namespace NeuralEngine
 {
-enum class Activation
-{
-    Tanh,
-    Hardtanh,
-    Fasttanh,
-    ReLU,
-    LeakyReLU,
-    Sigmoid,
-    SiLU,
-    Hardswish,
-    LeakyHardtanh,
-    Softsign
-};
+enum class Activation { Tanh, Hardtanh, Fasttanh, ReLU, LeakyReLU, Sigmoid, SiLU, Hardswish, LeakyHardtanh, Softsign };
 
 // The activation of a name as model files write it; false for an unknown name.
 bool activationFromName (const std::string& name, Activation& result);
@@ -33,7 +21,8 @@ void applySigmoid (float* values, int count) noexcept;
 // Y[:, t] += W * X[:, t] for t in [0, n). W is rows x depth, column-major; column t of X starts
 // at X + t * ldx and column t of Y at Y + t * ldy. Each output is summed in the same order
 // whatever n is, so results do not depend on how a signal is cut into blocks.
-void accumulateProduct (float* Y, int ldy, const float* W, int rows, int depth, const float* X, int ldx, int n) noexcept;
+void accumulateProduct (float* Y, int ldy, const float* W, int rows, int depth, const float* X, int ldx,
+                        int n) noexcept;
 
 class Model
 {
@@ -98,7 +87,7 @@ int64_t linearWeightCount (int receptiveField, bool bias);
 // otherwise). The models come unprepared.
 std::unique_ptr<Model> makeWaveNet (const std::vector<LayerArrayConfig>& arrays, const std::vector<float>& weights);
 std::unique_ptr<Model> makeLstm (int numLayers, int inputSize, int hiddenSize, const std::vector<float>& weights);
-std::unique_ptr<Model> makeConvNet (int channels, const std::vector<int>& dilations, bool batchnorm, Activation activation,
-                                    const std::vector<float>& weights);
+std::unique_ptr<Model> makeConvNet (int channels, const std::vector<int>& dilations, bool batchnorm,
+                                    Activation activation, const std::vector<float>& weights);
 std::unique_ptr<Model> makeLinear (int receptiveField, bool bias, const std::vector<float>& weights);
 } // namespace NeuralEngine

@@ -6,8 +6,10 @@
 
 namespace NeuralEngine
 {
-void accumulateProductGeneric (float* Y, int ldy, const float* W, int rows, int depth, const float* X, int ldx, int n) noexcept;
-void accumulateProductAvx2 (float* Y, int ldy, const float* W, int rows, int depth, const float* X, int ldx, int n) noexcept;
+void accumulateProductGeneric (float* Y, int ldy, const float* W, int rows, int depth, const float* X, int ldx,
+                               int n) noexcept;
+void accumulateProductAvx2 (float* Y, int ldy, const float* W, int rows, int depth, const float* X, int ldx,
+                            int n) noexcept;
 
 #ifdef RIG_NEURAL_KERNEL_BODY
 namespace
@@ -31,7 +33,8 @@ inline void storeVec (float* p, V v) noexcept
 
 // R rows as R / (lanes of V) vectors; Cols samples per pass over the weights.
 template <typename V, int R, int Cols>
-inline void accumulateFixed (float* Y, int ldy, const float* W, int ldw, int depth, const float* X, int ldx, int n) noexcept
+inline void accumulateFixed (float* Y, int ldy, const float* W, int ldw, int depth, const float* X, int ldx,
+                             int n) noexcept
 {
     constexpr int lanes = (int) (sizeof (V) / sizeof (float));
     constexpr int NV = R / lanes;
@@ -76,7 +79,8 @@ inline void accumulateFixed (float* Y, int ldy, const float* W, int ldw, int dep
 }
 
 // One row at a time, in the same order.
-inline void accumulateRow (float* Y, int ldy, const float* W, int ldw, int depth, const float* X, int ldx, int n) noexcept
+inline void accumulateRow (float* Y, int ldy, const float* W, int ldw, int depth, const float* X, int ldx,
+                           int n) noexcept
 {
     for (int t = 0; t < n; ++t)
     {
@@ -89,7 +93,8 @@ inline void accumulateRow (float* Y, int ldy, const float* W, int ldw, int depth
 }
 
 template <typename Wide, int Tile16, int Tile8>
-inline void accumulateTiled (float* Y, int ldy, const float* W, int rows, int depth, const float* X, int ldx, int n) noexcept
+inline void accumulateTiled (float* Y, int ldy, const float* W, int rows, int depth, const float* X, int ldx,
+                             int n) noexcept
 {
     int r = 0;
     for (; r + 16 <= rows; r += 16)

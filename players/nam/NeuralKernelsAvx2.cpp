@@ -4,7 +4,8 @@
 
 namespace NeuralEngine
 {
-void accumulateProductAvx2 (float* Y, int ldy, const float* W, int rows, int depth, const float* X, int ldx, int n) noexcept
+void accumulateProductAvx2 (float* Y, int ldy, const float* W, int rows, int depth, const float* X, int ldx,
+                            int n) noexcept
 {
     accumulateTiled<Vec8, 4, 8> (Y, ldy, W, rows, depth, X, ldx, n);
 }

@@ -95,8 +95,8 @@ void ResamplingContainer::prepare (double outerRateHz, double innerRateIn, int m
     maxInner = (int) std::ceil ((double) maxOuter * (double) ri / (double) ro) + 2;
 
     const int64_t outerSize = nextPowerOfTwo (2 * (2 * up.halfWidth + maxOuter + 8));
-    const int64_t innerSize = nextPowerOfTwo (2 * (2 * down.halfWidth + maxInner + 8
-                                                    + (int64_t) std::ceil ((double) latency * ri / ro)));
+    const int64_t innerSize =
+        nextPowerOfTwo (2 * (2 * down.halfWidth + maxInner + 8 + (int64_t) std::ceil ((double) latency * ri / ro)));
     outerMask = outerSize - 1;
     innerMask = innerSize - 1;
     for (int c = 0; c < maxChannels; ++c)
@@ -182,7 +182,8 @@ void ResamplingContainer::makeOuter (float* const* output, int numChannels, int 
         // The latency guarantees every tap has arrived; the check only guards the arithmetic.
         const bool ready = outputWhole + down.halfWidth <= innerCount - 1;
         for (int c = 0; c < numChannels; ++c)
-            output[c][i] = ready ? interpolate (down, innerRing[c], innerMask, outputWhole, outputFrac, outerRate) : 0.0f;
+            output[c][i] =
+                ready ? interpolate (down, innerRing[c], innerMask, outputWhole, outputFrac, outerRate) : 0.0f;
         outputFrac += innerRate;
         outputWhole += outputFrac / outerRate;
         outputFrac %= outerRate;

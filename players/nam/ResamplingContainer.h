@@ -26,7 +26,8 @@ public:
     // Audio thread: n <= maxOuterBlock. block (const float* const* in, float* const* out, int k)
     // runs at the inner rate; k <= getMaxInnerBlock(). Without resampling it gets the outer block.
     template <typename BlockFunction>
-    void process (const float* const* input, float* const* output, int numChannels, int n, BlockFunction&& block) noexcept
+    void process (const float* const* input, float* const* output, int numChannels, int n,
+                  BlockFunction&& block) noexcept
     {
         if (! resampling)
         {
@@ -45,10 +46,10 @@ public:
 private:
     struct Kernel
     {
-        int halfWidth = 1;               // taps each side, in source samples
+        int halfWidth = 1;                // taps each side, in source samples
         static constexpr int steps = 128; // table entries per source sample
         std::vector<float> table;
-        void design (double ratio);      // ratio: destination rate / source rate
+        void design (double ratio); // ratio: destination rate / source rate
     };
 
     void pushOuter (const float* const* input, int numChannels, int n) noexcept;
@@ -67,7 +68,7 @@ private:
     std::vector<float> innerInput[maxChannels], innerOutput[maxChannels];
     int64_t outerMask = 0, innerMask = 0;
     int64_t outerCount = 0, innerCount = 0, outputCount = 0;
-    int64_t innerWhole = 0, innerFrac = 0;  // position of the next inner sample, in outer samples
+    int64_t innerWhole = 0, innerFrac = 0;   // position of the next inner sample, in outer samples
     int64_t outputWhole = 0, outputFrac = 0; // position of the next output sample, in inner samples
 };
 } // namespace NeuralEngine

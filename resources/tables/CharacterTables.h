@@ -10,7 +10,7 @@ constexpr int tableLength = 2049;
 struct Entry
 {
     const char* name;
-    const float* values;   // tableLength values
+    const float* values; // tableLength values
 };
 
 // Every table in description order; tables that share their data point to the same values.

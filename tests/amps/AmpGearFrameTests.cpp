@@ -66,7 +66,7 @@ TEST (AmpGearFrame, FullFormSwitcherRewritesTheLayoutAndRequestsARebuild)
     EXPECT_EQ (amp.getName(), "Test Amp");
     const auto layout = amp.getLayoutXml();
     ASSERT_TRUE (layout.contains ("id=\"_LD_gain\""));
-    EXPECT_TRUE (layout.contains ("id=\"power\""));      // never prefixed
+    EXPECT_TRUE (layout.contains ("id=\"power\"")); // never prefixed
     EXPECT_TRUE (layout.contains ("id=\"channel\""));
     EXPECT_FALSE (layout.contains ("id=\"gain\""));
 
@@ -83,7 +83,7 @@ TEST (AmpGearFrame, PrefixedIdsReachTheirChannelAndThePowerFlagGatesProcessing)
     amptest::set (amp, "_LD_gain", 7.0f);
     amptest::set (amp, "gain", 4.0f);
     EXPECT_EQ (amp.lead.level.load(), 7.0f);
-    EXPECT_EQ (amp.rhythm.level.load(), 4.0f);   // the empty prefix hears the unprefixed id
+    EXPECT_EQ (amp.rhythm.level.load(), 4.0f); // the empty prefix hears the unprefixed id
 
     juce::AudioBuffer<float> buffer (2, 64);
     buffer.clear();

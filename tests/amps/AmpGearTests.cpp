@@ -11,27 +11,63 @@ namespace
 constexpr float step = 0.01f;
 
 const std::vector<ParameterSpec> torbekParameters {
-    { "preRed", false, 0, 10, 5, step }, { "lowRed", false, 0, 10, 5, step }, { "midRed", false, 0, 10, 5, step },
-    { "highRed", false, 0, 10, 5, step }, { "postRed", false, 0, 10, 3, 0.00001f }, { "resonanceRed", false, 0, 10, 5, step },
-    { "presenceRed", false, 0, 10, 5, step }, { "preGreen", false, 0, 10, 5, step }, { "lowGreen", false, 0, 10, 5, step },
-    { "midGreen", false, 0, 10, 5, step }, { "highGreen", false, 0, 10, 5, step }, { "postGreen", false, 0, 10, 3, 0.00001f },
-    { "resonanceGreen", false, 0, 10, 5, step }, { "presenceGreen", false, 0, 10, 5, step }, { "power", true, 0, 1, 1, 0 },
-    { "ch", true, 0, 1, 1, 0 }, { "crunch", true, 0, 1, 1, 0 }, { "bright", true, 0, 1, 0, 0 },
-    { "preGreenPower", true, 0, 1, 0, 0 }, { "preRedPower", true, 0, 1, 1, 0 }, { "impedance", false, 0, 200, 100, step },
-    { "legacy", false, 0, 10, 1.5f, 0.0001f }, { "betaImpedance", true, 0, 1, 0, 0 }, { "post", true, 0, 1, 0, 0 },
+    { "preRed", false, 0, 10, 5, step },
+    { "lowRed", false, 0, 10, 5, step },
+    { "midRed", false, 0, 10, 5, step },
+    { "highRed", false, 0, 10, 5, step },
+    { "postRed", false, 0, 10, 3, 0.00001f },
+    { "resonanceRed", false, 0, 10, 5, step },
+    { "presenceRed", false, 0, 10, 5, step },
+    { "preGreen", false, 0, 10, 5, step },
+    { "lowGreen", false, 0, 10, 5, step },
+    { "midGreen", false, 0, 10, 5, step },
+    { "highGreen", false, 0, 10, 5, step },
+    { "postGreen", false, 0, 10, 3, 0.00001f },
+    { "resonanceGreen", false, 0, 10, 5, step },
+    { "presenceGreen", false, 0, 10, 5, step },
+    { "power", true, 0, 1, 1, 0 },
+    { "ch", true, 0, 1, 1, 0 },
+    { "crunch", true, 0, 1, 1, 0 },
+    { "bright", true, 0, 1, 0, 0 },
+    { "preGreenPower", true, 0, 1, 0, 0 },
+    { "preRedPower", true, 0, 1, 1, 0 },
+    { "impedance", false, 0, 200, 100, step },
+    { "legacy", false, 0, 10, 1.5f, 0.0001f },
+    { "betaImpedance", true, 0, 1, 0, 0 },
+    { "post", true, 0, 1, 0, 0 },
 };
 
 const std::vector<ParameterSpec> carvashParameters {
-    { "power", true, 0, 1, 1, 0 }, { "edgelead", true, 0, 1, 0, 0 }, { "edgerhythm", true, 0, 1, 0, 0 },
-    { "shiftlead", true, 0, 1, 0, 0 }, { "shiftclean", true, 0, 1, 0, 0 }, { "highgainlead", true, 0, 1, 1, 0 },
-    { "highgainrhythm", true, 0, 1, 0, 0 }, { "gainlead", false, 0, 10, 5, step }, { "gainrhythm", false, 0, 10, 5, step },
-    { "volumelead", false, 0, 10, 4, step }, { "volumerhythm", false, 0, 10, 4, step }, { "volumeclean", false, 0, 10, 4, step },
-    { "channel", true, 0, 2, 0, 0 }, { "boostlead", true, 0, 1, 0, 0 }, { "boostclean", true, 0, 1, 0, 0 },
-    { "bright", true, 0, 1, 0, 0 }, { "presence", false, 0, 10, 5, step }, { "depth", false, 0, 10, 5, step },
-    { "master", false, 0, 10, 5, step }, { "bass", false, 0, 10, 5, step }, { "middle", false, 0, 10, 5, step },
-    { "treble", false, 0, 10, 5, step }, { "bassclean", false, 0, 10, 5, step }, { "middleclean", false, 0, 10, 5, step },
-    { "trebleclean", false, 0, 10, 5, step }, { "b1", false, -12, 12, 0, step }, { "b2", false, -12, 12, 0, step },
-    { "b3", false, -12, 12, 0, step }, { "b4", false, -12, 12, 0, step }, { "b5", false, -12, 12, 0, step },
+    { "power", true, 0, 1, 1, 0 },
+    { "edgelead", true, 0, 1, 0, 0 },
+    { "edgerhythm", true, 0, 1, 0, 0 },
+    { "shiftlead", true, 0, 1, 0, 0 },
+    { "shiftclean", true, 0, 1, 0, 0 },
+    { "highgainlead", true, 0, 1, 1, 0 },
+    { "highgainrhythm", true, 0, 1, 0, 0 },
+    { "gainlead", false, 0, 10, 5, step },
+    { "gainrhythm", false, 0, 10, 5, step },
+    { "volumelead", false, 0, 10, 4, step },
+    { "volumerhythm", false, 0, 10, 4, step },
+    { "volumeclean", false, 0, 10, 4, step },
+    { "channel", true, 0, 2, 0, 0 },
+    { "boostlead", true, 0, 1, 0, 0 },
+    { "boostclean", true, 0, 1, 0, 0 },
+    { "bright", true, 0, 1, 0, 0 },
+    { "presence", false, 0, 10, 5, step },
+    { "depth", false, 0, 10, 5, step },
+    { "master", false, 0, 10, 5, step },
+    { "bass", false, 0, 10, 5, step },
+    { "middle", false, 0, 10, 5, step },
+    { "treble", false, 0, 10, 5, step },
+    { "bassclean", false, 0, 10, 5, step },
+    { "middleclean", false, 0, 10, 5, step },
+    { "trebleclean", false, 0, 10, 5, step },
+    { "b1", false, -12, 12, 0, step },
+    { "b2", false, -12, 12, 0, step },
+    { "b3", false, -12, 12, 0, step },
+    { "b4", false, -12, 12, 0, step },
+    { "b5", false, -12, 12, 0, step },
     { "b6", false, -12, 12, 0, step },
 };
 
@@ -40,7 +76,7 @@ struct AmpCase
     const char* modelId;
     const char* displayName;
     const std::vector<ParameterSpec>* parameters;
-    std::vector<Settings> channels;   // settings that select each channel
+    std::vector<Settings> channels; // settings that select each channel
 };
 
 const AmpCase ampCases[] = {
@@ -65,7 +101,7 @@ TEST (AmpGear, NamesAndModelIds)
     {
         auto gear = createAmpGear (id);
         ASSERT_NE (gear, nullptr) << id;
-        EXPECT_EQ (gear->getParameterManager()->getName(), id);   // the state type recreates the gear
+        EXPECT_EQ (gear->getParameterManager()->getName(), id); // the state type recreates the gear
         EXPECT_TRUE (gear->getName().isNotEmpty()) << id;
     }
     for (const auto& amp : ampCases)
@@ -184,7 +220,7 @@ TEST (Torbek, ChannelSelectionDrivesTheIndicatorsAndTheSettingsPanel)
     EXPECT_EQ (items[3].options, juce::StringArray ({ "Normal", "Beta Version" }));
     EXPECT_EQ (items[4].options, juce::StringArray ({ "Normal", "Overload" }));
 
-    items[3].value = 1;   // the row is bound to its parameter
+    items[3].value = 1; // the row is bound to its parameter
     EXPECT_EQ (get (gear, "betaImpedance"), 1.0f);
 }
 
@@ -224,7 +260,7 @@ TEST (Torbek, MidAndHighShapeTheChain)
     set (gear, "highRed", 0.0f);
     EXPECT_FLOAT_EQ (gear.getRed().getShapedAmount(), 0.2f);
     EXPECT_FLOAT_EQ (gear.getRed().getHigh(), 0.01f);
-    EXPECT_FLOAT_EQ (gear.getGreen().getShapedAmount(), 1.0f);   // the green channel has its own ids
+    EXPECT_FLOAT_EQ (gear.getGreen().getShapedAmount(), 1.0f); // the green channel has its own ids
 }
 
 TEST (Torbek, GreenCleanRunsTwoStagesFromTheNextBlock)
@@ -294,7 +330,7 @@ TEST (Carvash, VolumeGainsAndLevelUpdate)
     CarvashProcessor gear;
     set (gear, "volumerhythm", 4.0f);
     EXPECT_NEAR (gear.getChannel (1).getVolumeGain(), 0.5333f, 1.0e-4f);
-    EXPECT_FLOAT_EQ (gear.getChannel (0).getVolumeGain(), 1.0f);   // the lead's own volume is untouched
+    EXPECT_FLOAT_EQ (gear.getChannel (0).getVolumeGain(), 1.0f); // the lead's own volume is untouched
 }
 
 TEST (Carvash, SwitchesReachOnlyTheirChannels)
@@ -360,10 +396,11 @@ TEST (Carvash, OversamplingReachesEveryChannelAndOnlyTheRunningOneApplies)
 TEST (Carvash, FreshChannelAndChannelBackAtDefaultsProcessAlike)
 {
     CarvashRhythm fresh, moved;
-    const std::pair<const char*, float> defaults[] = {
-        { "gainrhythm", 5 }, { "volumerhythm", 4 }, { "bass", 5 }, { "middle", 5 }, { "treble", 5 },
-        { "depth", 5 }, { "presence", 5 }, { "master", 5 }, { "b1", 0 }, { "b4", 0 }, { "shiftlead", 0 },
-        { "boostlead", 0 }, { "edgerhythm", 0 }, { "highgainrhythm", 0 } };
+    const std::pair<const char*, float> defaults[] = { { "gainrhythm", 5 }, { "volumerhythm", 4 },  { "bass", 5 },
+                                                       { "middle", 5 },     { "treble", 5 },        { "depth", 5 },
+                                                       { "presence", 5 },   { "master", 5 },        { "b1", 0 },
+                                                       { "b4", 0 },         { "shiftlead", 0 },     { "boostlead", 0 },
+                                                       { "edgerhythm", 0 }, { "highgainrhythm", 0 } };
     for (auto [id, value] : defaults)
         moved.parameterChanged (id, 1.0f);
     for (auto [id, value] : defaults)

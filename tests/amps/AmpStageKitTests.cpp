@@ -36,7 +36,7 @@ TEST (AmpStageKit, SetGainReachesBothStagesAtTheNextBlock)
 {
     AmpStageSettings s;
     StereoGainStage stage (s);
-    EXPECT_EQ (stage.stages[0].gainKnob, 0.5f);   // construction applies 0.5
+    EXPECT_EQ (stage.stages[0].gainKnob, 0.5f); // construction applies 0.5
     stage.setGain (1.0f);
     EXPECT_EQ (stage.stages[1].gainKnob, 0.5f);
 
@@ -69,7 +69,7 @@ TEST (AmpStageKit, SectionsRampOverTwoMillisecondsToTheirTargets)
     StageToneStack t;
     t.prepare (44100.0f);
     EXPECT_EQ (t.A.getRampLength(), 88);
-    EXPECT_FLOAT_EQ (t.A.getFrequency(), 1000.0f);   // sections start at 1000 Hz and ramp
+    EXPECT_FLOAT_EQ (t.A.getFrequency(), 1000.0f); // sections start at 1000 Hz and ramp
     for (int i = 0; i < 88; ++i)
         t.process (0.0f, false);
     EXPECT_FLOAT_EQ (t.A.getFrequency(), 1549.0f);
@@ -92,7 +92,7 @@ TEST (AmpStageKit, WithoutPowerSectionTheStageEndsScaledAfterItsToneStack)
     AmpStageSettings s;
     TubeGainStage plain (s), scaled (s);
     scaled.toneOnlyLevel = 2.5f;
-    scaled.outputLevel = 100.0f;   // not used without the power section
+    scaled.outputLevel = 100.0f; // not used without the power section
     plain.prepare (44100.0f);
     scaled.prepare (44100.0f);
     for (int i = 0; i < 500; ++i)
@@ -182,7 +182,7 @@ TEST (AmpStageKit, AmpCoreFactorChangeFadesOutReprepareAndFadesInWithoutAllocati
         rig.core.process (juce::dsp::ProcessContextReplacing<float> (block));
         ++blocks;
     }
-    EXPECT_EQ (blocks, 18);   // 8820 fade steps at 512 per block
+    EXPECT_EQ (blocks, 18); // 8820 fade steps at 512 per block
     EXPECT_EQ (rig.seenRate, 4.0 * 44100.0);
 
     buffer.clear();
@@ -289,7 +289,7 @@ TEST (AmpStageKit, SixBandEqualizerIsTransparentAtZeroAndBoostsItsBand)
 
     eq.setBandGain (3, 12.0f);
     fill();
-    for (int k = 0; k < 4; ++k)   // the filters' gain ramp
+    for (int k = 0; k < 4; ++k) // the filters' gain ramp
         eq.process (juce::dsp::ProcessContextReplacing<float> (block));
     fill();
     eq.process (juce::dsp::ProcessContextReplacing<float> (block));

@@ -21,13 +21,16 @@ struct AmpSweepCase
     double rate = 44100.0;
 };
 
-inline std::ostream& operator<< (std::ostream& os, const AmpSweepCase& c) { return os << c.modelId; }
+inline std::ostream& operator<< (std::ostream& os, const AmpSweepCase& c)
+{
+    return os << c.modelId;
+}
 
 struct SweepResult
 {
     float peak = 0.0f;
-    juce::String worst;      // configuration of the peak
-    juce::String failure;    // first non-finite output, empty when none
+    juce::String worst;   // configuration of the peak
+    juce::String failure; // first non-finite output, empty when none
     int configurations = 0;
 };
 
@@ -88,7 +91,7 @@ inline SweepResult runSweep (const AmpSweepCase& sweep)
         }
     };
 
-    const int longRun = (int) (0.5 * rate / blockSize) + 1;    // through the slowest fades
+    const int longRun = (int) (0.5 * rate / blockSize) + 1; // through the slowest fades
     const int channelRun = (int) (0.25 * rate / blockSize) + 1;
     const int shortRun = (int) (0.1 * rate / blockSize) + 1;
 

@@ -31,7 +31,8 @@ const std::vector<AmpSweepCase> sweepCases {
     { "Zentor", { { { "channel", 0.0f } }, { { "channel", 1.0f } } }, 8.0f },
 };
 
-class AmpSweep : public ::testing::TestWithParam<AmpSweepCase> {};
+class AmpSweep : public ::testing::TestWithParam<AmpSweepCase>
+{};
 } // namespace
 
 TEST_P (AmpSweep, OutputStaysFiniteAndBounded)
@@ -47,7 +48,8 @@ TEST_P (AmpSweep, OutputStaysFiniteAndBounded)
 INSTANTIATE_TEST_SUITE_P (Amps, AmpSweep, ::testing::ValuesIn (sweepCases),
                           [] (const ::testing::TestParamInfo<AmpSweepCase>& info)
                           {
-                              auto name = juce::String (info.param.modelId).retainCharacters (
-                                  "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+                              auto name = juce::String (info.param.modelId)
+                                              .retainCharacters (
+                                                  "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
                               return name.toStdString();
                           });

@@ -211,8 +211,8 @@ inline void expectPowerOffBypass (GearProcessor& gear, std::initializer_list<flo
 // Plays blocks while knobs move on the audio thread (as MIDI moves them, one parameter a
 // block), the channel steps through `channels` every 30 blocks and the oversampling choice
 // through 0, 1, 2 every `oversamplingPeriod` blocks; nothing of it may allocate.
-inline void expectProcessingAllocatesNothing (GearProcessor& gear, const std::vector<Settings>& channels, int blocks = 150,
-                                              int oversamplingPeriod = 50)
+inline void expectProcessingAllocatesNothing (GearProcessor& gear, const std::vector<Settings>& channels,
+                                              int blocks = 150, int oversamplingPeriod = 50)
 {
     ASSERT_FALSE (channels.empty());
     gear.prepare ({ 44100.0, 512, 2 });

@@ -67,7 +67,7 @@ TEST (ChannelSwitcher, ChannelChangeFadesOutOverNineBlocksAndTheNextBlockStartsT
     s.prepare (spec44);
     EXPECT_EQ (s.getFadeLength(), 4410);
 
-    EXPECT_FLOAT_EQ (rig.run (s).back(), 1.0f);   // idle: full level
+    EXPECT_FLOAT_EQ (rig.run (s).back(), 1.0f); // idle: full level
     s.parameterChanged ("channel", 1.0f);
 
     std::vector<float> out;
@@ -76,17 +76,17 @@ TEST (ChannelSwitcher, ChannelChangeFadesOutOverNineBlocksAndTheNextBlockStartsT
         out = rig.run (s);
         EXPECT_GT (out.back(), 0.0f) << "block " << block;
         EXPECT_EQ (s.getCurrentChannel(), 0);
-        EXPECT_EQ (rig.b.processed, 0);   // the outgoing channel alone plays the fade-out
+        EXPECT_EQ (rig.b.processed, 0); // the outgoing channel alone plays the fade-out
     }
 
-    out = rig.run (s);   // ninth block: the fade-out ends inside it
+    out = rig.run (s); // ninth block: the fade-out ends inside it
     EXPECT_GT (out.front(), 0.0f);
     EXPECT_EQ (out.back(), 0.0f);
-    EXPECT_EQ (out[305], 0.0f);   // step 4410 of the fade: 8 x 513 + 306
+    EXPECT_EQ (out[305], 0.0f); // step 4410 of the fade: 8 x 513 + 306
     EXPECT_GT (out[304], 0.0f);
     EXPECT_EQ (s.getCurrentChannel(), 1);
 
-    out = rig.run (s);   // the new channel alone, at the first fade-in step
+    out = rig.run (s); // the new channel alone, at the first fade-in step
     EXPECT_EQ (rig.b.processed, 1);
     EXPECT_NEAR (out.front(), 2.0f / 4410.0f, 1.0e-6f);
 
@@ -134,14 +134,19 @@ TEST (ChannelSwitcher, PrepareDuringAFadeOutEndsItSilentAndSwitchesAfterOneBlock
 
 TEST (ChannelSwitcher, RequestsAreTruncatedAndKeptInsideTheChannelList)
 {
-    struct Case { float value; int channel; };
-    for (auto [value, channel] : { Case { 1.9f, 1 }, Case { 2.0f, 2 }, Case { 7.0f, 2 }, Case { -3.0f, 0 }, Case { 0.99f, 0 } })
+    struct Case
+    {
+        float value;
+        int channel;
+    };
+    for (auto [value, channel] :
+         { Case { 1.9f, 1 }, Case { 2.0f, 2 }, Case { 7.0f, 2 }, Case { -3.0f, 0 }, Case { 0.99f, 0 } })
     {
         Rig rig;
         AmpChannelSwitcher s ({ &rig.a, &rig.b, &rig.c }, 1);
         s.parameterChanged ("channel", value);
         EXPECT_EQ (s.getRequestedChannel(), channel) << value;
-        rig.run (s);   // unprepared: the switch happens within one block
+        rig.run (s); // unprepared: the switch happens within one block
         EXPECT_EQ (s.getCurrentChannel(), channel) << value;
     }
 }
@@ -152,7 +157,7 @@ TEST (ChannelSwitcher, RequestDuringFadeInFadesOutFromTheCurrentLevel)
     AmpChannelSwitcher s ({ &rig.a, &rig.b }, 0);
     s.prepare (spec44);
     s.parameterChanged ("channel", 1.0f);
-    for (int i = 0; i < 12; ++i)   // through the switch and into the fade-in
+    for (int i = 0; i < 12; ++i) // through the switch and into the fade-in
         rig.run (s);
     const float level = s.getFadeGain();
     ASSERT_GT (level, 0.0f);
@@ -160,7 +165,7 @@ TEST (ChannelSwitcher, RequestDuringFadeInFadesOutFromTheCurrentLevel)
 
     s.parameterChanged ("channel", 0.0f);
     auto out = rig.run (s);
-    EXPECT_LT (out.front(), 2.0f * level + 1.0e-6f);   // no jump up
+    EXPECT_LT (out.front(), 2.0f * level + 1.0e-6f); // no jump up
     EXPECT_LT (out.back(), out.front());
     EXPECT_EQ (s.getCurrentChannel(), 1);
 }
@@ -200,7 +205,7 @@ TEST (ChannelSwitcher, FullFormRoutesByPrefixAndRewritesTheLayout)
     AmpChannelSwitcher s (&rebuild, { &rig.a, &rig.b }, 1, layout, { "clean" }, ids);
 
     EXPECT_EQ (s.getCurrentChannel(), 1);
-    EXPECT_EQ (s.getLayoutXml(), layout);   // channel 1 has the empty prefix
+    EXPECT_EQ (s.getLayoutXml(), layout); // channel 1 has the empty prefix
 
     s.parameterChanged ("cleangain", 6.0f);
     s.parameterChanged ("gain", 2.0f);
@@ -238,7 +243,7 @@ TEST (ChannelSwitcher, PrecomputedRoutesMatchDirectRoutingAndAllocateNothing)
     EXPECT_EQ (rig.b.receivedIds(), direct.b.receivedIds());
     EXPECT_EQ (rig.c.receivedIds(), direct.c.receivedIds());
     EXPECT_EQ (rig.a.receivedIds(), juce::StringArray ({ "gain", "_CL_x" }));
-    EXPECT_EQ (rig.c.receivedIds().size(), 5);   // the empty prefix hears everything but "channel"
+    EXPECT_EQ (rig.c.receivedIds().size(), 5); // the empty prefix hears everything but "channel"
 }
 
 TEST (ChannelSwitcher, OversamplingAndPrepareReachEveryChannel)
@@ -261,13 +266,14 @@ TEST (ChannelSwitcher, RequestsFromAnotherThreadTakeEffectOnTheAudioThread)
     AmpChannelSwitcher s ({ &rig.a, &rig.b }, 0);
     s.prepare ({ 44100.0, 64, 2 });
     std::atomic<bool> done { false };
-    std::thread requester ([&]
-    {
-        for (int i = 0; i < 2000; ++i)
-            s.parameterChanged ("channel", (float) (i % 2));
-        s.parameterChanged ("channel", 1.0f);
-        done = true;
-    });
+    std::thread requester (
+        [&]
+        {
+            for (int i = 0; i < 2000; ++i)
+                s.parameterChanged ("channel", (float) (i % 2));
+            s.parameterChanged ("channel", 1.0f);
+            done = true;
+        });
 
     for (int i = 0; i < 4000 || ! done; ++i)
     {

@@ -1,7 +1,7 @@
 // The character tables: every fact that a description in resources/tables records holds in
 // the compiled table, and the generator rejects descriptions it cannot honour.
 #include "resources/tables/CharacterTables.h"
-#include "tools/tablegen/CharacterTableGenerator.cpp"   // the generator itself, for its error handling
+#include "tools/tablegen/CharacterTableGenerator.cpp" // the generator itself, for its error handling
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 #include <cmath>
@@ -12,8 +12,8 @@ using json = nlohmann::json;
 
 juce::File descriptionFolder()
 {
-    return juce::File (__FILE__).getParentDirectory().getParentDirectory().getParentDirectory()
-        .getChildFile ("resources/tables");
+    return juce::File (__FILE__).getParentDirectory().getParentDirectory().getParentDirectory().getChildFile (
+        "resources/tables");
 }
 
 std::vector<std::pair<std::string, json>> readDescriptions()
@@ -131,7 +131,7 @@ TEST (CharacterTables, StatedValuesOfTheFirstAmps)
     EXPECT_EQ (red[1024], 0.966f);
     EXPECT_EQ (red[1027], -0.0237133f);
     EXPECT_EQ (red[2048], 1.0f);
-    EXPECT_EQ (red[600], 0.0f);   // first response: 512 taps
+    EXPECT_EQ (red[600], 0.0f); // first response: 512 taps
 
     const float* clean = CharacterTables::find ("CarvashClean");
     const float* lead1 = CharacterTables::find ("CarvashLead1");
@@ -200,15 +200,22 @@ TEST (CharacterTableGenerator, RejectsDescriptionsItCannotHonour)
         { "duplicate", R"({ "tables": [ { "name": "A" }, { "name": "A" } ] })" },
         { "missing reference", R"({ "tables": [ { "name": "A", "sameAs": "B" } ] })" },
         { "circle", R"({ "tables": [ { "name": "A", "sameAs": "B" }, { "name": "B", "sameAs": "A" } ] })" },
-        { "halves in a circle", R"({ "tables": [ { "name": "A", "first": { "sameAs": "second" }, "second": { "sameAs": "first" } } ] })" },
-        { "peak below a start", R"({ "tables": [ { "name": "A", "first": { "starts": [0.9], "peak": { "tap": 3, "value": 0.5 } } } ] })" },
-        { "peak differs from start", R"({ "tables": [ { "name": "A", "first": { "starts": [0.9], "peak": { "tap": 0, "value": 0.5 } } } ] })" },
-        { "too many starts", R"({ "tables": [ { "name": "A", "first": { "taps": 2, "starts": [0.1, 0.1, 0.1] } } ] })" },
+        { "halves in a circle",
+          R"({ "tables": [ { "name": "A", "first": { "sameAs": "second" }, "second": { "sameAs": "first" } } ] })" },
+        { "peak below a start",
+          R"({ "tables": [ { "name": "A", "first": { "starts": [0.9], "peak": { "tap": 3, "value": 0.5 } } } ] })" },
+        { "peak differs from start",
+          R"({ "tables": [ { "name": "A", "first": { "starts": [0.9], "peak": { "tap": 0, "value": 0.5 } } } ] })" },
+        { "too many starts",
+          R"({ "tables": [ { "name": "A", "first": { "taps": 2, "starts": [0.1, 0.1, 0.1] } } ] })" },
         { "taps out of range", R"({ "tables": [ { "name": "A", "first": { "taps": 4096 } } ] })" },
         { "value beyond bound", R"({ "tables": [ { "name": "A", "first": { "starts": [1.5] } } ] })" },
-        { "unit impulse with values", R"({ "tables": [ { "name": "A", "first": { "unitImpulse": true, "starts": [0.5] } } ] })" },
-        { "unreachable sum", R"({ "tables": [ { "name": "A", "first": { "taps": 3, "peak": { "tap": 0, "value": 0.1 }, "sum": 50 } } ] })" },
-        { "shared table with values", R"({ "tables": [ { "name": "A" }, { "name": "B", "sameAs": "A", "trailing": 1 } ] })" },
+        { "unit impulse with values",
+          R"({ "tables": [ { "name": "A", "first": { "unitImpulse": true, "starts": [0.5] } } ] })" },
+        { "unreachable sum",
+          R"({ "tables": [ { "name": "A", "first": { "taps": 3, "peak": { "tap": 0, "value": 0.1 }, "sum": 50 } } ] })" },
+        { "shared table with values",
+          R"({ "tables": [ { "name": "A" }, { "name": "B", "sameAs": "A", "trailing": 1 } ] })" },
         { "huge peak tap", R"({ "tables": [ { "name": "A", "first": { "peak": { "tap": 1e12, "value": 0.5 } } } ] })" },
     };
     for (auto [what, text] : cases)

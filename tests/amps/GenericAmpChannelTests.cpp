@@ -89,7 +89,7 @@ TEST (GenericAmpChannel, MakeupCancelsTheMasterDriveAndIsLimitedAtZero)
     EXPECT_EQ (c.getMasterMapped(), 0.0f);
     EXPECT_NEAR (c.makeupFor (c.getMasterMapped()), 1000.0f, 0.05f);
     EXPECT_NEAR (c.makeupFor (0.02f), 50.0f, 1.0e-3f);
-    EXPECT_NEAR (c.makeupFor (1.0f), 1.0f / 0.045f, 1.0e-3f);   // limited to the range end
+    EXPECT_NEAR (c.makeupFor (1.0f), 1.0f / 0.045f, 1.0e-3f); // limited to the range end
 }
 
 TEST (GenericAmpChannel, MasterStillUpdatesWithThePowerAmpOff)
@@ -158,7 +158,7 @@ TEST (GenericAmpChannel, GainStageIndexBeyondTheStagesDrivesOnlyTheInputCaps)
 {
     TestChannel c;
     c.gainStageIndex = 5;
-    c.parameterChanged ("gain", 10.0f);   // must not touch a stage that does not exist
+    c.parameterChanged ("gain", 10.0f); // must not touch a stage that does not exist
     EXPECT_FLOAT_EQ (inputCapGainTarget (c), 40.0f);
     EXPECT_EQ (c.getNumTubeStages(), 2);
 }

@@ -38,7 +38,7 @@ TEST (Dravok, GainKnobLaws)
     DravokProcessor gear;
     set (gear, "_C_gain", 10.0f);
     EXPECT_NEAR (gear.getChannel (2).getInputTarget(), 254.05f, 0.01f);
-    EXPECT_NEAR (gear.getChannel (0).getInputTarget(), 1.1887789f, 1.0e-4f);   // untouched
+    EXPECT_NEAR (gear.getChannel (0).getInputTarget(), 1.1887789f, 1.0e-4f); // untouched
 }
 
 TEST (Dravok, RadioTogglesSelectOnlyWhenTheyGoOn)
@@ -52,15 +52,11 @@ TEST (Dravok, RadioTogglesSelectOnlyWhenTheyGoOn)
         const char* id;
         float value;
         int requested;
-        int rebuild;   // panel-rebuild request afterwards
+        int rebuild; // panel-rebuild request afterwards
     };
     const Step steps[] {
-        { "RD", 0, 0, 0 },   // the others of the radio group going off change nothing
-        { "FT", 1, 1, 1 },
-        { "RD", 0, 1, 0 },
-        { "CL", 1, 2, 1 },
-        { "FT", 0, 2, 0 },
-        { "RD", 1, 0, 1 },
+        { "RD", 0, 0, 0 }, // the others of the radio group going off change nothing
+        { "FT", 1, 1, 1 }, { "RD", 0, 1, 0 }, { "CL", 1, 2, 1 }, { "FT", 0, 2, 0 }, { "RD", 1, 0, 1 },
     };
     for (const auto& s : steps)
     {
@@ -87,7 +83,6 @@ TEST (Dravok, PrefixedIdsReachTheirChannelOnly)
     set (gear, "_F_gain", 0.0f);
     EXPECT_NEAR (gear.getChannel (1).getInputTarget(), 0.01394759f, 1.0e-6f);
     EXPECT_NEAR (gear.getChannel (0).getInputTarget(), 1.1887789f, 1.0e-4f);
-
 }
 
 TEST (Dravok, PanelBindsTheRequestedChannelsIds)
@@ -102,8 +97,8 @@ TEST (Dravok, PanelBindsTheRequestedChannelsIds)
         return ids;
     };
 
-    const juce::StringArray plain { "AmpPanel", "bass", "power", "kill", "low", "high", "gain", "mid", "treble",
-                                    "depth", "presence", "master", "RD", "FT", "CL" };
+    const juce::StringArray plain { "AmpPanel", "bass",  "power",    "kill",   "low", "high", "gain", "mid",
+                                    "treble",   "depth", "presence", "master", "RD",  "FT",   "CL" };
     EXPECT_EQ (idsOf(), plain);
 
     for (auto [selector, prefix] : { std::pair { "FT", "_F_" }, std::pair { "CL", "_C_" } })

@@ -45,27 +45,34 @@ const ParamList rudodaParams = join ({
     knobs ({ "orangeGain", "orangePresence", "orangeBass", "orangeMid", "orangeTreble" }),
     knobs ({ "orangeMaster" }, 3),
     { { "impedance", false, 0, 200, 100 } },
-    switches ({ "orangeRedChannel" }, 1), switches ({ "greenChannel" }), switches ({ "power" }, 1),
+    switches ({ "orangeRedChannel" }, 1),
+    switches ({ "greenChannel" }),
+    switches ({ "power" }, 1),
     switches ({ "orangeVintage", "redVintage", "diode", "spongy" }),
-    { { "redLevel", false, -24, 24, 0 }, { "orangeLevel", false, -24, 24, 0 },
+    { { "redLevel", false, -24, 24, 0 },
+      { "orangeLevel", false, -24, 24, 0 },
       { "test1", false, 0, 5, 1, 0.000001f },
-      { "test2", false, 0, 1, 1, 0.000001f },          // 3.02 in the document, clamped into range
+      { "test2", false, 0, 1, 1, 0.000001f }, // 3.02 in the document, clamped into range
       { "6l6", true, 0, 1, 0 },
       { "funkgain", false, 1, 60, 5.14f, 0.0001f },
-      { "clean", false, 1, 830, 1, 0.0001f } },         // 0.06 in the document, clamped into range
+      { "clean", false, 1, 830, 1, 0.0001f } }, // 0.06 in the document, clamped into range
 });
 
 const ParamList oskerinParams = join ({
     switches ({ "power" }, 1),
-    knobs ({ "attack", "clarity", "shape", "ride", "mids", "highs", "bias", "bass", "mid", "treble", "greenbass",
-             "greenmid", "greentreble", "greengain", "master", "gain", "depth", "presence", "masterClean", "gainClean" }),
-    switches ({ "chan", "_boost", "shift", "lead", "bright" }), switches ({ "crunch" }, 1), switches ({ "clean" }),
+    knobs ({ "attack", "clarity", "shape",  "ride",      "mids",        "highs",       "bias",
+             "bass",   "mid",     "treble", "greenbass", "greenmid",    "greentreble", "greengain",
+             "master", "gain",    "depth",  "presence",  "masterClean", "gainClean" }),
+    switches ({ "chan", "_boost", "shift", "lead", "bright" }),
+    switches ({ "crunch" }, 1),
+    switches ({ "clean" }),
 });
 
 ParamList dravokGroup (const char* prefix, bool withSweep)
 {
-    return join ({ switches ({ "kill" }, 0, prefix), withSweep ? knobs ({ "sweep" }) : ParamList {},
-                   knobs ({ "gain", "low", "high", "depth", "presence", "master", "bass", "mid", "treble" }, 5, prefix) });
+    return join (
+        { switches ({ "kill" }, 0, prefix), withSweep ? knobs ({ "sweep" }) : ParamList {},
+          knobs ({ "gain", "low", "high", "depth", "presence", "master", "bass", "mid", "treble" }, 5, prefix) });
 }
 
 const ParamList dravokParams = join ({ switches ({ "power" }, 1), dravokGroup ("", true), dravokGroup ("_F_", false),
@@ -84,7 +91,7 @@ struct Row
 {
     const char* text;
     const char* type;
-    const char* parameterId;   // the row's value follows this parameter (null: unbound)
+    const char* parameterId; // the row's value follows this parameter (null: unbound)
     juce::StringArray options;
     double minimum = 0, maximum = 0;
     float defaultValue = 0, interval = 0.01f;
@@ -103,18 +110,23 @@ struct AmpCase
 };
 
 const std::vector<AmpCase> ampCases {
-    { "Rudoda", "Rudoda", &rudodaParams,
+    { "Rudoda",
+      "Rudoda",
+      &rudodaParams,
       { { "Amp Rear Settings", "Label", nullptr },
         { "Orange Channel", "Option", "orangeVintage", { "Modern", "Vintage" } },
         { "Red Channel", "Option", "redVintage", { "Modern", "Vintage" } },
         { "Power Amp Settings", "Label", nullptr },
         { "Impedance", "Slider", "impedance", {}, 0, 200, 100, 1, "%" },
         { "Tube", "Option", "6l6", { "EL34", "6L6" } } },
-      { { { "orangeRedChannel", 1 } }, { { "orangeRedChannel", 0 }, { "greenChannel", 0 } },
+      { { { "orangeRedChannel", 1 } },
+        { { "orangeRedChannel", 0 }, { "greenChannel", 0 } },
         { { "orangeRedChannel", 0 }, { "greenChannel", 1 } } },
       false },
     { "Oskerin", "Oskerin", &oskerinParams, { { "Tonestack Settings", "Label", nullptr } }, { {} }, false },
-    { "Dravok", "Dravok", &dravokParams,
+    { "Dravok",
+      "Dravok",
+      &dravokParams,
       { { "Tonestack Settings", "Label", nullptr }, { "Sweep", "Slider", "sweep", {}, 0, 10, 5, 0.01f } },
       { { { "RD", 0 }, { "RD", 1 } }, { { "FT", 0 }, { "FT", 1 } }, { { "CL", 0 }, { "CL", 1 } } },
       true },
@@ -234,7 +246,7 @@ TEST (EngineAmps, StateRoundTripRestoresEveryValue)
         for (const auto& spec : *amp.params)
         {
             const float value = spec.isInt ? (spec.defaultValue == spec.max ? spec.min : spec.max)
-                                                 : spec.min + (spec.max - spec.min) * (0.13f + 0.07f * (float) (k++ % 9));
+                                           : spec.min + (spec.max - spec.min) * (0.13f + 0.07f * (float) (k++ % 9));
             set (*source, spec.id, value);
         }
         const auto text = source->getParameterManager()->valueTreeState.copyState().toXmlString();
@@ -263,19 +275,36 @@ TEST (EngineAmps, UnreadControlsAreNotHeard)
     struct Case
     {
         const char* modelId;
-        enginetest::Settings common;   // before both gears warm up
-        enginetest::Settings changed;  // on one gear only
+        enginetest::Settings common;  // before both gears warm up
+        enginetest::Settings changed; // on one gear only
         bool audible;
     };
     const Case cases[] {
-        { "Rudoda", {}, { { "6l6", 1 }, { "diode", 1 }, { "spongy", 1 }, { "funkgain", 40 }, { "clean", 500 },
-                          { "test1", 4 }, { "test2", 0.2f } }, false },
-        { "Rudoda", {}, { { "greenChannel", 1 } }, false },                      // red plays
+        { "Rudoda",
+          {},
+          { { "6l6", 1 },
+            { "diode", 1 },
+            { "spongy", 1 },
+            { "funkgain", 40 },
+            { "clean", 500 },
+            { "test1", 4 },
+            { "test2", 0.2f } },
+          false },
+        { "Rudoda", {}, { { "greenChannel", 1 } }, false }, // red plays
         { "Rudoda", { { "orangeRedChannel", 0 } }, { { "greenChannel", 1 } }, true },
         { "Rudoda", {}, { { "orangeGain", 9 }, { "orangeVintage", 1 } }, false }, // the orange voice rests
         { "Rudoda", {}, { { "redVintage", 1 } }, true },
-        { "Oskerin", {}, { { "greenbass", 1 }, { "greenmid", 9 }, { "greentreble", 2 }, { "greengain", 8 },
-                           { "masterClean", 1 }, { "gainClean", 9 }, { "chan", 1 }, { "crunch", 0 }, { "clean", 1 } },
+        { "Oskerin",
+          {},
+          { { "greenbass", 1 },
+            { "greenmid", 9 },
+            { "greentreble", 2 },
+            { "greengain", 8 },
+            { "masterClean", 1 },
+            { "gainClean", 9 },
+            { "chan", 1 },
+            { "crunch", 0 },
+            { "clean", 1 } },
           false },
         { "Oskerin", {}, { { "bias", 9 } }, true },
         { "Dravok", { { "FT", 1 } }, { { "sweep", 0 }, { "gain", 10 }, { "_C_gain", 0 } }, false },
@@ -316,7 +345,8 @@ TEST (EngineAmps, SwitchThresholds)
     const Case cases[] {
         { [&] (float v) { dravok.parameterChanged ("kill", v); }, [&] { return dravok.isKillOn(); }, true },
         { [&] (float v) { tarquess.parameterChanged ("bright", v); }, [&] { return tarquess.isBrightOn(); }, true },
-        { [&] (float v) { oskerin.parameterChanged ("lead", v); }, [&] { return oskerin.getChannel().isLeadOn(); }, false },
+        { [&] (float v) { oskerin.parameterChanged ("lead", v); }, [&] { return oskerin.getChannel().isLeadOn(); },
+          false },
         { [&] (float v) { oskerin.parameterChanged ("power", v); }, [&] { return oskerin.isPowerOn(); }, false },
     };
     for (size_t i = 0; i < std::size (cases); ++i)
@@ -359,7 +389,7 @@ TEST (EngineAmps, ChannelMasterLaws)
         EXPECT_FLOAT_EQ (channel->getMasterValue(), 1.0f);
         EXPECT_NEAR (channel->getMasterMapped(), c.topDrive, 1.0e-6f);
         EXPECT_NEAR (channel->makeupFor (c.topDrive), c.topMakeup, 0.05f);
-        EXPECT_NEAR (channel->makeupFor (0.0f), 1000.0f, 0.1f);   // the drive's floor, 0.001
+        EXPECT_NEAR (channel->makeupFor (0.0f), 1000.0f, 0.1f); // the drive's floor, 0.001
 
         channel->parameterChanged ("master", 5.0f);
         EXPECT_NEAR (channel->getMasterMapped(), c.midDrive, 1.0e-5f);
@@ -379,11 +409,22 @@ TEST (EngineAmps, FixedOutputScaling)
     };
     const Case cases[] {
         { "Rudoda", {}, 7.62f, [] (GearProcessor& g, auto& c) { dynamic_cast<FasmirProcessor&> (g).processRed (c); } },
-        { "Rudoda", { { "orangeRedChannel", 0 }, { "greenChannel", 1 } }, 7.62f,
+        { "Rudoda",
+          { { "orangeRedChannel", 0 }, { "greenChannel", 1 } },
+          7.62f,
           [] (GearProcessor& g, auto& c) { dynamic_cast<FasmirProcessor&> (g).processOrangeGreen (c); } },
-        { "Dravok", {}, 4.16f, [] (GearProcessor& g, auto& c) { dynamic_cast<DravokProcessor&> (g).getSwitcher().process (c); } },
-        { "Tarquess", {}, 1.0f, [] (GearProcessor& g, auto& c) { dynamic_cast<TarquessProcessor&> (g).getSwitcher().process (c); } },
-        { "Oskerin", {}, 1.0f, [] (GearProcessor& g, auto& c) { dynamic_cast<OskerinProcessor&> (g).getSwitcher().process (c); } },
+        { "Dravok",
+          {},
+          4.16f,
+          [] (GearProcessor& g, auto& c) { dynamic_cast<DravokProcessor&> (g).getSwitcher().process (c); } },
+        { "Tarquess",
+          {},
+          1.0f,
+          [] (GearProcessor& g, auto& c) { dynamic_cast<TarquessProcessor&> (g).getSwitcher().process (c); } },
+        { "Oskerin",
+          {},
+          1.0f,
+          [] (GearProcessor& g, auto& c) { dynamic_cast<OskerinProcessor&> (g).getSwitcher().process (c); } },
     };
 
     for (const auto& c : cases)
@@ -433,7 +474,8 @@ std::vector<AmpSweepCase> sweepCases()
     return cases;
 }
 
-class EngineAmpSweep : public ::testing::TestWithParam<AmpSweepCase> {};
+class EngineAmpSweep : public ::testing::TestWithParam<AmpSweepCase>
+{};
 } // namespace
 
 TEST_P (EngineAmpSweep, OutputStaysFiniteAndBounded)
@@ -447,4 +489,5 @@ TEST_P (EngineAmpSweep, OutputStaysFiniteAndBounded)
 }
 
 INSTANTIATE_TEST_SUITE_P (EngineAmps, EngineAmpSweep, ::testing::ValuesIn (sweepCases()),
-                          [] (const ::testing::TestParamInfo<AmpSweepCase>& info) { return std::string (info.param.modelId); });
+                          [] (const ::testing::TestParamInfo<AmpSweepCase>& info)
+                          { return std::string (info.param.modelId); });

@@ -11,15 +11,21 @@ struct TableCase
     const char* name;
     std::vector<float> firstStarts, secondStarts;
     float trailing;
-    float firstLargest = -1;   // the largest magnitude of the first response (taps below firstTaps)
+    float firstLargest = -1; // the largest magnitude of the first response (taps below firstTaps)
     int firstTaps = 1024;
     float secondLargest = -1;
 };
 
 const TableCase tables[] {
     { "RudodaRedOrange", { 0.414819f, 0.75526f, 0.966f, 0.742561f }, { 0.966f, -0.383248f, 0.477102f, -0.416888f }, 1 },
-    { "RudodaOrange", { 0.037723f, 0.0748496f, 0.0924573f, 0.0871343f }, { 0.966f, 0.0117281f, 0.0374757f, 0.027278f }, 1 },
-    { "RudodaGreen", { 0.00152576f, 0.00168332f, 0.000833141f, 0.000525052f }, { 0.966f, -0.136157f, 0.377208f, 0.0376693f }, 1 },
+    { "RudodaOrange",
+      { 0.037723f, 0.0748496f, 0.0924573f, 0.0871343f },
+      { 0.966f, 0.0117281f, 0.0374757f, 0.027278f },
+      1 },
+    { "RudodaGreen",
+      { 0.00152576f, 0.00168332f, 0.000833141f, 0.000525052f },
+      { 0.966f, -0.136157f, 0.377208f, 0.0376693f },
+      1 },
     { "Oskerin", { 1.0f, 0.0f, 0.0f }, { 0.966f }, 0, 1.0f, 1024, 0.966f },
     { "Dravok0", { 0.89896f, 0.966f }, { 0.543658f, 0.966f }, 1 },
     { "Dravok1", {}, { 0.966f }, 1, 0.0742f },

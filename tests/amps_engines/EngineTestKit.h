@@ -16,7 +16,9 @@ struct Twins
     std::unique_ptr<GearProcessor> a, b;
 
     Twins (const juce::String& modelId, const Settings& common, int oversampling = 0)
-        : a (amptest::makeGear (modelId)), b (amptest::makeGear (modelId)), os (oversampling)
+        : a (amptest::makeGear (modelId)),
+          b (amptest::makeGear (modelId)),
+          os (oversampling)
     {
         for (auto* gear : { a.get(), b.get() })
         {

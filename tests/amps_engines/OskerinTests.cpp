@@ -23,14 +23,14 @@ TEST (OskerinInput, SettingsMapOntoTheFilters)
         input.setParameter (OskerinInput::frequencyIndex, c.position);
         input.setParameter (OskerinInput::qIndex, c.position);
         input.deliverSettings();
-        input.processSample (0.0f);   // the filter takes its posted settings
+        input.processSample (0.0f); // the filter takes its posted settings
         EXPECT_NEAR (input.getBandPass().getFrequency(), c.frequency, 0.01f);
         EXPECT_NEAR (input.getBandPass().getQ(), c.q, 1.0e-4f);
     }
 
     // The switches act on exactly 1.
-    for (auto [value, on] : { std::pair { 1.0f, true }, std::pair { 0.5f, false }, std::pair { 1.0f, true },
-                              std::pair { 0.0f, false } })
+    for (auto [value, on] :
+         { std::pair { 1.0f, true }, std::pair { 0.5f, false }, std::pair { 1.0f, true }, std::pair { 0.0f, false } })
     {
         input.setParameter (OskerinInput::boostOnIndex, value);
         input.setParameter (OskerinInput::brightOnIndex, value);
@@ -63,7 +63,8 @@ TEST (Oskerin, KnobLaws)
     {
         float v, shape, mids, highs;
     };
-    for (const auto& c : { Case { 0, 2, 0.1f, 809.15f }, Case { 0.5f, 8, 0.4f, 1649.15f }, Case { 1, 12, 0.95f, 4909.15f } })
+    for (const auto& c :
+         { Case { 0, 2, 0.1f, 809.15f }, Case { 0.5f, 8, 0.4f, 1649.15f }, Case { 1, 12, 0.95f, 4909.15f } })
     {
         EXPECT_NEAR (Oskerin::shapeLimitFor (c.v), c.shape, 1.0e-5f);
         EXPECT_NEAR (Oskerin::midWeightFor (c.v), c.mids, 1.0e-5f);
@@ -107,7 +108,7 @@ TEST (Oskerin, PanelNeverChanges)
     EXPECT_EQ (gear.getLayoutXml(), document);
     for (const auto& id : { "lead", "gain", "shift", "chan", "crunch", "clean" })
         set (gear, id, 1.0f);
-    gear.parameterChanged ("channel", 1.0f);   // no such parameter; the one channel stays
+    gear.parameterChanged ("channel", 1.0f); // no such parameter; the one channel stays
     EXPECT_EQ (gear.getLayoutXml(), document);
     EXPECT_EQ (gear.panelRebuildRequest.load(), 0);
     EXPECT_EQ (gear.getSwitcher().getNumChannels(), 1);

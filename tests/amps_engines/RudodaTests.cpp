@@ -21,13 +21,13 @@ TEST (Rudoda, ChannelSwitchesPickTheEngine)
     struct Case
     {
         float orangeRed, green;
-        int redStages, orangeStages;   // after one block
+        int redStages, orangeStages; // after one block
     };
     const Case cases[] {
-        { 1, 0, 8, untouched },   // red
-        { 1, 1, 8, untouched },   // red, whatever the green switch holds
-        { 0, 0, untouched, 8 },   // orange
-        { 0, 1, untouched, 3 },   // green: three stages of the orange cascade
+        { 1, 0, 8, untouched }, // red
+        { 1, 1, 8, untouched }, // red, whatever the green switch holds
+        { 0, 0, untouched, 8 }, // orange
+        { 0, 1, untouched, 3 }, // green: three stages of the orange cascade
     };
 
     FasmirProcessor gear;
@@ -118,7 +118,8 @@ TEST (Rudoda, MasterSectionLaw)
     // The final factor falls steadily while the master rises past its neutral point.
     for (float m = 0.35f; m <= 1.0f; m += 0.05f)
         EXPECT_LT (FasmirVoice::masterOutputFactor (FasmirVoice::masterExcess (m)),
-                   FasmirVoice::masterOutputFactor (FasmirVoice::masterExcess (m - 0.05f))) << m;
+                   FasmirVoice::masterOutputFactor (FasmirVoice::masterExcess (m - 0.05f)))
+            << m;
 
     FasmirProcessor gear;
     gear.prepare ({ 44100.0, 128, 2 });
@@ -128,14 +129,15 @@ TEST (Rudoda, MasterSectionLaw)
         juce::AudioBuffer<float> buffer (2, 128);
         buffer.clear();
         juce::dsp::AudioBlock<float> block (buffer);
-        EXPECT_FLOAT_EQ (gear.red.runMasterSection (juce::dsp::ProcessContextReplacing<float> (block), 1.0f, false), 1.0f);
+        EXPECT_FLOAT_EQ (gear.red.runMasterSection (juce::dsp::ProcessContextReplacing<float> (block), 1.0f, false),
+                         1.0f);
         set (gear, "redMaster", 2.0f);
         EXPECT_EQ (gear.red.runMasterSection (juce::dsp::ProcessContextReplacing<float> (block), 1.0f, false), 0.0f);
         set (gear, "redMaster", 10.0f);
     }
     EXPECT_FLOAT_EQ (gear.red.getMasterValue(), 1.0f);
     EXPECT_FLOAT_EQ (gear.red.masterChain.amount.load(), 0.56f);
-    EXPECT_FLOAT_EQ (gear.orange.masterChain.amount.load(), 0.0f);   // each master has its own chain
+    EXPECT_FLOAT_EQ (gear.orange.masterChain.amount.load(), 0.0f); // each master has its own chain
     set (gear, "orangeMaster", 1.5f);
     EXPECT_FLOAT_EQ (gear.orange.getMasterValue(), 0.15f);
     EXPECT_EQ (gear.orange.masterChain.amount.load(), 0.0f);
@@ -164,7 +166,7 @@ TEST (Rudoda, LevelsImpedanceAndVintage)
     set (gear, "redVintage", 1.0f);
     EXPECT_TRUE (gear.red.isVintageOn());
     EXPECT_FALSE (gear.orange.isVintageOn());
-    gear.parameterChanged ("orangeVintage", 0.5f);   // only exactly 1 switches on
+    gear.parameterChanged ("orangeVintage", 0.5f); // only exactly 1 switches on
     EXPECT_FALSE (gear.orange.isVintageOn());
 }
 

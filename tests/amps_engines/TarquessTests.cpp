@@ -12,12 +12,8 @@ TEST (Tarquess, GainLaws)
         float g, clean, drive, secondStage;
     };
     const Case cases[] {
-        { 0.0f, 0.0f, 0.0f, 1.0f },
-        { 0.3f, -1, -1, 1.0f },
-        { 0.5f, 10.44f, 55.65f, 1.5f },
-        { 0.6f, -1, -1, 1.8f },
-        { 0.7f, -1, -1, 2.0f },
-        { 1.0f, 33.0f, 300.0f, 2.0f },
+        { 0.0f, 0.0f, 0.0f, 1.0f }, { 0.3f, -1, -1, 1.0f }, { 0.5f, 10.44f, 55.65f, 1.5f },
+        { 0.6f, -1, -1, 1.8f },     { 0.7f, -1, -1, 2.0f }, { 1.0f, 33.0f, 300.0f, 2.0f },
     };
     for (const auto& c : cases)
     {
@@ -51,7 +47,6 @@ TEST (Tarquess, StartsOnTheDriveChannelAndRoutesCleanIds)
     set (gear, "cleanbright", 1.0f);
     EXPECT_TRUE (gear.getChannel (0).isBrightOn());
     EXPECT_FALSE (gear.getChannel (1).isBrightOn());
-
 }
 
 TEST (Tarquess, CleanChannelPanelBindsTheCleanIds)
@@ -65,7 +60,8 @@ TEST (Tarquess, CleanChannelPanelBindsTheCleanIds)
     set (gear, "channel", 0.0f);
     EXPECT_EQ (gear.panelRebuildRequest.load(), 1);
     const auto cleanLayout = gear.getLayoutXml();
-    for (const auto& id : { "gain", "bass", "mid", "treble", "depth", "presence", "master", "shift", "bright", "boost" })
+    for (const auto& id :
+         { "gain", "bass", "mid", "treble", "depth", "presence", "master", "shift", "bright", "boost" })
     {
         EXPECT_TRUE (cleanLayout.contains ("\"clean" + juce::String (id) + "\"")) << id;
         EXPECT_FALSE (cleanLayout.contains ("\"" + juce::String (id) + "\"")) << id;

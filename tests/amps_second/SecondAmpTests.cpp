@@ -117,7 +117,7 @@ TEST (Pindlewick, ChanAndBoostSelectTheChannelAndEveryRequestFades)
     auto& switcher = gear->getSwitcher();
     EXPECT_EQ (switcher.getCurrentChannel(), 0);
 
-    set (*gear, "boost", 1.0f);   // chan 0: still the clean channel, but faded and rebuilt
+    set (*gear, "boost", 1.0f); // chan 0: still the clean channel, but faded and rebuilt
     EXPECT_EQ (switcher.getRequestedChannel(), 0);
     EXPECT_EQ (gear->panelRebuildRequest.exchange (0), 1);
     EXPECT_EQ (switcher.getFadeLength(), 4410);
@@ -181,7 +181,7 @@ TEST (Sybrand, LeadMasterTaperFocusAndBoost)
     EXPECT_NEAR (lead.masterPositionFor (2.5f), 0.01f, 2.0e-4f);
     EXPECT_FLOAT_EQ (lead.masterPositionFor (5.0f), 0.5f);
     EXPECT_FLOAT_EQ (lead.masterPositionFor (10.0f), 1.0f);
-    EXPECT_NEAR (lead.getMasterValue(), 0.01f, 2.0e-4f);   // the default 2.5
+    EXPECT_NEAR (lead.getMasterValue(), 0.01f, 2.0e-4f); // the default 2.5
     EXPECT_FLOAT_EQ (gear->getChannel (1).masterPositionFor (2.5f), 0.25f);
 
     const float focusTop[] = { 0.75f, 1.0f, 0.5f };
@@ -219,7 +219,7 @@ TEST (Yolvek, RadioButtonsSelectOnlyAtOneAndEveryRequestFades)
     gear->prepare ({ 44100.0, 64, 2 });
     auto& switcher = gear->getSwitcher();
 
-    gear->parameterChanged ("a", 1.0f);   // already playing: fades anyway
+    gear->parameterChanged ("a", 1.0f); // already playing: fades anyway
     EXPECT_EQ (gear->panelRebuildRequest.exchange (0), 1);
     EXPECT_GT (runChannelFade (*gear, switcher), 0);
     EXPECT_EQ (switcher.getCurrentChannel(), 0);
@@ -264,7 +264,7 @@ TEST (Brindor, VoicingLawsAndChannelButtons)
     EXPECT_EQ (switcher.getRequestedChannel(), 1);
     runChannelFade (*gear, switcher);
     EXPECT_EQ (switcher.getCurrentChannel(), 1);
-    set (*gear, "clean", 0.0f);   // re-sends the stored channel: one more fade
+    set (*gear, "clean", 0.0f); // re-sends the stored channel: one more fade
     EXPECT_EQ (switcher.getRequestedChannel(), 1);
     EXPECT_GT (runChannelFade (*gear, switcher), 0);
     EXPECT_EQ (gear->panelRebuildRequest.load(), 0);

@@ -27,12 +27,17 @@ Specs operator+ (Specs a, const Specs& b)
     return a;
 }
 
-ParameterSpec toggle (const char* id, float defaultValue, float max = 1.0f) { return { id, true, 0.0f, max, defaultValue }; }
+ParameterSpec toggle (const char* id, float defaultValue, float max = 1.0f)
+{
+    return { id, true, 0.0f, max, defaultValue };
+}
 
 Specs twoChannelHeadSpecs()
 {
-    return Specs { toggle ("power", 1) } + knobs ("", { "gain", "bass", "mid", "treble", "depth", "presence", "master" })
-           + knobs ("clean", { "gain", "bass", "mid", "treble", "depth", "presence", "master" }) + Specs { toggle ("channel", 1) };
+    return Specs { toggle ("power", 1) }
+           + knobs ("", { "gain", "bass", "mid", "treble", "depth", "presence", "master" })
+           + knobs ("clean", { "gain", "bass", "mid", "treble", "depth", "presence", "master" })
+           + Specs { toggle ("channel", 1) };
 }
 
 Specs ammerlinSpecs()
@@ -95,22 +100,33 @@ struct PanelCase
     const char* modelId;
     juce::StringArray templateIds;
     juce::StringArray prefixed;
-    juce::StringArray prefixes;   // per channel
+    juce::StringArray prefixes; // per channel
 };
 
 const std::vector<PanelCase>& panelCases()
 {
     static const juce::StringArray headKnobs { "gain", "bass", "mid", "treble", "depth", "presence", "master" };
     static const std::vector<PanelCase> cases {
-        { "Grallow", { "power", "channel", "gain", "bass", "mid", "treble", "depth", "presence", "master" }, headKnobs, { "clean", "" } },
-        { "Thrennic", { "gain", "power", "channel", "bass", "mid", "treble", "depth", "presence", "master" }, headKnobs, { "clean", "" } },
-        { "Seltharn", { "gain", "channel", "power", "bass", "mid", "treble", "depth", "presence", "master" }, headKnobs, { "clean", "" } },
+        { "Grallow",
+          { "power", "channel", "gain", "bass", "mid", "treble", "depth", "presence", "master" },
+          headKnobs,
+          { "clean", "" } },
+        { "Thrennic",
+          { "gain", "power", "channel", "bass", "mid", "treble", "depth", "presence", "master" },
+          headKnobs,
+          { "clean", "" } },
+        { "Seltharn",
+          { "gain", "channel", "power", "bass", "mid", "treble", "depth", "presence", "master" },
+          headKnobs,
+          { "clean", "" } },
         { "Ammerlin",
-          { "gain", "bass", "mid", "treble", "presence", "depth", "focus", "master", "channel", "power", "tight", "prepost" },
+          { "gain", "bass", "mid", "treble", "presence", "depth", "focus", "master", "channel", "power", "tight",
+            "prepost" },
           { "gain", "bass", "mid", "treble", "presence", "depth", "focus", "master", "tight", "prepost" },
           { "_LD_", "_CR_", "_CL_" } },
         { "Kettrix",
-          { "power", "ld", "cr", "cl", "balance", "gain", "bass", "middle", "treble", "presence", "resonance", "master" },
+          { "power", "ld", "cr", "cl", "balance", "gain", "bass", "middle", "treble", "presence", "resonance",
+            "master" },
           { "balance", "gain", "bass", "middle", "treble", "presence", "resonance", "master" },
           { "_LD_", "_CR_", "_CL_" } },
         { "QuenlowHaldrun", { "power", "gain", "bass", "mid", "treble", "presence", "master" }, {}, { "" } },
@@ -181,7 +197,9 @@ TEST (ChannelAmps, PanelsBindTheRequestedChannelsParameters)
         for (int ch = 0; ch < (int) amp.channels.size(); ++ch)
             order.push_back (ch);
         const int initial = juce::String (panel.modelId) == "Grallow" || juce::String (panel.modelId) == "Thrennic"
-                                    || juce::String (panel.modelId) == "Seltharn" ? 1 : 0;
+                                    || juce::String (panel.modelId) == "Seltharn"
+                                ? 1
+                                : 0;
         std::rotate (order.begin(), order.begin() + (initial + 1) % (int) order.size(), order.end());
 
         EXPECT_EQ (widgetIds (gear->getLayoutXml()).size(), panel.templateIds.size());
@@ -213,8 +231,8 @@ TEST (ChannelAmps, GrallowChannelZeroBindsTheCleanKnobs)
     auto gear = makeGear ("Grallow");
     set (*gear, "channel", 0.0f);
     const auto ids = widgetIds (gear->getLayoutXml());
-    EXPECT_EQ (ids, juce::StringArray ({ "power", "channel", "cleangain", "cleanbass", "cleanmid", "cleantreble", "cleandepth",
-                                          "cleanpresence", "cleanmaster" }));
+    EXPECT_EQ (ids, juce::StringArray ({ "power", "channel", "cleangain", "cleanbass", "cleanmid", "cleantreble",
+                                         "cleandepth", "cleanpresence", "cleanmaster" }));
 }
 
 TEST (ChannelAmps, KettrixRadioTogglesRequestOnlyOnTheirWayOn)
@@ -231,7 +249,7 @@ TEST (ChannelAmps, KettrixRadioTogglesRequestOnlyOnTheirWayOn)
     EXPECT_EQ (amp.panelRebuildRequest.load(), 1);
     EXPECT_EQ (amp.getSwitcher().getRequestedChannel(), 1);
     EXPECT_TRUE (amp.getLayoutXml().contains ("id=\"_CR_gain\""));
-    EXPECT_EQ (amp.getSwitcher().getCurrentChannel(), 0);   // the old channel fades out first
+    EXPECT_EQ (amp.getSwitcher().getCurrentChannel(), 0); // the old channel fades out first
     run (amp, signal, blocksFor (0.25));
     EXPECT_EQ (amp.getSwitcher().getCurrentChannel(), 1);
 
@@ -245,9 +263,9 @@ TEST (ChannelAmps, KettrixRadioTogglesRequestOnlyOnTheirWayOn)
 
 TEST (ChannelAmps, RestoredChannelPlaysAfterTheFadeAndRebuildsThePanel)
 {
-    for (const auto& [modelId, id, value, channel] : { std::tuple { "Grallow", "channel", 0.0f, 0 },
-                                                       std::tuple { "Ammerlin", "channel", 2.0f, 2 },
-                                                       std::tuple { "Kettrix", "cl", 1.0f, 2 } })
+    for (const auto& [modelId, id, value, channel] :
+         { std::tuple { "Grallow", "channel", 0.0f, 0 }, std::tuple { "Ammerlin", "channel", 2.0f, 2 },
+           std::tuple { "Kettrix", "cl", 1.0f, 2 } })
     {
         SCOPED_TRACE (modelId);
         auto source = makeGear (modelId);
@@ -262,9 +280,10 @@ TEST (ChannelAmps, RestoredChannelPlaysAfterTheFadeAndRebuildsThePanel)
         EXPECT_EQ (restored->panelRebuildRequest.load(), 1);
         EXPECT_EQ (widgetIds (restored->getLayoutXml()), widgetIds (source->getLayoutXml()));
 
-        auto* switcher = juce::String (modelId) == "Grallow" ? &dynamic_cast<GrallowProcessor&> (*restored).getSwitcher()
-                         : juce::String (modelId) == "Ammerlin" ? &dynamic_cast<AmmerlinProcessor&> (*restored).getSwitcher()
-                                                                : &dynamic_cast<KettrixProcessor&> (*restored).getSwitcher();
+        auto* switcher =
+            juce::String (modelId) == "Grallow"    ? &dynamic_cast<GrallowProcessor&> (*restored).getSwitcher()
+            : juce::String (modelId) == "Ammerlin" ? &dynamic_cast<AmmerlinProcessor&> (*restored).getSwitcher()
+                                                   : &dynamic_cast<KettrixProcessor&> (*restored).getSwitcher();
         TestSignal signal;
         run (*restored, signal, blocksFor (0.25));
         EXPECT_EQ (switcher->getCurrentChannel(), channel);

@@ -88,7 +88,8 @@ TEST (ChannelVoicing, AmmerlinPrefixesSwitchesAndPowerTube)
     focus.deliverSettings();
     EXPECT_FLOAT_EQ (focus.getGainDb(), 2.52f);
 
-    for (auto [value, on] : { std::pair { 1.0f, true }, std::pair { 2.0f, false }, std::pair { 1.0f, true }, std::pair { 0.0f, false } })
+    for (auto [value, on] :
+         { std::pair { 1.0f, true }, std::pair { 2.0f, false }, std::pair { 1.0f, true }, std::pair { 0.0f, false } })
     {
         set (amp, "el34", value);
         EXPECT_EQ (amp.isEl34On(), on) << value;
@@ -113,7 +114,7 @@ TEST (ChannelVoicing, AmmerlinSwitchesAndUnreadIdsChangeTheSoundAsDocumented)
         bool audible;
     };
     const Case cases[] = { { "_LD_tight", 1.0f, true }, { "_LD_prepost", 1.0f, true }, { "el34", 1.0f, true },
-                           { "el34", 2.0f, false },    { "_CR_tight", 1.0f, false },  { "_LD_low", 9.0f, false },
+                           { "el34", 2.0f, false },     { "_CR_tight", 1.0f, false },  { "_LD_low", 9.0f, false },
                            { "_LD_high", 1.0f, false }, { "impedance", 30.0f, false } };
 
     auto reference = std::make_unique<AmmerlinProcessor>();
@@ -181,7 +182,7 @@ TEST (ChannelVoicing, KettrixKnobsBalanceAndMaster)
     EXPECT_NEAR (lead.getMasterMapped(), 0.028f * std::pow (0.025f, 1.0f / 2.0600424f), 1.0e-6f);
     EXPECT_FLOAT_EQ (clean.getMasterValue(), 0.5f);
     EXPECT_NEAR (clean.getMasterMapped(), 0.02f, 1.0e-4f);
-    EXPECT_NEAR (crunch.masterValueFor (0.908f), 0.6f, 2.0e-3f);   // where the boost begins
+    EXPECT_NEAR (crunch.masterValueFor (0.908f), 0.6f, 2.0e-3f); // where the boost begins
     EXPECT_FLOAT_EQ (lead.masterBoostFor (0.6f), 1.0f);
     EXPECT_FLOAT_EQ (lead.masterBoostFor (1.0f), std::pow (10.0f, 2.0f / 20.0f));
     EXPECT_FLOAT_EQ (clean.masterBoostFor (1.0f), std::pow (10.0f, 8.0f / 20.0f));
@@ -210,7 +211,8 @@ TEST (ChannelVoicing, QuenlowKnobMappings)
     {
         float knob, inputGain;
     };
-    for (auto c : { GainCase { 0.0f, 0.01394759f }, GainCase { 5.0f, 0.72631073f }, GainCase { 7.5f, 2.2374f }, GainCase { 10.0f, 5.0f } })
+    for (auto c : { GainCase { 0.0f, 0.01394759f }, GainCase { 5.0f, 0.72631073f }, GainCase { 7.5f, 2.2374f },
+                    GainCase { 10.0f, 5.0f } })
     {
         set (amp, "gain", c.knob);
         EXPECT_NEAR (channel.getInputGain(), c.inputGain, 2.0e-4f) << c.knob;
@@ -220,11 +222,13 @@ TEST (ChannelVoicing, QuenlowKnobMappings)
     {
         float knob, gainDb, compensationDb;
     };
-    for (auto c : { MasterCase { 5.0f, 0.0f, 0.0f }, MasterCase { 10.0f, 25.63f, -15.76f }, MasterCase { 2.5f, -100.0f + 140.0f * std::pow (0.25f, 1.0f / 2.0600424f), 0.0f } })
+    for (auto c : { MasterCase { 5.0f, 0.0f, 0.0f }, MasterCase { 10.0f, 25.63f, -15.76f },
+                    MasterCase { 2.5f, -100.0f + 140.0f * std::pow (0.25f, 1.0f / 2.0600424f), 0.0f } })
     {
         set (amp, "master", c.knob);
         EXPECT_NEAR (juce::Decibels::gainToDecibels (channel.getMasterGain()), c.gainDb, 0.01f) << c.knob;
-        EXPECT_NEAR (juce::Decibels::gainToDecibels (channel.getMasterCompensation()), c.compensationDb, 0.01f) << c.knob;
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (channel.getMasterCompensation()), c.compensationDb, 0.01f)
+            << c.knob;
     }
     set (amp, "master", 0.0f);
     EXPECT_EQ (channel.getMasterGain(), 0.0f);
@@ -239,7 +243,7 @@ TEST (ChannelVoicing, QuenlowKnobMappings)
 
     set (amp, "bass", 0.0f);
     channel.toneStackPair.first().deliverSettings();
-    EXPECT_FLOAT_EQ (channel.toneStackPair.first().getBass(), 0.06f);   // the block's floor
+    EXPECT_FLOAT_EQ (channel.toneStackPair.first().getBass(), 0.06f); // the block's floor
 
     // Ids that are no knob of the channel change nothing.
     channel.parameterChanged ("Automation3", 0.0f);
@@ -259,9 +263,12 @@ TEST (ChannelVoicing, ZeroGainSilencesTheChannel)
         const char* silencer;
     };
     const Case cases[] = {
-        { "Grallow", { { "channel", 0.0f } }, "cleangain" }, { "Grallow", {}, "gain" },
-        { "Thrennic", {}, "gain" },                          { "Seltharn", { { "channel", 0.0f } }, "cleangain" },
-        { "Ammerlin", { { "channel", 1.0f } }, "_CR_gain" }, { "Kettrix", kettrixChannel ("cl"), "_CL_gain" },
+        { "Grallow", { { "channel", 0.0f } }, "cleangain" },
+        { "Grallow", {}, "gain" },
+        { "Thrennic", {}, "gain" },
+        { "Seltharn", { { "channel", 0.0f } }, "cleangain" },
+        { "Ammerlin", { { "channel", 1.0f } }, "_CR_gain" },
+        { "Kettrix", kettrixChannel ("cl"), "_CL_gain" },
         { "QuenlowHaldrun", {}, "master" },
     };
     for (const auto& c : cases)
@@ -289,10 +296,12 @@ TEST (ChannelVoicing, CharacterTablesHoldTheStatedValues)
     };
     auto largestAt = [] (const float* half)
     {
-        return (int) (std::max_element (half, half + 1024, [] (float a, float b) { return std::abs (a) < std::abs (b); }) - half);
+        return (
+            int) (std::max_element (half, half + 1024, [] (float a, float b) { return std::abs (a) < std::abs (b); })
+                  - half);
     };
 
-    const char* heads[] = { "GrallowRythmTable", "GrallowLeadTable", "ThrennicRythmTable",
+    const char* heads[] = { "GrallowRythmTable", "GrallowLeadTable",   "ThrennicRythmTable",
                             "ThrennicLeadTable", "SeltharnRythmTable", "SeltharnLeadTable" };
     for (auto* a : heads)
     {
@@ -319,7 +328,8 @@ TEST (ChannelVoicing, CharacterTablesHoldTheStatedValues)
         const char* name;
         int first, second;
     };
-    for (auto p : { Peaks { "AmmerlinLeadTable", 2, 0 }, Peaks { "AmmerlinCrunchTable", 1, 0 }, Peaks { "AmmerlinCleanTable", 0, 1 } })
+    for (auto p : { Peaks { "AmmerlinLeadTable", 2, 0 }, Peaks { "AmmerlinCrunchTable", 1, 0 },
+                    Peaks { "AmmerlinCleanTable", 0, 1 } })
     {
         const float* t = table (p.name);
         ASSERT_NE (t, nullptr);

@@ -16,7 +16,7 @@ struct AmpCase
 {
     const char* modelId;
     const char* displayName;
-    std::vector<Settings> channels;   // settings that select each channel (empty: one channel)
+    std::vector<Settings> channels; // settings that select each channel (empty: one channel)
 };
 
 // Radio toggles: the others off, then the chosen one off and on so that it notifies.
@@ -57,5 +57,8 @@ inline float run (GearProcessor& gear, amptest::TestSignal& signal, int blocks, 
 }
 
 // Blocks of 512 samples at 44100 Hz that cover the given seconds.
-inline int blocksFor (double seconds) { return (int) (seconds * 44100.0 / 512.0) + 1; }
+inline int blocksFor (double seconds)
+{
+    return (int) (seconds * 44100.0 / 512.0) + 1;
+}
 } // namespace switchtest

@@ -7,7 +7,7 @@
 namespace
 {
 constexpr double rate = 44100.0;
-constexpr int blockSize = 441;   // one period of the 100 Hz test tone
+constexpr int blockSize = 441; // one period of the 100 Hz test tone
 
 // The settings tried on an amp: its knobs together at each of the given positions (0..1),
 // with every switch at its minimum, at its maximum, and each switch alone at its maximum
@@ -42,8 +42,9 @@ struct AmpSettings
         for (auto* k : knobs)
             k->setValueNotifyingHost (knob);
         return "knobs " + juce::String (knob * 10.0f) + ", switches "
-               + (switchCase == 0 ? juce::String ("off") : switchCase == 1 ? juce::String ("on")
-                                                                           : switches[switchCase - 2]->getParameterID() + " on");
+               + (switchCase == 0   ? juce::String ("off")
+                  : switchCase == 1 ? juce::String ("on")
+                                    : switches[switchCase - 2]->getParameterID() + " on");
     }
 };
 
@@ -65,7 +66,8 @@ std::vector<juce::String> ampIds()
     return { ids.begin(), ids.end() };
 }
 
-class AmpSafety : public ::testing::TestWithParam<juce::String> {};
+class AmpSafety : public ::testing::TestWithParam<juce::String>
+{};
 } // namespace
 
 // Two gears play the same; one gets the burst. From 100 ms after it, its output is finite
@@ -85,7 +87,7 @@ TEST_P (AmpSafety, NonFiniteBurstIsForgottenWithin100Ms)
     juce::AudioBuffer<float> buffer (2, blockSize), twinBuffer (2, blockSize);
     long position = 0;
     const int settle = (int) (0.15 * rate) / blockSize;
-    const int recovery = (int) std::ceil (0.1 * rate / blockSize);   // blocks within 100 ms of the burst
+    const int recovery = (int) std::ceil (0.1 * rate / blockSize); // blocks within 100 ms of the burst
     auto play = [&] (int os, const std::function<void (juce::AudioBuffer<float>&)>& spoil = {})
     {
         fillTone (buffer, position);
@@ -100,7 +102,7 @@ TEST_P (AmpSafety, NonFiniteBurstIsForgottenWithin100Ms)
         for (int index = 0; index < hitSettings.count(); ++index)
         {
             if (os != 0 && index >= 2)
-                break;   // oversampling: switches all off and all on
+                break; // oversampling: switches all off and all on
             const auto configuration = "os " + juce::String (os) + ", " + hitSettings.apply (index);
             twinSettings.apply (index);
             SCOPED_TRACE (configuration);
@@ -108,14 +110,17 @@ TEST_P (AmpSafety, NonFiniteBurstIsForgottenWithin100Ms)
                 play (os);
 
             // The burst: NaN, both infinities and a huge finite value, in both channels.
-            play (os, [] (juce::AudioBuffer<float>& b)
-            {
-                const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                                      -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max() };
-                for (int i = 100; i < 164; ++i)
-                    for (int ch = 0; ch < 2; ++ch)
-                        b.setSample (ch, i, bad[(size_t) (i + ch) % 4]);
-            });
+            play (os,
+                  [] (juce::AudioBuffer<float>& b)
+                  {
+                      const float bad[] = { std::numeric_limits<float>::quiet_NaN(),
+                                            std::numeric_limits<float>::infinity(),
+                                            -std::numeric_limits<float>::infinity(),
+                                            std::numeric_limits<float>::max() };
+                      for (int i = 100; i < 164; ++i)
+                          for (int ch = 0; ch < 2; ++ch)
+                              b.setSample (ch, i, bad[(size_t) (i + ch) % 4]);
+                  });
 
             // Each channel on its own: one silent channel must not hide behind the other.
             double after[2] {}, expected[2] {};
@@ -133,7 +138,7 @@ TEST_P (AmpSafety, NonFiniteBurstIsForgottenWithin100Ms)
                 }
             }
             for (int ch = 0; ch < 2; ++ch)
-                if (expected[ch] > 1.0e-4)   // a silent setting (volume at 0) cannot show the sound return
+                if (expected[ch] > 1.0e-4) // a silent setting (volume at 0) cannot show the sound return
                     EXPECT_GT (after[ch], 0.5 * expected[ch])
                         << "channel " << ch << " after the burst " << after[ch] << ", without it " << expected[ch];
         }
@@ -152,7 +157,7 @@ TEST_P (AmpSafety, OutputCarriesNoDcOffset)
     juce::AudioBuffer<float> buffer (2, blockSize);
     long position = 0;
     const int settle = (int) (0.3 * rate) / blockSize;
-    constexpr int measured = 10;   // whole periods of the tone: its harmonics cancel
+    constexpr int measured = 10; // whole periods of the tone: its harmonics cancel
 
     double worst = 0.0;
     juce::String worstAt;
@@ -160,7 +165,7 @@ TEST_P (AmpSafety, OutputCarriesNoDcOffset)
         for (int index = 0; index < settings.count(); ++index)
         {
             if (os != 0 && index >= 2 * (int) settings.knobPositions.size())
-                break;   // oversampling: switches all off and all on
+                break; // oversampling: switches all off and all on
             const auto configuration = "os " + juce::String (os) + ", " + settings.apply (index);
             double sum = 0.0;
             for (int b = 0; b < settle + measured; ++b)
@@ -184,6 +189,7 @@ TEST_P (AmpSafety, OutputCarriesNoDcOffset)
 INSTANTIATE_TEST_SUITE_P (Amps, AmpSafety, ::testing::ValuesIn (ampIds()),
                           [] (const ::testing::TestParamInfo<juce::String>& info)
                           {
-                              return info.param.retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")
+                              return info.param
+                                  .retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")
                                   .toStdString();
                           });

@@ -1,6 +1,6 @@
-// Every gear the factory knows (its model ids and the collection's): a burst of NaN, infinities or the largest floats, on one
-// channel or both, with oversampling off and at its highest: 100 ms after the burst the gear's
-// output is finite and sounds as an untouched twin's does.
+// Every gear the factory knows (its model ids and the collection's): a burst of NaN, infinities or the largest floats,
+// on one channel or both, with oversampling off and at its highest: 100 ms after the burst the gear's output is finite
+// and sounds as an untouched twin's does.
 #include "cabinet/CabLoader.h"
 #include "cabinet/IRLoader.h"
 #include "core/GearFactory.h"
@@ -13,11 +13,11 @@
 namespace
 {
 constexpr double rate = 48000.0;
-constexpr int blockSize = 480;   // 10 ms
+constexpr int blockSize = 480; // 10 ms
 
 void play (GearProcessor& gear, juce::AudioBuffer<float>& buffer, int os)
 {
-    gear.setOversampling (os);   // as the slot does before every block
+    gear.setOversampling (os); // as the slot does before every block
     juce::dsp::AudioBlock<float> block (buffer);
     juce::dsp::ProcessContextReplacing<float> context (block);
     gear.process (context);
@@ -61,8 +61,8 @@ struct BurstCase
 juce::String describe (const BurstCase& c)
 {
     const char* kinds[] = { "NaN", "inf", "+-FLT_MAX" };
-    return juce::String (kinds[(int) c.kind]) + (c.bothChannels ? " on both channels" : " on channel 0") + ", oversampling "
-           + juce::String (c.os);
+    return juce::String (kinds[(int) c.kind]) + (c.bothChannels ? " on both channels" : " on channel 0")
+           + ", oversampling " + juce::String (c.os);
 }
 
 float burstSample (Burst kind, int i)
@@ -70,13 +70,15 @@ float burstSample (Burst kind, int i)
     switch (kind)
     {
         case Burst::nan: return std::numeric_limits<float>::quiet_NaN();
-        case Burst::inf: return i % 2 == 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+        case Burst::inf:
+            return i % 2 == 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
         case Burst::largest: return i % 2 == 0 ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max();
     }
     return 0.0f;
 }
 
-class GearBurst : public ::testing::TestWithParam<juce::String> {};
+class GearBurst : public ::testing::TestWithParam<juce::String>
+{};
 } // namespace
 
 TEST_P (GearBurst, SoundReturnsWithin100MsOfANonFiniteOrHugeBurst)
@@ -100,13 +102,16 @@ TEST_P (GearBurst, SoundReturnsWithin100MsOfANonFiniteOrHugeBurst)
 
     for (auto* gear : { hit.get(), twin.get() })
         gear->prepare ({ rate, (juce::uint32) blockSize, 2 });
-    ASSERT_TRUE (testkit::pumpUntil ([&]
-    {
-        playBoth();
-        return settled (*hit) && settled (*twin);
-    }, 30000)) << "background work never finished";
+    ASSERT_TRUE (testkit::pumpUntil (
+        [&]
+        {
+            playBoth();
+            return settled (*hit) && settled (*twin);
+        },
+        30000))
+        << "background work never finished";
 
-    const int recovery = 10;   // blocks: 100 ms
+    const int recovery = 10; // blocks: 100 ms
     for (int osChoice : { 0, 2 })
         for (auto kind : { Burst::nan, Burst::inf, Burst::largest })
             for (bool both : { false, true })
@@ -114,15 +119,16 @@ TEST_P (GearBurst, SoundReturnsWithin100MsOfANonFiniteOrHugeBurst)
                 const BurstCase c { kind, both, osChoice };
                 SCOPED_TRACE (describe (c));
                 os = osChoice;
-                for (int b = 0; b < 15; ++b)   // 150 ms at this oversampling
+                for (int b = 0; b < 15; ++b) // 150 ms at this oversampling
                     playBoth();
 
-                playBoth ([&] (juce::AudioBuffer<float>& block)
-                {
-                    for (int i = 100; i < 164; ++i)
-                        for (int ch = 0; ch < (both ? 2 : 1); ++ch)
-                            block.setSample (ch, i, burstSample (kind, i + ch));
-                });
+                playBoth (
+                    [&] (juce::AudioBuffer<float>& block)
+                    {
+                        for (int i = 100; i < 164; ++i)
+                            for (int ch = 0; ch < (both ? 2 : 1); ++ch)
+                                block.setSample (ch, i, burstSample (kind, i + ch));
+                    });
 
                 double after[2] {}, expected[2] {};
                 bool finite = true;
@@ -143,19 +149,23 @@ TEST_P (GearBurst, SoundReturnsWithin100MsOfANonFiniteOrHugeBurst)
                 for (int ch = 0; ch < 2; ++ch)
                     if (expected[ch] > 1.0e-4)
                         EXPECT_GT (after[ch], 0.5 * expected[ch])
-                            << "channel " << ch << " after the burst " << after[ch] / 4 << ", without it " << expected[ch] / 4;
+                            << "channel " << ch << " after the burst " << after[ch] / 4 << ", without it "
+                            << expected[ch] / 4;
             }
 }
 
-INSTANTIATE_TEST_SUITE_P (Gear, GearBurst, ::testing::ValuesIn ([]
-                          {
-                              auto ids = getBuiltInModelIds();
-                              ids.addArray (Collection::displayNames (false));
-                              ids.addArray (Collection::displayNames (true));
-                              return std::vector<juce::String> (ids.begin(), ids.end());
-                          }()),
+INSTANTIATE_TEST_SUITE_P (Gear, GearBurst,
+                          ::testing::ValuesIn (
+                              []
+                              {
+                                  auto ids = getBuiltInModelIds();
+                                  ids.addArray (Collection::displayNames (false));
+                                  ids.addArray (Collection::displayNames (true));
+                                  return std::vector<juce::String> (ids.begin(), ids.end());
+                              }()),
                           [] (const ::testing::TestParamInfo<juce::String>& info)
                           {
-                              return info.param.retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")
+                              return info.param
+                                  .retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")
                                   .toStdString();
                           });

@@ -32,7 +32,8 @@ void fillTone (juce::AudioBuffer<float>& buffer, long& position, int channels = 
 {
     for (int i = 0; i < buffer.getNumSamples(); ++i, ++position)
     {
-        const auto v = (float) (0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * (double) position / 44100.0));
+        const auto v =
+            (float) (0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * (double) position / 44100.0));
         for (int ch = 0; ch < channels; ++ch)
             buffer.setSample (ch, i, v);
     }
@@ -74,7 +75,8 @@ juce::StringArray realGearIds()
     for (auto& id : getBuiltInModelIds())
     {
         auto gear = createGear (id);
-        if (dynamic_cast<StandInGear*> (gear.get()) == nullptr && dynamic_cast<BlankFXProcessor*> (gear.get()) == nullptr)
+        if (dynamic_cast<StandInGear*> (gear.get()) == nullptr
+            && dynamic_cast<BlankFXProcessor*> (gear.get()) == nullptr)
             ids.add (id);
     }
     return ids;
@@ -103,7 +105,9 @@ TEST (AudioSafety, NonFiniteInputIsSilencedAtTheInputStage)
     for (int i = 10; i < 40; ++i)
     {
         buffer.setSample (0, i, std::numeric_limits<float>::quiet_NaN());
-        buffer.setSample (1, i, i % 2 == 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity());
+        buffer.setSample (1, i,
+                          i % 2 == 0 ? std::numeric_limits<float>::infinity()
+                                     : -std::numeric_limits<float>::infinity());
     }
     processor->processBlock (buffer, midi);
     for (int ch = 0; ch < 2; ++ch)
@@ -145,12 +149,13 @@ TEST (AudioSafety, LongerBlocksPlayInPreparedPiecesWithoutAllocating)
     for (int round = 0; round < 4; ++round)
     {
         fillTone (longBlock, positionA);
-        onAudioThread ([&]
-        {
-            testkit::AllocationCounter counter;
-            whole->processBlock (longBlock, midi);
-            allocations += counter.count();
-        });
+        onAudioThread (
+            [&]
+            {
+                testkit::AllocationCounter counter;
+                whole->processBlock (longBlock, midi);
+                allocations += counter.count();
+            });
         for (int start = 0; start < 1000; start += prepared)
         {
             const int length = std::min (prepared, 1000 - start);
@@ -159,8 +164,8 @@ TEST (AudioSafety, LongerBlocksPlayInPreparedPiecesWithoutAllocating)
             pieces->processBlock (piece, midi);
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < length; ++i)
-                    largestDifference = std::max (largestDifference,
-                                                  std::abs (piece.getSample (ch, i) - longBlock.getSample (ch, start + i)));
+                    largestDifference = std::max (largestDifference, std::abs (piece.getSample (ch, i)
+                                                                               - longBlock.getSample (ch, start + i)));
         }
     }
     EXPECT_EQ (allocations, 0);
@@ -202,23 +207,24 @@ TEST (AudioSafety, MidiDoesNotWaitForTheMessageThreadsListeners)
     listener.whileHeld = [&]
     {
         // On the message thread, inside setValueNotifyingHost: the locks are held.
-        audio = std::thread ([&]
-        {
-            juce::AudioBuffer<float> buffer (2, blockSize);
-            buffer.clear();
-            auto midi = controller (20, 0);
-            const auto start = juce::Time::getMillisecondCounterHiRes();
-            processor->processBlock (buffer, midi);
-            blockMs = juce::Time::getMillisecondCounterHiRes() - start;
-            blockDone.signal();
-        });
+        audio = std::thread (
+            [&]
+            {
+                juce::AudioBuffer<float> buffer (2, blockSize);
+                buffer.clear();
+                auto midi = controller (20, 0);
+                const auto start = juce::Time::getMillisecondCounterHiRes();
+                processor->processBlock (buffer, midi);
+                blockMs = juce::Time::getMillisecondCounterHiRes() - start;
+                blockDone.signal();
+            });
         finishedWhileHeld = blockDone.wait (3000);
     };
-    amp->setValueNotifyingHost (1.0f);   // the knob, on the message thread
+    amp->setValueNotifyingHost (1.0f); // the knob, on the message thread
     audio.join();
 
     EXPECT_TRUE (finishedWhileHeld) << "the audio thread waited " << blockMs << " ms for the message thread";
-    EXPECT_FALSE (processor->ampOn.load());   // the sound took the value in the same block
+    EXPECT_FALSE (processor->ampOn.load()); // the sound took the value in the same block
     EXPECT_EQ (amp->getValue(), 0.0f);
     // The listeners, the state tree's value and the processor hear of it on the message thread.
     EXPECT_TRUE (testkit::pumpUntil ([&] { return listener.heard.size() == 2 && listener.heard[1] == 0.0f; }));
@@ -254,19 +260,21 @@ TEST (AudioSafety, NothingAllocatesOrLocksThroughGearSwapsOversamplingMidiAndSce
     auto play = [&] (int blocks, int firstController, const juce::String& what)
     {
         long allocations = 0, locks = 0;
-        onAudioThread ([&]
-        {
-            for (int b = 0; b < blocks; ++b)
+        onAudioThread (
+            [&]
             {
-                fillTone (buffer, position);
-                auto midi = b == 0 && firstController > 0 ? controller (firstController, 64) : controller (20, (b * 13) % 128);
-                testkit::LockCounter lockCounter;
-                testkit::AllocationCounter counter;
-                processor->processBlock (buffer, midi);
-                allocations += counter.count();
-                locks += lockCounter.count();
-            }
-        });
+                for (int b = 0; b < blocks; ++b)
+                {
+                    fillTone (buffer, position);
+                    auto midi = b == 0 && firstController > 0 ? controller (firstController, 64)
+                                                              : controller (20, (b * 13) % 128);
+                    testkit::LockCounter lockCounter;
+                    testkit::AllocationCounter counter;
+                    processor->processBlock (buffer, midi);
+                    allocations += counter.count();
+                    locks += lockCounter.count();
+                }
+            });
         EXPECT_EQ (allocations, 0) << what;
         EXPECT_EQ (locks, 0) << what;
         testkit::drainMessages();
@@ -284,7 +292,7 @@ TEST (AudioSafety, NothingAllocatesOrLocksThroughGearSwapsOversamplingMidiAndSce
     {
         SCOPED_TRACE (id);
         auto* slot = getAmpGearModelIds().contains (id) ? &processor->ampSlot : processor->preSlots[0];
-        slot->setGear (id, nullptr, false);   // swapped in by the next block
+        slot->setGear (id, nullptr, false); // swapped in by the next block
         if (auto* manager = slot->getNewestGear()->getParameterManager())
             if (manager->parameterIds.contains ("gain"))
                 manager->setAutomationSlot ({ "gain", 1 });
@@ -309,7 +317,7 @@ TEST (AudioSafety, NothingAllocatesOrLocksThroughGearSwapsOversamplingMidiAndSce
 // audio thread, a fade back in) follows the swap.
 TEST (AudioSafety, SwappedInGearStartsAtTheSlotsOversampling)
 {
-    constexpr int blockSize = 256, blocks = 80;   // more than the longest factor fade (0.2 s)
+    constexpr int blockSize = 256, blocks = 80; // more than the longest factor fade (0.2 s)
     // Amps on the amp core (Carvash, Zentor) and on the generic channel (Grallow), a
     // collection model's tube bank (Pellsworth).
     for (const char* id : { "Carvash", "Zentor", "Grallow", "Pellsworth" })
@@ -324,17 +332,18 @@ TEST (AudioSafety, SwappedInGearStartsAtTheSlotsOversampling)
         juce::AudioBuffer<float> buffer (2, blockSize);
         long position = 0;
         std::vector<float> levels;
-        onAudioThread ([&]
-        {
-            for (int b = 0; b < blocks; ++b)
+        onAudioThread (
+            [&]
             {
-                fillTone (buffer, position);
-                juce::dsp::AudioBlock<float> block (buffer);
-                juce::dsp::ProcessContextReplacing<float> context (block);
-                slot->process (context);
-                levels.push_back (buffer.getRMSLevel (0, 0, blockSize));
-            }
-        });
+                for (int b = 0; b < blocks; ++b)
+                {
+                    fillTone (buffer, position);
+                    juce::dsp::AudioBlock<float> block (buffer);
+                    juce::dsp::ProcessContextReplacing<float> context (block);
+                    slot->process (context);
+                    levels.push_back (buffer.getRMSLevel (0, 0, blockSize));
+                }
+            });
         ASSERT_EQ (slot->getPlayingGear()->getName(), createGear (id)->getName());
         const float steady = levels.back();
         ASSERT_GT (steady, 1.0e-3f);
@@ -348,18 +357,19 @@ TEST (AudioSafety, SwappedInGearStartsAtTheSlotsOversampling)
 TEST (AudioSafety, AllocationCounterSeesTheCAllocators)
 {
     long counted = 0;
-    onAudioThread ([&]
-    {
-        testkit::AllocationCounter counter;
-        void* a = std::malloc (16);
-        void* b = std::calloc (4, 8);
-        a = std::realloc (a, 64);
-        auto* c = new int (3);
-        counted = counter.count();
-        delete c;
-        std::free (a);
-        std::free (b);
-    });
+    onAudioThread (
+        [&]
+        {
+            testkit::AllocationCounter counter;
+            void* a = std::malloc (16);
+            void* b = std::calloc (4, 8);
+            a = std::realloc (a, 64);
+            auto* c = new int (3);
+            counted = counter.count();
+            delete c;
+            std::free (a);
+            std::free (b);
+        });
     EXPECT_GE (counted, 4);
 }
 
@@ -371,21 +381,22 @@ TEST (AudioSafety, LockCounterSeesMutexesEventsAndTheMessageThreadQuery)
     std::mutex mutex;
     juce::CriticalSection section;
     juce::WaitableEvent event;
-    onAudioThread ([&]
-    {
-        testkit::LockCounter counter;
+    onAudioThread (
+        [&]
         {
-            const std::lock_guard<std::mutex> lock (mutex);
-        }
-        {
-            const juce::ScopedLock lock (section);
-        }
-        event.signal();
-        counted = counter.count();
-        testkit::LockCounter queryCounter;
-        (void) juce::MessageManager::existsAndIsCurrentThread();
-        query = queryCounter.count();
-    });
+            testkit::LockCounter counter;
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+            }
+            {
+                const juce::ScopedLock lock (section);
+            }
+            event.signal();
+            counted = counter.count();
+            testkit::LockCounter queryCounter;
+            (void) juce::MessageManager::existsAndIsCurrentThread();
+            query = queryCounter.count();
+        });
     EXPECT_GE (counted, 3);
     EXPECT_GE (query, 1);
 }
@@ -526,7 +537,8 @@ struct SwapStress
             return;
         const auto& range = parameter->getNormalisableRange();
         const float odd[] = { 1.0e30f, -1.0e30f, range.end + 10.0f * (range.end - range.start),
-                              range.start - 10.0f * (range.end - range.start), std::numeric_limits<float>::quiet_NaN() };
+                              range.start - 10.0f * (range.end - range.start),
+                              std::numeric_limits<float>::quiet_NaN() };
         const int kind = pick (8);
         if (kind < 5)
         {
@@ -593,35 +605,36 @@ TEST (AudioSafety, RandomSwapsAndValuesKeepTheOutputFiniteAndBounded)
         else if (round % 6 == 2)
             processor->getStateInformation (preset);
 
-        onAudioThread ([&]
-        {
-            for (int b = 0; b < blocksPerRound; ++b)
+        onAudioThread (
+            [&]
             {
-                fillTone (buffer, position);
-                juce::MidiBuffer midi;
-                const double start = threadCpuMs();
-                processor->processBlock (buffer, midi);
-                const double ms = threadCpuMs() - start;
-                totalMs += ms;
-                blockMs.push_back (ms);
-                if (ms > worstMs)
+                for (int b = 0; b < blocksPerRound; ++b)
                 {
-                    worstMs = ms;
-                    worstAt = "round " + juce::String (round) + " (" + what + "), block " + juce::String (b);
-                }
-                bool bad = false;
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < blockSize; ++i)
+                    fillTone (buffer, position);
+                    juce::MidiBuffer midi;
+                    const double start = threadCpuMs();
+                    processor->processBlock (buffer, midi);
+                    const double ms = threadCpuMs() - start;
+                    totalMs += ms;
+                    blockMs.push_back (ms);
+                    if (ms > worstMs)
                     {
-                        const float x = buffer.getSample (ch, i);
-                        bad = bad || ! (std::abs (x) <= 16.0f);
-                        if (std::isfinite (x))
-                            largest = std::max (largest, std::abs (x));
+                        worstMs = ms;
+                        worstAt = "round " + juce::String (round) + " (" + what + "), block " + juce::String (b);
                     }
-                if (bad && badBlocks++ == 0)
-                    firstBad = "round " + juce::String (round) + ", block " + juce::String (b);
-            }
-        });
+                    bool bad = false;
+                    for (int ch = 0; ch < 2; ++ch)
+                        for (int i = 0; i < blockSize; ++i)
+                        {
+                            const float x = buffer.getSample (ch, i);
+                            bad = bad || ! (std::abs (x) <= 16.0f);
+                            if (std::isfinite (x))
+                                largest = std::max (largest, std::abs (x));
+                        }
+                    if (bad && badBlocks++ == 0)
+                        firstBad = "round " + juce::String (round) + ", block " + juce::String (b);
+                }
+            });
         testkit::drainMessages();
     }
     std::sort (blockMs.begin(), blockMs.end(), std::greater<>());
@@ -632,11 +645,13 @@ TEST (AudioSafety, RandomSwapsAndValuesKeepTheOutputFiniteAndBounded)
 
     // Nothing silenced the rig for good: the first state plays again.
     processor->setStateInformation (initial.getData(), (int) initial.getSize());
-    EXPECT_TRUE (testkit::pumpUntil ([&]
-    {
-        fillTone (buffer, position);
-        juce::MidiBuffer midi;
-        processor->processBlock (buffer, midi);
-        return buffer.getRMSLevel (0, 0, blockSize) > 1.0e-3f;
-    }, 20000));
+    EXPECT_TRUE (testkit::pumpUntil (
+        [&]
+        {
+            fillTone (buffer, position);
+            juce::MidiBuffer midi;
+            processor->processBlock (buffer, midi);
+            return buffer.getRMSLevel (0, 0, blockSize) > 1.0e-3f;
+        },
+        20000));
 }

@@ -32,7 +32,8 @@ inline juce::AudioBuffer<float> response (int channels, int length)
     juce::AudioBuffer<float> b (channels, length);
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < length; ++i)
-            b.setSample (c, i, 0.5f * (float) (c + 1) * std::exp (-(float) i / (float) length) * (i % 2 == 0 ? 1.0f : -0.5f));
+            b.setSample (c, i,
+                         0.5f * (float) (c + 1) * std::exp (-(float) i / (float) length) * (i % 2 == 0 ? 1.0f : -0.5f));
     return b;
 }
 

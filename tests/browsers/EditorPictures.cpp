@@ -50,7 +50,8 @@ TEST (BrowserPictures, IRLoaderInACabSlotAtDesignAndDoubleSize)
     rig.settle();
     // The slot takes the gear's own view on its timer.
     auto* slot = rig.processor->cabSlots[0];
-    auto viewFillsSlot = [&] { return view->getParentComponent() == slot && view->getBounds() == slot->getLocalBounds(); };
+    auto viewFillsSlot = [&]
+    { return view->getParentComponent() == slot && view->getBounds() == slot->getLocalBounds(); };
     EXPECT_TRUE (testkit::pumpUntil (viewFillsSlot, 10000));
 
     EXPECT_EQ (view->getParentComponent(), rig.processor->cabSlots[0]);
@@ -80,7 +81,9 @@ TEST (BrowserPictures, NeuralPlayerInTheAmpSlot)
     Pictures rig;
     ASSERT_NE (rig.editor, nullptr);
     const auto dir = testkit::freshFolder ("nampictures").getChildFile ("Captured Amps");
-    const auto source = juce::File (__FILE__).getParentDirectory().getSiblingFile ("nam").getChildFile ("data").getChildFile ("synth_linear.nam");
+    const auto source =
+        juce::File (__FILE__).getParentDirectory().getSiblingFile ("nam").getChildFile ("data").getChildFile (
+            "synth_linear.nam");
     dir.getChildFile ("Cleans").createDirectory();
     for (auto name : { "Plexi Crunch.nam", "Tweed Edge.nam", "Modern High Gain.nam" })
         ASSERT_TRUE (source.copyFileTo (dir.getChildFile (name)));

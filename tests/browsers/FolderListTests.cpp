@@ -77,22 +77,30 @@ TEST (UserFolderList, BadListFilesGiveTheListReadBefore)
     ListRig rig (UserFolderKinds::impulseResponses);
     const auto file = rig.browser->listFile;
     const auto good = rig.folder ("Amps").getFullPathName();
-    file.replaceWithText ("<Folders><Skip path=\"/y\"/><IR path=\"" + good + "\"/><IR name=\"n\"/><IR path=\"relative/x\"/></Folders>");
+    file.replaceWithText ("<Folders><Skip path=\"/y\"/><IR path=\"" + good
+                          + "\"/><IR name=\"n\"/><IR path=\"relative/x\"/></Folders>");
     rig.browser->generateMenu();
     // Other children skipped; a missing or relative path gives an entry with an empty path.
     EXPECT_EQ (rig.browser->userFolders, (juce::Array<juce::File> { juce::File (good), juce::File(), juce::File() }));
 
     juce::MemoryBlock huge;
     huge.setSize ((size_t) UserFolderList::maxFileBytes + 100, true);
-    const juce::String oversized = "<Folders>" + juce::String::repeatedString ("<IR path=\"/a\"/>", 70000) + "</Folders>";
-    struct Case { const char* what; std::function<void()> write; };
+    const juce::String oversized =
+        "<Folders>" + juce::String::repeatedString ("<IR path=\"/a\"/>", 70000) + "</Folders>";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> write;
+    };
     const Case cases[] = {
         { "foreign root", [&] { file.replaceWithText ("<Other><IR path=\"/x\"/></Other>"); } },
         { "not XML", [&] { file.replaceWithData ("garbage \xff\xfe<", 11); } },
         { "empty", [&] { file.replaceWithText (""); } },
         { "truncated", [&] { file.replaceWithText ("<Folders><IR path=\"/x\""); } },
-        { "entity declarations", [&] { file.replaceWithText ("<!DOCTYPE a [<!ENTITY x \"y\">]><Folders><IR path=\"&x;\"/></Folders>"); } },
-        { "deep nesting", [&] { file.replaceWithText ("<Folders>" + juce::String::repeatedString ("<a>", 5000) + "</Folders>"); } },
+        { "entity declarations",
+          [&] { file.replaceWithText ("<!DOCTYPE a [<!ENTITY x \"y\">]><Folders><IR path=\"&x;\"/></Folders>"); } },
+        { "deep nesting",
+          [&] { file.replaceWithText ("<Folders>" + juce::String::repeatedString ("<a>", 5000) + "</Folders>"); } },
         { "zero bytes", [&] { file.replaceWithData (huge.getData(), 64); } },
         { "over the size bound", [&] { file.replaceWithText (oversized); } },
     };
@@ -138,18 +146,22 @@ TEST (UserFolderList, MenuOffersAddCurrentOnlyWithUserFoldersAndACurrentFolder)
 
         b.showFolder (rig.folder ("Amps").getFullPathName());
         b.generateMenu();
-        EXPECT_EQ (menuTexts (*subMenu (b.menu, sub)), (juce::StringArray { kind->addItem, "Add Current Folder", "-", "Remove Cabs" }));
+        EXPECT_EQ (menuTexts (*subMenu (b.menu, sub)),
+                   (juce::StringArray { kind->addItem, "Add Current Folder", "-", "Remove Cabs" }));
         EXPECT_EQ (menuTexts (b.menu), (juce::StringArray { kind->caption, "-", sub + ">", "-", "Cabs" }));
 
         rig.run ("Add Current Folder");
-        EXPECT_EQ (UserFolderList::read (b.listFile), (juce::Array<juce::File> { rig.folder ("Cabs.v2"), rig.folder ("Amps") }));
+        EXPECT_EQ (UserFolderList::read (b.listFile),
+                   (juce::Array<juce::File> { rig.folder ("Cabs.v2"), rig.folder ("Amps") }));
 
         // Choosing: the factory folder, a dotted folder by its full path.
         rig.run (kind->caption);
         rig.run ("Cabs");
-        EXPECT_EQ (rig.chosen, (juce::StringArray { b.factoryFolder().getFullPathName(), rig.folder ("Cabs.v2").getFullPathName() }));
+        EXPECT_EQ (rig.chosen, (juce::StringArray { b.factoryFolder().getFullPathName(),
+                                                    rig.folder ("Cabs.v2").getFullPathName() }));
         EXPECT_TRUE (b.factoryFolder().getFullPathName().startsWith (getSharedDataFolder()));
-        EXPECT_TRUE (b.factoryFolder().getFullPathName().endsWith (juce::String (kind->factorySubfolder).dropLastCharacters (1)));
+        EXPECT_TRUE (b.factoryFolder().getFullPathName().endsWith (
+            juce::String (kind->factorySubfolder).dropLastCharacters (1)));
         b.showFolder (b.factoryFolder().getFullPathName());
         EXPECT_EQ (b.caption, kind->caption);
 
@@ -168,10 +180,12 @@ TEST (UserFolderList, DuplicatesListTwiceAndOneRemoveTakesOne)
     b.reloadFolders (rig.folder ("Other"));
     b.reloadFolders (rig.folder ("Amps"));
     b.generateMenu();
-    EXPECT_EQ (menuTexts (b.menu).joinIntoString ("|"), juce::String ("Factory NAMs|-|Add/Remove User Folders>|-|Amps|Other|Amps"));
+    EXPECT_EQ (menuTexts (b.menu).joinIntoString ("|"),
+               juce::String ("Factory NAMs|-|Add/Remove User Folders>|-|Amps|Other|Amps"));
 
     rig.run ("Remove Amps");
-    EXPECT_EQ (UserFolderList::read (b.listFile), (juce::Array<juce::File> { rig.folder ("Other"), rig.folder ("Amps") }));
+    EXPECT_EQ (UserFolderList::read (b.listFile),
+               (juce::Array<juce::File> { rig.folder ("Other"), rig.folder ("Amps") }));
     EXPECT_FALSE (b.menuBuilt);
 
     // Paths compare without regard to case; a folder no longer listed removes nothing.
@@ -243,7 +257,8 @@ TEST (UserFolderList, AListThatDidNotLoadIsKeptAsideNotOverwritten)
     juce::MemoryOutputStream manyText;
     manyText << "<Folders>";
     for (int i = 0; i < 13000; ++i)
-        manyText << "<IR name=\"Folder " << i << "\" path=\"/home/player/Impulse Responses/Collected Rooms/Folder " << i << "\"/>\r\n";
+        manyText << "<IR name=\"Folder " << i << "\" path=\"/home/player/Impulse Responses/Collected Rooms/Folder " << i
+                 << "\"/>\r\n";
     manyText << "</Folders>";
     const auto many = manyText.toString();
     ASSERT_GT (many.getNumBytesAsUTF8(), (size_t) UserFolderList::maxFileBytes);
@@ -255,7 +270,8 @@ TEST (UserFolderList, AListThatDidNotLoadIsKeptAsideNotOverwritten)
         bool keptAside;
     };
     const Case cases[] = {
-        { "document type line", "<?xml version=\"1.0\"?>\n<!DOCTYPE Folders>\n<Folders><IR path=\"/a\"/><IR path=\"/b\"/></Folders>", true },
+        { "document type line",
+          "<?xml version=\"1.0\"?>\n<!DOCTYPE Folders>\n<Folders><IR path=\"/a\"/><IR path=\"/b\"/></Folders>", true },
         { "over the size bound", many, true },
         { "foreign root", "<Other><IR path=\"/x\"/></Other>", true },
         { "not XML", "garbage <", true },
@@ -317,8 +333,9 @@ TEST (UserFolderList, PathsThatAreNotUtf8KeepTheirBytes)
     for (const auto& path : { latin1, high })
         ASSERT_EQ (::mkdir (path.c_str(), 0755), 0);
 
-    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Folders>\r\n  <IR name=\"caf\xe9\" path=\"" + latin1
-                             + "\"/>\r\n  <IR name=\"x\xf4\x8f\xbe\x80y\" path=\"" + high + "\"/>\r\n</Folders>\r\n";
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Folders>\r\n  <IR name=\"caf\xe9\" path=\"" + latin1
+        + "\"/>\r\n  <IR name=\"x\xf4\x8f\xbe\x80y\" path=\"" + high + "\"/>\r\n</Folders>\r\n";
     ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
     EXPECT_EQ (UserFolderList::read (file).size(), 2);
 
@@ -328,7 +345,8 @@ TEST (UserFolderList, PathsThatAreNotUtf8KeepTheirBytes)
     ASSERT_TRUE (file.loadFileAsData (written));
     const std::string after (static_cast<const char*> (written.getData()), written.getSize());
     // The first two entries are the bytes they were; the added one follows.
-    EXPECT_EQ (after.substr (0, text.size() - std::strlen ("</Folders>\r\n")), text.substr (0, text.size() - std::strlen ("</Folders>\r\n")));
+    EXPECT_EQ (after.substr (0, text.size() - std::strlen ("</Folders>\r\n")),
+               text.substr (0, text.size() - std::strlen ("</Folders>\r\n")));
     EXPECT_NE (after.find ("path=\"" + rig.folder ("Amps").getFullPathName().toStdString() + "\""), std::string::npos);
 
     // The paths written still name their folders.
@@ -336,7 +354,8 @@ TEST (UserFolderList, PathsThatAreNotUtf8KeepTheirBytes)
     {
         const auto at = after.find ("path=\"" + path + "\"");
         ASSERT_NE (at, std::string::npos);
-        struct stat info {};
+        struct stat info
+        {};
         EXPECT_EQ (::stat (after.substr (at + 6, path.size()).c_str(), &info), 0);
         EXPECT_TRUE (S_ISDIR (info.st_mode));
     }
@@ -346,7 +365,8 @@ TEST (UserFolderList, PathsThatAreNotUtf8KeepTheirBytes)
     UserFolderList::write (file, UserFolderList::read (file));
     juce::MemoryBlock again;
     file.loadFileAsData (again);
-    const juce::Array<juce::File> plain { juce::File (rig.root.getFullPathName() + juce::String::fromUTF8 ("/Caf\xc3\xa9")) };
+    const juce::Array<juce::File> plain { juce::File (rig.root.getFullPathName()
+                                                      + juce::String::fromUTF8 ("/Caf\xc3\xa9")) };
     const auto plainFile = rig.root.getChildFile ("plain.xml");
     UserFolderList::write (plainFile, plain);
     EXPECT_TRUE (plainFile.loadFileAsString().contains ("Caf&#233;"));

@@ -115,7 +115,12 @@ TEST (IRLoaderView, DropsLoadTheFirstWavAnyCaseAndAddFolders)
     v.fileDragExit ({ "x" });
     EXPECT_FALSE (v.dragOver);
 
-    struct Case { const char* what; juce::StringArray names; const char* expectedName; };
+    struct Case
+    {
+        const char* what;
+        juce::StringArray names;
+        const char* expectedName;
+    };
     const Case cases[] = {
         { "three wavs: the first only", { "Second.wav", "First.wav", "Third.wav" }, "Second" },
         { "capital extension", { "Loud.WAV" }, "Loud" },
@@ -200,7 +205,8 @@ TEST (IRLoaderView, StateKeepsTheFirst200MsAndTheConvolverTheWholeResponse)
     // The gear's state carries it and loads again.
     rig.gear->saveFileState();
     IRLoaderProcessor restored;
-    restored.processor.parameters.valueTreeState.state.copyPropertiesFrom (rig.gear->processor.parameters.valueTreeState.state, nullptr);
+    restored.processor.parameters.valueTreeState.state.copyPropertiesFrom (
+        rig.gear->processor.parameters.valueTreeState.state, nullptr);
     restored.loadFileState();
     EXPECT_EQ (restored.processor.fileName, "Long Stereo");
     EXPECT_EQ (restored.processor.fileData, rig.gear->processor.fileData);
@@ -260,7 +266,8 @@ TEST (IRLoaderView, ADroppedResponsePlays)
     // Blocks run until the new response is in (the engine loads in the background), then an
     // impulse comes out 300 samples later.
     juce::AudioBuffer<float> buffer (2, 256);
-    auto run = [&] (bool impulse) {
+    auto run = [&] (bool impulse)
+    {
         buffer.clear();
         if (impulse)
             buffer.setSample (0, 0, 1.0f), buffer.setSample (1, 0, 1.0f);
@@ -268,10 +275,14 @@ TEST (IRLoaderView, ADroppedResponsePlays)
         juce::dsp::ProcessContextReplacing<float> context (block);
         rig.gear->process (context);
     };
-    EXPECT_TRUE (testkit::pumpUntil ([&] {
-        run (false);
-        return rig.gear->processor.convolver.getPendingLength() < 0 && rig.gear->processor.convolver.getEngineResponseLength() == 1000;
-    }, 5000));
+    EXPECT_TRUE (testkit::pumpUntil (
+        [&]
+        {
+            run (false);
+            return rig.gear->processor.convolver.getPendingLength() < 0
+                   && rig.gear->processor.convolver.getEngineResponseLength() == 1000;
+        },
+        5000));
     for (int i = 0; i < 20; ++i)
         run (false);
     run (true);

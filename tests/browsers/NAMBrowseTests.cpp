@@ -13,7 +13,8 @@ namespace
 {
 juce::File modelSource()
 {
-    return juce::File (__FILE__).getParentDirectory().getSiblingFile ("nam").getChildFile ("data").getChildFile ("synth_linear.nam");
+    return juce::File (__FILE__).getParentDirectory().getSiblingFile ("nam").getChildFile ("data").getChildFile (
+        "synth_linear.nam");
 }
 } // namespace
 
@@ -101,7 +102,8 @@ TEST (NAMBrowse, KnobDrawsTheValueArcInTheAccentColour)
     knob.setSize (47, 51);
     const juce::Colour accent (0xff4e83e1);
     juce::Colour centre;
-    auto accentPixels = [&] (double value, int mode) {
+    auto accentPixels = [&] (double value, int mode)
+    {
         knob.arcMode = mode;
         knob.setValue (value, juce::dontSendNotification);
         juce::Image image (juce::Image::ARGB, 47, 51, true);
@@ -115,7 +117,8 @@ TEST (NAMBrowse, KnobDrawsTheValueArcInTheAccentColour)
             for (int x = 0; x < 47; ++x)
             {
                 const auto p = image.getPixelAt (x, y);
-                n += p.getAlpha() > 200 && std::abs (p.getBlue() - accent.getBlue()) < 30 && std::abs (p.getRed() - accent.getRed()) < 30;
+                n += p.getAlpha() > 200 && std::abs (p.getBlue() - accent.getBlue()) < 30
+                     && std::abs (p.getRed() - accent.getRed()) < 30;
             }
         return n;
     };

@@ -39,26 +39,27 @@ struct Tree
 };
 
 const Tree trees[] = {
-    { "A: absolute link to D below D, relative link to D's parent",
-      [] (const juce::File&, const juce::File& d) {
-          return link (d.getFullPathName(), d.getChildFile ("sub/loop")) && link ("..", d.getChildFile ("up"));
-      } },
+    { "A: absolute link to D below D, relative link to D's parent", [] (const juce::File&, const juce::File& d)
+      { return link (d.getFullPathName(), d.getChildFile ("sub/loop")) && link ("..", d.getChildFile ("up")); } },
     { "B: x -> . and three links to x",
-      [] (const juce::File&, const juce::File& d) {
+      [] (const juce::File&, const juce::File& d)
+      {
           bool ok = link (".", d.getChildFile ("x"));
           for (auto* l : { "l1", "l2", "l3" })
               ok = link ("x", d.getChildFile (l)) && ok;
           return ok;
       } },
     { "C: alias -> D beside D and three absolute links to alias",
-      [] (const juce::File& top, const juce::File& d) {
+      [] (const juce::File& top, const juce::File& d)
+      {
           bool ok = link (d.getFullPathName(), top.getChildFile ("alias"));
           for (auto* l : { "l1", "l2", "l3" })
               ok = link (top.getChildFile ("alias").getFullPathName(), d.getChildFile (l)) && ok;
           return ok;
       } },
     { "F: FIFOs named like the scanned files",
-      [] (const juce::File&, const juce::File& d) {
+      [] (const juce::File&, const juce::File& d)
+      {
           bool ok = true;
           for (auto* name : fifoNames)
               ok = ::mkfifo (d.getChildFile (name).getFullPathName().toRawUTF8(), 0600) == 0 && ok;
@@ -109,11 +110,13 @@ struct ThreadRun : Run
 
     explicit ThreadRun (std::function<juce::StringArray (const std::atomic<bool>&)> scan)
     {
-        thread = std::thread ([s = state, scan] {
-            auto list = scan (s->running);
-            s->found = list;
-            s->done = true;
-        });
+        thread = std::thread (
+            [s = state, scan]
+            {
+                auto list = scan (s->running);
+                s->found = list;
+                s->done = true;
+            });
     }
     ~ThreadRun() override
     {
@@ -167,34 +170,42 @@ struct Scan
 
 const Scan scans[] = {
     { "processor's cabinet list", fileNames[0],
-      [] (const juce::File& d) -> std::unique_ptr<Run> {
-          return std::make_unique<ThreadRun> ([d] (const std::atomic<bool>& running) {
-              juce::StringArray list;
-              for (auto& entry : scanCabinetFolders ({ d }, running))
-                  list.add (entry.filePath);
-              return list;
-          });
+      [] (const juce::File& d) -> std::unique_ptr<Run>
+      {
+          return std::make_unique<ThreadRun> (
+              [d] (const std::atomic<bool>& running)
+              {
+                  juce::StringArray list;
+                  for (auto& entry : scanCabinetFolders ({ d }, running))
+                      list.add (entry.filePath);
+                  return list;
+              });
       } },
     { "gear menu's cabinet list", fileNames[0],
-      [] (const juce::File& d) -> std::unique_ptr<Run> {
-          return std::make_unique<ThreadRun> ([d] (const std::atomic<bool>& running) {
-              return paths (AmpMenu::listCabinetFiles (d, ".kvcabnew", [&running] { return running.load(); }));
-          });
+      [] (const juce::File& d) -> std::unique_ptr<Run>
+      {
+          return std::make_unique<ThreadRun> (
+              [d] (const std::atomic<bool>& running)
+              { return paths (AmpMenu::listCabinetFiles (d, ".kvcabnew", [&running] { return running.load(); })); });
       } },
     { "old cabinets to convert", fileNames[1],
-      [] (const juce::File& d) -> std::unique_ptr<Run> {
-          return std::make_unique<ThreadRun> ([d] (const std::atomic<bool>& running) {
-              return paths (AmpMenu::listCabinetFiles (d, ".kvcab", [&running] { return running.load(); }));
-          });
+      [] (const juce::File& d) -> std::unique_ptr<Run>
+      {
+          return std::make_unique<ThreadRun> (
+              [d] (const std::atomic<bool>& running)
+              { return paths (AmpMenu::listCabinetFiles (d, ".kvcab", [&running] { return running.load(); })); });
       } },
     { "preset list", fileNames[2],
-      [] (const juce::File& d) -> std::unique_ptr<Run> {
-          return std::make_unique<ThreadRun> ([d] (const std::atomic<bool>& running) {
-              juce::Array<juce::File> files;
-              juce::StringArray names;
-              scanPresetFolders ({ d }, running, files, names);
-              return paths (files);
-          });
+      [] (const juce::File& d) -> std::unique_ptr<Run>
+      {
+          return std::make_unique<ThreadRun> (
+              [d] (const std::atomic<bool>& running)
+              {
+                  juce::Array<juce::File> files;
+                  juce::StringArray names;
+                  scanPresetFolders ({ d }, running, files, names);
+                  return paths (files);
+              });
       } },
     { "capture browser", fileNames[3],
       [] (const juce::File& d) -> std::unique_ptr<Run> { return std::make_unique<BrowserRun> (d); } },

@@ -8,7 +8,13 @@ using namespace cabtest;
 
 TEST (AudioDecode, ReadsEveryFormatAtAnyRateWithinTheBounds)
 {
-    struct Case { const char* name; juce::MemoryBlock data; int rate; int channels; };
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock data;
+        int rate;
+        int channels;
+    };
     const auto source = response (2, 1234);
     const Case cases[] = {
         { "wav 16", wav (source, 44100.0, 16), 44100, 2 },
@@ -61,7 +67,9 @@ TEST (AudioDecode, AiffFrameCountsGiveTheFramesTheFileHolds)
     const auto at = std::search (bytes, bytes + aiff.getSize(), tag, tag + 4) - bytes;
     ASSERT_LT (at + 14, (long) aiff.getSize());
 
-    const std::pair<juce::uint32, int> cases[] = { { 0xffffffffu, 10 }, { 0x80000000u, 10 }, { 1000, 10 }, { 10, 10 }, { 4, 4 } };
+    const std::pair<juce::uint32, int> cases[] = {
+        { 0xffffffffu, 10 }, { 0x80000000u, 10 }, { 1000, 10 }, { 10, 10 }, { 4, 4 }
+    };
     for (const auto& [claim, expected] : cases)
     {
         auto data = aiff;

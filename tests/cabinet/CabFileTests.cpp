@@ -59,7 +59,8 @@ juce::MemoryBlock pack (const juce::StringArray& names)
     juce::Array<CabFiles::PackMember> members;
     int speakers = 1;
     for (const auto& n : names)
-        members.add ({ n, CabFiles::writeCabNew (cabinet (speakers++), n.upToFirstOccurrenceOf (".kvcab", false, false), n) });
+        members.add (
+            { n, CabFiles::writeCabNew (cabinet (speakers++), n.upToFirstOccurrenceOf (".kvcab", false, false), n) });
     return CabFiles::writeCabPackNew ("A pack", members);
 }
 } // namespace
@@ -93,14 +94,19 @@ TEST (CabFiles, OldContainerReadsAnyEntryOrderAndTheFirstDuplicate)
     EXPECT_EQ (reference.irRate, 44100.0f);
 
     using Entries = std::vector<std::pair<juce::String, juce::MemoryBlock>>;
-    const Entries reordered = { { "x12", speakerBytes (3) }, { "extra", audio }, { " eeKVX9 3 ", audio }, { "#e 3fa ", pic } };
+    const Entries reordered = {
+        { "x12", speakerBytes (3) }, { "extra", audio }, { " eeKVX9 3 ", audio }, { "#e 3fa ", pic }
+    };
     expectSameCabinet (reference, readOld (CabFiles::writeKvcab (reordered)));
 
-    const Entries duplicates = { { "x12", speakerBytes (3) }, { "x12", speakerBytes (5) }, { " eeKVX9 3 ", audio }, { "#e 3fa ", pic } };
+    const Entries duplicates = {
+        { "x12", speakerBytes (3) }, { "x12", speakerBytes (5) }, { " eeKVX9 3 ", audio }, { "#e 3fa ", pic }
+    };
     expectSameCabinet (reference, readOld (CabFiles::writeKvcab (duplicates)));
 
     // A missing entry leaves its field empty; the others are read.
-    const auto noPicture = readOld (CabFiles::writeKvcab (Entries { { "x12", speakerBytes (3) }, { " eeKVX9 3 ", audio } }));
+    const auto noPicture =
+        readOld (CabFiles::writeKvcab (Entries { { "x12", speakerBytes (3) }, { " eeKVX9 3 ", audio } }));
     EXPECT_FALSE (noPicture.picture.isValid());
     EXPECT_EQ (noPicture.speakerCount, 3);
     EXPECT_EQ (noPicture.impulseResponse.getNumSamples(), 300);
@@ -134,8 +140,8 @@ TEST (CabFiles, HostileOldContainersGiveAnEmptyRecord)
     }
 
     // Offsets and sizes outside the file leave the picture out, never read elsewhere.
-    for (const auto& data : { patched (firstOffsetAt, -100), patched (firstOffsetAt, 0x7ffffff0), patched (firstOffsetAt + 4, 0x7fffffff),
-                              patched (firstOffsetAt + 4, -5) })
+    for (const auto& data : { patched (firstOffsetAt, -100), patched (firstOffsetAt, 0x7ffffff0),
+                              patched (firstOffsetAt + 4, 0x7fffffff), patched (firstOffsetAt + 4, -5) })
     {
         const auto cab = readOld (data);
         EXPECT_FALSE (cab.picture.isValid());
@@ -153,17 +159,18 @@ TEST (CabFiles, HostileOldContainersGiveAnEmptyRecord)
 TEST (CabFiles, OldPackMembersAreFoundAtTheRootAndInFolders)
 {
     const auto folder = testkit::freshFolder ("oldpack");
-    const auto archive = writeFile (folder.getChildFile ("Vintage.kvcabpack"),
-                                    zipOf ({ { "INFO.TXT", juce::MemoryBlock ("info", 4) },
-                                             { "Room A.kvcab", oldCabinet (1) },
-                                             { "Sub/Room B.kvcab", oldCabinet (2) },
-                                             { "__MACOSX/Room C.kvcab", oldCabinet (5) },
-                                             { "room d.kvcab", oldCabinet (3) } }));
+    const auto archive =
+        writeFile (folder.getChildFile ("Vintage.kvcabpack"), zipOf ({ { "INFO.TXT", juce::MemoryBlock ("info", 4) },
+                                                                       { "Room A.kvcab", oldCabinet (1) },
+                                                                       { "Sub/Room B.kvcab", oldCabinet (2) },
+                                                                       { "__MACOSX/Room C.kvcab", oldCabinet (5) },
+                                                                       { "room d.kvcab", oldCabinet (3) } }));
     CabFileReader reader;
     const auto path = archive.getFullPathName();
     EXPECT_EQ (reader.readCab (path + "_Room A").speakerCount, 1);
     EXPECT_EQ (reader.readCab (path + "_Room B").speakerCount, 2);
-    EXPECT_EQ (reader.readCab (path.replace ("Vintage.kvcabpack", "Vintage.KVCABPACK") + "_Room A").speakerCount, 4); // no such file
+    EXPECT_EQ (reader.readCab (path.replace ("Vintage.kvcabpack", "Vintage.KVCABPACK") + "_Room A").speakerCount,
+               4);                                                 // no such file
     EXPECT_EQ (reader.readCab (path + "_Room C").speakerCount, 4); // resource forks are skipped: default
     EXPECT_EQ (reader.readCab (path + "_Room D").speakerCount, 4); // the member's case differs: default
 
@@ -220,7 +227,8 @@ TEST (CabFiles, ResponseExportRefusesRatesAndShapesItCannotWriteAndWritesFiniteS
 
     // Written at the rate truncated, non-finite samples as 0; it reads back as written.
     juce::AudioBuffer<float> response (2, 4);
-    const float samples[2][4] = { { 0.5f, std::numeric_limits<float>::quiet_NaN(), -0.25f, std::numeric_limits<float>::infinity() },
+    const float samples[2][4] = { { 0.5f, std::numeric_limits<float>::quiet_NaN(), -0.25f,
+                                    std::numeric_limits<float>::infinity() },
                                   { 0.0f, 1.0f, -std::numeric_limits<float>::infinity(), 0.125f } };
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 4; ++i)
@@ -316,13 +324,15 @@ TEST (CabFiles, NewCabinetEdgeAndHostileFields)
 TEST (CabFiles, NewPackMembersByNameWithOrWithoutExtension)
 {
     const auto folder = testkit::freshFolder ("newpack");
-    const auto file = writeFile (folder.getChildFile ("Vintage.kvcabpacknew"), pack ({ "Room A.kvcab", "Room B.kvcab" }));
+    const auto file =
+        writeFile (folder.getChildFile ("Vintage.kvcabpacknew"), pack ({ "Room A.kvcab", "Room B.kvcab" }));
     CabFileReader reader;
     const auto path = file.getFullPathName();
     EXPECT_EQ (readCabPackNew (reader, path + "_Room A").speakerCount, 1);
     EXPECT_EQ (readCabPackNew (reader, path + "_Room A.kvcab").speakerCount, 1);
     EXPECT_EQ (readCabPackNew (reader, path + "_Room B").speakerCount, 2);
-    EXPECT_EQ (readCabPackNew (reader, path.replace (".kvcabpacknew", ".KVCABPACKNEW") + "_Room B").speakerCount, 4); // no such file
+    EXPECT_EQ (readCabPackNew (reader, path.replace (".kvcabpacknew", ".KVCABPACKNEW") + "_Room B").speakerCount,
+               4); // no such file
     EXPECT_EQ (CabFiles::readAnyCab (path + "_Room B").speakerCount, 2);
 
     const auto missing = readCabPackNew (reader, path + "_Room C");
@@ -336,7 +346,8 @@ TEST (CabFiles, NewPackMembersByNameWithOrWithoutExtension)
     EXPECT_TRUE (isEmptyRecord (readCabPackNew (reader, wrongMagic.getFullPathName() + "_Room A")));
 
     // The pack is cut at the first token of the file name, wherever folders hold the same text.
-    const auto nested = writeFile (folder.getChildFile ("a.kvcabpacknew_b").getChildFile ("Inner.kvcabpacknew"), pack ({ "Room A.kvcab" }));
+    const auto nested = writeFile (folder.getChildFile ("a.kvcabpacknew_b").getChildFile ("Inner.kvcabpacknew"),
+                                   pack ({ "Room A.kvcab" }));
     EXPECT_EQ (readCabPackNew (reader, nested.getFullPathName() + "_Room A").speakerCount, 1);
 }
 
@@ -346,12 +357,20 @@ TEST (CabFiles, HostileNewPacksGiveAnEmptyRecord)
     const auto member = CabFiles::writeCabNew (cabinet (2), "Room A", "Room A.kvcab");
     auto packWith = [&] (juce::int64 count, juce::int64 offset, juce::int64 size)
     {
-        return ByteWriter().string ("KVCABNEW").string ("").int64 (count).string ("Room A.kvcab").int64 (offset).int64 (size).bytes (member).block();
+        return ByteWriter()
+            .string ("KVCABNEW")
+            .string ("")
+            .int64 (count)
+            .string ("Room A.kvcab")
+            .int64 (offset)
+            .int64 (size)
+            .bytes (member)
+            .block();
     };
     const std::pair<const char*, juce::MemoryBlock> cases[] = {
-        { "negative count", packWith (-1, 0, 0) },      { "huge count", packWith ((juce::int64) 1 << 62, 0, 0) },
-        { "negative offset", packWith (1, -4, 100) },   { "offset past the end", packWith (1, 1 << 30, 100) },
-        { "negative size", packWith (1, 50, -1) },      { "size past the end", packWith (1, 50, (juce::int64) 1 << 50) },
+        { "negative count", packWith (-1, 0, 0) },    { "huge count", packWith ((juce::int64) 1 << 62, 0, 0) },
+        { "negative offset", packWith (1, -4, 100) }, { "offset past the end", packWith (1, 1 << 30, 100) },
+        { "negative size", packWith (1, 50, -1) },    { "size past the end", packWith (1, 50, (juce::int64) 1 << 50) },
     };
     CabFileReader reader;
     int i = 0;
@@ -374,7 +393,12 @@ TEST (CabFiles, HostileNewPacksGiveAnEmptyRecord)
 
 TEST (CabFiles, PackPathsAndDisplayNames)
 {
-    struct Case { const char* path; const char* pack; const char* member; };
+    struct Case
+    {
+        const char* path;
+        const char* pack;
+        const char* member;
+    };
     const Case cases[] = {
         { "/c/Vintage.kvcabpack_Room A", "/c/Vintage.kvcabpack", "Room A" },
         { "/c/Vintage.KvCabPack_Room A", "/c/Vintage.KvCabPack", "Room A" },
@@ -405,12 +429,14 @@ TEST (CabFiles, PackPathsAndDisplayNames)
 TEST (CabFiles, ReaderChoiceFollowsThePath)
 {
     const auto folder = testkit::freshFolder ("choice");
-    const auto newFile = writeFile (folder.getChildFile ("A.kvcabnew"), CabFiles::writeCabNew (cabinet (5), "A", "A.kvcab"));
+    const auto newFile =
+        writeFile (folder.getChildFile ("A.kvcabnew"), CabFiles::writeCabNew (cabinet (5), "A", "A.kvcab"));
     const auto oldFile = writeFile (folder.getChildFile ("B.kvcab"), oldCabinet (3));
     EXPECT_EQ (CabFiles::readAnyCab (newFile.getFullPathName()).speakerCount, 5);
     EXPECT_EQ (CabFiles::readAnyCab (oldFile.getFullPathName()).speakerCount, 3);
     // A file that is no cabinet gives an empty record, not the default cabinet.
-    EXPECT_TRUE (isEmptyRecord (CabFiles::readAnyCab (writeFile (folder.getChildFile ("C.kvcab"), juce::MemoryBlock ("abc", 3)).getFullPathName())));
+    EXPECT_TRUE (isEmptyRecord (CabFiles::readAnyCab (
+        writeFile (folder.getChildFile ("C.kvcab"), juce::MemoryBlock ("abc", 3)).getFullPathName())));
 }
 
 TEST (CabFiles, PackPathsFollowTheirFirstTokenWhateverTheMemberHolds)
@@ -420,7 +446,14 @@ TEST (CabFiles, PackPathsFollowTheirFirstTokenWhateverTheMemberHolds)
     writeFile (folder.getChildFile ("D.kvcabpack"), zipOf ({ { "E.kvcabpacknew_F.kvcab", oldCabinet (5) } }));
     writeFile (folder.getChildFile ("Q.kvcabpacknew"), pack ({ "R.kvcabpacknew_S.kvcab", "R.kvcabpack_S.kvcab" }));
 
-    struct Case { const char* name; CabFiles::PackPath::Kind kind; const char* pack; int speakers; const char* display; };
+    struct Case
+    {
+        const char* name;
+        CabFiles::PackPath::Kind kind;
+        const char* pack;
+        int speakers;
+        const char* display;
+    };
     using Kind = CabFiles::PackPath::Kind;
     const Case cases[] = {
         { "A.kvcabpack_B.kvcabpack_C", Kind::oldPack, "A.kvcabpack", 3, "B.kvcabpack_C" },
@@ -437,5 +470,6 @@ TEST (CabFiles, PackPathsFollowTheirFirstTokenWhateverTheMemberHolds)
         EXPECT_EQ (CabFiles::readAnyCab (path).speakerCount, c.speakers) << c.name;
         EXPECT_EQ (CabFiles::resolveCabPath (path, "Merrow 4x12"), juce::String (c.display)) << c.name;
     }
-    EXPECT_EQ ((int) CabFiles::parsePackPath ("/a.kvcabpack_b/plain.kvcabnew").kind, (int) CabFiles::PackPath::Kind::none);
+    EXPECT_EQ ((int) CabFiles::parsePackPath ("/a.kvcabpack_b/plain.kvcabnew").kind,
+               (int) CabFiles::PackPath::Kind::none);
 }

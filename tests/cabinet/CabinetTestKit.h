@@ -12,12 +12,15 @@ inline juce::AudioBuffer<float> response (int channels, int length)
     juce::AudioBuffer<float> b (channels, length);
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < length; ++i)
-            b.setSample (c, i, (float) (((i * 37 + c * 11) % 64) - 32) / 64.0f * (float) std::exp (-i / 200.0) * (i == 0 ? 0.0f : 1.0f)
-                                   + (i == 0 ? 0.75f : 0.0f));
+            b.setSample (c, i,
+                         (float) (((i * 37 + c * 11) % 64) - 32) / 64.0f * (float) std::exp (-i / 200.0)
+                                 * (i == 0 ? 0.0f : 1.0f)
+                             + (i == 0 ? 0.75f : 0.0f));
     return b;
 }
 
-inline juce::MemoryBlock audioFile (juce::AudioFormat&& format, const juce::AudioBuffer<float>& buffer, double rate, int bits = 16)
+inline juce::MemoryBlock audioFile (juce::AudioFormat&& format, const juce::AudioBuffer<float>& buffer, double rate,
+                                    int bits = 16)
 {
     juce::MemoryBlock data;
     auto stream = std::make_unique<juce::MemoryOutputStream> (data, false);
@@ -31,7 +34,10 @@ inline juce::MemoryBlock audioFile (juce::AudioFormat&& format, const juce::Audi
     return data;
 }
 
-inline juce::MemoryBlock wav (const juce::AudioBuffer<float>& b, double rate, int bits = 16) { return audioFile (juce::WavAudioFormat(), b, rate, bits); }
+inline juce::MemoryBlock wav (const juce::AudioBuffer<float>& b, double rate, int bits = 16)
+{
+    return audioFile (juce::WavAudioFormat(), b, rate, bits);
+}
 
 inline juce::Image picture (int w = 40, int h = 30)
 {
@@ -41,7 +47,10 @@ inline juce::Image picture (int w = 40, int h = 30)
     return image;
 }
 
-inline juce::MemoryBlock png (const juce::Image& image) { return CabFiles::pictureToPng (image); }
+inline juce::MemoryBlock png (const juce::Image& image)
+{
+    return CabFiles::pictureToPng (image);
+}
 
 // A sound cabinet record.
 inline CabData cabinet (int speakers, int length = 500, double rate = 48000.0)
@@ -63,6 +72,7 @@ inline juce::File writeFile (const juce::File& file, const juce::MemoryBlock& da
 
 inline bool isEmptyRecord (const CabData& cab)
 {
-    return ! cab.picture.isValid() && cab.speakerCount == 0 && cab.impulseResponse.getNumSamples() == 0 && cab.irRate == 0.0f;
+    return ! cab.picture.isValid() && cab.speakerCount == 0 && cab.impulseResponse.getNumSamples() == 0
+           && cab.irRate == 0.0f;
 }
 } // namespace cabtest

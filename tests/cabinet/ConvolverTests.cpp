@@ -35,8 +35,10 @@ struct Reference
 {
     Reference (juce::AudioBuffer<float> response, double rate, bool normalise, const juce::dsp::ProcessSpec& spec)
     {
-        engine.loadImpulseResponse (std::move (response), rate, juce::dsp::Convolution::Stereo::no, juce::dsp::Convolution::Trim::no,
-                                    normalise ? juce::dsp::Convolution::Normalise::yes : juce::dsp::Convolution::Normalise::no);
+        engine.loadImpulseResponse (std::move (response), rate, juce::dsp::Convolution::Stereo::no,
+                                    juce::dsp::Convolution::Trim::no,
+                                    normalise ? juce::dsp::Convolution::Normalise::yes
+                                              : juce::dsp::Convolution::Normalise::no);
         engine.prepare (spec);
     }
     void run (juce::AudioBuffer<float>& buffer)
@@ -60,12 +62,14 @@ float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuf
 bool runUntilEngineLength (IRConvolver& convolver, int length)
 {
     juce::AudioBuffer<float> buffer (2, 128);
-    return testkit::pumpUntil ([&]
-    {
-        buffer.clear();
-        run (convolver, buffer);
-        return convolver.getEngineResponseLength() == length;
-    }, 5000);
+    return testkit::pumpUntil (
+        [&]
+        {
+            buffer.clear();
+            run (convolver, buffer);
+            return convolver.getEngineResponseLength() == length;
+        },
+        5000);
 }
 } // namespace
 
@@ -73,9 +77,9 @@ TEST (IRConvolver, SilentBeforeAnyLoadAndAfterRefusedLoads)
 {
     IRConvolver convolver (200.0f);
     convolver.prepare (specAt (48000.0));
-    convolver.loadResponse (juce::AudioBuffer<float> (1, 0), 48000.0);        // empty
-    convolver.loadResponse (cabtest::response (1, 100), 0.0);                  // no rate
-    convolver.loadResponse (cabtest::response (1, 100), 7999.0);               // below the bounds
+    convolver.loadResponse (juce::AudioBuffer<float> (1, 0), 48000.0); // empty
+    convolver.loadResponse (cabtest::response (1, 100), 0.0);          // no rate
+    convolver.loadResponse (cabtest::response (1, 100), 7999.0);       // below the bounds
     convolver.loadFromMemory ("not audio", 9, 0);
     convolver.loadFile ("/dev/zero", 0);
     EXPECT_FALSE (convolver.isLoaded());
@@ -87,10 +91,16 @@ TEST (IRConvolver, SilentBeforeAnyLoadAndAfterRefusedLoads)
 
 TEST (IRConvolver, LengthLimitIsTakenAtTheResponsesOwnRate)
 {
-    struct Case { float limitMs; double rate; int length; int kept; };
+    struct Case
+    {
+        float limitMs;
+        double rate;
+        int length;
+        int kept;
+    };
     const Case cases[] = {
-        { 200.0f, 48000.0, 48000, 9600 }, { 200.0f, 44100.0, 44100, 8820 },
-        { 200.0f, 48000.0, 4800, 4800 },  { -1.0f, 48000.0, 48000, 48000 }, { 0.0f, 44100.0, 20000, 20000 },
+        { 200.0f, 48000.0, 48000, 9600 }, { 200.0f, 44100.0, 44100, 8820 }, { 200.0f, 48000.0, 4800, 4800 },
+        { -1.0f, 48000.0, 48000, 48000 }, { 0.0f, 44100.0, 20000, 20000 },
     };
     for (const auto& c : cases)
     {
@@ -217,7 +227,11 @@ TEST (IRConvolver, RateChangeReloadsTheStoredResponse)
 
 TEST (IRConvolver, DeviceRateRoundTripsSoundAsADirectPrepare)
 {
-    struct Case { double responseRate; std::vector<double> trip; };
+    struct Case
+    {
+        double responseRate;
+        std::vector<double> trip;
+    };
     const Case cases[] = {
         { 44100.0, { 44100.0, 48000.0, 44100.0 } },
         { 48000.0, { 44100.0, 48000.0 } },
@@ -234,7 +248,8 @@ TEST (IRConvolver, DeviceRateRoundTripsSoundAsADirectPrepare)
         IRConvolver direct (-1.0f);
         direct.prepare (specAt (c.trip.back()));
         direct.loadResponse (cabtest::response (1, 4000), c.responseRate);
-        EXPECT_EQ (tripped.getEngineResponseLength(), direct.getEngineResponseLength()) << c.responseRate << " to " << c.trip.back();
+        EXPECT_EQ (tripped.getEngineResponseLength(), direct.getEngineResponseLength())
+            << c.responseRate << " to " << c.trip.back();
 
         for (int b = 0; b < 40; ++b)
         {
@@ -242,7 +257,8 @@ TEST (IRConvolver, DeviceRateRoundTripsSoundAsADirectPrepare)
             auto theirs = ours;
             run (tripped, ours);
             run (direct, theirs);
-            ASSERT_LT (largestDifference (theirs, ours), 1.0e-6f) << c.responseRate << " to " << c.trip.back() << ", block " << b;
+            ASSERT_LT (largestDifference (theirs, ours), 1.0e-6f)
+                << c.responseRate << " to " << c.trip.back() << ", block " << b;
         }
     }
 }
@@ -273,12 +289,13 @@ TEST (IRConvolver, LoadsFromAnotherThreadWhilePlaying)
     convolver.loadResponse (cabtest::response (1, 1000), 48000.0);
 
     std::atomic<bool> done { false };
-    std::thread loader ([&]
-    {
-        for (int i = 0; i < 40; ++i)
-            convolver.loadResponse (cabtest::response (1, 200 + 50 * i), i % 2 == 0 ? 48000.0 : 44100.0);
-        done = true;
-    });
+    std::thread loader (
+        [&]
+        {
+            for (int i = 0; i < 40; ++i)
+                convolver.loadResponse (cabtest::response (1, 200 + 50 * i), i % 2 == 0 ? 48000.0 : 44100.0);
+            done = true;
+        });
     auto buffer = noiseBlock (2, 128, 7);
     while (! done)
         run (convolver, buffer);
@@ -290,9 +307,7 @@ TEST (IRConvolver, LoadsFromAnotherThreadWhilePlaying)
 TEST (SharedConvolutionLoader, EveryEngineUsesOneBackgroundThread)
 {
     const auto threads = []
-    {
-        return juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false).size();
-    };
+    { return juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false).size(); };
     const int before = threads();
 
     std::vector<std::unique_ptr<IRConvolver>> convolvers;

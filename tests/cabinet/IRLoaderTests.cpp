@@ -140,8 +140,13 @@ TEST (IRLoader, StateCarriesTheFileAndRestoresTheSameSound)
         EXPECT_EQ (second->processor.fileName, name);
         EXPECT_EQ (second->processor.fileData, data);
         // The restored response reaches the engine through the hand-over.
-        ASSERT_TRUE (testkit::pumpUntil ([&] { play (*second); return second->processor.convolver.getEngineResponseLength()
-                                                                          == first->processor.convolver.getEngineResponseLength(); }));
+        ASSERT_TRUE (testkit::pumpUntil (
+            [&]
+            {
+                play (*second);
+                return second->processor.convolver.getEngineResponseLength()
+                       == first->processor.convolver.getEngineResponseLength();
+            }));
     }
 }
 
@@ -155,7 +160,9 @@ TEST (IRLoader, BadOrMissingDataKeepsTheCurrentResponse)
     state.setProperty ("filename", "Broken", nullptr);
     state.setProperty ("data", juce::var (juce::MemoryBlock ("not audio at all", 16)), nullptr);
     gear->loadFileState();
-    state.setProperty ("data", "base64:" + juce::String::repeatedString ("QUFB", (int) (IRLoaderState::maxDataBytes / 3 + 10)), nullptr);
+    state.setProperty ("data",
+                       "base64:" + juce::String::repeatedString ("QUFB", (int) (IRLoaderState::maxDataBytes / 3 + 10)),
+                       nullptr);
     gear->loadFileState();
     state.setProperty ("data", "base64:%%%", nullptr);
     gear->loadFileState();

@@ -14,7 +14,10 @@ inline void set (CabLoaderProcessor& gear, const juce::String& id, float value)
     p->setValueNotifyingHost (p->convertTo0to1 (value));
 }
 
-inline float get (CabLoaderProcessor& gear, const char* id) { return gear.getParameterManager()->valueTreeState.getRawParameterValue (id)->load(); }
+inline float get (CabLoaderProcessor& gear, const char* id)
+{
+    return gear.getParameterManager()->valueTreeState.getRawParameterValue (id)->load();
+}
 
 inline void playBlock (GearProcessor& gear, juce::AudioBuffer<float>& buffer)
 {
@@ -28,11 +31,14 @@ inline bool settle (CabLoaderProcessor& gear)
 {
     auto& m = gear.internal.model;
     juce::AudioBuffer<float> buffer (2, 256);
-    return testkit::pumpUntil ([&]
-    {
-        buffer.clear();
-        playBlock (gear, buffer);
-        return gear.internal.waitForLoads (0) && ! m.changed.load() && ! m.pending.load() && m.convolver.getPendingLength() < 0;
-    }, 20000);
+    return testkit::pumpUntil (
+        [&]
+        {
+            buffer.clear();
+            playBlock (gear, buffer);
+            return gear.internal.waitForLoads (0) && ! m.changed.load() && ! m.pending.load()
+                   && m.convolver.getPendingLength() < 0;
+        },
+        20000);
 }
 } // namespace cabloadertest

@@ -22,7 +22,8 @@ using cabloadertest::settle;
 juce::File writeCab (const juce::File& folder, const juce::String& name, int speakers)
 {
     return cabtest::writeFile (folder.getChildFile (name + ".kvcabnew"),
-                               CabFiles::writeCabNew (cabtest::cabinet (speakers, 400 + speakers), name, name + ".kvcab"));
+                               CabFiles::writeCabNew (cabtest::cabinet (speakers, 400 + speakers), name,
+                                                      name + ".kvcab"));
 }
 
 std::unique_ptr<CabLoaderProcessor> preparedGear()
@@ -81,12 +82,8 @@ TEST (CabLoader, MicrophoneMovesWithTheSpeakerCount)
         float expectX, expectY;
     };
     const Case cases[] = {
-        { 0.8f, 0.8f, { 1 }, 0.3f, 0.3f },
-        { 0.8f, 0.8f, { 1, 4 }, 0.8f, 0.8f },
-        { 0.6f, 0.7f, { 2 }, 0.6f, 0.2f },
-        { 0.6f, 0.3f, { 3 }, 0.1f, 0.3f },
-        { 0.6f, 0.7f, { 3 }, 0.1f, 0.7f },
-        { 0.2f, 0.2f, { 1, 4 }, 0.2f, 0.2f },
+        { 0.8f, 0.8f, { 1 }, 0.3f, 0.3f }, { 0.8f, 0.8f, { 1, 4 }, 0.8f, 0.8f }, { 0.6f, 0.7f, { 2 }, 0.6f, 0.2f },
+        { 0.6f, 0.3f, { 3 }, 0.1f, 0.3f }, { 0.6f, 0.7f, { 3 }, 0.1f, 0.7f },    { 0.2f, 0.2f, { 1, 4 }, 0.2f, 0.2f },
     };
     for (const auto& c : cases)
     {
@@ -152,7 +149,8 @@ TEST (CabLoader, StatePathsAndTheConvertedPack)
     juce::File (factory).createDirectory();
     using CabLoaderState::resolveStateCabFile;
 
-    cabtest::writeFile (juce::File (factory + "Plain.kvcabnew"), CabFiles::writeCabNew (cabtest::cabinet (1), "Plain", "Plain.kvcab"));
+    cabtest::writeFile (juce::File (factory + "Plain.kvcabnew"),
+                        CabFiles::writeCabNew (cabtest::cabinet (1), "Plain", "Plain.kvcab"));
     cabtest::writeFile (juce::File (user + "Old.kvcab"), juce::MemoryBlock ("x", 1));
     struct Case
     {
@@ -179,7 +177,8 @@ TEST (CabLoader, StatePathsAndTheConvertedPack)
     EXPECT_EQ (resolveStateCabFile ("Vintage.kvcabpack_Room A", user, factory), user + "Vintage.kvcabpacknew_Room A");
 
     auto gear = preparedGear();
-    gear->getParameterManager()->valueTreeState.state.setProperty ("cabfile", "C:\\Old\\Vintage.kvcabpack_Room A", nullptr);
+    gear->getParameterManager()->valueTreeState.state.setProperty ("cabfile", "C:\\Old\\Vintage.kvcabpack_Room A",
+                                                                   nullptr);
     gear->loadFileState();
     ASSERT_TRUE (testkit::pumpUntil ([&] { return gear->internal.waitForLoads (0); }, 20000));
     EXPECT_EQ (gear->internal.model.getSpeakerCount(), 2);
@@ -204,17 +203,24 @@ TEST (CabLoader, StatesNamingPackMembersWithTokensRestoreThatMember)
     // An old pack whose member name holds the old token, and a new pack whose member holds the new one.
     juce::ZipFile::Builder zip;
     zip.addEntry (new juce::MemoryInputStream (CabFiles::writeKvcab (cabtest::png (cabtest::picture()),
-                                                                     cabtest::wav (cabtest::response (1, 300), 44100.0), 3),
+                                                                     cabtest::wav (cabtest::response (1, 300), 44100.0),
+                                                                     3),
                                                true),
                   9, "B.kvcabpack_C.kvcab", juce::Time (2020, 1, 1, 0, 0));
     juce::MemoryOutputStream zipped;
     zip.writeToStream (zipped, nullptr);
     cabtest::writeFile (juce::File (factory + "A.kvcabpack"), zipped.getMemoryBlock());
     juce::Array<CabFiles::PackMember> members;
-    members.add ({ "R.kvcabpacknew_S.kvcab", CabFiles::writeCabNew (cabtest::cabinet (2, 700), "S", "R.kvcabpacknew_S.kvcab") });
+    members.add (
+        { "R.kvcabpacknew_S.kvcab", CabFiles::writeCabNew (cabtest::cabinet (2, 700), "S", "R.kvcabpacknew_S.kvcab") });
     cabtest::writeFile (juce::File (factory + "Q.kvcabpacknew"), CabFiles::writeCabPackNew ("Q", members));
 
-    struct Case { const char* cabfile; int speakers; const char* name; };
+    struct Case
+    {
+        const char* cabfile;
+        int speakers;
+        const char* name;
+    };
     const Case cases[] = {
         { "A.kvcabpack_B.kvcabpack_C", 3, "B.kvcabpack_C" },
         { "Q.kvcabpacknew_R.kvcabpacknew_S", 2, "R.kvcabpacknew_S" },
@@ -272,18 +278,21 @@ void settleRig (Vessimov2AudioProcessor& p)
             if (auto* cab = dynamic_cast<CabLoaderProcessor*> (gear))
             {
                 auto& m = cab->internal.model;
-                if (! cab->internal.waitForLoads (0) || m.changed.load() || m.pending.load() || m.convolver.getPendingLength() >= 0)
+                if (! cab->internal.waitForLoads (0) || m.changed.load() || m.pending.load()
+                    || m.convolver.getPendingLength() >= 0)
                     return false;
             }
         }
         return true;
     };
-    ASSERT_TRUE (testkit::pumpUntil ([&]
-    {
-        buffer.clear();
-        p.processBlock (buffer, midi);
-        return settled();
-    }, 30000));
+    ASSERT_TRUE (testkit::pumpUntil (
+        [&]
+        {
+            buffer.clear();
+            p.processBlock (buffer, midi);
+            return settled();
+        },
+        30000));
     // JUCE's engines build the handed-over responses on the shared loader's thread, then cross
     // over: the rig's pending-work query covers both. Then silence until every tail has ended.
     ASSERT_TRUE (testkit::settle (p));
@@ -378,18 +387,20 @@ TEST (CabLoaderRig, PlayingAllocatesNothingThroughRebuildsAndLoads)
         else
             set (*cab, "mic", (float) (3 + round));
         bool wasPending = false;
-        const bool rebuilt = testkit::pumpUntil ([&]
-        {
-            buffer.makeCopyOf (input, true);
+        const bool rebuilt = testkit::pumpUntil (
+            [&]
             {
-                testkit::AllocationCounter counter;
-                p->processBlock (buffer, midi);
-                allocations += counter.count();
-            }
-            wasPending = wasPending || cab->internal.model.pending.load();
-            return wasPending && ! cab->internal.model.pending.load() && ! cab->internal.model.changed.load()
-                   && cab->internal.model.convolver.getPendingLength() < 0 && cab->internal.waitForLoads (0);
-        }, 20000);
+                buffer.makeCopyOf (input, true);
+                {
+                    testkit::AllocationCounter counter;
+                    p->processBlock (buffer, midi);
+                    allocations += counter.count();
+                }
+                wasPending = wasPending || cab->internal.model.pending.load();
+                return wasPending && ! cab->internal.model.pending.load() && ! cab->internal.model.changed.load()
+                       && cab->internal.model.convolver.getPendingLength() < 0 && cab->internal.waitForLoads (0);
+            },
+            20000);
         rebuildsSeen += rebuilt ? 1 : 0;
     }
     EXPECT_EQ (rebuildsSeen, 3);
@@ -416,7 +427,8 @@ TEST (CabLoaderRig, DefaultRigKeepsAGuitarNearItsOwnLevel)
             const float peak = out.getMagnitude (c, 0, out.getNumSamples());
             const float db = juce::Decibels::gainToDecibels (out.getRMSLevel (c, 0, out.getNumSamples()) / diRms);
             const juce::String rig (*amp == 0 ? "default rig" : "default rig, empty amp slot");
-            std::cout << "[ level    ] " << rig << ", channel " << c << ": peak " << peak << ", " << db << " dB against the DI" << std::endl;
+            std::cout << "[ level    ] " << rig << ", channel " << c << ": peak " << peak << ", " << db
+                      << " dB against the DI" << std::endl;
             EXPECT_LT (std::abs (db), 3.0f) << rig;
             EXPECT_LT (peak, 1.0f) << rig;
         }

@@ -16,7 +16,10 @@ juce::AudioBuffer<float> built (Cab3DProcessing& model)
     return model.convolver.getStoredResponse (rate);
 }
 
-float peak (const juce::AudioBuffer<float>& b) { return b.getNumSamples() > 0 ? b.getMagnitude (0, 0, b.getNumSamples()) : 0.0f; }
+float peak (const juce::AudioBuffer<float>& b)
+{
+    return b.getNumSamples() > 0 ? b.getMagnitude (0, 0, b.getNumSamples()) : 0.0f;
+}
 } // namespace
 
 TEST (CabModel, DistancesFollowTheFieldGeometry)
@@ -77,7 +80,12 @@ TEST (CabModel, RebuildsAreRepeatableAndFollowTheSettings)
     const Change changes[] = {
         { "mic", [] (Cab3DProcessing& m) { m.micIndex = 7; } },
         { "angled", [] (Cab3DProcessing& m) { m.angled45 = true; } },
-        { "room", [] (Cab3DProcessing& m) { m.roomAmount = 0.5f; m.roomAlgorithm = 2; } },
+        { "room",
+          [] (Cab3DProcessing& m)
+          {
+              m.roomAmount = 0.5f;
+              m.roomAlgorithm = 2;
+          } },
         { "distance", [] (Cab3DProcessing& m) { m.distanceAmount = 0.6f; } },
         { "legacy", [] (Cab3DProcessing& m) { m.legacyMode = true; } },
     };
@@ -132,7 +140,8 @@ TEST (CabModel, CabinetLimits)
 TEST (CabModel, RoomTableAndCaveTaps)
 {
     const auto& rooms = buildRoomPresetTable();
-    const char* names[] = { "Empty Garage", "Untreated Room", "Cave", "Drum Room", "Bath", "Concert Hall", "Subway", "Old Factory" };
+    const char* names[] = { "Empty Garage", "Untreated Room", "Cave",   "Drum Room",
+                            "Bath",         "Concert Hall",   "Subway", "Old Factory" };
     for (int i = 0; i < roomCount; ++i)
         EXPECT_STREQ (rooms[(size_t) i].name, names[i]);
 
@@ -181,8 +190,10 @@ TEST (CabModel, ElevenDistinctMicrophones)
         for (int b = a + 1; b < micCount; ++b)
         {
             float diff = 0.0f;
-            for (int i = 0; i < std::min (responses[(size_t) a].getNumSamples(), responses[(size_t) b].getNumSamples()); ++i)
-                diff = std::max (diff, std::abs (responses[(size_t) a].getSample (0, i) - responses[(size_t) b].getSample (0, i)));
+            for (int i = 0; i < std::min (responses[(size_t) a].getNumSamples(), responses[(size_t) b].getNumSamples());
+                 ++i)
+                diff = std::max (diff, std::abs (responses[(size_t) a].getSample (0, i)
+                                                 - responses[(size_t) b].getSample (0, i)));
             EXPECT_GT (diff, 1e-3f) << micModels[a] << " / " << micModels[b];
         }
     EXPECT_EQ (loadMicResponse ("MIC45", 48000.0f).getNumSamples(), 9600);

@@ -35,22 +35,24 @@ struct EditorRig : testkit::StandaloneEditor
     // show their cabinets.
     void settle()
     {
-        ASSERT_TRUE (testkit::pumpUntil ([&]
-        {
-            if (! testkit::settle (*processor))
-                return false;
-            KorvaneGUI::MessageWaker::dispatchPending();
-            testkit::drainMessages();
-            if (processor->getPendingWork().any())
-                return false;
-            for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE (testkit::pumpUntil (
+            [&]
             {
-                auto* view = findView (*editor, i);
-                if (view == nullptr || view->cabBox.spinner.isVisible())
+                if (! testkit::settle (*processor))
                     return false;
-            }
-            return true;
-        }, 60000));
+                KorvaneGUI::MessageWaker::dispatchPending();
+                testkit::drainMessages();
+                if (processor->getPendingWork().any())
+                    return false;
+                for (int i = 0; i < 2; ++i)
+                {
+                    auto* view = findView (*editor, i);
+                    if (view == nullptr || view->cabBox.spinner.isVisible())
+                        return false;
+                }
+                return true;
+            },
+            60000));
     }
 };
 } // namespace
@@ -177,7 +179,8 @@ TEST (CabViewEditor, MicrophoneDraggedInTheEditorChangesTheOutput)
     {
         const auto now = juce::Time::getCurrentTime();
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), (at - mic.getPosition()).toFloat(),
-                                 juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &mic, &mic, now, grip.toFloat(), now, 1, false);
+                                 juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &mic, &mic, now,
+                                 grip.toFloat(), now, 1, false);
     };
     const auto start = mic.getHotPoint();
     mic.mouseDown (event (start));

@@ -15,7 +15,10 @@ namespace
 using cabloadertest::playBlock;
 using cabloadertest::set;
 
-float value (CabLoaderProcessor& gear, const char* id) { return cabloadertest::get (gear, id); }
+float value (CabLoaderProcessor& gear, const char* id)
+{
+    return cabloadertest::get (gear, id);
+}
 
 // Loads and rebuilds done, then the parameter attachments caught up on the message thread.
 bool settle (CabLoaderProcessor& gear)
@@ -70,11 +73,12 @@ struct ViewRig
 
     Cab3DMic& mic() { return view->cabBox.mic; }
 
-    juce::MouseEvent event (juce::Point<int> inMic, juce::Point<int> downInMic, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier, int clicks = 1)
+    juce::MouseEvent event (juce::Point<int> inMic, juce::Point<int> downInMic,
+                            juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier, int clicks = 1)
     {
         const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), inMic.toFloat(), mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 &mic(), &mic(), now, downInMic.toFloat(), now, clicks, false);
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), inMic.toFloat(), mods, 1.0f, 0.0f,
+                                 0.0f, 0.0f, 0.0f, &mic(), &mic(), now, downInMic.toFloat(), now, clicks, false);
     }
 
     // Presses on the microphone's hot point and drags it to each point of the path (in the
@@ -100,7 +104,8 @@ struct ViewRig
     juce::Point<int> areaPoint (float fx, float fy) const
     {
         const auto a = view->cabBox.micArea;
-        return { a.getX() + juce::roundToInt (fx * (float) a.getWidth()), a.getY() + juce::roundToInt (fy * (float) a.getHeight()) };
+        return { a.getX() + juce::roundToInt (fx * (float) a.getWidth()),
+                 a.getY() + juce::roundToInt (fy * (float) a.getHeight()) };
     }
 
     std::unique_ptr<CabLoaderProcessor> gear = std::make_unique<CabLoaderProcessor>();
@@ -125,7 +130,8 @@ TEST (CabViewMic, DragMovesTheMicrophoneAndTheSoundFollows)
     EXPECT_TRUE (rig.mic().isVisible());
     EXPECT_FALSE (box.spinner.isVisible());
     EXPECT_EQ (box.speakerCount, 4);
-    EXPECT_LE (rig.mic().getHotPoint().getDistanceFrom (rig.areaPoint (0.25f, 0.25f)), 1.5f) << "the microphone sits at its parameters";
+    EXPECT_LE (rig.mic().getHotPoint().getDistanceFrom (rig.areaPoint (0.25f, 0.25f)), 1.5f)
+        << "the microphone sits at its parameters";
     const auto before = impulseAnswer (*rig.gear);
 
     rig.dragTo (rig.areaPoint (0.75f, 0.6f));
@@ -154,11 +160,14 @@ TEST (CabViewMic, DragMovesTheMicrophoneAndTheSoundFollows)
     ASSERT_TRUE (settle (*rig.gear));
     // JUCE's engine builds the new response on the shared loader's thread, then crosses over.
     float change = 0.0f;
-    EXPECT_TRUE (testkit::pumpUntil ([&]
-    {
-        change = difference (before, impulseAnswer (*rig.gear));
-        return change > 1e-3f;
-    }, 20000)) << change;
+    EXPECT_TRUE (testkit::pumpUntil (
+        [&]
+        {
+            change = difference (before, impulseAnswer (*rig.gear));
+            return change > 1e-3f;
+        },
+        20000))
+        << change;
 
     // A double click puts it back; a right click offers the export.
     rig.mic().mouseDoubleClick (rig.event ({ 15, 7 }, { 15, 7 }, {}, 2));
@@ -185,8 +194,9 @@ TEST (CabViewMic, DragStaysWithinTheSpeakersOfTheCabinet)
     {
         SCOPED_TRACE (c.speakers);
         ViewRig rig;
-        const auto file = cabtest::writeFile (folder.getChildFile (juce::String (c.speakers) + ".kvcabnew"),
-                                              CabFiles::writeCabNew (cabtest::cabinet (c.speakers, 600), "Cab", "Cab.kvcab"));
+        const auto file =
+            cabtest::writeFile (folder.getChildFile (juce::String (c.speakers) + ".kvcabnew"),
+                                CabFiles::writeCabNew (cabtest::cabinet (c.speakers, 600), "Cab", "Cab.kvcab"));
         rig.gear->loadFactoryCab (file.getFullPathName());
         ASSERT_TRUE (settle (*rig.gear));
         rig.view->cabBox.refresh();
@@ -205,7 +215,8 @@ TEST (CabViewMic, DragStaysWithinTheSpeakersOfTheCabinet)
         EXPECT_GT (value (*rig.gear, "x"), c.maxX - step);
         EXPECT_GT (value (*rig.gear, "y"), c.maxY - step);
 
-        gallery::savePicture (gallery::snapshot (rig.view->cabBox), "cabview-box-" + juce::String (c.speakers) + "-speakers");
+        gallery::savePicture (gallery::snapshot (rig.view->cabBox),
+                              "cabview-box-" + juce::String (c.speakers) + "-speakers");
 
         // Past the left edge x keeps its last value while y still follows the mouse.
         rig.dragTo (rig.areaPoint (0.2f, 0.2f), 40);
@@ -266,7 +277,8 @@ TEST (CabViewSelector, ArrowsWrapAndTheAngleSwitchesEveryPicture)
     for (auto* item : selector.items)
     {
         EXPECT_TRUE (item->angled);
-        EXPECT_TRUE (pixels (item->image, Cab3DView::embeddedImage (item->imageBaseName + "Angled.png"))) << item->displayName;
+        EXPECT_TRUE (pixels (item->image, Cab3DView::embeddedImage (item->imageBaseName + "Angled.png")))
+            << item->displayName;
     }
     set (*rig.gear, "mic", 2.0f);
     gallery::savePicture (gallery::snapshot (selector), "cabview-selector-angled");
@@ -291,7 +303,8 @@ TEST (CabViewExport, WritesA200msFloatWavThroughATemporaryFile)
     const auto target = folder.getChildFile ("Mic A.wav");
     target.replaceWithText ("old contents");
     ASSERT_TRUE (rig.mic().saveResponseTo (target));
-    auto reader = std::unique_ptr<juce::AudioFormatReader> (juce::WavAudioFormat().createReaderFor (target.createInputStream().release(), true));
+    auto reader = std::unique_ptr<juce::AudioFormatReader> (
+        juce::WavAudioFormat().createReaderFor (target.createInputStream().release(), true));
     ASSERT_NE (reader, nullptr);
     EXPECT_EQ (reader->sampleRate, (double) (int) rate);
     EXPECT_EQ (reader->bitsPerSample, 32u);
@@ -301,8 +314,10 @@ TEST (CabViewExport, WritesA200msFloatWavThroughATemporaryFile)
     reader->read (&read, 0, read.getNumSamples(), 0, true, false);
     EXPECT_EQ (read.getSample (0, 10), response.getSample (0, 10));
     reader.reset();
-    EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false).size(), 1);
-    EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false, ".*").size(), 0) << "no temporary file left";
+    EXPECT_EQ (
+        folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false).size(), 1);
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false, ".*").size(), 0)
+        << "no temporary file left";
 
     // Failures write nothing and leave no stray file: a target that is a folder, a folder that
     // cannot be made, no response yet.
@@ -324,11 +339,12 @@ TEST (CabViewExport, WritesA200msFloatWavThroughATemporaryFile)
     // a cancelled dialog writes nothing.
     juce::File asked;
     juce::File answer = folder.getChildFile ("Chosen");
-    Cab3DView::setSaveAsker ([&] (const juce::File& start, std::function<void (const juce::File&)> chosen)
-    {
-        asked = start;
-        chosen (answer);
-    });
+    Cab3DView::setSaveAsker (
+        [&] (const juce::File& start, std::function<void (const juce::File&)> chosen)
+        {
+            asked = start;
+            chosen (answer);
+        });
     const auto menu = rig.mic().createMenu();
     juce::PopupMenu::MenuItemIterator items (menu);
     ASSERT_TRUE (items.next());

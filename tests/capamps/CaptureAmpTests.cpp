@@ -49,7 +49,8 @@ void sine (juce::AudioBuffer<float>& buffer, double frequency, double rate = 480
 {
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (ch, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / rate));
+            buffer.setSample (ch, i,
+                              0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / rate));
 }
 
 float rmsOfTail (const juce::AudioBuffer<float>& buffer, int channel)
@@ -191,8 +192,8 @@ TEST (CaptureAmps, PowerOffPassesTheBlockUnchanged)
 // that passes its input.
 TEST (CaptureAmps, OwnProcessingAllocatesNothingThroughKnobAndOversamplingChanges)
 {
-    expectProcessingAllocatesNothing (*makeWithoutCapture (-5.0f, { 6.0f, 97.896f, 0.4187312f, -9.164002f, 1.0f }), { {} },
-                                      120, 40);
+    expectProcessingAllocatesNothing (*makeWithoutCapture (-5.0f, { 6.0f, 97.896f, 0.4187312f, -9.164002f, 1.0f }),
+                                      { {} }, 120, 40);
 }
 
 TEST (CaptureAmps, ProcessingWithCapturesAllocatesNothing)
@@ -244,12 +245,14 @@ TEST (CaptureAmps, DefaultSettingsKeepAGuitarNearItsOwnLevel)
         auto out = di;
         for (int start = 0; start < out.getNumSamples(); start += 256)
         {
-            juce::AudioBuffer<float> block (out.getArrayOfWritePointers(), 2, start, juce::jmin (256, out.getNumSamples() - start));
+            juce::AudioBuffer<float> block (out.getArrayOfWritePointers(), 2, start,
+                                            juce::jmin (256, out.getNumSamples() - start));
             processBlock (*gear, block);
         }
         const float peak = out.getMagnitude (0, 0, out.getNumSamples());
         const float db = juce::Decibels::gainToDecibels (out.getRMSLevel (0, 0, out.getNumSamples()) / diRms);
-        std::cout << "[ level    ] " << amp.modelId << ": peak " << peak << ", " << db << " dB against the DI" << std::endl;
+        std::cout << "[ level    ] " << amp.modelId << ": peak " << peak << ", " << db << " dB against the DI"
+                  << std::endl;
         EXPECT_GT (peak, 0.2f);
         EXPECT_LT (peak, 0.9f);
         EXPECT_LT (std::abs (db), 6.0f);

@@ -30,7 +30,8 @@ TEST (CaptureFile, PairsGivePreFrontToBackAndPostBackToFront)
     ASSERT_TRUE (p.complete) << p.error;
     const auto* tail = static_cast<const float*> (bytes.getData()) + 0; // silence unused warnings
     juce::ignoreUnused (tail);
-    const float* raw = reinterpret_cast<const float*> (static_cast<const char*> (bytes.getData()) + bytes.getSize() - 24);
+    const float* raw =
+        reinterpret_cast<const float*> (static_cast<const char*> (bytes.getData()) + bytes.getSize() - 24);
     EXPECT_FLOAT_EQ (raw[0], 0.1f);
     EXPECT_FLOAT_EQ (raw[1], 1.0f);
     EXPECT_FLOAT_EQ (raw[2], 0.2f);
@@ -47,9 +48,10 @@ TEST (CaptureFile, PairsGivePreFrontToBackAndPostBackToFront)
 
 TEST (CaptureFile, SwitchTexts)
 {
-    const std::pair<const char*, bool> cases[] = { { "1", true },  { "2", true },   { "-3", true }, { "true", true }, { "YES", true },
-                                                   { " Yes ", true }, { "TrUe", true }, { "0", false }, { "no", false },
-                                                   { "on", false }, { "", false } };
+    const std::pair<const char*, bool> cases[] = { { "1", true },    { "2", true },   { "-3", true },
+                                                   { "true", true }, { "YES", true }, { " Yes ", true },
+                                                   { "TrUe", true }, { "0", false },  { "no", false },
+                                                   { "on", false },  { "", false } };
     for (auto [text, on] : cases)
         EXPECT_EQ (CaptureFormat::switchValue (text), on) << text;
 }
@@ -77,8 +79,12 @@ TEST (CaptureFile, SettingsWithOnlyMaxGainKeepEveryOtherDefault)
 TEST (CaptureFile, FileScopeIgnoresPresenceAndDepth)
 {
     capturetest::Spec spec;
-    spec.settings = { { "hasPresenceAndDepth", "1" }, { "presFreq", "7000" }, { "depthFreq", "90" }, { "presMax", "9" },
-                      { "depthMax", "3" }, { "powerampCap", "140" } };
+    spec.settings = { { "hasPresenceAndDepth", "1" },
+                      { "presFreq", "7000" },
+                      { "depthFreq", "90" },
+                      { "presMax", "9" },
+                      { "depthMax", "3" },
+                      { "powerampCap", "140" } };
     const auto bytes = capturetest::make (spec);
     const auto all = parse (bytes, SettingsScope::all);
     const auto file = parse (bytes, SettingsScope::withoutPresenceAndDepth);
@@ -115,7 +121,8 @@ TEST (CaptureFile, DescriptionFromInfoOrEmpty)
 TEST (CaptureFile, WrongMagicAndHostileSizesAreRefusedWithAReason)
 {
     const auto good = capturetest::make();
-    auto withInt = [&good] (size_t offsetFromKernelHeader, int value) {
+    auto withInt = [&good] (size_t offsetFromKernelHeader, int value)
+    {
         // Kernel header: rate then count, just before the 8 bytes of the single pair.
         juce::MemoryBlock b (good);
         const size_t at = good.getSize() - 8 - 8 + offsetFromKernelHeader;

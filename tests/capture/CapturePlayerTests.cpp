@@ -169,13 +169,15 @@ TEST (CaptureEngine, LoadDuringAFadeOutWaitsForTheSwap)
     EXPECT_TRUE (rig.holder.hasWaitingLoad());
     // The incoming player still holds a.
     EXPECT_FLOAT_EQ (rig.holder.getPlayer (1).getSettings().maxGainDb, 11.0f);
-    ASSERT_TRUE (testkit::pumpUntil ([&]
-    {
-        if (rig.holder.getState() != 2 || ! rig.holder.hasWaitingLoad())
-            return true;
-        rig.run();
-        return false;
-    }, 20000));
+    ASSERT_TRUE (testkit::pumpUntil (
+        [&]
+        {
+            if (rig.holder.getState() != 2 || ! rig.holder.hasWaitingLoad())
+                return true;
+            rig.run();
+            return false;
+        },
+        20000));
     EXPECT_FLOAT_EQ (rig.holder.getPlayer (0).getSettings().maxGainDb, 11.0f);
     rig.runChange();
     EXPECT_FLOAT_EQ (rig.holder.getPlayer (0).getSettings().maxGainDb, 33.0f);
@@ -228,12 +230,15 @@ TEST (CaptureEngine, APlayerDrivenDirectlyPlaysACaptureFromMemory)
     juce::Image picture;
     std::vector<float> reported;
     capturetest::Spec spec;
-    spec.settings = { { "initialGainPosition", "0.3" }, { "powerampInit", "0.6" }, { "bpos", "0.2" }, { "hasPoweramp", "yes" } };
-    const auto error = readSnapshotFromMemory (capturetest::make (spec), d, picture, player,
-                                               [&reported] (float g, float b, float m, float t, float master) {
-                                                   reported = { g, b, m, t, master };
-                                               },
-                                               false);
+    spec.settings = {
+        { "initialGainPosition", "0.3" }, { "powerampInit", "0.6" }, { "bpos", "0.2" }, { "hasPoweramp", "yes" }
+    };
+    const auto error = readSnapshotFromMemory (
+        capturetest::make (spec), d, picture, player,
+        [&reported] (float g, float b, float m, float t, float master) {
+            reported = { g, b, m, t, master };
+        },
+        false);
     EXPECT_TRUE (error.isEmpty()) << error;
     EXPECT_TRUE (picture.isValid());
     EXPECT_EQ (d.name, "Test");

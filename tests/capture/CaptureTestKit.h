@@ -35,8 +35,8 @@ inline juce::MemoryBlock make (const Spec& spec = {})
         settings.setProperty (k, v, nullptr);
     auto pre = spec.pre, post = spec.post;
     post.resize (pre.size(), 0.0f);
-    return ProfilingPlayer::CaptureFormat::write (info, settings, spec.withPicture ? picturePng() : juce::MemoryBlock(), spec.rate,
-                                                  pre.data(), post.data(), (int) pre.size());
+    return ProfilingPlayer::CaptureFormat::write (info, settings, spec.withPicture ? picturePng() : juce::MemoryBlock(),
+                                                  spec.rate, pre.data(), post.data(), (int) pre.size());
 }
 
 inline juce::File writeFile (const juce::File& file, const juce::MemoryBlock& bytes)

@@ -16,10 +16,12 @@ juce::File shotFolder()
     return testkit::programFile().getParentDirectory().getChildFile ("screenshots");
 }
 
-capturetest::Spec described (const juce::String& name, const juce::String& author, const juce::String& mic, const juce::String& kind)
+capturetest::Spec described (const juce::String& name, const juce::String& author, const juce::String& mic,
+                             const juce::String& kind)
 {
     capturetest::Spec s;
-    s.info = { { "name", name }, { "author", author }, { "amp", "Amp " + name }, { "mic", mic }, { "kind", kind }, { "cat", "Crunch" } };
+    s.info = { { "name", name }, { "author", author }, { "amp", "Amp " + name },
+               { "mic", mic },   { "kind", kind },     { "cat", "Crunch" } };
     return s;
 }
 
@@ -29,7 +31,8 @@ struct BrowserRig
     juce::ComboBox group;
     juce::TextEditor search;
     std::vector<juce::String> loaded;
-    LoadCallback callback = [this] (juce::String path, juce::Image, ProfilingPlayer::DescriptionHolder) { loaded.push_back (path); };
+    LoadCallback callback = [this] (juce::String path, juce::Image, ProfilingPlayer::DescriptionHolder)
+    { loaded.push_back (path); };
     std::unique_ptr<ProfileComponentViewer> browser;
 
     void open()
@@ -49,19 +52,15 @@ struct BrowserRig
         return n;
     }
 
-    void chooseGroup (const juce::String& name)
-    {
-        group.setText (name, juce::sendNotificationSync);
-    }
+    void chooseGroup (const juce::String& name) { group.setText (name, juce::sendNotificationSync); }
 };
 } // namespace
 
 TEST (CaptureBrowser, ScansGroupsAndSearches)
 {
     BrowserRig rig;
-    auto put = [&rig] (const juce::String& rel, const capturetest::Spec& s) {
-        capturetest::writeFile (rig.folder.getChildFile (rel), capturetest::make (s));
-    };
+    auto put = [&rig] (const juce::String& rel, const capturetest::Spec& s)
+    { capturetest::writeFile (rig.folder.getChildFile (rel), capturetest::make (s)); };
     put ("Loose.KVSnapshot", described ("Loose", "Ann", "Ribbon 160", "Amp + Cab"));
     put ("Blues 1.2/One.kvsnapshot", described ("One", "Bob", "Dynamic 57V", "Amp Head"));
     put ("Blues 1.7/Two.KVSNAPSHOT", described ("Two", "Bob", "Condenser 87", "Amp + Cab"));
@@ -70,7 +69,9 @@ TEST (CaptureBrowser, ScansGroupsAndSearches)
     put ("Other/notes.txt", {});
     rig.folder.getChildFile ("Broken.KVSnapshot").replaceWithText ("junk");
     // A link back to the top must not make the scan loop.
-    ASSERT_EQ (symlink (rig.folder.getFullPathName().toRawUTF8(), rig.folder.getChildFile ("Deep/loop").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (symlink (rig.folder.getFullPathName().toRawUTF8(),
+                        rig.folder.getChildFile ("Deep/loop").getFullPathName().toRawUTF8()),
+               0);
 
     rig.open();
     EXPECT_EQ (rig.browser->getNumRows(), 6);
@@ -86,8 +87,8 @@ TEST (CaptureBrowser, ScansGroupsAndSearches)
     rig.chooseGroup ("Snapshots");
     EXPECT_EQ (rig.visibleRows(), 6);
 
-    const std::pair<const char*, int> searches[] = { { "   ", 6 }, { "bob", 2 }, { "57v", 2 }, { "RIBBON", 1 }, { "amp head", 1 },
-                                                     { "mp", 5 },   { "zzz", 0 } };
+    const std::pair<const char*, int> searches[] = { { "   ", 6 },      { "bob", 2 }, { "57v", 2 }, { "RIBBON", 1 },
+                                                     { "amp head", 1 }, { "mp", 5 },  { "zzz", 0 } };
     for (auto [text, count] : searches)
     {
         rig.search.setText (text, true);
@@ -108,8 +109,9 @@ TEST (CaptureBrowser, ScansGroupsAndSearches)
 
     // A double click hands the row's file to the load callback.
     auto& row = rig.browser->getRow (0);
-    row.mouseDoubleClick (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0, 0, 0, 0, &row, &row,
-                                            juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 2, false));
+    row.mouseDoubleClick (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0, 0, 0, 0,
+                                            &row, &row, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(),
+                                            2, false));
     ASSERT_EQ (rig.loaded.size(), 1u);
     EXPECT_EQ (rig.loaded[0], row.data.filePath);
 }
@@ -185,7 +187,8 @@ TEST (CaptureEditor, ScreenshotShowsBrowserPanelsAndCapture)
         const auto info = editor->getLocalArea (&gear.core->infoPanel, gear.core->infoPanel.getLocalBounds());
         const auto list = editor->getLocalArea (&holder->browser, holder->browser.getLocalBounds());
         EXPECT_EQ (image.getPixelAt (info.getX() + 20, info.getY() + 180), juce::Colour (accentColour));
-        EXPECT_NE (image.getPixelAt (list.getX() + 30, list.getY() + 30), image.getPixelAt (list.getX() + 30, list.getBottom() - 10));
+        EXPECT_NE (image.getPixelAt (list.getX() + 30, list.getY() + 30),
+                   image.getPixelAt (list.getX() + 30, list.getBottom() - 10));
         gear.customEditorDeleted();
         delete editor;
     }
@@ -198,13 +201,15 @@ TEST (CaptureBrowser, ClickSelectsDoubleClickLoadsAndMarksLongNamesEndInTheirCol
     const juce::String longName = "A Very Long Capture Name Recorded Through The Whole Chain Twice";
     for (auto* name : { "First", "Second" })
         capturetest::writeFile (rig.folder.getChildFile (juce::String (name) + ".KVSnapshot"),
-                                capturetest::make (described (juce::String (name) == "First" ? longName : juce::String (name), "Ann", "Ribbon", "Amp + Cab")));
+                                capturetest::make (
+                                    described (juce::String (name) == "First" ? longName : juce::String (name), "Ann",
+                                               "Ribbon", "Amp + Cab")));
     rig.open();
     ASSERT_EQ (rig.browser->getNumRows(), 2);
     auto event = [] (ProfileComponent& row, int clicks)
     {
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0, 0, 0, 0, &row, &row,
-                                 juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), clicks, false);
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0, 0, 0, 0, &row,
+                                 &row, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), clicks, false);
     };
     auto& a = rig.browser->getRow (0);
     auto& b = rig.browser->getRow (1);
@@ -228,7 +233,8 @@ TEST (CaptureBrowser, ClickSelectsDoubleClickLoadsAndMarksLongNamesEndInTheirCol
 
     // The mark survives a rescan.
     rig.browser->browseFiles();
-    ASSERT_TRUE (testkit::pumpUntil ([&] { return ! rig.browser->isScanning() && rig.browser->getNumRows() == 2; }, 5000));
+    ASSERT_TRUE (
+        testkit::pumpUntil ([&] { return ! rig.browser->isScanning() && rig.browser->getNumRows() == 2; }, 5000));
     int loadedRows = 0;
     for (int i = 0; i < 2; ++i)
         loadedRows += rig.browser->getRow (i).loaded && rig.browser->getRow (i).data.filePath == rig.loaded[0] ? 1 : 0;

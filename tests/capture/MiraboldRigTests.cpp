@@ -15,7 +15,8 @@ TEST (MiraboldInTheRig, HeadReportsSwitchTheCabSection)
     processor->prepareToPlay (48000.0, 256);
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
-    auto runFor = [&] (int blocks) {
+    auto runFor = [&] (int blocks)
+    {
         for (int b = 0; b < blocks; ++b)
         {
             capturetest::sine (buffer, b * 256);

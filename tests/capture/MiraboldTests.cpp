@@ -24,7 +24,8 @@ struct GearRig
     {
         auto made = createPlayerGear ("Mirabold");
         gear.reset (dynamic_cast<SnapshotProcessor*> (made.release()));
-        gear->gearInfoCallback = [this] (juce::NamedValueSet info) {
+        gear->gearInfoCallback = [this] (juce::NamedValueSet info)
+        {
             EXPECT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
             reports.push_back ((bool) info["isHead"]);
         };
@@ -47,16 +48,18 @@ struct GearRig
     void settle()
     {
         auto& holder = gear->core->holder;
-        EXPECT_TRUE (testkit::pumpUntil ([&]
-        {
-            // A crossfade needs only blocks; a waiting load needs the message loop too.
-            for (int i = 0; i < 256 && holder.isInTransition() && ! holder.hasWaitingLoad(); ++i)
+        EXPECT_TRUE (testkit::pumpUntil (
+            [&]
+            {
+                // A crossfade needs only blocks; a waiting load needs the message loop too.
+                for (int i = 0; i < 256 && holder.isInTransition() && ! holder.hasWaitingLoad(); ++i)
+                    run();
+                if (! holder.isInTransition() && ! holder.hasWaitingLoad())
+                    return true;
                 run();
-            if (! holder.isInTransition() && ! holder.hasWaitingLoad())
-                return true;
-            run();
-            return false;
-        }, 20000));
+                return false;
+            },
+            20000));
         testkit::drainMessages();
     }
 
@@ -179,7 +182,8 @@ TEST (Mirabold, SavedCapturePathsStayInsideTheCaptureFolder)
     const auto folder = captureFolder();
     EXPECT_EQ (resolveSavedCapture ("Base Pack/A.KVSnapshot"), folder.getChildFile ("Base Pack/A.KVSnapshot"));
     EXPECT_EQ (resolveSavedCapture ("Base Pack\\A.KVSnapshot"), folder.getChildFile ("Base Pack/A.KVSnapshot"));
-    for (auto* bad : { "../x.KVSnapshot", "Base Pack/../../x", "/etc/passwd", "C:\\x.KVSnapshot", "..\\..\\x", "", "./" })
+    for (auto* bad :
+         { "../x.KVSnapshot", "Base Pack/../../x", "/etc/passwd", "C:\\x.KVSnapshot", "..\\..\\x", "", "./" })
         EXPECT_EQ (resolveSavedCapture (bad), juce::File()) << bad;
     EXPECT_EQ (savedCaptureName (folder.getFullPathName() + "/Base Pack/A.KVSnapshot"), "Base Pack/A.KVSnapshot");
     EXPECT_EQ (savedCaptureName ("/elsewhere/A.KVSnapshot"), "");
@@ -187,7 +191,8 @@ TEST (Mirabold, SavedCapturePathsStayInsideTheCaptureFolder)
     // A state naming a path outside restores nothing.
     GearRig rig;
     rig.settle();
-    const auto outside = capturetest::writeFile (folder.getParentDirectory().getChildFile ("outside.KVSnapshot"), capturetest::make());
+    const auto outside =
+        capturetest::writeFile (folder.getParentDirectory().getChildFile ("outside.KVSnapshot"), capturetest::make());
     juce::ValueTree state ("RealPlayer");
     state.setProperty ("profileFilename", "../outside.KVSnapshot", nullptr);
     rig.gear->getParameterManager()->valueTreeState.state.setProperty ("data", state.toXmlString(), nullptr);
@@ -195,7 +200,8 @@ TEST (Mirabold, SavedCapturePathsStayInsideTheCaptureFolder)
     EXPECT_TRUE (rig.gear->core->currentFile.isEmpty());
     // A default capture stores an empty name and a missing capture restores nothing.
     rig.gear->saveFileState();
-    EXPECT_EQ (juce::ValueTree::fromXml (rig.gear->getParameterManager()->valueTreeState.state["data"].toString())["profileFilename"]
+    EXPECT_EQ (juce::ValueTree::fromXml (
+                   rig.gear->getParameterManager()->valueTreeState.state["data"].toString())["profileFilename"]
                    .toString(),
                "");
 }
@@ -205,12 +211,19 @@ TEST (Mirabold, HostileSavedNamesResolveToNothingAndRestoreNothing)
     const auto folder = captureFolder();
     const auto longName = "~" + juce::String::repeatedString ("x", folder.getFullPathName().length() + 40);
     // Raw bytes as a state read from a file holds them (JUCE keeps malformed UTF-8 as it is).
-    auto raw = [] (const char* bytes) {
-        return juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + std::strlen (bytes)));
-    };
-    const juce::String names[] = { longName, "~", "~root/x.KVSnapshot", "Base Pack/~x.KVSnapshot", raw ("\xf0\x2f\x3e"),
-                                   raw ("Base Pack/A\xf0\xae\xae"), raw ("\xc0\xaf.KVSnapshot"), "a//b.KVSnapshot",
-                                   "Base Pack/", "x\x01y.KVSnapshot", juce::String::repeatedString ("y", 300) };
+    auto raw = [] (const char* bytes)
+    { return juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + std::strlen (bytes))); };
+    const juce::String names[] = { longName,
+                                   "~",
+                                   "~root/x.KVSnapshot",
+                                   "Base Pack/~x.KVSnapshot",
+                                   raw ("\xf0\x2f\x3e"),
+                                   raw ("Base Pack/A\xf0\xae\xae"),
+                                   raw ("\xc0\xaf.KVSnapshot"),
+                                   "a//b.KVSnapshot",
+                                   "Base Pack/",
+                                   "x\x01y.KVSnapshot",
+                                   juce::String::repeatedString ("y", 300) };
     GearRig rig;
     rig.settle();
     for (const auto& name : names)

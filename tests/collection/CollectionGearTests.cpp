@@ -8,15 +8,16 @@ using namespace colltest;
 namespace
 {
 const char* const ampNames[] = {
-    "Marrowby", "Pellsworth", "Thoranby", "Sannick", "Coskin", "Harrowmel", "Baskerel", "Wrenfold", "Irrimoth",
-    "Mantovel", "Ostrand", "Lusarn", "Jostrel", "Olvester", "Selvor", "Mellorin", "Strevin", "Cavering", "Rundell",
-    "Ambrith", "Saffel Clean", "Wistral", "Blenvor", "Tembric", "Pellrow", "Brosmere", "Brevvan", "Kittamar",
-    "Wilbrack", "Drummock", "Corvallen", "Mellorin Drive", "Quembly", "Vondral", "Saffel Drive", "Trasker",
-    "Sturrow", "Alvastin", "Kalbrun", "Yornwell", "Quillet", "Gudrim", "Pradis", "Fostrum", "Ondrick", "Cradwick",
-    "Norvast", "Ilvernis", "Kelvast", "Gorrabel", "Haskith",
+    "Marrowby", "Pellsworth", "Thoranby",     "Sannick",  "Coskin",       "Harrowmel", "Baskerel",  "Wrenfold",
+    "Irrimoth", "Mantovel",   "Ostrand",      "Lusarn",   "Jostrel",      "Olvester",  "Selvor",    "Mellorin",
+    "Strevin",  "Cavering",   "Rundell",      "Ambrith",  "Saffel Clean", "Wistral",   "Blenvor",   "Tembric",
+    "Pellrow",  "Brosmere",   "Brevvan",      "Kittamar", "Wilbrack",     "Drummock",  "Corvallen", "Mellorin Drive",
+    "Quembly",  "Vondral",    "Saffel Drive", "Trasker",  "Sturrow",      "Alvastin",  "Kalbrun",   "Yornwell",
+    "Quillet",  "Gudrim",     "Pradis",       "Fostrum",  "Ondrick",      "Cradwick",  "Norvast",   "Ilvernis",
+    "Kelvast",  "Gorrabel",   "Haskith",
 };
-const char* const pedalNames[] = { "Fentrim", "Kobrin", "Ratchel", "Mirvis", "Quasset",
-                                   "Volpin", "Orrant", "Lathom", "Spurnel", "Hobbet" };
+const char* const pedalNames[] = { "Fentrim", "Kobrin", "Ratchel", "Mirvis",  "Quasset",
+                                   "Volpin",  "Orrant", "Lathom",  "Spurnel", "Hobbet" };
 
 juce::StringArray toArray (const char* const* names, int count)
 {
@@ -53,9 +54,9 @@ TEST (CollectionGear, NameRules)
     struct Case
     {
         const char* modelId;
-        const char* name;       // getName; null: not a collection gear
-        const char* treeType;   // the parameter tree's type, the id stored in presets
-        const char* modelName;  // the model's own name
+        const char* name;      // getName; null: not a collection gear
+        const char* treeType;  // the parameter tree's type, the id stored in presets
+        const char* modelName; // the model's own name
     };
     const Case cases[] = {
         { "Saffel_Clean", "Saffel Clean", "Saffel_Clean", "SaffelClean" },
@@ -163,7 +164,7 @@ TEST (CollectionGear, NonFiniteKnobValuesNeverReachTheModel)
     }
     EXPECT_EQ (inputCapGain (model), before);
     EXPECT_TRUE (std::isfinite (model.getMasterMapped()));
-    EXPECT_EQ (powerAmp (model, 12), 0.0f);   // depth at 5: 0 dB
+    EXPECT_EQ (powerAmp (model, 12), 0.0f); // depth at 5: 0 dB
 
     gear->prepare ({ 44100.0, 256, 2 });
     juce::AudioBuffer<float> buffer (2, 256);
@@ -200,15 +201,11 @@ TEST (CollectionGear, PedalGainIsRaisedToTheFloorOnly)
         const char* name;
         const char* id;
         float value;
-        float received;   // knob value the model maps
+        float received; // knob value the model maps
     };
     const Case cases[] = {
-        { "Fentrim", "gain", 0.3f, 0.8f },
-        { "Fentrim", "gain", 0.0f, 0.8f },
-        { "Fentrim", "gain", 0.8f, 0.8f },
-        { "Fentrim", "gain", 2.5f, 2.5f },
-        { "Hobbet", "gain", 0.5f, 0.8f },
-        { "Pellsworth", "gain", 0.3f, 0.3f },
+        { "Fentrim", "gain", 0.3f, 0.8f },  { "Fentrim", "gain", 0.0f, 0.8f }, { "Fentrim", "gain", 0.8f, 0.8f },
+        { "Fentrim", "gain", 2.5f, 2.5f },  { "Hobbet", "gain", 0.5f, 0.8f },  { "Pellsworth", "gain", 0.3f, 0.3f },
         { "Fentrim", "depth", 0.1f, 0.1f },
     };
     for (const auto& c : cases)
@@ -217,7 +214,7 @@ TEST (CollectionGear, PedalGainIsRaisedToTheFloorOnly)
         auto gear = makeCollectionGear (c.name);
         auto& model = modelOf (*gear);
         set (*gear, c.id, c.value);
-        EXPECT_NEAR (get (*gear, c.id), c.value, 1.0e-6f);   // the parameter keeps its value
+        EXPECT_NEAR (get (*gear, c.id), c.value, 1.0e-6f); // the parameter keeps its value
         if (juce::String (c.id) == "gain")
             EXPECT_FLOAT_EQ (inputCapGain (model), model.gainRange.convertFrom0to1 (c.received / 10.0f));
         else
@@ -235,12 +232,12 @@ TEST (CollectionGear, MasterMappingAndBoost)
         float boostDb;
     };
     const Case cases[] = {
-        { "Pellsworth", 5.0f, 0.5f, 0.0f },  { "Pellsworth", 10.0f, 1.0f, 14.0f },
-        { "Thoranby", 10.0f, 0.7f, 5.6f },   { "Thoranby", 7.5f, 0.6f, 2.8f },   { "Thoranby", 4.0f, 0.4f, 0.0f },
-        { "Lusarn", 10.0f, 0.65f, 5.1f },    { "Lusarn", 5.0f, 0.5f, 0.0f },
-        { "Mellorin Drive", 10.0f, 1.0f, 36.0f }, { "Mellorin Drive", 2.5f, 0.25f, 0.0f },
-        { "Brosmere", 10.0f, 1.0f, 18.0f },  { "Ostrand", 10.0f, 1.0f, 14.0f },
-        { "Marrowby", 0.0f, 0.0f, 0.0f },
+        { "Pellsworth", 5.0f, 0.5f, 0.0f },      { "Pellsworth", 10.0f, 1.0f, 14.0f },
+        { "Thoranby", 10.0f, 0.7f, 5.6f },       { "Thoranby", 7.5f, 0.6f, 2.8f },
+        { "Thoranby", 4.0f, 0.4f, 0.0f },        { "Lusarn", 10.0f, 0.65f, 5.1f },
+        { "Lusarn", 5.0f, 0.5f, 0.0f },          { "Mellorin Drive", 10.0f, 1.0f, 36.0f },
+        { "Mellorin Drive", 2.5f, 0.25f, 0.0f }, { "Brosmere", 10.0f, 1.0f, 18.0f },
+        { "Ostrand", 10.0f, 1.0f, 14.0f },       { "Marrowby", 0.0f, 0.0f, 0.0f },
     };
     for (const auto& c : cases)
     {
@@ -284,7 +281,7 @@ TEST (CollectionGear, PedalMasterIsALevelFrom0p04To2)
         {
             set (*gear, "master", knob);
             EXPECT_NEAR (model.getMasterMapped(), factor, 1.0e-5f);
-            EXPECT_FLOAT_EQ (powerAmp (model, 1), 0.0f);   // the drive is written per block
+            EXPECT_FLOAT_EQ (powerAmp (model, 1), 0.0f); // the drive is written per block
         }
         EXPECT_NEAR (decibels (model.masterBoostFor (1.0f)), 7.8f, 1.0e-4f);
     }
@@ -328,10 +325,10 @@ TEST (CollectionGear, ReducedFormsRunOnlyTheirStages)
         const char* name;
         bool convolution, tubes;
     };
-    for (const auto& c : { Case { "Marrowby", false, false }, Case { "Mellorin Drive", false, false },
-                           Case { "Mantovel", false, true }, Case { "Mellorin", false, true },
-                           Case { "Ostrand", true, false }, Case { "Strevin", true, false },
-                           Case { "Brosmere", true, false }, Case { "Pellsworth", true, true } })
+    for (const auto& c :
+         { Case { "Marrowby", false, false }, Case { "Mellorin Drive", false, false }, Case { "Mantovel", false, true },
+           Case { "Mellorin", false, true }, Case { "Ostrand", true, false }, Case { "Strevin", true, false },
+           Case { "Brosmere", true, false }, Case { "Pellsworth", true, true } })
     {
         SCOPED_TRACE (c.name);
         auto gear = makeCollectionGear (c.name);

@@ -69,10 +69,10 @@ TEST (CollectionPanels, ShapeOfTheAmpAndPedalPanels)
                 EXPECT_TRUE (e->hasTagName ("background"));
         }
         EXPECT_EQ (toggles, 1);
-        EXPECT_EQ (fat, i == 46 ? knobs : 0);   // amp entry 47 only
+        EXPECT_EQ (fat, i == 46 ? knobs : 0); // amp entry 47 only
         if (panel.pedal)
         {
-            EXPECT_EQ (knobs, i == 51 ? 2 : 3);   // Fentrim has no treble knob
+            EXPECT_EQ (knobs, i == 51 ? 2 : 3); // Fentrim has no treble knob
             for (auto* id : { "bass", "mid", "presence", "depth" })
                 EXPECT_FALSE (seen.contains (id)) << id;
         }
@@ -96,7 +96,8 @@ TEST (CollectionPanels, EveryWidgetBindsToItsGearsParameter)
         juce::Array<juce::Rectangle<int>> bounds;
         juce::Rectangle<int> background;
         layout.loadFromXml (gear->getLayoutXml(), widgets, bounds, background, nullptr);
-        EXPECT_EQ (background, panel.pedal ? juce::Rectangle<int> (0, 0, 291, 475) : juce::Rectangle<int> (0, 0, 922, 518));
+        EXPECT_EQ (background,
+                   panel.pedal ? juce::Rectangle<int> (0, 0, 291, 475) : juce::Rectangle<int> (0, 0, 922, 518));
         ASSERT_GE (widgets.size(), 3);
         EXPECT_EQ (bindWidgetsToParameters (widgets, gear->getParameterManager()), widgets.size());
 

@@ -30,7 +30,8 @@ TEST (CollectionTables, EveryModelWithATableHasAWellFormedOne)
     {
         const auto& row = Collection::models[m];
         SCOPED_TRACE (row.displayName);
-        const bool expectsTable = row.form == Collection::ModelForm::generic || row.form == Collection::ModelForm::noTubes;
+        const bool expectsTable =
+            row.form == Collection::ModelForm::generic || row.form == Collection::ModelForm::noTubes;
         EXPECT_EQ (*row.table != 0, expectsTable);
         if (! expectsTable)
             continue;
@@ -53,7 +54,9 @@ TEST (CollectionTables, EveryModelWithATableHasAWellFormedOne)
 
 TEST (CollectionTables, SharedTablesAndHalves)
 {
-    for (auto [a, b] : { std::pair { "Rundell", "Wistral" }, { "Ambrith", "Tembric" }, { "Selvor", "Drummock" },
+    for (auto [a, b] : { std::pair { "Rundell", "Wistral" },
+                         { "Ambrith", "Tembric" },
+                         { "Selvor", "Drummock" },
                          { "Saffel Clean", "Saffel Drive" } })
     {
         SCOPED_TRACE (juce::String (a) + " / " + b);
@@ -133,11 +136,11 @@ TEST (CollectionTables, StatedValues)
     {
         const char* name;
         float value;
-        int tap;   // -1: anywhere
+        int tap; // -1: anywhere
     };
     const Peak peaks[] = {
         { "Coskin", 0.213f, -1 }, { "Harrowmel", 0.0231f, -1 }, { "Wrenfold", 0.287f, -1 }, { "Irrimoth", 0.0666f, -1 },
-        { "Sannick", 0.966f, 0 }, { "Rundell", 0.966f, 18 }, { "Blenvor", -0.966f, 15 }, { "Cavering", 0.966f, 0 },
+        { "Sannick", 0.966f, 0 }, { "Rundell", 0.966f, 18 },    { "Blenvor", -0.966f, 15 }, { "Cavering", 0.966f, 0 },
     };
     for (const auto& p : peaks)
     {

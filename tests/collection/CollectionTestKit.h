@@ -40,11 +40,23 @@ bool wasPosted (const Pair& pair, int index)
     return pair.getFirst()->wasParameterPosted (index);
 }
 
-inline float inputCapGain (Collection::CollectionModel& m) { return posted (m.inputCaps, 4); }
-inline float powerAmp (Collection::CollectionModel& m, int index) { return posted (m.powerAmps, index); }
-inline float toneStack (Collection::CollectionModel& m, int index) { return posted (m.toneStacks, index); }
+inline float inputCapGain (Collection::CollectionModel& m)
+{
+    return posted (m.inputCaps, 4);
+}
+inline float powerAmp (Collection::CollectionModel& m, int index)
+{
+    return posted (m.powerAmps, index);
+}
+inline float toneStack (Collection::CollectionModel& m, int index)
+{
+    return posted (m.toneStacks, index);
+}
 
-inline float decibels (float gain) { return 20.0f * std::log10 (gain); }
+inline float decibels (float gain)
+{
+    return 20.0f * std::log10 (gain);
+}
 
 // The largest magnitude over a buffer (inf when a sample is not finite).
 inline float peakOf (const juce::AudioBuffer<float>& buffer)

@@ -29,15 +29,16 @@ juce::MemoryBlock contentOf (const juce::File& file)
 // An old container whose response is long (and compresses well in a ZIP archive).
 juce::MemoryBlock longKvcab (int speakers, int length, int width)
 {
-    return CabFiles::writeKvcab (cabtest::png (cabtest::picture (width, 30)), cabtest::wav (cabtest::response (1, length), 48000, 16),
-                                 speakers);
+    return CabFiles::writeKvcab (cabtest::png (cabtest::picture (width, 30)),
+                                 cabtest::wav (cabtest::response (1, length), 48000, 16), speakers);
 }
 
 juce::MemoryBlock zipOf (const std::vector<std::pair<juce::String, juce::MemoryBlock>>& entries)
 {
     juce::ZipFile::Builder builder;
     for (const auto& [name, data] : entries)
-        builder.addEntry (new juce::MemoryInputStream (data.getData(), data.getSize(), false), 9, name, juce::Time (2020, 1, 1, 0, 0));
+        builder.addEntry (new juce::MemoryInputStream (data.getData(), data.getSize(), false), 9, name,
+                          juce::Time (2020, 1, 1, 0, 0));
     juce::MemoryOutputStream out;
     builder.writeToStream (out, nullptr);
     return out.getMemoryBlock();
@@ -47,8 +48,9 @@ juce::MemoryBlock zipOf (const std::vector<std::pair<juce::String, juce::MemoryB
 juce::StringArray filesBelow (const juce::File& folder, bool withHidden)
 {
     juce::StringArray names;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*",
-                                                            juce::File::findFiles | (withHidden ? 0 : juce::File::ignoreHiddenFiles)))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (folder, true, "*",
+                                        juce::File::findFiles | (withHidden ? 0 : juce::File::ignoreHiddenFiles)))
         names.add (entry.getFile().getRelativePathFrom (folder));
     names.sort (false);
     return names;
@@ -73,7 +75,8 @@ struct OldFile
 
 juce::File cabsFolder (bool shared)
 {
-    return shared ? juce::File (getSharedDataFolder()).getChildFile ("Cabs") : juce::File (getUserDataFolder()).getChildFile ("Cabs");
+    return shared ? juce::File (getSharedDataFolder()).getChildFile ("Cabs")
+                  : juce::File (getUserDataFolder()).getChildFile ("Cabs");
 }
 
 juce::File oldFormatFolder()
@@ -88,23 +91,28 @@ std::vector<OldFile> makeOldFiles()
     std::vector<OldFile> files;
     const int frames = AudioDecode::maxFrames / 16;
     files.push_back ({ "Single.kvcab", true, longKvcab (2, 5000, 40), "Single.kvcabnew", {} });
-    files.push_back ({ "Rooms/Big.kvcabpack", true,
+    files.push_back ({ "Rooms/Big.kvcabpack",
+                       true,
                        zipOf ({ { "INFO.TXT", juce::MemoryBlock ("Shared rooms", 12) },
                                 { "A/One.kvcab", longKvcab (1, frames, 50) },
                                 { "A/Two.kvcab", longKvcab (2, frames, 60) },
                                 { "Three.kvcab", longKvcab (4, frames, 70) } }),
-                       "Big.kvcabpacknew", {} });
+                       "Big.kvcabpacknew",
+                       {} });
     files.push_back ({ "Lone.kvcab", false, longKvcab (4, 3000, 45), "Lone.kvcabnew", {} });
-    files.push_back ({ "Big.kvcabpack", false,
+    files.push_back ({ "Big.kvcabpack",
+                       false,
                        zipOf ({ { "Four.kvcab", longKvcab (1, frames, 55) },
                                 { "B/Five.kvcab", longKvcab (2, frames, 65) },
                                 { "B/Six.kvcab", longKvcab (4, frames, 75) },
                                 { "Seven.kvcab", longKvcab (1, frames, 85) } }),
-                       "Big.kvcabpacknew", {} });
+                       "Big.kvcabpacknew",
+                       {} });
     const auto scratch = testkit::freshFolder ("convert-reference");
     for (auto& f : files)
     {
-        const auto old = cabtest::writeFile (scratch.getChildFile (f.shared ? "s" : "u").getChildFile (f.relative), f.bytes);
+        const auto old =
+            cabtest::writeFile (scratch.getChildFile (f.shared ? "s" : "u").getChildFile (f.relative), f.bytes);
         juce::String problem;
         const bool converted = f.relative.endsWith (".kvcabpack") ? CabConvert::convertCabPack (old, problem)
                                                                   : CabConvert::convertCabFile (old, problem);
@@ -202,12 +210,7 @@ TEST (CabConvertKill, KilledAnywhereTheNextStartLeavesNothingHalfDoneNothingLost
     // Where the child is killed: right after the n-th file event of a kind in a folder (or when
     // it has ended). Events come from inotify, as they happen: a write the child is in the middle
     // of is seen while it lasts.
-    enum Kind : juce::uint32
-    {
-        created = IN_CREATE,
-        written = IN_MODIFY,
-        renamed = IN_MOVED_TO
-    };
+    enum Kind : juce::uint32 { created = IN_CREATE, written = IN_MODIFY, renamed = IN_MOVED_TO };
     struct Point
     {
         const char* what;
@@ -308,5 +311,4 @@ TEST (CabConvertKill, KilledAnywhereTheNextStartLeavesNothingHalfDoneNothingLost
     }
     // The points inside a write did kill the child there.
     EXPECT_GE (killedMidWrite, 1);
-
 }

@@ -48,13 +48,17 @@ juce::MemoryBlock expectedImage (const OldCab& cab, const juce::String& name, co
     header.setProperty ("name", name, nullptr).setProperty ("confx12", juce::String (cab.speakers), nullptr);
     header.setProperty ("originalFilename", original, nullptr);
     // The picture as the old file's PNG decodes.
-    const auto decoded = juce::ImageFileFormat::loadFrom (cabtest::png (cab.picture).getData(), cabtest::png (cab.picture).getSize());
+    const auto decoded =
+        juce::ImageFileFormat::loadFrom (cabtest::png (cab.picture).getData(), cabtest::png (cab.picture).getSize());
     juce::MemoryOutputStream thumb, full;
-    juce::PNGImageFormat().writeImageToStream (decoded.rescaled (60, 60, juce::Graphics::mediumResamplingQuality), thumb);
+    juce::PNGImageFormat().writeImageToStream (decoded.rescaled (60, 60, juce::Graphics::mediumResamplingQuality),
+                                               thumb);
     juce::PNGImageFormat().writeImageToStream (decoded, full);
 
     ByteWriter w;
-    w.string (header.toXmlString()).int64 ((juce::int64) thumb.getDataSize()).bytes (thumb.getData(), thumb.getDataSize());
+    w.string (header.toXmlString())
+        .int64 ((juce::int64) thumb.getDataSize())
+        .bytes (thumb.getData(), thumb.getDataSize());
     w.int64 (cab.response.getNumSamples()).int64 (cab.rate);
     for (int i = 0; i < cab.response.getNumSamples(); ++i)
     {
@@ -68,11 +72,13 @@ juce::MemoryBlock expectedImage (const OldCab& cab, const juce::String& name, co
 }
 
 // A ZIP archive of the named entries, in order.
-juce::File writeZip (const juce::File& file, const std::vector<std::pair<juce::String, juce::MemoryBlock>>& entries, int level = 6)
+juce::File writeZip (const juce::File& file, const std::vector<std::pair<juce::String, juce::MemoryBlock>>& entries,
+                     int level = 6)
 {
     juce::ZipFile::Builder builder;
     for (const auto& [name, data] : entries)
-        builder.addEntry (new juce::MemoryInputStream (data.getData(), data.getSize(), false), level, name, juce::Time (2020, 1, 1, 0, 0));
+        builder.addEntry (new juce::MemoryInputStream (data.getData(), data.getSize(), false), level, name,
+                          juce::Time (2020, 1, 1, 0, 0));
     file.getParentDirectory().createDirectory();
     file.deleteFile();
     juce::FileOutputStream out (file);
@@ -89,7 +95,8 @@ juce::MemoryBlock textBlock (const juce::String& text)
 juce::StringArray filesBelow (const juce::File& folder)
 {
     juce::StringArray names;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles))
         names.add (entry.getFile().getRelativePathFrom (folder));
     names.sort (false);
     return names;
@@ -171,14 +178,13 @@ TEST (CabConvert, MembersInFoldersAreReachedByPackPathsMenuRowsAndOldPresets)
 {
     const auto root = testkit::freshFolder ("convert");
     const auto user = root.getChildFile ("user/"), factory = root.getChildFile ("factory/");
-    const auto roomA = oldCab (4, 210, 48000), other = oldCab (2, 130, 48000), taken = oldCab (1, 90, 44100), top = oldCab (1, 70, 44100),
-               odd = oldCab (1, 50, 44100);
-    const auto pack = writeZip (user.getChildFile ("Vintage.kvcabpack"),
-                                { { "Cabs/Room A.kvcab", kvcabOf (roomA) },
-                                  { "More/Room A.kvcab", kvcabOf (other) },
-                                  { "Room A (2).kvcab", kvcabOf (taken) },
-                                  { "Top.kvcab", kvcabOf (top) },
-                                  { "Old/Odd.kvcab.bak", kvcabOf (odd) } });
+    const auto roomA = oldCab (4, 210, 48000), other = oldCab (2, 130, 48000), taken = oldCab (1, 90, 44100),
+               top = oldCab (1, 70, 44100), odd = oldCab (1, 50, 44100);
+    const auto pack = writeZip (user.getChildFile ("Vintage.kvcabpack"), { { "Cabs/Room A.kvcab", kvcabOf (roomA) },
+                                                                           { "More/Room A.kvcab", kvcabOf (other) },
+                                                                           { "Room A (2).kvcab", kvcabOf (taken) },
+                                                                           { "Top.kvcab", kvcabOf (top) },
+                                                                           { "Old/Odd.kvcab.bak", kvcabOf (odd) } });
     juce::String problem;
     ASSERT_TRUE (CabConvert::convertCabPack (pack, problem)) << problem;
     const auto packNew = user.getChildFile ("Vintage.kvcabpacknew").getFullPathName();
@@ -193,7 +199,8 @@ TEST (CabConvert, MembersInFoldersAreReachedByPackPathsMenuRowsAndOldPresets)
         originals.add (m.info.getProperty ("originalFilename").toString());
         names.add (m.info.getProperty ("name").toString());
     }
-    EXPECT_EQ (records, juce::StringArray ({ "Room A.kvcab", "Room A (3).kvcab", "Room A (2).kvcab", "Top.kvcab", "Odd.kvcab.bak.kvcab" }));
+    EXPECT_EQ (records, juce::StringArray ({ "Room A.kvcab", "Room A (3).kvcab", "Room A (2).kvcab", "Top.kvcab",
+                                             "Odd.kvcab.bak.kvcab" }));
     EXPECT_EQ (originals, records);
     EXPECT_EQ (names, juce::StringArray ({ "Cabs/Room A", "More/Room A", "Room A (2)", "Top", "Old/Odd.bak" }));
 
@@ -212,7 +219,8 @@ TEST (CabConvert, MembersInFoldersAreReachedByPackPathsMenuRowsAndOldPresets)
         { packNew + "_Room A", 210, "Room A" },
         { packNew + "_Top", 70, "Top" },
         // An old preset naming the old pack reaches the converted one.
-        { CabLoaderState::resolveStateCabFile ("Vintage.kvcabpack_Room A", user.getFullPathName() + "/", factory.getFullPathName() + "/"),
+        { CabLoaderState::resolveStateCabFile ("Vintage.kvcabpack_Room A", user.getFullPathName() + "/",
+                                               factory.getFullPathName() + "/"),
           210, "Room A" },
     };
     for (const auto& c : cases)
@@ -231,7 +239,8 @@ TEST (CabConvert, PacksWhoseResponsesPassTheBoundOfAllSamplesAreRefusedBeforeWri
     // Members of a few kilobytes each whose responses decode to the longest length allowed:
     // one more than the bound of all the pack's samples together.
     const auto longest = oldCab (1, AudioDecode::maxFrames, 48000);
-    const auto member = CabFiles::writeKvcab (cabtest::png (longest.picture), cabtest::wav (longest.response, 48000, 16), 1);
+    const auto member =
+        CabFiles::writeKvcab (cabtest::png (longest.picture), cabtest::wav (longest.response, 48000, 16), 1);
     const int count = (int) (CabConvert::maxPackFrames / AudioDecode::maxFrames) + 1;
     std::vector<std::pair<juce::String, juce::MemoryBlock>> entries;
     for (int i = 0; i < count; ++i)
@@ -302,8 +311,9 @@ TEST (CabConvert, FailedConversionsLeaveTheOldFileAndNoNewOne)
     const auto old = folder.getChildFile ("Old");
     const auto broken = cabtest::writeFile (folder.getChildFile ("Broken.kvcab"), textBlock ("not a container"));
     // No impulse response: nothing worth converting.
-    const auto silent = cabtest::writeFile (folder.getChildFile ("Silent.kvcab"),
-                                            CabFiles::writeKvcab ({ { CabFiles::speakerEntry, juce::MemoryBlock ("\x04\0\0\0", 4) } }));
+    const auto silent =
+        cabtest::writeFile (folder.getChildFile ("Silent.kvcab"),
+                            CabFiles::writeKvcab ({ { CabFiles::speakerEntry, juce::MemoryBlock ("\x04\0\0\0", 4) } }));
     // The new name is taken by a folder: the write fails.
     const auto blocked = cabtest::writeFile (folder.getChildFile ("Blocked.kvcab"), kvcabOf (oldCab (1, 50, 48000)));
     folder.getChildFile ("Blocked.kvcabnew").createDirectory();
@@ -313,8 +323,8 @@ TEST (CabConvert, FailedConversionsLeaveTheOldFileAndNoNewOne)
     CabConvert::convertCabFiles (files, old, failed);
     EXPECT_TRUE (files.isEmpty());
     EXPECT_EQ (failed, (juce::Array<juce::File> { broken, silent, blocked }));
-    EXPECT_EQ (filesBelow (folder),
-               juce::StringArray ({ "Blocked.kvcab", "Broken.kvcab", "Good.kvcabnew", "Old/Good.kvcab", "Silent.kvcab" }));
+    EXPECT_EQ (filesBelow (folder), juce::StringArray ({ "Blocked.kvcab", "Broken.kvcab", "Good.kvcabnew",
+                                                         "Old/Good.kvcab", "Silent.kvcab" }));
     // No temporary file stays behind, hidden or not.
     for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
         EXPECT_FALSE (entry.getFile().getFileName().startsWithChar ('.')) << entry.getFile().getFullPathName();
@@ -339,16 +349,21 @@ TEST (CabConvert, FilesOfOneNameFromTwoFoldersAreBothKept)
 TEST (CabConvert, MovesToAnotherFileSystemCopyWholeUnderAHiddenNameFirst)
 {
     // The shared and user data folders may lie on different file systems: here /dev/shm.
-    const auto first = cabtest::writeFile (testkit::freshFolder ("convert").getChildFile ("A.kvcabpack"), textBlock ("old pack"));
+    const auto first =
+        cabtest::writeFile (testkit::freshFolder ("convert").getChildFile ("A.kvcabpack"), textBlock ("old pack"));
     const juce::File other ("/dev/shm/rigtest-move-" + juce::String ((int) getpid()));
-    struct stat from {}, to {};
-    if (::stat ("/dev/shm", &to) != 0 || ::stat (first.getFullPathName().toRawUTF8(), &from) != 0 || from.st_dev == to.st_dev)
+    struct stat from
+    {
+    }, to {};
+    if (::stat ("/dev/shm", &to) != 0 || ::stat (first.getFullPathName().toRawUTF8(), &from) != 0
+        || from.st_dev == to.st_dev)
         GTEST_SKIP() << "no second file system";
     const auto moved = CabConvert::moveToFolder (first, other.getChildFile ("OldFormatCabs"));
     EXPECT_EQ (moved, other.getChildFile ("OldFormatCabs/A.kvcabpack"));
     EXPECT_EQ (moved.loadFileAsString(), "old pack");
     EXPECT_FALSE (first.exists());
-    EXPECT_EQ (other.getChildFile ("OldFormatCabs").getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file left";
+    EXPECT_EQ (other.getChildFile ("OldFormatCabs").getNumberOfChildFiles (juce::File::findFiles), 1)
+        << "no temporary file left";
     other.deleteRecursively();
 }
 
@@ -363,7 +378,8 @@ TEST (CabConvert, MenuConvertsOnRebuildAndListsTheNewCabinetsAtOnce)
     cabtest::writeFile (shared.getChildFile ("Alpha.kvcab"), kvcabOf (oldCab (4, 100, 48000)));
     cabtest::writeFile (user.getChildFile ("Alpha.kvcab"), kvcabOf (oldCab (2, 100, 48000)));
     cabtest::writeFile (user.getChildFile ("Broken.kvcab"), textBlock ("not a container"));
-    writeZip (user.getChildFile ("Pack.kvcabpack"), { { "INFO.TXT", textBlock ("Old Pack") }, { "Gamma.kvcab", kvcabOf (oldCab (1, 80, 48000)) } });
+    writeZip (user.getChildFile ("Pack.kvcabpack"),
+              { { "INFO.TXT", textBlock ("Old Pack") }, { "Gamma.kvcab", kvcabOf (oldCab (1, 80, 48000)) } });
     writeZip (shared.getChildFile ("Evil.kvcabpack"), { { "../Evil.kvcab", kvcabOf (oldCab (1, 80, 48000)) } });
 
     const auto folder = testkit::freshFolder ("convertmenu");
@@ -402,8 +418,10 @@ TEST (CabConvert, MenuConvertsOnRebuildAndListsTheNewCabinetsAtOnce)
     // A message box before and one after, which tells of the two files left in place.
     ASSERT_EQ (alerts.size(), 2);
     EXPECT_TRUE (alerts[0].startsWith ("You have cabs in the old format\n We are converting"));
-    EXPECT_EQ (alerts[1], "Cabs have been converted! \n\nPlease restart Rigmora to get\nArrow Button functionality in the cab section."
-                          "\n\n2 files could not be converted and stayed where they were.");
+    EXPECT_EQ (
+        alerts[1],
+        "Cabs have been converted! \n\nPlease restart Rigmora to get\nArrow Button functionality in the cab section."
+        "\n\n2 files could not be converted and stayed where they were.");
 
     // Files that failed are not tried again in this run: no more message boxes.
     menu->menuLoaded = false;

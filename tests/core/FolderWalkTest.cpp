@@ -23,7 +23,9 @@ void touch (const juce::File& file)
 juce::StringArray walked (const juce::File& root, const FolderWalk::Options& options = {}, bool* ended = nullptr)
 {
     juce::StringArray names;
-    const bool result = FolderWalk::forEachFile (root, options, [&] (const juce::File& f) { names.add (f.getRelativePathFrom (root)); });
+    const bool result =
+        FolderWalk::forEachFile (root, options,
+                                 [&] (const juce::File& f) { names.add (f.getRelativePathFrom (root)); });
     if (ended != nullptr)
         *ended = result;
     return names;
@@ -40,8 +42,8 @@ TEST (FolderWalk, ReadsEachRealFolderOnceAndReportsOnlyRegularFiles)
     touch (root.getChildFile (".h.txt"));
     touch (top.getChildFile ("outside/o.txt"));
     ASSERT_TRUE (link (top.getChildFile ("outside").getFullPathName(), root.getChildFile ("c1"))); // read here
-    ASSERT_TRUE (link ("c1", root.getChildFile ("c2")));                                              // already read
-    ASSERT_TRUE (link ("a/one.txt", root.getChildFile ("d.txt")));                                    // a link to a file counts
+    ASSERT_TRUE (link ("c1", root.getChildFile ("c2")));                                           // already read
+    ASSERT_TRUE (link ("a/one.txt", root.getChildFile ("d.txt"))); // a link to a file counts
     ASSERT_TRUE (link ("missing", root.getChildFile ("e.txt")));
     ASSERT_TRUE (link ("/dev/null", root.getChildFile ("f.txt")));
     ASSERT_TRUE (link ("..", root.getChildFile ("up")));
@@ -49,7 +51,8 @@ TEST (FolderWalk, ReadsEachRealFolderOnceAndReportsOnlyRegularFiles)
     ASSERT_EQ (::mkfifo (root.getChildFile ("g.txt").getFullPathName().toRawUTF8(), 0600), 0);
 
     bool ended = false;
-    EXPECT_EQ (walked (root, {}, &ended), juce::StringArray ({ ".h.txt", ".hidden/h.txt", "a/one.txt", "b.txt", "c1/o.txt", "d.txt" }));
+    EXPECT_EQ (walked (root, {}, &ended),
+               juce::StringArray ({ ".h.txt", ".hidden/h.txt", "a/one.txt", "b.txt", "c1/o.txt", "d.txt" }));
     EXPECT_TRUE (ended);
     FolderWalk::Options noHidden;
     noHidden.skipHidden = true;
@@ -81,8 +84,8 @@ TEST (FolderWalk, DepthFoldersAndNamesAreBounded)
     const Case cases[] = {
         { "no limit reached", {}, 28 },
         { "depth 3", { 3, 1000, 1000 }, 4 + 20 },
-        { "two folders", { 24, 2, 1000 }, 1 + 20 },      // root, then wide
-        { "twelve names", { 24, 1000, 12 }, 1 + 9 },     // root's three, then nine of wide's
+        { "two folders", { 24, 2, 1000 }, 1 + 20 },  // root, then wide
+        { "twelve names", { 24, 1000, 12 }, 1 + 9 }, // root's three, then nine of wide's
     };
     for (auto& c : cases)
     {
@@ -101,7 +104,8 @@ TEST (FolderWalk, StopsWhenAskedOrWhenItsPoolJobMustExit)
         touch (root.getChildFile ("sub" + juce::String (i) + "/f"));
 
     int seen = 0;
-    EXPECT_FALSE (FolderWalk::forEachFile (root, {}, [&] (const juce::File&) { ++seen; }, [&] { return seen < 3; }));
+    EXPECT_FALSE (FolderWalk::forEachFile (
+        root, {}, [&] (const juce::File&) { ++seen; }, [&] { return seen < 3; }));
     EXPECT_EQ (seen, 3);
 
     // A pool told to remove its jobs stops a walk under way at its next name.
@@ -109,16 +113,20 @@ TEST (FolderWalk, StopsWhenAskedOrWhenItsPoolJobMustExit)
     juce::WaitableEvent reached, go;
     std::atomic<int> found { 0 };
     std::atomic<bool> done { false }, result { true };
-    pool.addJob ([&] {
-        result = FolderWalk::forEachFile (root, {}, [&] (const juce::File&) {
-            if (found++ == 0)
-            {
-                reached.signal();
-                go.wait (-1);
-            }
+    pool.addJob (
+        [&]
+        {
+            result = FolderWalk::forEachFile (root, {},
+                                              [&] (const juce::File&)
+                                              {
+                                                  if (found++ == 0)
+                                                  {
+                                                      reached.signal();
+                                                      go.wait (-1);
+                                                  }
+                                              });
+            done = true;
         });
-        done = true;
-    });
     ASSERT_TRUE (reached.wait (30000));
     pool.removeAllJobs (true, 0);
     go.signal();

@@ -76,9 +76,9 @@ TEST (GearParameters, OnlyExactlyOneSwitchesThePowerOn)
         bool isPower, onAfter;
     };
     const Case cases[] = {
-        { "power", 0.0f, true, false }, { "gain", 1.0f, false, false }, { "power", 1.0f, true, true },
-        { "power", std::nanf (""), true, false }, { "power", 1.0f, true, true }, { "power", 0.5f, true, false },
-        { "power", 2.0f, true, false }, { "power", INFINITY, true, false },
+        { "power", 0.0f, true, false },           { "gain", 1.0f, false, false },     { "power", 1.0f, true, true },
+        { "power", std::nanf (""), true, false }, { "power", 1.0f, true, true },      { "power", 0.5f, true, false },
+        { "power", 2.0f, true, false },           { "power", INFINITY, true, false },
     };
     EXPECT_TRUE (gear.parameters.isPowerOn());
     for (const auto& c : cases)

@@ -8,8 +8,7 @@
 namespace
 {
 struct Owner : ModellingDSP::ProcessorBase
-{
-};
+{};
 
 struct Fixture
 {
@@ -105,10 +104,15 @@ TEST (AutomationSlots, AssignReplaceAndText)
 
 TEST (AutomationSlots, TextFormsAreRead)
 {
-    struct Case { const char* text; const char* gain; const char* bass; };
+    struct Case
+    {
+        const char* text;
+        const char* gain;
+        const char* bass;
+    };
     const Case cases[] = {
         { "gain;3;bass;", "3", "0" },
-        { "gain;3;bass", "3", "0" },   // odd token count: last id gets 0
+        { "gain;3;bass", "3", "0" }, // odd token count: last id gets 0
         { "gain;7", "7", "none" },
         { "", "none", "none" },
     };
@@ -140,7 +144,8 @@ TEST (AutomationSlots, LongIdsSurviveTheTextForm)
 
 TEST (AutomationSlots, ValueReachesOnlyItsSlot)
 {
-    Fixture f (R"(<Parameters><parameter id="gain" max="10" interval="0"/><parameter id="bass" max="10" default="1"/></Parameters>)");
+    Fixture f (
+        R"(<Parameters><parameter id="gain" max="10" interval="0"/><parameter id="bass" max="10" default="1"/></Parameters>)");
     f.manager.setAutomationSlot ({ "gain", 10 });
     f.manager.setAutomationSlot ({ "bass", 18 });
     f.manager.setAutomationValue (10, 0.5f);
@@ -217,8 +222,10 @@ TEST (ParameterManager, StateTreeFollowsChangesWithoutJucePolling)
     };
     const Case cases[] = {
         { "message thread, notifying", [&] (float v) { gain->setValueNotifyingHost (v); }, true },
-        { "other thread, notifying", [&] (float v) { std::thread ([&] { gain->setValueNotifyingHost (v); }).join(); }, true },
-        { "other thread, deferred", [&] (float v) { std::thread ([&] { f.manager.setValueFromAnyThread (*gain, v); }).join(); }, false },
+        { "other thread, notifying", [&] (float v) { std::thread ([&] { gain->setValueNotifyingHost (v); }).join(); },
+          true },
+        { "other thread, deferred",
+          [&] (float v) { std::thread ([&] { f.manager.setValueFromAnyThread (*gain, v); }).join(); }, false },
     };
     float normalised = 0.1f;
     for (const auto& c : cases)
@@ -236,7 +243,8 @@ TEST (ParameterManager, StateTreeFollowsChangesWithoutJucePolling)
         // A saved state sees a notified change at once, before any wake (copyState writes it first).
         c.set (0.05f);
         if (c.notifies)
-            EXPECT_FLOAT_EQ ((float) state.copyState().getChildWithProperty ("id", "gain")["value"], gain->convertFrom0to1 (0.05f));
+            EXPECT_FLOAT_EQ ((float) state.copyState().getChildWithProperty ("id", "gain")["value"],
+                             gain->convertFrom0to1 (0.05f));
         KorvaneGUI::MessageWaker::dispatchPending();
     }
     EXPECT_FALSE (((juce::Timer&) state).isTimerRunning());
@@ -254,10 +262,12 @@ TEST (MessageWaker, PostsFromAnyThreadWakeEveryAttachedClientOncePerWake)
     KorvaneGUI::MessageWaker::dispatchPending();
     a.wakes = b.wakes = 0;
 
-    std::thread other ([] {
-        for (int i = 0; i < 100; ++i)
-            KorvaneGUI::MessageWaker::post();
-    });
+    std::thread other (
+        []
+        {
+            for (int i = 0; i < 100; ++i)
+                KorvaneGUI::MessageWaker::post();
+        });
     other.join();
     EXPECT_TRUE (testkit::pumpUntil ([&] { return a.wakes > 0 && b.wakes > 0; }));
     // A hundred posts before the message thread looked: one wake.

@@ -9,8 +9,7 @@ namespace
 {
 struct Rig
 {
-    explicit Rig (double rate = 44100.0, int block = 512, int ins = 2, int outs = 2)
-        : blockSize (block)
+    explicit Rig (double rate = 44100.0, int block = 512, int ins = 2, int outs = 2) : blockSize (block)
     {
         installTestGear();
         processor = std::make_unique<Vessimov2AudioProcessor>();
@@ -58,7 +57,7 @@ TEST (Processor, ParameterSetAndFreshState)
     Rig rig;
     auto& p = *rig.processor;
     const juce::StringArray expected { "inVolume", "outVolume", "gate", "doubleTracker", "routing",
-                                       "amp", "pre", "post", "cab", "cabmix" };
+                                       "amp",      "pre",       "post", "cab",           "cabmix" };
     for (int i = 0; i < expected.size(); ++i)
         EXPECT_EQ (p.parameters.parameterIds[i], expected[i]);
     EXPECT_EQ (p.parameters.parameterIds.size(), 28);
@@ -110,13 +109,15 @@ TEST (Processor, BusLayouts)
 
 TEST (AudioRoad, RoutingModes)
 {
-    struct Case { int mode; float left, right; int chainChannels; };
+    struct Case
+    {
+        int mode;
+        float left, right;
+        int chainChannels;
+    };
     const Case cases[] = {
-        { 0, 0.5f, 0.5f, 1 },
-        { 1, 0.25f, 0.25f, 1 },
-        { 2, 0.5f, 0.25f, 2 },
-        { 3, 0.5f, 0.5f, 2 },
-        { 4, 0.25f, 0.25f, 2 },
+        { 0, 0.5f, 0.5f, 1 }, { 1, 0.25f, 0.25f, 1 }, { 2, 0.5f, 0.25f, 2 },
+        { 3, 0.5f, 0.5f, 2 }, { 4, 0.25f, 0.25f, 2 },
     };
     for (auto& c : cases)
     {
@@ -149,15 +150,16 @@ TEST (AudioRoad, StandaloneMonoInputForcesModeThree)
 
 TEST (AudioRoad, CabSectionMix)
 {
-    struct Case { bool on0, on1; float mix; float expected; };
+    struct Case
+    {
+        bool on0, on1;
+        float mix;
+        float expected;
+    };
     // Slot 0 multiplies by 1, slot 1 by 3; input 0.1 is doubled before and after the mix.
     const Case cases[] = {
-        { true, true, -100.0f, 0.4f },
-        { true, true, 100.0f, 1.2f },
-        { true, true, 0.0f, 0.8f },
-        { true, false, 0.0f, 0.4f },
-        { false, true, 0.0f, 1.2f },
-        { false, false, 0.0f, 0.2f },
+        { true, true, -100.0f, 0.4f }, { true, true, 100.0f, 1.2f }, { true, true, 0.0f, 0.8f },
+        { true, false, 0.0f, 0.4f },   { false, true, 0.0f, 1.2f },  { false, false, 0.0f, 0.2f },
     };
     for (auto& c : cases)
     {
@@ -246,10 +248,12 @@ TEST (AudioRoad, MeterBlockMatchesPerSampleFollower)
                 for (int start = 0; start < 2000; start += 128)
                 {
                     const int n = std::min (128, 2000 - start);
-                    const float value = block.processMean (l.data() + start, twoChannels ? r.data() + start : nullptr, n);
+                    const float value =
+                        block.processMean (l.data() + start, twoChannels ? r.data() + start : nullptr, n);
                     float expected = 0.0f;
                     for (int i = start; i < start + n; ++i)
-                        expected = perSample.process (twoChannels ? (l[(size_t) i] + r[(size_t) i]) * 0.5f : l[(size_t) i]);
+                        expected =
+                            perSample.process (twoChannels ? (l[(size_t) i] + r[(size_t) i]) * 0.5f : l[(size_t) i]);
                     ASSERT_EQ (value, expected) << "mode " << mode << " block at " << start;
                     ASSERT_EQ (block.holdCounter, perSample.holdCounter);
                     ASSERT_EQ (block.rmsState, perSample.rmsState);
@@ -365,7 +369,10 @@ TEST (Settings, BadFilesLeaveDefaults)
     juce::MemoryOutputStream foreign;
     juce::ValueTree ("other").writeToStream (foreign);
     juce::MemoryOutputStream good;
-    juce::ValueTree ("settings").setProperty ("width", 1000, nullptr).setProperty ("height", 562, nullptr).writeToStream (good);
+    juce::ValueTree ("settings")
+        .setProperty ("width", 1000, nullptr)
+        .setProperty ("height", 562, nullptr)
+        .writeToStream (good);
     const juce::MemoryBlock truncated (good.getData(), good.getDataSize() / 2);
 
     const std::vector<juce::MemoryBlock> bad {

@@ -85,8 +85,9 @@ TEST_F (PanelFixture, EmptyGearGetsNoMenuAndNoDrag)
 {
     slot.setGear ("none", nullptr, false);
     testkit::drainMessages();
-    const juce::MouseEvent right (juce::Desktop::getInstance().getMainMouseSource(), {}, juce::ModifierKeys::rightButtonModifier,
-                                  0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &slot, &slot, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false);
+    const juce::MouseEvent right (juce::Desktop::getInstance().getMainMouseSource(), {},
+                                  juce::ModifierKeys::rightButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &slot, &slot,
+                                  juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false);
     slot.mouseDown (right); // no menu, nothing happens
     EXPECT_EQ (juce::PopupMenu::dismissAllActiveMenus(), false);
 }

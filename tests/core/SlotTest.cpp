@@ -23,7 +23,10 @@ struct SlotFixture : ::testing::Test
     juce::AudioBuffer<float> buffer { 2, 64 };
 };
 
-TestGear* asTest (GearProcessor* g) { return dynamic_cast<TestGear*> (g); }
+TestGear* asTest (GearProcessor* g)
+{
+    return dynamic_cast<TestGear*> (g);
+}
 float gainOf (GearProcessor* g)
 {
     auto* p = asTest (g)->parameters.valueTreeState.getParameter ("gain");
@@ -104,8 +107,9 @@ TEST_F (SlotFixture, NonFiniteParameterIsKeptAndSavedAsItsDefault)
     // A NaN passes the parameter's range unchanged (an infinity is clamped to a bound).
     for (int round = 0; round < 2; ++round)
     {
-        asTest (slot.getNewestGear())->parameters.valueTreeState.getParameter ("gain")->setValueNotifyingHost (
-            std::numeric_limits<float>::quiet_NaN());
+        asTest (slot.getNewestGear())
+            ->parameters.valueTreeState.getParameter ("gain")
+            ->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
         slot.setGear ("Test:x3", nullptr, true);
         const auto kept = slot.keptStates["Test:x2"].toString();
         EXPECT_FALSE (kept.containsIgnoreCase ("nan") || kept.containsIgnoreCase ("inf")) << kept;
@@ -161,18 +165,19 @@ TEST_F (SlotFixture, GearChangesUnderLoadAreSafe)
     Vessimov2::Vessimo slot (&pool, true);
     std::atomic<bool> stop { false };
     std::atomic<long> blocks { 0 };
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> local (2, 32);
-        while (! stop.load())
+    std::thread audio (
+        [&]
         {
-            local.clear();
-            juce::dsp::AudioBlock<float> block (local);
-            juce::dsp::ProcessContextReplacing<float> ctx (block);
-            slot.process (ctx);
-            ++blocks;
-        }
-    });
+            juce::AudioBuffer<float> local (2, 32);
+            while (! stop.load())
+            {
+                local.clear();
+                juce::dsp::AudioBlock<float> block (local);
+                juce::dsp::ProcessContextReplacing<float> ctx (block);
+                slot.process (ctx);
+                ++blocks;
+            }
+        });
 
     const int changes = 3000;
     for (int i = 0; i < changes; ++i)

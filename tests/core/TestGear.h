@@ -44,10 +44,12 @@ public:
 
 inline void installTestGear()
 {
-    setExtraGearMaker ([] (const juce::String& id) -> std::unique_ptr<GearProcessor>
-    {
-        if (id.startsWith ("Test:x"))
-            return std::make_unique<TestGear> (id, id.fromFirstOccurrenceOf ("Test:x", false, false).getFloatValue());
-        return nullptr;
-    });
+    setExtraGearMaker (
+        [] (const juce::String& id) -> std::unique_ptr<GearProcessor>
+        {
+            if (id.startsWith ("Test:x"))
+                return std::make_unique<TestGear> (id,
+                                                   id.fromFirstOccurrenceOf ("Test:x", false, false).getFloatValue());
+            return nullptr;
+        });
 }

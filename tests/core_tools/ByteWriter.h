@@ -7,21 +7,33 @@
 // integers), so that tests and fuzz seeds can write sound and broken files alike.
 struct ByteWriter
 {
-    ByteWriter& string (const juce::String& s) { buffer.append (s.toRawUTF8(), s.getNumBytesAsUTF8() + 1); return *this; }
+    ByteWriter& string (const juce::String& s)
+    {
+        buffer.append (s.toRawUTF8(), s.getNumBytesAsUTF8() + 1);
+        return *this;
+    }
     ByteWriter& int32 (int v) { return little ((juce::uint64) (juce::uint32) v, 4); }
     ByteWriter& int64 (juce::int64 v) { return little ((juce::uint64) v, 8); }
     ByteWriter& bytes (const juce::MemoryBlock& b) { return bytes (b.getData(), b.getSize()); }
-    ByteWriter& bytes (const void* p, size_t n) { buffer.append (static_cast<const char*> (p), n); return *this; }
+    ByteWriter& bytes (const void* p, size_t n)
+    {
+        buffer.append (static_cast<const char*> (p), n);
+        return *this;
+    }
 
     // One icon cache entry record.
-    ByteWriter& cacheEntry (const juce::String& name, const juce::String& text, int number, const juce::MemoryBlock& image)
+    ByteWriter& cacheEntry (const juce::String& name, const juce::String& text, int number,
+                            const juce::MemoryBlock& image)
     {
         return string (name).string (text).int32 (number).int64 ((juce::int64) image.getSize()).bytes (image);
     }
 
     size_t size() const { return buffer.size(); }
     juce::MemoryBlock block() const { return juce::MemoryBlock (buffer.data(), buffer.size()); }
-    juce::MemoryBlock truncated (size_t size) const { return juce::MemoryBlock (buffer.data(), juce::jmin (size, buffer.size())); }
+    juce::MemoryBlock truncated (size_t size) const
+    {
+        return juce::MemoryBlock (buffer.data(), juce::jmin (size, buffer.size()));
+    }
 
 private:
     ByteWriter& little (juce::uint64 v, int numBytes)

@@ -64,8 +64,9 @@ TEST (CabPackIndex, FilesThatAreNotPacksLeaveTheNameAlone)
     const juce::MemoryBlock kvcab ("KVPK\0\0\0\0more bytes", 18);
     const auto missing = testkit::freshFolder ("cabpack").getChildFile ("missing.kvcabpacknew");
 
-    for (const auto& data : { juce::MemoryBlock(), kvcab, ByteWriter().string ("KVCABNEWX").string ("n").int64 (1).block(),
-                              juce::MemoryBlock ("KVCABNE", 7) })
+    for (const auto& data :
+         { juce::MemoryBlock(), kvcab, ByteWriter().string ("KVCABNEWX").string ("n").int64 (1).block(),
+           juce::MemoryBlock ("KVCABNE", 7) })
     {
         juce::String packName = "unchanged";
         EXPECT_TRUE (readMemory (data, packName).isEmpty());
@@ -97,15 +98,23 @@ struct HostilePack
 TEST (CabPackIndex, HostilePacksGiveBoundedResults)
 {
     const auto good = buildCabPack ("P", { { "a", cabHeader ("A") }, { "b", cabHeader ("B") } });
-    const auto indexEnd = ByteWriter().string ("KVCABNEW").string ("P").int64 (2).string ("a").int64 (0).int64 (0).size();
+    const auto indexEnd =
+        ByteWriter().string ("KVCABNEW").string ("P").int64 (2).string ("a").int64 (0).int64 (0).size();
 
     const auto singleRecord = [] (juce::int64 count, juce::int64 offset)
     {
-        return ByteWriter().string ("KVCABNEW").string ("P").int64 (count)
-                           .string ("m").int64 (offset).int64 (0)
-                           .string (cabHeader ("M")).block();
+        return ByteWriter()
+            .string ("KVCABNEW")
+            .string ("P")
+            .int64 (count)
+            .string ("m")
+            .int64 (offset)
+            .int64 (0)
+            .string (cabHeader ("M"))
+            .block();
     };
-    const auto headerAt = (juce::int64) ByteWriter().string ("KVCABNEW").string ("P").int64 (1).string ("m").int64 (0).int64 (0).size();
+    const auto headerAt =
+        (juce::int64) ByteWriter().string ("KVCABNEW").string ("P").int64 (1).string ("m").int64 (0).int64 (0).size();
 
     std::vector<HostilePack> cases;
     cases.push_back ({ "huge count", singleRecord (std::numeric_limits<juce::int64>::max(), headerAt), 1, 1 });
@@ -118,7 +127,8 @@ TEST (CabPackIndex, HostilePacksGiveBoundedResults)
     cases.push_back ({ "header not XML", buildCabPack ("P", { { "x", "just text" }, { "y", "" } }), 2, 0 });
     cases.push_back ({ "deeply nested header", buildCabPack ("P", { { "deep", nested (200000) } }), 1, 0 });
     cases.push_back ({ "entity declarations",
-                       buildCabPack ("P", { { "dtd", "<!DOCTYPE c [<!ENTITY a \"&a;&a;\">]><Cab3D name=\"&a;\"/>" } }), 1, 0 });
+                       buildCabPack ("P", { { "dtd", "<!DOCTYPE c [<!ENTITY a \"&a;&a;\">]><Cab3D name=\"&a;\"/>" } }),
+                       1, 0 });
 
     for (const auto& c : cases)
     {
@@ -159,7 +169,9 @@ TEST (CabPackIndex, RecordsSharingOneHeaderAreReadWithinTheFileBudget)
 TEST (CabPackIndex, HeaderChecksKeepOrdinaryXml)
 {
     using CabPackIndex::parseHeaderText;
-    EXPECT_TRUE (parseHeaderText ("<?xml version=\"1.0\"?><!-- <<<< --><Cab3D a=\"/>\" b='x>y'><c/><d><![CDATA[<<<]]></d></Cab3D>").isValid());
+    EXPECT_TRUE (parseHeaderText (
+                     "<?xml version=\"1.0\"?><!-- <<<< --><Cab3D a=\"/>\" b='x>y'><c/><d><![CDATA[<<<]]></d></Cab3D>")
+                     .isValid());
     EXPECT_TRUE (parseHeaderText (nested (CabPackIndex::maxHeaderDepth)).isValid());
     EXPECT_FALSE (parseHeaderText (nested (CabPackIndex::maxHeaderDepth + 1)).isValid());
     EXPECT_FALSE (parseHeaderText ("").isValid());

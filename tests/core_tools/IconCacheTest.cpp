@@ -81,9 +81,11 @@ TEST_F (IconCacheTest, ReadsVersion3WithItsFinalSeparator)
 {
     const auto red = pngOf (8, 8, juce::Colours::red);
     ByteWriter w;
-    w.string ("cachev3").string ("a:x,y;").int32 (2)
-     .cacheEntry ("one", "text one", 11, red)
-     .cacheEntry ("two", "", -5, {});
+    w.string ("cachev3")
+        .string ("a:x,y;")
+        .int32 (2)
+        .cacheEntry ("one", "text one", 11, red)
+        .cacheEntry ("two", "", -5, {});
 
     IconCache cache (writeCache (w.block()));
     ASSERT_TRUE (waitLoaded (cache));
@@ -126,7 +128,8 @@ struct HostileCache
 TEST_F (IconCacheTest, HostileFilesLoadOnlyWhatTheBytesHold)
 {
     const auto png = pngOf (4, 4, juce::Colours::blue);
-    const auto header = [] (int count) { return ByteWriter().string ("cachev4").string ("g:1;").string ("").int32 (count); };
+    const auto header = [] (int count)
+    { return ByteWriter().string ("cachev4").string ("g:1;").string ("").int32 (count); };
 
     ByteWriter complete = header (2);
     complete.cacheEntry ("first", "t", 1, png).cacheEntry ("second", "u", 2, png);
@@ -139,13 +142,25 @@ TEST_F (IconCacheTest, HostileFilesLoadOnlyWhatTheBytesHold)
     cases.push_back ({ "version without terminator", juce::MemoryBlock ("cachev4", 7), 0, 0 });
     cases.push_back ({ "ends after version", ByteWriter().string ("cachev4").block(), 0, 0 });
     cases.push_back ({ "count cut short", header (2).truncated (header (2).size() - 2), 0, 2 });
-    cases.push_back ({ "huge count, one entry", header (std::numeric_limits<int>::max()).cacheEntry ("only", "", 0, png).block(), 1, 2 });
+    cases.push_back ({ "huge count, one entry",
+                       header (std::numeric_limits<int>::max()).cacheEntry ("only", "", 0, png).block(), 1, 2 });
     cases.push_back ({ "negative count", header (-3).cacheEntry ("x", "", 0, png).block(), 0, 2 });
     cases.push_back ({ "cut inside the second entry", complete.truncated (full.getSize() - 5), 2, 2 });
-    cases.push_back ({ "cut after the first entry", complete.truncated (header (2).block().getSize()
-                                                                        + ByteWriter().cacheEntry ("first", "t", 1, png).block().getSize()), 1, 2 });
-    cases.push_back ({ "negative image size", header (1).string ("n").string ("").int32 (0).int64 (-100).bytes (png).block(), 1, 2 });
-    cases.push_back ({ "image size past the end", header (1).string ("n").string ("").int32 (0).int64 (std::numeric_limits<juce::int64>::max()).bytes (png).block(), 1, 2 });
+    cases.push_back ({ "cut after the first entry",
+                       complete.truncated (header (2).block().getSize()
+                                           + ByteWriter().cacheEntry ("first", "t", 1, png).block().getSize()),
+                       1, 2 });
+    cases.push_back ({ "negative image size",
+                       header (1).string ("n").string ("").int32 (0).int64 (-100).bytes (png).block(), 1, 2 });
+    cases.push_back ({ "image size past the end",
+                       header (1)
+                           .string ("n")
+                           .string ("")
+                           .int32 (0)
+                           .int64 (std::numeric_limits<juce::int64>::max())
+                           .bytes (png)
+                           .block(),
+                       1, 2 });
 
     for (const auto& c : cases)
     {
@@ -169,7 +184,8 @@ TEST_F (IconCacheTest, HostileFilesLoadOnlyWhatTheBytesHold)
 TEST_F (IconCacheTest, OversizedFileLoadsNothing)
 {
     ByteWriter w;
-    w.string ("cachev4").string ("").string ("").int32 (1).cacheEntry ("big", "", 0, pngOf (4, 4, juce::Colours::green));
+    w.string ("cachev4").string ("").string ("").int32 (1).cacheEntry ("big", "", 0,
+                                                                       pngOf (4, 4, juce::Colours::green));
     const auto file = writeCache (w.block());
     std::filesystem::resize_file (file.getFullPathName().toStdString(), (std::uintmax_t) IconCache::maxFileBytes + 1);
 
@@ -216,10 +232,13 @@ TEST_F (IconCacheTest, DestroyingDuringTheLoadStopsIt)
 TEST_F (IconCacheTest, GetIconDecodesOnceAtIconSize)
 {
     ByteWriter w;
-    w.string ("cachev4").string ("").string ("").int32 (3)
-     .cacheEntry ("big", "", 0, pngOf (100, 60, juce::Colours::red))
-     .cacheEntry ("broken", "", 0, juce::MemoryBlock ("not an image", 12))
-     .cacheEntry ("empty", "", 0, {});
+    w.string ("cachev4")
+        .string ("")
+        .string ("")
+        .int32 (3)
+        .cacheEntry ("big", "", 0, pngOf (100, 60, juce::Colours::red))
+        .cacheEntry ("broken", "", 0, juce::MemoryBlock ("not an image", 12))
+        .cacheEntry ("empty", "", 0, {});
     IconCache cache (writeCache (w.block()));
     ASSERT_TRUE (waitLoaded (cache));
 
@@ -238,9 +257,11 @@ TEST_F (IconCacheTest, GetIconDecodesOnceAtIconSize)
 TEST_F (IconCacheTest, SaveWritesOnlyAChangedListAndTheResultLoadsAgain)
 {
     ByteWriter w;
-    w.string ("cachev3").string ("a:x,y;").int32 (2)
-     .cacheEntry ("red", "r", 1, pngOf (20, 20, juce::Colours::red))
-     .cacheEntry ("broken", "b", 2, juce::MemoryBlock ("xx", 2));
+    w.string ("cachev3")
+        .string ("a:x,y;")
+        .int32 (2)
+        .cacheEntry ("red", "r", 1, pngOf (20, 20, juce::Colours::red))
+        .cacheEntry ("broken", "b", 2, juce::MemoryBlock ("xx", 2));
     const auto original = w.block();
     const auto file = writeCache (original);
 
@@ -273,8 +294,9 @@ TEST_F (IconCacheTest, SaveWritesOnlyAChangedListAndTheResultLoadsAgain)
     juce::ImageCache::releaseUnusedImages();
     for (auto name : { "red", "green" })
     {
-        const auto icon = juce::ImageFileFormat::loadFrom (reloaded.entryImages[reloaded.entryNames.indexOf (name)].getData(),
-                                                           reloaded.entryImages[reloaded.entryNames.indexOf (name)].getSize());
+        const auto icon =
+            juce::ImageFileFormat::loadFrom (reloaded.entryImages[reloaded.entryNames.indexOf (name)].getData(),
+                                             reloaded.entryImages[reloaded.entryNames.indexOf (name)].getSize());
         ASSERT_TRUE (icon.isValid()) << name;
         EXPECT_EQ (icon.getWidth(), 46);
     }

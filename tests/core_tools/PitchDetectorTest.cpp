@@ -47,7 +47,8 @@ struct AnalyserCase
     bool pitched;
 };
 
-class McLeodAnalyserTest : public ::testing::TestWithParam<AnalyserCase> {};
+class McLeodAnalyserTest : public ::testing::TestWithParam<AnalyserCase>
+{};
 
 TEST_P (McLeodAnalyserTest, FindsThePitchOrReportsNone)
 {
@@ -63,12 +64,9 @@ TEST_P (McLeodAnalyserTest, FindsThePitchOrReportsNone)
 }
 
 INSTANTIATE_TEST_SUITE_P (Tones, McLeodAnalyserTest,
-                          ::testing::Values (AnalyserCase { 110.0, true },
-                                             AnalyserCase { 82.41, true },
-                                             AnalyserCase { 329.63, true },
-                                             AnalyserCase { 987.77, true },
-                                             AnalyserCase { 15.0, false },
-                                             AnalyserCase { 0.0, false })); // silence
+                          ::testing::Values (AnalyserCase { 110.0, true }, AnalyserCase { 82.41, true },
+                                             AnalyserCase { 329.63, true }, AnalyserCase { 987.77, true },
+                                             AnalyserCase { 15.0, false }, AnalyserCase { 0.0, false })); // silence
 
 TEST (McLeodAnalyser, SilentAndSingleSampleWindowsGiveNoPitch)
 {
@@ -93,7 +91,8 @@ TEST (PitchDetector, CollectionLengthFollowsTheRate)
     }
 }
 
-class PitchDetectorRateTest : public ::testing::TestWithParam<float> {};
+class PitchDetectorRateTest : public ::testing::TestWithParam<float>
+{};
 
 // Collection, resampling (whose last step falls on the end of the collection) and hand-over.
 TEST_P (PitchDetectorRateTest, ReportsA110HzToneWithinACent)
@@ -183,25 +182,27 @@ TEST (PitchDetector, AnalysisNeverSeesAWindowBeingRewritten)
     int published = 0;
     float last = 0.0f;
     int round = 0;
-    juce::Random random (5);   // a random tone per window: the worker's pace cannot lock onto one
-    testkit::pumpUntil ([&]
-    {
-        ++round;
-        feed (detector, random.nextBool() ? low : high);
-        if (round % 7 == 3)
-            detector.prepare (44100.0f);
-
-        const float f = detector.frequency.load();
-        if (f != last && f != 0.0f)
+    juce::Random random (5); // a random tone per window: the worker's pace cannot lock onto one
+    testkit::pumpUntil (
+        [&]
         {
-            ++published;
-            last = f;
-            const bool isLow = std::abs (centsBetween (f, 110.0)) < 1.0;
-            const bool isHigh = std::abs (centsBetween (f, 440.0)) < 1.0;
-            EXPECT_TRUE (isLow || isHigh) << f;
-        }
-        return published >= 10;
-    }, 30000);
+            ++round;
+            feed (detector, random.nextBool() ? low : high);
+            if (round % 7 == 3)
+                detector.prepare (44100.0f);
+
+            const float f = detector.frequency.load();
+            if (f != last && f != 0.0f)
+            {
+                ++published;
+                last = f;
+                const bool isLow = std::abs (centsBetween (f, 110.0)) < 1.0;
+                const bool isHigh = std::abs (centsBetween (f, 440.0)) < 1.0;
+                EXPECT_TRUE (isLow || isHigh) << f;
+            }
+            return published >= 10;
+        },
+        30000);
     EXPECT_GE (published, 10);
 }
 

@@ -100,7 +100,8 @@ juce::MemoryBlock streamOf (const juce::ValueTree& tree)
 // Every name and text of the tree is well-formed UTF-8.
 bool wellFormed (const juce::ValueTree& tree)
 {
-    auto ok = [] (const juce::String& s) { return SafeText::isWellFormedUtf8 (s.toRawUTF8(), std::strlen (s.toRawUTF8())); };
+    auto ok = [] (const juce::String& s)
+    { return SafeText::isWellFormedUtf8 (s.toRawUTF8(), std::strlen (s.toRawUTF8())); };
     if (! ok (tree.getType().toString()))
         return false;
     for (int i = 0; i < tree.getNumProperties(); ++i)
@@ -121,7 +122,8 @@ TEST (HostileNames, TreeStreamsRoundTrip)
     for (auto* bytes : hostile)
         for (int place : { 1, 2, 4, 8, 15 })
         {
-            const auto where = juce::String::toHexString (bytes, (int) std::strlen (bytes)) + " at " + juce::String (place);
+            const auto where =
+                juce::String::toHexString (bytes, (int) std::strlen (bytes)) + " at " + juce::String (place);
             const auto data = hostileStream (bytes, place);
             const auto tree = readValueTreeChecked (data.getData(), data.getSize());
             ASSERT_TRUE (tree.isValid()) << where;
@@ -133,7 +135,8 @@ TEST (HostileNames, TreeStreamsRoundTrip)
             const auto written = streamOf (tree);
             const auto again = readValueTreeChecked (written.getData(), written.getSize());
             EXPECT_TRUE (again.isEquivalentTo (tree)) << where;
-            EXPECT_TRUE (juce::ValueTree::readFromData (written.getData(), written.getSize()).isEquivalentTo (tree)) << where;
+            EXPECT_TRUE (juce::ValueTree::readFromData (written.getData(), written.getSize()).isEquivalentTo (tree))
+                << where;
             EXPECT_EQ (streamOf (again), written) << where;
         }
 }
@@ -145,15 +148,14 @@ TEST (HostileNames, XmlTextsRoundTrip)
     {
         const std::string b (bytes);
         const std::string texts[] = {
-            "<Gear" + b + " os=\"1\"/>",
-            "<Gear os" + b + "=\"1\"/>",
-            "<Gear os=\"1\" name=\"" + b + "\"/>",
-            "<Gear os=\"1\"><PARAM id=\"" + b + "\" value=\"2\"/></Gear>",
+            "<Gear" + b + " os=\"1\"/>",           "<Gear os" + b + "=\"1\"/>",
+            "<Gear os=\"1\" name=\"" + b + "\"/>", "<Gear os=\"1\"><PARAM id=\"" + b + "\" value=\"2\"/></Gear>",
             "<Gear os=\"1\">" + b + "</Gear>",
         };
         for (int i = 0; i < (int) std::size (texts); ++i)
         {
-            const auto where = juce::String::toHexString (bytes, (int) std::strlen (bytes)) + " in text " + juce::String (i);
+            const auto where =
+                juce::String::toHexString (bytes, (int) std::strlen (bytes)) + " in text " + juce::String (i);
             // Raw bytes from a file, and text that reached a string unchecked.
             const auto file = folder.getChildFile ("state" + juce::String (i) + ".xml");
             const auto raw = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + texts[i];
@@ -199,7 +201,8 @@ TEST (HostileNames, StatesAndSettingsSaveAndLoadAgain)
             auto tree = juce::ValueTree::readFromData (good.getData(), good.getSize());
             tree.setProperty ("marker", 1, nullptr);
             tree.setProperty ("presetName", "LeadTone", nullptr);
-            auto stream = patched (patched (streamOf (tree), "marker", padded (bytes, 6)), "LeadTone", padded (bytes, 8));
+            auto stream =
+                patched (patched (streamOf (tree), "marker", padded (bytes, 6)), "LeadTone", padded (bytes, 8));
 
             ASSERT_TRUE (processor.presetManager.readState (stream.getData(), (int) stream.getSize(), {}, {})) << where;
             processor.getStateInformation (state);
@@ -208,7 +211,8 @@ TEST (HostileNames, StatesAndSettingsSaveAndLoadAgain)
         ASSERT_TRUE (isWellFormedValueTreeData (state.getData(), state.getSize())) << where;
         const auto saved = juce::ValueTree::readFromData (state.getData(), state.getSize());
         EXPECT_TRUE (wellFormed (saved)) << where;
-        EXPECT_EQ (saved.getNumProperties(), readValueTreeChecked (state.getData(), state.getSize()).getNumProperties());
+        EXPECT_EQ (saved.getNumProperties(),
+                   readValueTreeChecked (state.getData(), state.getSize()).getNumProperties());
         {
             Vessimov2AudioProcessor processor;
             EXPECT_TRUE (processor.presetManager.readState (state.getData(), (int) state.getSize(), {}, {})) << where;

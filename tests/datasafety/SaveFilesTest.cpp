@@ -39,7 +39,9 @@ bool isWholePayload (const juce::File& file, size_t size)
 juce::StringArray namesIn (const juce::File& folder, bool withHidden)
 {
     juce::StringArray names;
-    for (auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories | (withHidden ? 0 : juce::File::ignoreHiddenFiles), false))
+    for (auto& f :
+         folder.findChildFiles (juce::File::findFilesAndDirectories | (withHidden ? 0 : juce::File::ignoreHiddenFiles),
+                                false))
         names.add (f.getFileName());
     names.sort (false);
     return names;
@@ -84,7 +86,8 @@ TEST (SaveFiles, KilledDuringRepeatedSavesLeavesThePreviousFileAndNothingListed)
                                                       "--gtest_filter=SaveLoop.DISABLED_SavesUntilKilled" },
                                   0));
         unsetenv (saveLoopVariable);
-        ASSERT_TRUE (testkit::pumpUntil ([&] { return target.existsAsFile() && namesIn (folder, true).size() > 1; }, 20000))
+        ASSERT_TRUE (
+            testkit::pumpUntil ([&] { return target.existsAsFile() && namesIn (folder, true).size() > 1; }, 20000))
             << where;
         ASSERT_TRUE (child.kill()); // SIGKILL
         child.waitForProcessToFinish (5000);
@@ -115,8 +118,8 @@ TEST (SaveFiles, TemporaryFilesAreHiddenSiblingsNamedForTheirProcess)
     ASSERT_TRUE (DataFolders::isTemporaryFileName (temp.getFileName(), processId));
     EXPECT_EQ (processId, (int) getpid());
 
-    for (auto* name : { "settings.ini", ".settings.ini", ".settings.ini.12.0000000g.tmp", ".settings.ini.x.00000000.tmp",
-                        ".ini.12.00000000", "..12.00000000.tmp", ".a.0.00000000.tmp" })
+    for (auto* name : { "settings.ini", ".settings.ini", ".settings.ini.12.0000000g.tmp",
+                        ".settings.ini.x.00000000.tmp", ".ini.12.00000000", "..12.00000000.tmp", ".a.0.00000000.tmp" })
         EXPECT_FALSE (DataFolders::isTemporaryFileName (name, processId)) << name;
 
     // A failed save leaves nothing behind: here the target is a folder.
@@ -143,7 +146,8 @@ TEST (SaveFiles, StartUpRemovesOnlyTheStaleTemporaryFiles)
     sharedCabs.createDirectory();
     const juce::File stale[] = { root.getChildFile (".settings.ini." + deadProcess + ".0badcafe.tmp"),
                                  presets.getChildFile (".Lead.kvpreset." + deadProcess + ".12345678.tmp"),
-                                 sharedCabs.getParentDirectory().getChildFile (".A.kvcabnew." + deadProcess + ".00c0ffee.tmp"),
+                                 sharedCabs.getParentDirectory().getChildFile (".A.kvcabnew." + deadProcess
+                                                                               + ".00c0ffee.tmp"),
                                  sharedCabs.getChildFile (".Big.kvcabpacknew." + deadProcess + ".0000abcd.tmp") };
     const juce::File kept[] = { root.getChildFile (".midi.ini." + own + ".0badcafe.tmp"), // a save running now
                                 root.getChildFile (".notes.tmp"), presets.getChildFile ("Lead.kvpreset"),
@@ -181,8 +185,9 @@ TEST (SaveFiles, StaleTemporaryFilesOfJuceSavesAreRemoved)
     auto folder = testkit::freshFolder ("juce-temp");
     const auto target = folder.getChildFile ("Rigmora.settings");
     const auto old = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
-    for (auto* name : { "Rigmora.settings", "Rigmora_temp1a2b3c4d.settings", "Rigmora_temp9.settings", "Rigmora_tempo.settings",
-                        "Rigmora_temp123456789.settings", "Rigmora_temp1a2b.kvpreset", "Other_temp1a2b.settings" })
+    for (auto* name :
+         { "Rigmora.settings", "Rigmora_temp1a2b3c4d.settings", "Rigmora_temp9.settings", "Rigmora_tempo.settings",
+           "Rigmora_temp123456789.settings", "Rigmora_temp1a2b.kvpreset", "Other_temp1a2b.settings" })
     {
         folder.getChildFile (name).replaceWithText ("x");
         folder.getChildFile (name).setLastModificationTime (old);
@@ -190,9 +195,10 @@ TEST (SaveFiles, StaleTemporaryFilesOfJuceSavesAreRemoved)
     folder.getChildFile ("Rigmora_tempfeed.settings").replaceWithText ("a save running now");
 
     EXPECT_EQ (DataFolders::removeStaleJuceTemporaryFiles (target, juce::RelativeTime::minutes (1)), 2);
-    EXPECT_EQ (namesIn (folder, true), juce::StringArray ({ "Other_temp1a2b.settings", "Rigmora.settings", "Rigmora_temp123456789.settings",
-                                                             "Rigmora_temp1a2b.kvpreset", "Rigmora_tempfeed.settings",
-                                                             "Rigmora_tempo.settings" }));
+    EXPECT_EQ (namesIn (folder, true),
+               juce::StringArray ({ "Other_temp1a2b.settings", "Rigmora.settings", "Rigmora_temp123456789.settings",
+                                    "Rigmora_temp1a2b.kvpreset", "Rigmora_tempfeed.settings",
+                                    "Rigmora_tempo.settings" }));
 }
 
 TEST (SettingsFile, EditorSizeOutsideItsLimitsGivesTheDefaults)

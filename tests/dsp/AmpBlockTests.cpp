@@ -38,7 +38,12 @@ float drivenInput (float x, float gain, float knee)
 // magnitude, odd, and NaN and infinities handled like std::tanh.
 TEST (FastTanh, WithinOneUlpOfCorrectlyRoundedOverAllMagnitudes)
 {
-    auto bits = [] (float v) { std::int32_t b; std::memcpy (&b, &v, sizeof b); return b; };
+    auto bits = [] (float v)
+    {
+        std::int32_t b;
+        std::memcpy (&b, &v, sizeof b);
+        return b;
+    };
     int worst = 0;
     float worstAt = 0.0f;
     for (std::uint32_t u = 0; u < 0x7f800000u; u += 4099)
@@ -97,15 +102,18 @@ TEST (Tube, NegativeSideScalesByLowerLimitOnlyBelowMinusOne)
     const float x = -0.4f;
     const float a = 1.5f * x;
     EXPECT_NEAR (firstTubeOutput ({}, x), -(1.5f * std::tanh (a / 1.5f) / std::tanh (1.0f)), 1.0e-5f);
-    EXPECT_NEAR (firstTubeOutput ({ { Tube::lowerLimit, -0.8f } }, x), -(0.8f * std::tanh (a) / std::tanh (1.0f)), 1.0e-5f);
+    EXPECT_NEAR (firstTubeOutput ({ { Tube::lowerLimit, -0.8f } }, x), -(0.8f * std::tanh (a) / std::tanh (1.0f)),
+                 1.0e-5f);
     EXPECT_NEAR (firstTubeOutput ({}, -5.0f), 1.5f, 1.0e-5f);
 }
 
 TEST (Tube, ShaperModesAndFallbacks)
 {
     const float x = 0.5f, a = drivenInput (x, 1.5f, 1.5f);
-    EXPECT_NEAR (firstTubeOutput ({ { Tube::shaperMode, 1.0f }, { Tube::drive, 2.0f } }, x), -std::tanh (a * 2.0f) / std::tanh (2.0f), 1.0e-6f);
-    EXPECT_NEAR (firstTubeOutput ({ { Tube::shaperMode, 2.0f }, { Tube::drive, 2.0f } }, x), -std::atan (a * 2.0f) / std::atan (2.0f), 1.0e-6f);
+    EXPECT_NEAR (firstTubeOutput ({ { Tube::shaperMode, 1.0f }, { Tube::drive, 2.0f } }, x),
+                 -std::tanh (a * 2.0f) / std::tanh (2.0f), 1.0e-6f);
+    EXPECT_NEAR (firstTubeOutput ({ { Tube::shaperMode, 2.0f }, { Tube::drive, 2.0f } }, x),
+                 -std::atan (a * 2.0f) / std::atan (2.0f), 1.0e-6f);
 
     const auto in = sine (3000, 220.0, 44100.0, 0.8f);
     auto outputFor = [&] (float mode, float placement)
@@ -362,7 +370,7 @@ TEST (ToneStack, MidAndTrebleInteractionScaling)
     {
         ToneStack t;
         t.prepare (44100.0f);
-        t.setParameter (ToneStack::trebleWeightIndex, 0.0f);   // no treble branch, so only the final scaling differs
+        t.setParameter (ToneStack::trebleWeightIndex, 0.0f); // no treble branch, so only the final scaling differs
         t.setParameter (ToneStack::midIndex, 1.0f);
         t.setParameter (ToneStack::trebleIndex, 1.0f);
         t.setParameter (ToneStack::tiltModeIndex, tiltMode);
@@ -418,7 +426,7 @@ TEST (InputCap, ModeZeroAmplifiesTheLowPartOnly)
     c.setParameter (InputCap::enabledIndex, 1.0f);
     c.setParameter (InputCap::gainIndex, 8.0f);
     c.processSample (0.0f);
-    EXPECT_EQ (c.getGain().getCurrent(), 8.0f);   // mode 0 re-prepares: the gain jumps
+    EXPECT_EQ (c.getGain().getCurrent(), 8.0f); // mode 0 re-prepares: the gain jumps
     EXPECT_NEAR (gainAt (c, 20.0, 44100.0, 0.01, 1.0), 8.0, 0.1);
     EXPECT_NEAR (gainAt (c, 15000.0, 44100.0), 1.0, 0.1);
 }
@@ -453,7 +461,7 @@ TEST (InputCap, EqualBoundsGiveNoTreatmentInsteadOfDividingByZero)
         c.setParameter (InputCap::lowerBoundIndex, 10.0f);
         c.setParameter (InputCap::upperBoundIndex, 10.0f);
         c.setParameter (InputCap::gainIndex, 2.0f);
-        run (c, constant (1000, 0.0f));   // the gain ramp
+        run (c, constant (1000, 0.0f)); // the gain ramp
         expectPlainGain (c, 2.0f);
     }
 }
@@ -468,7 +476,7 @@ TEST (YallowerDistortion, ConstructionValuesGiveTenTimesInputPlusNegativeCubicHa
     EXPECT_FLOAT_EQ (d.processSample (x), (float) ((double) cubic + 1.0 * ((double) x * 10.0)));
 
     YallowerDistortion positive;
-    EXPECT_FLOAT_EQ (positive.processSample (0.3f), 3.0f);   // positive scale 0 removes the curve
+    EXPECT_FLOAT_EQ (positive.processSample (0.3f), 3.0f); // positive scale 0 removes the curve
 }
 
 TEST (YallowerDistortion, CubicCurveSaturatesAtTwoThirds)

@@ -21,7 +21,7 @@ TEST (ResampleAudioBuffer, LengthIsTruncatedProductOfRatio)
 {
     const std::tuple<int, float, float, int> cases[] = {
         { 1024, 44100.0f, 96000.0f, 2229 }, { 1024, 44100.0f, 88200.0f, 2048 }, { 1024, 44100.0f, 48000.0f, 1114 },
-        { 1000, 48000.0f, 44100.0f, 918 }, { 512, 44100.0f, 44100.0f, 512 },
+        { 1000, 48000.0f, 44100.0f, 918 },  { 512, 44100.0f, 44100.0f, 512 },
     };
     for (auto [n, from, to, expected] : cases)
     {
@@ -58,8 +58,11 @@ TEST (ResampleAudioBuffer, UnusableInputsGiveAnEmptyBuffer)
     const float nan = std::nanf ("");
     EXPECT_EQ (resampleAudioBuffer (juce::AudioBuffer<float> (0, 100), 44100.0f, 48000.0f).getNumSamples(), 0);
     EXPECT_EQ (resampleAudioBuffer (juce::AudioBuffer<float> (1, 0), 44100.0f, 48000.0f).getNumSamples(), 0);
-    for (auto [from, to] : { std::pair<float, float> { 0.0f, 48000.0f }, { 44100.0f, -1.0f }, { nan, 48000.0f },
-                             { 44100.0f, std::numeric_limits<float>::infinity() }, { 1.0f, 1.0e9f } })
+    for (auto [from, to] : { std::pair<float, float> { 0.0f, 48000.0f },
+                             { 44100.0f, -1.0f },
+                             { nan, 48000.0f },
+                             { 44100.0f, std::numeric_limits<float>::infinity() },
+                             { 1.0f, 1.0e9f } })
     {
         const auto out = resampleAudioBuffer (bufferOf (noise (100, 0.5f)), from, to);
         EXPECT_EQ (out.getNumChannels(), 1);
@@ -96,7 +99,7 @@ TEST (PrePostConvolution, UnitResponsesAtTheTableRateArePlainGains)
 {
     const auto table = unitTable();
     PrePostConvolution c (table.data());
-    EXPECT_EQ (c.getRateScale(), 1.0f);   // before prepare
+    EXPECT_EQ (c.getRateScale(), 1.0f); // before prepare
     c.prepare ({ 44100.0, 256, 2 });
     EXPECT_EQ (c.getRateScale(), 1.0f);
 

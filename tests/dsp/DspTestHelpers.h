@@ -35,7 +35,10 @@ inline std::vector<float> run (ModellingDSP::KorvaneDSP::SingleSampleProcess& bl
     return out;
 }
 
-inline std::vector<float> constant (int n, float v) { return std::vector<float> ((size_t) n, v); }
+inline std::vector<float> constant (int n, float v)
+{
+    return std::vector<float> ((size_t) n, v);
+}
 
 inline std::vector<float> noise (int n, float amplitude, unsigned seed = 1)
 {

@@ -35,7 +35,7 @@ TEST (Scratcher, AddsANonNegativeBandScaledForTheRate)
     EXPECT_EQ (s.getGainCompensation(), 1.0);
 
     const auto in = noise (2000, 0.5f);
-    EXPECT_EQ (run (s, in), in);   // amount 0
+    EXPECT_EQ (run (s, in), in); // amount 0
 
     StereoProcessor<Scratcher> pair;
     pair.prepare (44100.0f);
@@ -58,7 +58,7 @@ TEST (SimpleToneControl, NeutralHighAndLowSettings)
     {
         SimpleToneControl t;
         t.setParameter (SimpleToneControl::toneIndex, 1.0f);
-        gainAt (t, 10000.0, 44100.0, 0.01, 0.1);   // let the ramp finish
+        gainAt (t, 10000.0, 44100.0, 0.01, 0.1); // let the ramp finish
         EXPECT_NEAR (gainAt (t, 15000.0, 44100.0), 2.0, 0.1);
         EXPECT_NEAR (gainAt (t, 20.0, 44100.0, 0.01, 1.0), 0.0, 0.1);
     }
@@ -78,7 +78,7 @@ TEST (AnalogCompressor, QuietSignalsPassUnchanged)
         AnalogCompressor c;
         c.prepare (44100.0f);
         c.setParameter (AnalogCompressor::smoothingModeIndex, mode);
-        const auto in = sine (20000, 440.0, 44100.0, 0.5f);   // peaks at -6 dB, below -4.45 dB
+        const auto in = sine (20000, 440.0, 44100.0, 0.5f); // peaks at -6 dB, below -4.45 dB
         const auto out = run (c, in);
         EXPECT_EQ (out, in) << mode;
     }
@@ -173,7 +173,7 @@ TEST (Tremolo, RateKnobMappingAndDepth)
 
     Tremolo still;
     still.setParameter (Tremolo::depthIndex, 0.0f);
-    run (still, constant (1000, 0.0f));   // the depth ramp
+    run (still, constant (1000, 0.0f)); // the depth ramp
     const auto in = noise (10000, 0.5f);
     const auto out = run (still, in);
     for (size_t i = 0; i < in.size(); ++i)
@@ -222,7 +222,7 @@ TEST (SimpleDelay, ZeroTapTimesReadTheNewestSample)
     d.prepare (44100.0f);
     d.setParameter (SimpleDelay::mixIndex, 1.0f);
     d.processSample (0.0f);
-    for (int i = 0; i < 9000; ++i)   // ramp of the mix
+    for (int i = 0; i < 9000; ++i) // ramp of the mix
         d.processSample (0.0f);
     const auto in = noise (100, 0.5f);
     const auto out = run (d, in);
@@ -233,8 +233,8 @@ TEST (SimpleDelay, ZeroTapTimesReadTheNewestSample)
 TEST (SimpleDelay, EchoAtTapTimeAndSilentZeroTimeTaps)
 {
     SimpleDelay d;
-    d.setParameter (SimpleDelay::tap1Index, 10.0f);   // before prepare: at once
-    d.setParameter (SimpleDelay::level2Index, 1.0f);    // tap 2 level with time 0: silent
+    d.setParameter (SimpleDelay::tap1Index, 10.0f);  // before prepare: at once
+    d.setParameter (SimpleDelay::level2Index, 1.0f); // tap 2 level with time 0: silent
     d.setParameter (SimpleDelay::level3Index, 1.0f);
     d.setParameter (SimpleDelay::mixIndex, 1.0f);
     d.prepare (44100.0f);
@@ -276,7 +276,7 @@ TEST (SimpleDelay, CapacityIndexSizesForTwiceTheTimeWithoutAllocating)
     d.setParameter (SimpleDelay::capacityIndex, 3000.0f);
     d.processSample (0.0f);
     EXPECT_EQ (d.getLineMaximum(), 288000);
-    d.setParameter (SimpleDelay::tap1Index, 20000.0f);   // beyond the largest line: limited, still no allocation
+    d.setParameter (SimpleDelay::tap1Index, 20000.0f); // beyond the largest line: limited, still no allocation
     for (int i = 0; i < 12000; ++i)
         d.processSample (0.1f);
     EXPECT_EQ (counter.count(), 0);

@@ -8,7 +8,8 @@ using namespace dsptest;
 
 namespace
 {
-void processStereo (juce::AudioBuffer<float>& buffer, const std::function<void (const juce::dsp::ProcessContextReplacing<float>&)>& fn)
+void processStereo (juce::AudioBuffer<float>& buffer,
+                    const std::function<void (const juce::dsp::ProcessContextReplacing<float>&)>& fn)
 {
     juce::dsp::AudioBlock<float> block (buffer);
     fn (juce::dsp::ProcessContextReplacing<float> (block));
@@ -36,8 +37,8 @@ TEST (FilterChain, GroupsOfFiveBuildFilterPairs)
 
 TEST (FilterChain, GroupsWhoseTypeNumberNamesNoTypeAreLeftOut)
 {
-    FilterChain chain (juce::Array<float> { 14.0f, 100.0f, 0.7f, 1.0f, 1.0f, -1.0f, 200.0f, 0.7f, 2.0f, 1.0f,
-                                            13.0f, 300.0f, 0.7f, 3.0f, 1.0f });
+    FilterChain chain (juce::Array<float> { 14.0f, 100.0f, 0.7f, 1.0f, 1.0f, -1.0f, 200.0f, 0.7f, 2.0f, 1.0f, 13.0f,
+                                            300.0f, 0.7f, 3.0f, 1.0f });
     ASSERT_EQ (chain.getNumGroups(), 1);
     ASSERT_EQ (chain.gains.size(), 1);
     EXPECT_EQ (chain.left[0]->getType(), 13);
@@ -100,7 +101,10 @@ TEST (ToneSection, StartsFlatAndTiltsTowardsEitherChain)
     };
 
     const std::tuple<float, float, float, float> cases[] = {
-        { 0.5f, 0.0f, 0.0f, 0.0f }, { 1.0f, 12.0f, 6.0f, 0.0f }, { 0.0f, 0.0f, 0.0f, 9.0f }, { 0.75f, 6.0f, 3.0f, 0.0f },
+        { 0.5f, 0.0f, 0.0f, 0.0f },
+        { 1.0f, 12.0f, 6.0f, 0.0f },
+        { 0.0f, 0.0f, 0.0f, 9.0f },
+        { 0.75f, 6.0f, 3.0f, 0.0f },
     };
     for (auto [knob, upper0, upper1, lower0] : cases)
     {

@@ -35,11 +35,20 @@ TEST (Filter, ConstructionDefaultIsJuceLowPassAtTwentyKilohertz)
 TEST (Filter, TypeNamesKeepTheStoredTypeNumbers)
 {
     const std::pair<FilterType, int> numbers[] = {
-        { FilterType::lowPass, 0 },        { FilterType::highPass, 1 },      { FilterType::bandPassSkirt, 2 },
-        { FilterType::bandPass, 3 },       { FilterType::notch, 4 },         { FilterType::allPass, 5 },
-        { FilterType::peak, 6 },           { FilterType::lowShelf, 7 },      { FilterType::highShelf, 8 },
-        { FilterType::svfLowPass, 9 },     { FilterType::svfHighPass, 10 },  { FilterType::svfBandPass, 11 },
-        { FilterType::lowShelfDirect, 12 }, { FilterType::highShelfDirect, 13 },
+        { FilterType::lowPass, 0 },
+        { FilterType::highPass, 1 },
+        { FilterType::bandPassSkirt, 2 },
+        { FilterType::bandPass, 3 },
+        { FilterType::notch, 4 },
+        { FilterType::allPass, 5 },
+        { FilterType::peak, 6 },
+        { FilterType::lowShelf, 7 },
+        { FilterType::highShelf, 8 },
+        { FilterType::svfLowPass, 9 },
+        { FilterType::svfHighPass, 10 },
+        { FilterType::svfBandPass, 11 },
+        { FilterType::lowShelfDirect, 12 },
+        { FilterType::highShelfDirect, 13 },
     };
     ASSERT_EQ (std::size (numbers), (size_t) numFilterTypes);
     for (auto [type, number] : numbers)
@@ -56,7 +65,11 @@ TEST (Filter, JuceTypesMatchJuceCoefficientFactory)
 {
     const double fs = 48000.0, f = 1234.5, q = (double) 0.9f;
     const double G = std::pow (10.0, 0.05 * 6.0);
-    struct Case { FilterType type; JuceCoefficients::Ptr coefficients; };
+    struct Case
+    {
+        FilterType type;
+        JuceCoefficients::Ptr coefficients;
+    };
     const Case cases[] = {
         { FilterType::lowPass, JuceCoefficients::makeLowPass (fs, f, q) },
         { FilterType::highPass, JuceCoefficients::makeHighPass (fs, f, q) },
@@ -80,7 +93,7 @@ TEST (Filter, TypesAboveThirteenKeepTheLastJuceCoefficients)
 {
     Filter never (static_cast<FilterType> (20), 1000.0f, 0.7f, 0.0f);
     const auto in = noise (500, 0.5f);
-    EXPECT_EQ (run (never, in), in);   // identity: nothing was ever computed
+    EXPECT_EQ (run (never, in), in); // identity: nothing was ever computed
 
     Filter f (FilterType::lowPass, 1000.0f, 0.7f, 0.0f);
     f.setParameter (Filter::typeIndex, 14.0f);
@@ -111,7 +124,12 @@ TEST (Filter, CoefficientsOfAnotherFormAreNotUsed)
 TEST (Filter, OwnFormsHaveTheirTextbookResponses)
 {
     const double fs = 44100.0;
-    struct Case { FilterType type; float f, q, db; double probeHz, expected, tolerance; };
+    struct Case
+    {
+        FilterType type;
+        float f, q, db;
+        double probeHz, expected, tolerance;
+    };
     const Case cases[] = {
         // full gain at low frequencies
         { FilterType::lowShelf, 200.0f, 0.7f, 12.0f, 10.0, std::pow (10.0, 12.0 / 20.0), 0.05 },
@@ -119,11 +137,11 @@ TEST (Filter, OwnFormsHaveTheirTextbookResponses)
         { FilterType::lowShelf, 200.0f, 0.7f, 12.0f, 15000.0, 1.0, 0.01 },
         { FilterType::highShelfDirect, 2000.0f, 0.7f, 6.0f, 18000.0, std::pow (10.0, 6.0 / 20.0), 0.05 },
         { FilterType::highShelfDirect, 2000.0f, 0.7f, 6.0f, 30.0, 1.0, 0.01 },
-        { FilterType::bandPassSkirt, 1000.0f, 4.0f, 0.0f, 1000.0, 4.0, 0.05 },   // peak gain Q
+        { FilterType::bandPassSkirt, 1000.0f, 4.0f, 0.0f, 1000.0, 4.0, 0.05 }, // peak gain Q
         { FilterType::svfLowPass, 500.0f, 0.7071f, 0.0f, 20.0, 1.0, 0.01 },
         { FilterType::svfHighPass, 500.0f, 0.7071f, 0.0f, 20.0, 0.0016, 0.002 },
         { FilterType::svfHighPass, 500.0f, 0.7071f, 0.0f, 15000.0, 1.0, 0.01 },
-        { FilterType::svfBandPass, 1000.0f, 3.0f, 0.0f, 1000.0, 3.0, 0.05 },   // peak gain Q
+        { FilterType::svfBandPass, 1000.0f, 3.0f, 0.0f, 1000.0, 3.0, 0.05 }, // peak gain Q
     };
     for (const auto& c : cases)
     {
@@ -142,7 +160,7 @@ TEST (Filter, SmoothGainFollowsTheRampOverFixedLengthAtAnyRate)
         f.setSmoothGain (true);
         f.prepare (rate);
         f.setParameter (Filter::gainIndex, 12.0f);
-        EXPECT_EQ (f.getGainDb(), 0.0f);   // posted, not yet delivered
+        EXPECT_EQ (f.getGainDb(), 0.0f); // posted, not yet delivered
 
         for (int i = 0; i < 4410; ++i)
             f.processSample (0.0f);
@@ -178,7 +196,7 @@ TEST (Filter, SettingByNameRePreparesAndJumpsTheRamp)
 {
     Filter f (FilterType::peak, 1000.0f, 0.7f, 0.0f);
     f.setSmoothGain (true);
-    f.setParameter ("gain", 6.0f);   // smoothing: only the ramp starts
+    f.setParameter ("gain", 6.0f); // smoothing: only the ramp starts
     f.processSample (0.0f);
     EXPECT_TRUE (f.getGainRamp().isSmoothing());
     f.setParameter ("frequency", 2000.0f);
@@ -240,18 +258,19 @@ TEST (Filter, SettingsFromAnotherThreadWhileProcessing)
     Filter f (FilterType::lowPass, 1000.0f, 0.7f, 0.0f);
     f.setSmoothGain (true);
     std::atomic<bool> stop { false };
-    std::thread listener ([&]
-    {
-        int i = 0;
-        while (! stop)
+    std::thread listener (
+        [&]
         {
-            f.setParameter (Filter::typeIndex, (float) (i % 14));
-            f.setParameter (Filter::frequencyIndex, 100.0f + (float) (i % 50) * 300.0f);
-            f.setParameter (Filter::gainIndex, (float) (i % 24) - 12.0f);
-            f.setParameter ("q", 0.3f + (float) (i % 10) * 0.2f);
-            ++i;
-        }
-    });
+            int i = 0;
+            while (! stop)
+            {
+                f.setParameter (Filter::typeIndex, (float) (i % 14));
+                f.setParameter (Filter::frequencyIndex, 100.0f + (float) (i % 50) * 300.0f);
+                f.setParameter (Filter::gainIndex, (float) (i % 24) - 12.0f);
+                f.setParameter ("q", 0.3f + (float) (i % 10) * 0.2f);
+                ++i;
+            }
+        });
     const auto in = noise (200000, 0.5f);
     bool finite = true;
     for (float x : in)

@@ -51,7 +51,7 @@ TEST (LinearRamp, SameTargetLeavesRampAndNewTargetRestartsFromCurrent)
     const float mid = ramp.getCurrent();
     EXPECT_NEAR (mid, 0.5f, 1.0e-5f);
 
-    ramp.setTarget (1.0f + 1.0e-8f);   // approximately equal: ignored
+    ramp.setTarget (1.0f + 1.0e-8f); // approximately equal: ignored
     EXPECT_EQ (ramp.getCountdown(), 50);
 
     ramp.setTarget (0.0f);
@@ -90,12 +90,13 @@ TEST (SettingsMailbox, PostingFromAnotherThreadNeverLosesTheLastValue)
     SettingsMailbox<4> box;
     std::atomic<bool> done { false };
     float last = -1.0f;
-    std::thread writer ([&]
-    {
-        for (int i = 0; i <= 20000; ++i)
-            box.post (1, (float) i);
-        done = true;
-    });
+    std::thread writer (
+        [&]
+        {
+            for (int i = 0; i <= 20000; ++i)
+                box.post (1, (float) i);
+            done = true;
+        });
     while (! done)
         box.deliver ([&] (int, float v) { last = v; });
     writer.join();
@@ -108,7 +109,11 @@ namespace
 struct CountingBlock : SingleSampleProcess
 {
     void prepare (float r) override { rate = r; }
-    float processSample (float x) override { ++count; return x * 2.0f; }
+    float processSample (float x) override
+    {
+        ++count;
+        return x * 2.0f;
+    }
     void setParameter (int, float v) override { values.push_back (v); }
     float rate = 0.0f;
     int count = 0;
@@ -144,7 +149,7 @@ TEST (StereoProcessor, MonoBlockLeavesTheLastBlockUntouched)
     pair.process (juce::dsp::ProcessContextReplacing<float> (stereoBlock));
     EXPECT_EQ (pair.last().count, 16);
     EXPECT_EQ (stereo.getSample (1, 0), 2.0f);
-    EXPECT_EQ (stereo.getSample (2, 0), 1.0f);   // further channels untouched
+    EXPECT_EQ (stereo.getSample (2, 0), 1.0f); // further channels untouched
 
     pair.setParameter (3, 0.25f);
     EXPECT_EQ (pair.first().values, std::vector<float> { 0.25f });

@@ -36,12 +36,18 @@ double groupDelay (const std::vector<double>& coefficients, double f)
     const double p1 = std::arg (halfBandResponse (coefficients, f - df));
     const double p2 = std::arg (halfBandResponse (coefficients, f + df));
     double d = p2 - p1;
-    while (d > M_PI) d -= 2.0 * M_PI;
-    while (d < -M_PI) d += 2.0 * M_PI;
+    while (d > M_PI)
+        d -= 2.0 * M_PI;
+    while (d < -M_PI)
+        d += 2.0 * M_PI;
     return -d / (2.0 * M_PI * 2.0 * df);
 }
 
-struct DesignCase { int numCoefficients; double transition; };
+struct DesignCase
+{
+    int numCoefficients;
+    double transition;
+};
 const DesignCase designs[] = { { 13, 0.01 }, { 4, 0.255 }, { 8, 0.05 }, { 17, 0.02 } };
 } // namespace
 
@@ -68,7 +74,7 @@ TEST (HalfBandDesign, StopBandReachesTheDesignAttenuation)
             worst = std::max (worst, std::abs (halfBandResponse (c, f)));
         const double measured = -20.0 * std::log10 (worst);
         EXPECT_GT (measured, expected - 0.5);
-        EXPECT_LT (measured, expected + 3.0);   // equiripple: the design is not wasteful either
+        EXPECT_LT (measured, expected + 3.0); // equiripple: the design is not wasteful either
         EXPECT_EQ (HalfBandDesign::coefficientsFor (expected - 0.01, d.transition), d.numCoefficients);
     }
     EXPECT_GT (HalfBandDesign::attenuationDb (13, 0.01), 60.0);
@@ -313,7 +319,8 @@ struct BankFixture : testing::Test
     void TearDown() override { recorder = nullptr; }
 
     // Processes one block of ones; returns its first channel.
-    std::vector<float> processOnes (StereoProcessorCascadeOversampled<RecordingPair>& cascade, int channels = 2, int n = 512)
+    std::vector<float> processOnes (StereoProcessorCascadeOversampled<RecordingPair>& cascade, int channels = 2,
+                                    int n = 512)
     {
         juce::AudioBuffer<float> buffer (channels, n);
         for (int c = 0; c < channels; ++c)
@@ -352,7 +359,7 @@ TEST_F (BankFixture, FactorFourPreparesAtFourTimesTheRateAndProcessesFourTimesTh
         processOnes (cascade);
         ++blocks;
     }
-    EXPECT_EQ (blocks, 5);   // 2205 samples of fade-out in blocks of 512
+    EXPECT_EQ (blocks, 5); // 2205 samples of fade-out in blocks of 512
     // The fade-out runs at the factor the stages are prepared for; the new one starts after it.
     EXPECT_EQ (record.blockLengths, std::vector<size_t> (10, 512));
     EXPECT_EQ (cascade.getOversampledSpec().sampleRate, 44100.0);
@@ -404,14 +411,15 @@ TEST_F (BankFixture, EveryBlockRunsAtTheRateItsStagesArePreparedFor)
         processOnes (cascade, 2, 256);
         ASSERT_FALSE (record.preparedRates.empty());
         for (; checked < record.blockLengths.size(); ++checked)
-            EXPECT_EQ ((double) record.blockLengths[checked] * 48000.0 / 256.0, (double) record.preparedRates.back()) << "block " << b;
+            EXPECT_EQ ((double) record.blockLengths[checked] * 48000.0 / 256.0, (double) record.preparedRates.back())
+                << "block " << b;
     }
     // Back to factor 1 before the first fade-out ended: no re-prepare for it; then 4x once.
     EXPECT_EQ (record.preparedRates, (std::vector<float> { 48000.0f, 192000.0f }));
     EXPECT_EQ (cascade.getFade().getCurrent(), 1.0f);
 
     cascade.setFactor (1);
-    cascade.setFactor (2);   // back before any block ran: the level never dips
+    cascade.setFactor (2); // back before any block ran: the level never dips
     const auto out = processOnes (cascade, 2, 256);
     EXPECT_GT (*std::min_element (out.begin(), out.end()), 0.99f);
     EXPECT_EQ (record.preparedRates.size(), 2u);
@@ -423,7 +431,7 @@ TEST_F (BankFixture, RequestForTheCurrentIndexStartsNoFade)
     cascade.prepare ({ 44100.0, 512, 2 });
     cascade.setFactor (0);
     EXPECT_FALSE (cascade.getFade().isSmoothing());
-    cascade.setFactor (7);   // beyond the table: the largest factor
+    cascade.setFactor (7); // beyond the table: the largest factor
     EXPECT_EQ (cascade.getFactorIndex(), 4);
 }
 
@@ -482,11 +490,11 @@ TEST (OversampledStages, DriveStageSilencesOneBlockAfterTheFadeOut)
         drive.process (juce::dsp::ProcessContextReplacing<float> (block));
     };
     processBlock();
-    EXPECT_NEAR (buffer.getSample (0, 100), 0.5f, 1.0e-4f);   // clean blend: 10 x input
+    EXPECT_NEAR (buffer.getSample (0, 100), 0.5f, 1.0e-4f); // clean blend: 10 x input
 
     drive.setFactor (1);
     for (int i = 0; i < 5; ++i)
-        processBlock();   // 2205 samples: the fade-out ends on the last sample
+        processBlock(); // 2205 samples: the fade-out ends on the last sample
     EXPECT_EQ (buffer.getSample (0, 440), 0.0f);
     EXPECT_TRUE (drive.isFactorChangePending());
     processBlock();

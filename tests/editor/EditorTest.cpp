@@ -25,7 +25,11 @@ void writeArchive (const juce::File& file)
 TEST (Editor, SizeComesFromAndReturnsToTheSettings)
 {
     Vessimov2AudioProcessorEditor::install();
-    struct Case { juce::var width, height; int expectedWidth; };
+    struct Case
+    {
+        juce::var width, height;
+        int expectedWidth;
+    };
     const Case cases[] = {
         { juce::var(), juce::var(), 922 },
         { 1383, 777, 1383 },
@@ -102,7 +106,8 @@ TEST (Editor, FirstWindowWithoutAnAudioDeviceShowsTheDefaultRig)
         for (auto* cab : processor->cabSlots)
             EXPECT_EQ (cab->getGearType(), "CabLoader");
         EXPECT_EQ (editor->footer.ampNameButton.caption, "Quenlow Haldrun");
-        ASSERT_TRUE (testkit::pumpUntil ([&] { return processor->ampSlot.panelBuilt && ! processor->ampSlot.rebuildPending.load(); }));
+        ASSERT_TRUE (testkit::pumpUntil (
+            [&] { return processor->ampSlot.panelBuilt && ! processor->ampSlot.rebuildPending.load(); }));
         gallery::savePicture (gallery::snapshot (*editor), "editor-first-window-without-device");
         editor->viewController.switchView (2);
         ASSERT_TRUE (testkit::pumpUntil ([&] { return editor->cabRow.tiles[0]->nameButton.caption != "None"; }));
@@ -145,9 +150,19 @@ TEST (Editor, TempoComesBackAfterARestart)
     }
 
     // A kept tempo that is not a number from 30 to 300 gives the default.
-    struct Case { juce::var stored; int expected; };
-    const Case cases[] = { { 300, 300 }, { 30.0, 30 }, { "fast", 120 }, { 5000, 120 }, { 12, 120 }, { -3.5, 120 },
-                           { std::numeric_limits<double>::quiet_NaN(), 120 }, { 1.0e300, 120 } };
+    struct Case
+    {
+        juce::var stored;
+        int expected;
+    };
+    const Case cases[] = { { 300, 300 },
+                           { 30.0, 30 },
+                           { "fast", 120 },
+                           { 5000, 120 },
+                           { 12, 120 },
+                           { -3.5, 120 },
+                           { std::numeric_limits<double>::quiet_NaN(), 120 },
+                           { 1.0e300, 120 } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.stored.toString().toStdString());

@@ -24,14 +24,16 @@ public:
 
 void installGear()
 {
-    setExtraGearMaker ([] (const juce::String& id) -> std::unique_ptr<GearProcessor>
-    {
-        if (id.startsWith ("Test:x"))
-            return std::make_unique<TestGear> (id, id.fromFirstOccurrenceOf ("Test:x", false, false).getFloatValue());
-        if (id == "Test:cab")
-            return std::make_unique<RecordingCab>();
-        return nullptr;
-    });
+    setExtraGearMaker (
+        [] (const juce::String& id) -> std::unique_ptr<GearProcessor>
+        {
+            if (id.startsWith ("Test:x"))
+                return std::make_unique<TestGear> (id,
+                                                   id.fromFirstOccurrenceOf ("Test:x", false, false).getFloatValue());
+            if (id == "Test:cab")
+                return std::make_unique<RecordingCab>();
+            return nullptr;
+        });
 }
 
 // A processor as the standalone host makes it (or as another host does), prepared, with the
@@ -127,7 +129,7 @@ struct EditorRig
 struct Mouse
 {
     juce::Component& window;
-    juce::int64 timeOffset = 0;   // added to the events' times: lets a test step past the double-click time
+    juce::int64 timeOffset = 0; // added to the events' times: lets a test step past the double-click time
 
     void event (juce::Point<int> at, juce::ModifierKeys mods)
     {
@@ -224,8 +226,11 @@ TEST (EditorWindow, SizeLimitsRatioResetAndRestart)
             int w, h;
             juce::Rectangle<int> expected; // empty: only the ratio is checked
         };
-        const Case cases[] = { { 100, 50, { 0, 0, 230, 129 } }, { 9000, 9000, { 0, 0, 7376, 4144 } }, { 1500, 600, {} },
-                               { 1300, 900, {} }, { 2000, 1125, {} } };
+        const Case cases[] = { { 100, 50, { 0, 0, 230, 129 } },
+                               { 9000, 9000, { 0, 0, 7376, 4144 } },
+                               { 1500, 600, {} },
+                               { 1300, 900, {} },
+                               { 2000, 1125, {} } };
         for (const auto& c : cases)
         {
             juce::Rectangle<int> b (0, 0, c.w, c.h);
@@ -368,11 +373,13 @@ TEST (EditorMouse, ViewButtonsShowOnlyTheirRow)
 
         // The selected icon is drawn in the tint colour.
         const auto image = rig.screenshot ("editor-view-" + juce::String (view));
-        const auto area = editor.getLocalArea (&editor.footer.viewButton (view), editor.footer.viewButton (view).getLocalBounds());
+        const auto area =
+            editor.getLocalArea (&editor.footer.viewButton (view), editor.footer.viewButton (view).getLocalBounds());
         int best = 255;
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
-                best = juce::jmin (best, colourDistance (image.getPixelAt (x, y), juce::Colour (FooterComponent::tint)));
+                best =
+                    juce::jmin (best, colourDistance (image.getPixelAt (x, y), juce::Colour (FooterComponent::tint)));
         EXPECT_LE (best, 12);
     }
 
@@ -513,11 +520,13 @@ TEST (EditorBars, AmpArrowsAndGearMenuKeepRememberedSettingsAlike)
     auto settleAmp = [&]
     {
         rig.settle();
-        testkit::pumpUntil ([&]
-        {
-            auto* gear = amp.getNewestGear();
-            return gear != nullptr && editor.footer.ampNameButton.caption == gear->getDisplayName();
-        }, 3000);
+        testkit::pumpUntil (
+            [&]
+            {
+                auto* gear = amp.getNewestGear();
+                return gear != nullptr && editor.footer.ampNameButton.caption == gear->getDisplayName();
+            },
+            3000);
     };
 
     // Footer arrows: forward and back again restores the remembered settings.
@@ -683,7 +692,8 @@ TEST (EditorWindow, CabArrowsAppearOnceAndStepThroughTheList)
     testkit::pumpUntil ([&] { return cab->loaded.size() >= 1; }, 5000);
     tile.previousButton.triggerClick();
     testkit::pumpUntil ([&] { return cab->loaded.size() >= 2; }, 5000);
-    EXPECT_EQ (cab->loaded, juce::StringArray ({ "/cabs/pack.kvcabpacknew_B.kvcab", "/cabs/pack.kvcabpacknew_B.kvcab" }));
+    EXPECT_EQ (cab->loaded,
+               juce::StringArray ({ "/cabs/pack.kvcabpacknew_B.kvcab", "/cabs/pack.kvcabpacknew_B.kvcab" }));
     tile.setName ("B");
     editor.stepCab (tile, 0, 1);
     EXPECT_EQ (cab->loaded[2], "/cabs/A.kvcabnew");
@@ -716,17 +726,18 @@ TEST (EditorWindow, OpensAndClosesRepeatedlyWhileAudioPlays)
     EditorRig rig;
     rig.processor->preSlots[0]->setGear ("Test:x1", nullptr, false);
     std::atomic<bool> playing { true };
-    std::thread audio ([&rig, &playing]
-    {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        while (playing.load())
+    std::thread audio (
+        [&rig, &playing]
         {
-            buffer.clear();
-            rig.processor->processBlock (buffer, midi);
-            std::this_thread::yield();
-        }
-    });
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            while (playing.load())
+            {
+                buffer.clear();
+                rig.processor->processBlock (buffer, midi);
+                std::this_thread::yield();
+            }
+        });
     for (int i = 0; i < 4; ++i)
     {
         rig.open();
@@ -866,7 +877,7 @@ TEST (EditorBars, HeaderMetersAreLabelledAndTheValuePopupShowsItsUnit)
     // Both meters are wide enough to read, labelled, inside the bar and clear of every other
     // control of the bar.
     const std::pair<KorvaneGUI::Widgets::VectorMeter*, const char*> meters[] = { { &header.inputMeter, "IN" },
-                                                                                { &header.outputMeter, "OUT" } };
+                                                                                 { &header.outputMeter, "OUT" } };
     for (auto [meter, label] : meters)
     {
         SCOPED_TRACE (label);
@@ -875,7 +886,8 @@ TEST (EditorBars, HeaderMetersAreLabelledAndTheValuePopupShowsItsUnit)
         EXPECT_FALSE (meter->labelArea().isEmpty());
         EXPECT_TRUE (header.getLocalBounds().contains (meter->getBounds()));
         for (auto* other : header.getChildren())
-            if (other != meter && other->isVisible() && dynamic_cast<KorvaneGUI::Widgets::VectorMeter*> (other) == nullptr)
+            if (other != meter && other->isVisible()
+                && dynamic_cast<KorvaneGUI::Widgets::VectorMeter*> (other) == nullptr)
                 EXPECT_FALSE (other->getBounds().intersects (meter->getBounds())) << other->getBounds().toString();
         // The label is drawn: the strip holds bright and dark pixels.
         const auto picture = meter->createComponentSnapshot (meter->labelArea(), true, 1.0f);
@@ -889,8 +901,8 @@ TEST (EditorBars, HeaderMetersAreLabelledAndTheValuePopupShowsItsUnit)
     // The IN knob's value pop-up names its unit.
     rig.set ("inVolume", -3.5f);
     ASSERT_TRUE (testkit::pumpUntil ([&] { return std::abs (header.inKnob.getValue() + 3.5) < 1.0e-3; }));
-    header.inKnob.mouseEnter (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0, 0, 0, 0,
-                                                &header.inKnob, &header.inKnob, juce::Time::getCurrentTime(), {},
+    header.inKnob.mouseEnter (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0, 0,
+                                                0, 0, &header.inKnob, &header.inKnob, juce::Time::getCurrentTime(), {},
                                                 juce::Time::getCurrentTime(), 0, false));
     auto* popup = &rig.processor->popupManager;
     ASSERT_NE (popup, nullptr);
@@ -898,7 +910,7 @@ TEST (EditorBars, HeaderMetersAreLabelledAndTheValuePopupShowsItsUnit)
     EXPECT_TRUE (popup->text.endsWith (" dB")) << popup->text;
     EXPECT_TRUE (popup->text.startsWith ("-3.5")) << popup->text;
     rig.screenshot ("editor-header-popup");
-    header.inKnob.mouseExit (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0, 0, 0, 0,
-                                               &header.inKnob, &header.inKnob, juce::Time::getCurrentTime(), {},
+    header.inKnob.mouseExit (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0, 0, 0,
+                                               0, &header.inKnob, &header.inKnob, juce::Time::getCurrentTime(), {},
                                                juce::Time::getCurrentTime(), 0, false));
 }

@@ -59,7 +59,8 @@ std::ostream& operator<< (std::ostream& os, const EchoCase& c)
     return os << c.modelId << " " << c.tempo << " BPM division " << c.division << " at " << c.rate;
 }
 
-class EchoTiming : public ::testing::TestWithParam<EchoCase> {};
+class EchoTiming : public ::testing::TestWithParam<EchoCase>
+{};
 } // namespace
 
 TEST (Delays, DivisionTimesAtTheDefaultTempo)
@@ -100,14 +101,14 @@ TEST_P (EchoTiming, ImpulseReturnsAfterTheDivision)
 }
 
 INSTANTIATE_TEST_SUITE_P (Delays, EchoTiming,
-                          ::testing::Values (EchoCase { "DelayTS", 120, 0, 44100.0 },  // 88200
+                          ::testing::Values (EchoCase { "DelayTS", 120, 0, 44100.0 }, // 88200
                                              EchoCase { "SpindrelTS", 120, 6, 44100.0 },
-                                             EchoCase { "DelayTS", 100, 0, 44100.0 },  // 2400 ms
-                                             EchoCase { "DelayTS", 90, 8, 48000.0 },   // triplet quarter
+                                             EchoCase { "DelayTS", 100, 0, 44100.0 }, // 2400 ms
+                                             EchoCase { "DelayTS", 90, 8, 48000.0 },  // triplet quarter
                                              EchoCase { "SpindrelTS", 140, 10, 48000.0 },
                                              EchoCase { "DelayTS", 300, 15, 96000.0 }, // the shortest
                                              EchoCase { "DelayTS", 75, 13, 96000.0 },
-                                             EchoCase { "DelayTS", 30, 1, 44100.0 },   // the longest, 12 s
+                                             EchoCase { "DelayTS", 30, 1, 44100.0 }, // the longest, 12 s
                                              EchoCase { "SpindrelTS", 60, 14, 44100.0 }));
 
 TEST (Delays, MillisecondTapsEchoAtTheirTimes)

@@ -11,14 +11,16 @@ using namespace effecttest;
 
 namespace
 {
-class BuiltEffect : public ::testing::TestWithParam<juce::String> {};
+class BuiltEffect : public ::testing::TestWithParam<juce::String>
+{};
 
 // The first float parameter that is not an automation slot.
 juce::String firstKnob (EffectGear& gear)
 {
     for (const auto& id : gear.getParameterManager()->parameterIds)
         if (! id.startsWith ("Automation")
-            && dynamic_cast<juce::AudioParameterFloat*> (gear.getParameterManager()->valueTreeState.getParameter (id)) != nullptr)
+            && dynamic_cast<juce::AudioParameterFloat*> (gear.getParameterManager()->valueTreeState.getParameter (id))
+                   != nullptr)
             return id;
     return {};
 }
@@ -97,7 +99,8 @@ TEST_P (BuiltEffect, PowerOffReturnsTheBlockUntouchedMonoAndStereo)
         ASSERT_NE (gear, nullptr);
         // Knobs away from their defaults, so that no gear is transparent once back on.
         for (const auto& id : gear->getParameterManager()->parameterIds)
-            if (auto* p = dynamic_cast<juce::AudioParameterFloat*> (gear->getParameterManager()->valueTreeState.getParameter (id));
+            if (auto* p = dynamic_cast<juce::AudioParameterFloat*> (
+                    gear->getParameterManager()->valueTreeState.getParameter (id));
                 p != nullptr && ! id.startsWith ("Automation"))
                 p->setValueNotifyingHost (0.8f);
         amptest::expectPowerOffBypass (*gear, { 0.0f, 0.5f, 2.0f }, channels);
@@ -138,7 +141,8 @@ TEST_P (BuiltEffect, MonoRunsChannelZeroAsStereoDoes)
     ASSERT_TRUE (allFinite (m));
     for (int block = 0; block < 8; ++block)
         for (int i = 0; i < 256; ++i)
-            ASSERT_EQ (m[(size_t) (block * 256 + i)], s[(size_t) (block * 512 + i)]) << "block " << block << " sample " << i;
+            ASSERT_EQ (m[(size_t) (block * 256 + i)], s[(size_t) (block * 512 + i)])
+                << "block " << block << " sample " << i;
 }
 
 TEST_P (BuiltEffect, BadValuesAreClampedBeforeTheSignalPath)
@@ -206,7 +210,8 @@ TEST_P (BuiltEffect, ProcessingAllocatesNothing)
     amptest::expectProcessingAllocatesNothing (*gear, { {} }, 120, 40);
 }
 
-INSTANTIATE_TEST_SUITE_P (Effects, BuiltEffect, ::testing::ValuesIn (builtEffects().begin(), builtEffects().end()), nameOf);
+INSTANTIATE_TEST_SUITE_P (Effects, BuiltEffect, ::testing::ValuesIn (builtEffects().begin(), builtEffects().end()),
+                          nameOf);
 
 //==============================================================================
 TEST (EffectGear, LevelTenDoublesLevelFiveAndZeroSilences)

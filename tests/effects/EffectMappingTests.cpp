@@ -17,12 +17,13 @@ TEST (EffectMapping, DriveValuesOfTheDrivePedals)
         float drive, expected;
     };
     const Case cases[] = {
-        { "Ossiter", 0, 0.035f }, { "Ossiter", 5, 0.5f }, { "Ossiter", 10, 1.0f }, { "OssiterX", 0.2f, 0.035f },
-        { "Yallower", 0, 0.035f }, { "Yallower", 1, 0.035f }, { "Yallower", 5, 0.108f }, { "Yallower", 10, 0.315f },
-        { "ScorrinDrive", 0, 0.04f }, { "ScorrinDrive", 5, 0.09f }, { "ScorrinDrive", 10, 0.6f },
-        { "Gimbral1", 0, 0.01f }, { "Gimbral1", 5, 0.29f }, { "Gimbral1", 10, 1.54f },
-        { "Gaddle", 0, 0.1f }, { "Gaddle", 1, 0.1f }, { "Gaddle", 2.5f, 0.1f }, { "Gaddle", 3, 0.1f },
-        { "Gaddle", 5, 0.235f }, { "Gaddle", 10, 1.0f },
+        { "Ossiter", 0, 0.035f },     { "Ossiter", 5, 0.5f },       { "Ossiter", 10, 1.0f },
+        { "OssiterX", 0.2f, 0.035f }, { "Yallower", 0, 0.035f },    { "Yallower", 1, 0.035f },
+        { "Yallower", 5, 0.108f },    { "Yallower", 10, 0.315f },   { "ScorrinDrive", 0, 0.04f },
+        { "ScorrinDrive", 5, 0.09f }, { "ScorrinDrive", 10, 0.6f }, { "Gimbral1", 0, 0.01f },
+        { "Gimbral1", 5, 0.29f },     { "Gimbral1", 10, 1.54f },    { "Gaddle", 0, 0.1f },
+        { "Gaddle", 1, 0.1f },        { "Gaddle", 2.5f, 0.1f },     { "Gaddle", 3, 0.1f },
+        { "Gaddle", 5, 0.235f },      { "Gaddle", 10, 1.0f },
     };
     for (const auto& c : cases)
     {

@@ -26,12 +26,14 @@ juce::File screenshotFolder()
 GraphicsStore& artwork()
 {
     static GraphicsStore store;
-    static const bool loaded = (store.load (buildFolder().getSiblingFile ("resources").getChildFile ("newgfx.dat")), true);
+    static const bool loaded =
+        (store.load (buildFolder().getSiblingFile ("resources").getChildFile ("newgfx.dat")), true);
     juce::ignoreUnused (loaded);
     return store;
 }
 
-class EffectPanel : public ::testing::TestWithParam<juce::String> {};
+class EffectPanel : public ::testing::TestWithParam<juce::String>
+{};
 } // namespace
 
 TEST_P (EffectPanel, EveryWidgetIsBoundToItsParameter)
@@ -93,12 +95,14 @@ TEST_P (EffectPanel, EveryWidgetIsBoundToItsParameter)
             auto* p = manager->valueTreeState.getParameter (id);
             p->setValueNotifyingHost (0.8f);
             const double wanted = p->convertFrom0to1 (p->getValue());
-            EXPECT_TRUE (testkit::pumpUntil ([&] { return std::abs (knob->getValue() - wanted) < 1.0e-4 * (1.0 + std::abs (wanted)); }))
+            EXPECT_TRUE (testkit::pumpUntil (
+                [&] { return std::abs (knob->getValue() - wanted) < 1.0e-4 * (1.0 + std::abs (wanted)); }))
                 << id << " " << knob->getValue() << " " << wanted;
             break;
         }
     for (auto* w : slot.widgets)
-        if (auto* toggle = dynamic_cast<KorvaneGUI::Widgets::Toggle*> (w); toggle != nullptr && w->getComponentID() == "power")
+        if (auto* toggle = dynamic_cast<KorvaneGUI::Widgets::Toggle*> (w);
+            toggle != nullptr && w->getComponentID() == "power")
             toggle->setToggleState (false, juce::sendNotificationSync);
     EXPECT_EQ (dynamic_cast<EffectGear*> (gear)->isPowerOn(), ! pedal);
 
@@ -115,6 +119,7 @@ TEST_P (EffectPanel, EveryWidgetIsBoundToItsParameter)
 INSTANTIATE_TEST_SUITE_P (Effects, EffectPanel, ::testing::ValuesIn (builtEffects().begin(), builtEffects().end()),
                           [] (const ::testing::TestParamInfo<juce::String>& info)
                           {
-                              return info.param.retainCharacters (
-                                  "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789").toStdString();
+                              return info.param
+                                  .retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")
+                                  .toStdString();
                           });

@@ -18,19 +18,38 @@ AmpSweepCase effect (const char* id, float peakLimit)
 // +10 dB, the Z-IV's ten bands at +12 dB, and the Evrand, whose five bands all sit at 22 kHz with
 // +16 dB each when every knob is at its top (+80 dB next to the Nyquist frequency).
 const std::vector<AmpSweepCase> sweepCases {
-    effect ("Ossiter", 1.5f),          effect ("OssiterX", 1.5f),          effect ("Yallower", 1.5f),
-    effect ("Dorrit", 1.5f),           effect ("Quorrel", 1.5f),           effect ("Gaddle", 1.5f),
-    effect ("ScorrinDrive", 1.5f),     effect ("Plaskett", 7.0f),          effect ("Gimbral1", 1.5f),
-    effect ("TollickDistortion", 1.5f), effect ("BRUMHALDistortion", 1.5f), effect ("BRUMHALOverdrive", 1.5f),
+    effect ("Ossiter", 1.5f),
+    effect ("OssiterX", 1.5f),
+    effect ("Yallower", 1.5f),
+    effect ("Dorrit", 1.5f),
+    effect ("Quorrel", 1.5f),
+    effect ("Gaddle", 1.5f),
+    effect ("ScorrinDrive", 1.5f),
+    effect ("Plaskett", 7.0f),
+    effect ("Gimbral1", 1.5f),
+    effect ("TollickDistortion", 1.5f),
+    effect ("BRUMHALDistortion", 1.5f),
+    effect ("BRUMHALOverdrive", 1.5f),
     effect ("BRUMHALBoost", 3.0f),
-    effect ("Plevin", 4.0f),           effect ("Hoxley", 1.5f),            effect ("Compressor", 10.0f),
-    effect ("CompressorRed", 10.0f),   effect ("TremoloVossel", 1.5f),     effect ("ChorusMurrin", 1.5f),
-    effect ("Chorus", 1.5f),           effect ("Wah", 10.0f),              effect ("Berrimac", 10.0f),
-    effect ("Tumbrel", 1.5f),          effect ("TheGate", 1.5f),           effect ("Dunmarrow", 4.0f),
-    effect ("Brossel", 40.0f),         effect ("Z-IV", 25.0f),             effect ("Evrand", 400.0f),
+    effect ("Plevin", 4.0f),
+    effect ("Hoxley", 1.5f),
+    effect ("Compressor", 10.0f),
+    effect ("CompressorRed", 10.0f),
+    effect ("TremoloVossel", 1.5f),
+    effect ("ChorusMurrin", 1.5f),
+    effect ("Chorus", 1.5f),
+    effect ("Wah", 10.0f),
+    effect ("Berrimac", 10.0f),
+    effect ("Tumbrel", 1.5f),
+    effect ("TheGate", 1.5f),
+    effect ("Dunmarrow", 4.0f),
+    effect ("Brossel", 40.0f),
+    effect ("Z-IV", 25.0f),
+    effect ("Evrand", 400.0f),
 };
 
-class EffectSweep : public ::testing::TestWithParam<AmpSweepCase> {};
+class EffectSweep : public ::testing::TestWithParam<AmpSweepCase>
+{};
 } // namespace
 
 TEST_P (EffectSweep, OutputStaysFiniteAndBounded)
@@ -46,6 +65,7 @@ TEST_P (EffectSweep, OutputStaysFiniteAndBounded)
 INSTANTIATE_TEST_SUITE_P (Effects, EffectSweep, ::testing::ValuesIn (sweepCases),
                           [] (const ::testing::TestParamInfo<AmpSweepCase>& info)
                           {
-                              return juce::String (info.param.modelId).retainCharacters (
-                                  "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789").toStdString();
+                              return juce::String (info.param.modelId)
+                                  .retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")
+                                  .toStdString();
                           });

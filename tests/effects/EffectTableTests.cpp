@@ -17,9 +17,18 @@ struct P
     float min, max, def;
 };
 
-P knob (const char* id, float def = 5.0f) { return { id, false, 0, 10, def }; }
-P flt (const char* id, float min, float max, float def) { return { id, false, min, max, def }; }
-P integer (const char* id, float min, float max, float def) { return { id, true, min, max, def }; }
+P knob (const char* id, float def = 5.0f)
+{
+    return { id, false, 0, 10, def };
+}
+P flt (const char* id, float min, float max, float def)
+{
+    return { id, false, min, max, def };
+}
+P integer (const char* id, float min, float max, float def)
+{
+    return { id, true, min, max, def };
+}
 const P power { "power", true, 0, 1, 1 };
 
 std::vector<P> bands (float limit)
@@ -36,15 +45,24 @@ std::vector<P> delay (bool divisions)
 {
     auto time = [divisions] (const char* id, float ms, float division)
     { return divisions ? integer (id, 0, 15, division) : flt (id, 0, 1000, ms); };
-    return { power, time ("delay", 190, 0), flt ("feedback", 0, 100, 20), flt ("width", 0, 100, 0),
-             time ("delay2", 50, 2), flt ("level2", 0, 100, 0), time ("delay3", 300, 4), flt ("level3", 0, 100, 0),
-             flt ("tone", 0, 100, 50), flt ("mix", 0, 100, 50) };
+    return { power,
+             time ("delay", 190, 0),
+             flt ("feedback", 0, 100, 20),
+             flt ("width", 0, 100, 0),
+             time ("delay2", 50, 2),
+             flt ("level2", 0, 100, 0),
+             time ("delay3", 300, 4),
+             flt ("level3", 0, 100, 0),
+             flt ("tone", 0, 100, 50),
+             flt ("mix", 0, 100, 50) };
 }
 
 std::vector<P> evrand()
 {
     std::vector<P> ps { power };
-    const std::pair<const char*, float> bandDefaults[] = { { "b1", 4000 }, { "b2", 1000 }, { "b3", 400 }, { "ls", 100 }, { "hs", 7000 } };
+    const std::pair<const char*, float> bandDefaults[] = {
+        { "b1", 4000 }, { "b2", 1000 }, { "b3", 400 }, { "ls", 100 }, { "hs", 7000 }
+    };
     for (const auto& [band, frequency] : bandDefaults)
     {
         const std::string b (band);
@@ -56,10 +74,12 @@ std::vector<P> evrand()
 }
 
 const std::vector<P> drive { knob ("level"), knob ("tone"), knob ("drive"), power };
-const std::vector<P> brumhal { knob ("level"), knob ("drive"), knob ("tight"), knob ("pres"), knob ("bass"), knob ("treble"), power };
-const std::vector<P> compressor { flt ("level", -100, 24, 0), flt ("threshold", -40, 0, 0), flt ("ratio", 1, 20, 1),
-                                  flt ("attack", 0.1f, 500, 1), flt ("release", 0.1f, 1000, 100), flt ("hold", 0, 500, 0),
-                                  flt ("knee", 1, 24, 1), power };
+const std::vector<P> brumhal { knob ("level"), knob ("drive"),  knob ("tight"), knob ("pres"),
+                               knob ("bass"),  knob ("treble"), power };
+const std::vector<P> compressor { flt ("level", -100, 24, 0),       flt ("threshold", -40, 0, 0),
+                                  flt ("ratio", 1, 20, 1),          flt ("attack", 0.1f, 500, 1),
+                                  flt ("release", 0.1f, 1000, 100), flt ("hold", 0, 500, 0),
+                                  flt ("knee", 1, 24, 1),           power };
 
 struct Row
 {
@@ -78,40 +98,70 @@ const std::vector<Row>& rows()
         { "Yallower", "Yallower", F::pedal, drive },
         { "Plevin", "Plevin", F::pedal, { knob ("output", 10), knob ("sensitivity"), power } },
         { "TremoloVossel", "Tremolo Vossel", F::pedal, { knob ("wave"), knob ("rate"), knob ("depth"), power } },
-        { "ChorusMurrin", "Chorus Murrin", F::pedal, { knob ("level"), knob ("eq"), knob ("rate"), knob ("depth"), power } },
+        { "ChorusMurrin",
+          "Chorus Murrin",
+          F::pedal,
+          { knob ("level"), knob ("eq"), knob ("rate"), knob ("depth"), power } },
         { "Wah", "Wah", F::pedal, { knob ("wah", 10), knob ("range"), knob ("level"), power } },
         { "Brossel", "Brossel", F::pedal, bands (10) },
-        { "Dorrit", "Dorrit", F::pedal, { knob ("level"), knob ("tone"), knob ("drive"), power, integer ("hplp", 0, 1, 1) } },
+        { "Dorrit",
+          "Dorrit",
+          F::pedal,
+          { knob ("level"), knob ("tone"), knob ("drive"), power, integer ("hplp", 0, 1, 1) } },
         { "Quorrel", "Quorrel", F::pedal, { knob ("level"), knob ("tone"), knob ("drive"), knob ("attack"), power } },
-        { "Gaddle", "Gaddle", F::pedal, { knob ("level"), knob ("tone"), knob ("drive"), integer ("z", 0, 1, 0), power } },
+        { "Gaddle",
+          "Gaddle",
+          F::pedal,
+          { knob ("level"), knob ("tone"), knob ("drive"), integer ("z", 0, 1, 0), power } },
         { "SpindrelTS", "Spindrel (TS)", F::pedal, delay (true) },
         { "Spindrel", "Spindrel", F::pedal, delay (false) },
-        { "Hoxley", "Hoxley", F::pedal, { flt ("level", -60, 0, 0), flt ("attack", 2, 500, 2), flt ("release", 2, 500, 20),
-                                          flt ("ratio", 1, 20, 4), power } },
-        { "Berrimac", "Berrimac", F::pedal, { knob ("wah", 0), knob ("range", 10), knob ("attack", 2), knob ("release", 5), power } },
-        { "TheGate", "The Gate", F::pedal, { flt ("threshold", -100, 0, -100), flt ("attack", 0, 250, 0.1f),
-                                             flt ("release", 5, 1000, 100), flt ("hold", 0, 500, 0), power } },
-        { "Dunmarrow", "Dunmarrow", F::pedal, { knob ("output", 10), knob ("clean"), knob ("drive"), knob ("octup"),
-                                                knob ("octdown"), power } },
-        { "Tumbrel", "Tumbrel", F::pedal, { knob ("level"), knob ("range", 1.5f), knob ("attack", 6.5f), knob ("release", 4), power } },
+        { "Hoxley",
+          "Hoxley",
+          F::pedal,
+          { flt ("level", -60, 0, 0), flt ("attack", 2, 500, 2), flt ("release", 2, 500, 20), flt ("ratio", 1, 20, 4),
+            power } },
+        { "Berrimac",
+          "Berrimac",
+          F::pedal,
+          { knob ("wah", 0), knob ("range", 10), knob ("attack", 2), knob ("release", 5), power } },
+        { "TheGate",
+          "The Gate",
+          F::pedal,
+          { flt ("threshold", -100, 0, -100), flt ("attack", 0, 250, 0.1f), flt ("release", 5, 1000, 100),
+            flt ("hold", 0, 500, 0), power } },
+        { "Dunmarrow",
+          "Dunmarrow",
+          F::pedal,
+          { knob ("output", 10), knob ("clean"), knob ("drive"), knob ("octup"), knob ("octdown"), power } },
+        { "Tumbrel",
+          "Tumbrel",
+          F::pedal,
+          { knob ("level"), knob ("range", 1.5f), knob ("attack", 6.5f), knob ("release", 4), power } },
         { "ScorrinDrive", "Scorrin Drive", F::pedal, drive },
         { "Plaskett", "Plaskett", F::pedal, drive },
         { "Gimbral1", "GIMBRAL-1", F::pedal, drive },
-        { "TollickDistortion", "Tollick Distortion", F::pedal, { knob ("level"), knob ("drive"), knob ("bass"), knob ("mid"),
-                                                                 knob ("treble"), power } },
+        { "TollickDistortion",
+          "Tollick Distortion",
+          F::pedal,
+          { knob ("level"), knob ("drive"), knob ("bass"), knob ("mid"), knob ("treble"), power } },
         { "BRUMHALDistortion", "BRUMHAL Distortion", F::pedal, brumhal },
         { "BRUMHALOverdrive", "BRUMHAL Overdrive", F::pedal, brumhal },
         { "BRUMHALBoost", "BRUMHAL Boost", F::pedal, brumhal },
         { "Z-IV", "Z-IV", F::rack, bands (12) },
-        { "Chorus", "Chorus", F::rack, { knob ("level"), knob ("eq"), knob ("rate"), knob ("depth"), knob ("width"),
-                                         knob ("shape"), power } },
+        { "Chorus",
+          "Chorus",
+          F::rack,
+          { knob ("level"), knob ("eq"), knob ("rate"), knob ("depth"), knob ("width"), knob ("shape"), power } },
         { "Compressor", "VAD Comp", F::rack, compressor },
         { "CompressorRed", "ZIR Comp", F::rack, compressor },
-        { "KVVerb", "KV-Verb", F::rack, { knob ("level"), power, flt ("predelay", 0, 100, 0), flt ("decay", 0, 100, 25),
-                                          flt ("tone", 0, 100, 50), flt ("size", 0, 100, 40), flt ("hp", 22, 1000, 22),
-                                          flt ("lp", 1000, 22000, 22000), flt ("blend", 0, 100, 50), flt ("width", 0, 100, 100),
-                                          flt ("pol3", -2, 2, 0), flt ("pol1", -2, 2, 0), flt ("pol2", 0, 4, 1),
-                                          flt ("dn", 0, 0.96f, 0.4f), flt ("df", 22, 22000, 19000), flt ("bf", 22, 22000, 18000) } },
+        { "KVVerb",
+          "KV-Verb",
+          F::rack,
+          { knob ("level"), power, flt ("predelay", 0, 100, 0), flt ("decay", 0, 100, 25), flt ("tone", 0, 100, 50),
+            flt ("size", 0, 100, 40), flt ("hp", 22, 1000, 22), flt ("lp", 1000, 22000, 22000),
+            flt ("blend", 0, 100, 50), flt ("width", 0, 100, 100), flt ("pol3", -2, 2, 0), flt ("pol1", -2, 2, 0),
+            flt ("pol2", 0, 4, 1), flt ("dn", 0, 0.96f, 0.4f), flt ("df", 22, 22000, 19000),
+            flt ("bf", 22, 22000, 18000) } },
         { "Evrand", "Evrand", F::rack, evrand() },
         { "Delay", "Delay", F::rack, delay (false) },
         { "DelayTS", "Delay (TS)", F::rack, delay (true) },
@@ -119,7 +169,8 @@ const std::vector<Row>& rows()
     return table;
 }
 
-class EffectTable : public ::testing::TestWithParam<Row> {};
+class EffectTable : public ::testing::TestWithParam<Row>
+{};
 } // namespace
 
 TEST (EffectModels, TheTableHoldsAllThirtyThreeGearsOnce)
@@ -235,6 +286,7 @@ TEST_P (EffectTable, LayoutHasTheFormatAndBindsOnlyItsOwnParameters)
 INSTANTIATE_TEST_SUITE_P (AllEffects, EffectTable, ::testing::ValuesIn (rows()),
                           [] (const ::testing::TestParamInfo<Row>& info)
                           {
-                              return juce::String (info.param.modelId).retainCharacters (
-                                  "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789").toStdString();
+                              return juce::String (info.param.modelId)
+                                  .retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")
+                                  .toStdString();
                           });

@@ -26,9 +26,13 @@ inline bool isPedal (const juce::String& modelId)
 
 inline const juce::StringArray& clippingPedals()
 {
-    static const juce::StringArray ids { "Ossiter", "OssiterX", "Yallower", "Dorrit", "Quorrel", "Gaddle", "ScorrinDrive",
-                                         "Plaskett", "Gimbral1", "TollickDistortion", "BRUMHALDistortion",
-                                         "BRUMHALOverdrive", "BRUMHALBoost" };
+    static const juce::StringArray ids { "Ossiter",           "OssiterX",
+                                         "Yallower",          "Dorrit",
+                                         "Quorrel",           "Gaddle",
+                                         "ScorrinDrive",      "Plaskett",
+                                         "Gimbral1",          "TollickDistortion",
+                                         "BRUMHALDistortion", "BRUMHALOverdrive",
+                                         "BRUMHALBoost" };
     return ids;
 }
 

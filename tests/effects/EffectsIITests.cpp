@@ -170,7 +170,9 @@ TEST (EffectsII, ChorusWidthKeepsTheAverageDelay)
     auto run = [] (float width)
     {
         auto gear = make ("Chorus");
-        amptest::apply (*gear, { { "level", 10.0f }, { "width", width }, { "shape", 0.0f }, { "rate", 10.0f }, { "depth", 10.0f } });
+        amptest::apply (
+            *gear,
+            { { "level", 10.0f }, { "width", width }, { "shape", 0.0f }, { "rate", 10.0f }, { "depth", 10.0f } });
         gear->prepare ({ 44100.0, 441, 2 });
         juce::AudioBuffer<float> buffer (2, 441);
         double sum[2] = { 0.0, 0.0 };

@@ -113,8 +113,8 @@ TEST (ReverbEngine, TapReadsTheSampleWrittenLengthMinusOneMinusStartEarlier)
     {
         const float out = line.delayStep ((float) n);
         EXPECT_EQ (out, n > 10 ? (float) (n - 10) : 0.0f);
-        EXPECT_EQ (line.tap (0), (float) n);                            // p = L - 1: the current one
-        EXPECT_EQ (line.tap (1), n > 3 ? (float) (n - 3) : 0.0f);        // 10 - 1 - 6
+        EXPECT_EQ (line.tap (0), (float) n);                      // p = L - 1: the current one
+        EXPECT_EQ (line.tap (1), n > 3 ? (float) (n - 3) : 0.0f); // 10 - 1 - 6
         EXPECT_EQ (line.tap (2), n > 9 ? (float) (n - 9) : 0.0f);
     }
     // A zero length delays by one sample.
@@ -243,9 +243,13 @@ TEST (KVVerb, InertParametersLeaveTheSoundAlone)
 {
     auto a = effecttest::make ("KVVerb");
     auto b = effecttest::make ("KVVerb");
-    for (const auto& [id, value] : std::vector<std::pair<const char*, float>> {
-             { "level", 9.0f }, { "pol1", -1.5f }, { "pol2", 3.0f }, { "pol3", 1.0f }, { "dn", 0.9f }, { "df", 500.0f },
-             { "bf", 300.0f } })
+    for (const auto& [id, value] : std::vector<std::pair<const char*, float>> { { "level", 9.0f },
+                                                                                { "pol1", -1.5f },
+                                                                                { "pol2", 3.0f },
+                                                                                { "pol3", 1.0f },
+                                                                                { "dn", 0.9f },
+                                                                                { "df", 500.0f },
+                                                                                { "bf", 300.0f } })
         set (*b, id, value);
     a->prepare ({ 44100.0, 256, 2 });
     b->prepare ({ 44100.0, 256, 2 });
@@ -278,7 +282,8 @@ TEST (KVVerb, SizeDependsOnTheValueNotOnTheOrderOfSettings)
         EXPECT_FLOAT_EQ (g->getEngine().getTankScale(), expected);
         for (int side = 0; side < 2; ++side)
             for (int e = 0; e < 4; ++e)
-                EXPECT_EQ (g->getEngine().getTankLine (side, e).length, asBuilt->getEngine().getTankLine (side, e).length);
+                EXPECT_EQ (g->getEngine().getTankLine (side, e).length,
+                           asBuilt->getEngine().getTankLine (side, e).length);
     }
     const auto reference = playNoise (*asBuilt, 60);
     EXPECT_EQ (playNoise (*movedPlaying, 60), reference);

@@ -18,8 +18,8 @@ struct QuietLogger final : juce::Logger
 inline void check (const CabData& cab)
 {
     const auto& r = cab.impulseResponse;
-    if (cab.speakerCount < 0 || cab.speakerCount > CabFiles::maxSpeakers || r.getNumChannels() > AudioDecode::maxChannels
-        || r.getNumSamples() > AudioDecode::maxFrames)
+    if (cab.speakerCount < 0 || cab.speakerCount > CabFiles::maxSpeakers
+        || r.getNumChannels() > AudioDecode::maxChannels || r.getNumSamples() > AudioDecode::maxFrames)
         __builtin_trap();
     if (r.getNumSamples() > 0 && (cab.irRate < AudioDecode::minSampleRate || cab.irRate > AudioDecode::maxSampleRate))
         __builtin_trap();
@@ -30,7 +30,8 @@ inline juce::File fileWith (const uint8_t* data, size_t size, const char* name)
 {
     static const juce::File folder = []
     {
-        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("rig-fuzz-" + juce::String (getpid()));
+        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getChildFile ("rig-fuzz-" + juce::String (getpid()));
         f.createDirectory();
         return f;
     }();

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     juce::String problem;
     const bool converted = CabConvert::convertCabPack (pack, problem);
-    if (converted != problem.isEmpty() || converted != target.existsAsFile() || target.getSize() > CabConvert::maxPackOutputBytes)
+    if (converted != problem.isEmpty() || converted != target.existsAsFile()
+        || target.getSize() > CabConvert::maxPackOutputBytes)
         __builtin_trap();
     // Nothing else is left in the folder, hidden or not.
     if (pack.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories)

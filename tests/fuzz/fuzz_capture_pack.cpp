@@ -12,8 +12,9 @@ juce::File scratchRoot()
 {
     // In memory where the system has it: each install syncs the file system once.
     const juce::File shm ("/dev/shm");
-    static const auto root = (shm.isDirectory() && shm.hasWriteAccess() ? shm : juce::File::getSpecialLocation (juce::File::tempDirectory))
-                                 .getChildFile ("fuzz-capture-pack-" + juce::String ((int) ::getpid()));
+    static const auto root =
+        (shm.isDirectory() && shm.hasWriteAccess() ? shm : juce::File::getSpecialLocation (juce::File::tempDirectory))
+            .getChildFile ("fuzz-capture-pack-" + juce::String ((int) ::getpid()));
     return root;
 }
 

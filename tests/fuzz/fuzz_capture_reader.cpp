@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         if (parsed.complete)
         {
             if (parsed.kernelRate < minRate || parsed.kernelRate > maxRate || parsed.pre.getNumSamples() < 1
-                || parsed.pre.getNumSamples() > maxKernelLength || parsed.post.getNumSamples() != parsed.pre.getNumSamples())
+                || parsed.pre.getNumSamples() > maxKernelLength
+                || parsed.post.getNumSamples() != parsed.pre.getNumSamples())
                 __builtin_trap();
         }
         else if (parsed.error.isEmpty())

@@ -9,7 +9,10 @@ namespace EmbeddedResources
 {
 std::pair<const char*, int> findByFilename (const juce::String&);
 }
-std::pair<const char*, int> EmbeddedResources::findByFilename (const juce::String&) { return { nullptr, 0 }; }
+std::pair<const char*, int> EmbeddedResources::findByFilename (const juce::String&)
+{
+    return { nullptr, 0 };
+}
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {

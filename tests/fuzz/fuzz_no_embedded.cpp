@@ -5,5 +5,8 @@
 namespace EmbeddedResources
 {
 std::pair<const char*, int> findByFilename (const juce::String&);
-std::pair<const char*, int> findByFilename (const juce::String&) { return { nullptr, 0 }; }
+std::pair<const char*, int> findByFilename (const juce::String&)
+{
+    return { nullptr, 0 };
+}
 } // namespace EmbeddedResources

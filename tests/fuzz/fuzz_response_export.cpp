@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         const int frames = (int) ((juce::uint32) in.readInt() % (AudioDecode::maxFrames + 2));
         rate = in.readDouble();
         const auto available = in.getNumBytesRemaining() / 4;
-        if (frames > 0 && channels > 0 && (juce::int64) channels * frames > juce::jmax ((juce::int64) 64, available) * 64)
+        if (frames > 0 && channels > 0
+            && (juce::int64) channels * frames > juce::jmax ((juce::int64) 64, available) * 64)
             return 0; // a large response only from enough bytes: keeps each run short
         response.setSize (channels, frames);
         response.clear();

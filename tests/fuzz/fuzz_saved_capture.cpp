@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
     const auto folder = ProfilingPlayerGUI::captureFolder().getFullPathName() + "/";
     const auto path = file.getFullPathName();
-    if (! path.startsWith (folder) || path.length() <= folder.length() || path.contains ("/../") || path.endsWith ("/..")
-        || path.contains ("/./") || path.contains ("//"))
+    if (! path.startsWith (folder) || path.length() <= folder.length() || path.contains ("/../")
+        || path.endsWith ("/..") || path.contains ("/./") || path.contains ("//"))
         __builtin_trap();
     if (ProfilingPlayerGUI::savedCaptureName (path) != name.replaceCharacter ('\\', '/'))
         __builtin_trap();

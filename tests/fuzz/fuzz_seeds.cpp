@@ -114,23 +114,45 @@ int main (int argc, char** argv)
     const auto red = tinyPng (juce::Colours::red);
 
     const auto icons = root.getChildFile ("fuzz_icon_cache");
-    write (icons, "v3", ByteWriter().string ("cachev3").string ("a:x,y;").int32 (2)
-                            .cacheEntry ("one", "t", 1, red).cacheEntry ("two", "", 2, {}).block());
-    write (icons, "v4", ByteWriter().string ("cachev4").string ("k:p;").string ("e1,e2").int32 (1)
-                            .cacheEntry ("icon", "text", 7, red).block());
+    write (icons, "v3",
+           ByteWriter()
+               .string ("cachev3")
+               .string ("a:x,y;")
+               .int32 (2)
+               .cacheEntry ("one", "t", 1, red)
+               .cacheEntry ("two", "", 2, {})
+               .block());
+    write (icons, "v4",
+           ByteWriter()
+               .string ("cachev4")
+               .string ("k:p;")
+               .string ("e1,e2")
+               .int32 (1)
+               .cacheEntry ("icon", "text", 7, red)
+               .block());
 
     const auto packs = root.getChildFile ("fuzz_cab_pack_index");
-    write (packs, "two", buildCabPack ("Pack", { { "a", "<Cab3D name=\"A\" mic=\"2\"><PARAM id=\"x\" value=\"1\"/></Cab3D>" },
-                                                 { "b", "<Cab3D name=\"B\"/>" } }));
+    write (packs, "two",
+           buildCabPack ("Pack", { { "a", "<Cab3D name=\"A\" mic=\"2\"><PARAM id=\"x\" value=\"1\"/></Cab3D>" },
+                                   { "b", "<Cab3D name=\"B\"/>" } }));
     write (packs, "empty", buildCabPack ("Empty", {}));
 
     const auto archive = root.getChildFile ("fuzz_graphics_store");
-    write (archive, "two", ByteWriter().string ("Knob.png").int64 ((juce::int64) red.getSize()).bytes (red)
-                               .string ("Broken.png").int64 (3).bytes ("abc", 3).block());
+    write (archive, "two",
+           ByteWriter()
+               .string ("Knob.png")
+               .int64 ((juce::int64) red.getSize())
+               .bytes (red)
+               .string ("Broken.png")
+               .int64 (3)
+               .bytes ("abc", 3)
+               .block());
     // A 2 x 1 GIF (red, blue) with a graphics control block making colour 1 transparent.
-    const juce::uint8 gif[] = { 'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0, 0xff, 0, 0, 0, 0, 0xff,
-                                0x21, 0xf9, 4, 1, 0, 0, 1, 0, 0x2c, 0, 0, 0, 0, 2, 0, 1, 0, 0, 2, 2, 0x44, 0x0a, 0, 0x3b };
-    write (archive, "gif", ByteWriter().string ("Spot.gif").int64 ((juce::int64) sizeof (gif)).bytes (gif, sizeof (gif)).block());
+    const juce::uint8 gif[] = { 'G', 'I', 'F', '8',  '9',  'a',  2, 0, 1, 0,    0x80, 0, 0,    0xff, 0,
+                                0,   0,   0,   0xff, 0x21, 0xf9, 4, 1, 0, 0,    1,    0, 0x2c, 0,    0,
+                                0,   0,   2,   0,    1,    0,    0, 2, 2, 0x44, 0x0a, 0, 0x3b };
+    write (archive, "gif",
+           ByteWriter().string ("Spot.gif").int64 ((juce::int64) sizeof (gif)).bytes (gif, sizeof (gif)).block());
     // First byte 0: an older state; 1: an impulse-response file.
     const auto legacy = root.getChildFile ("fuzz_legacy_import");
     juce::XmlElement state ("Doravo2");
@@ -160,7 +182,8 @@ int main (int argc, char** argv)
     {
         juce::ZipFile::Builder zip;
         zip.addEntry (new juce::MemoryInputStream (container, true), 0, "Room A.kvcab", juce::Time (2020, 1, 1, 0, 0));
-        zip.addEntry (new juce::MemoryInputStream (container, true), 9, "Sub/Room A.kvcab", juce::Time (2020, 1, 1, 0, 0));
+        zip.addEntry (new juce::MemoryInputStream (container, true), 9, "Sub/Room A.kvcab",
+                      juce::Time (2020, 1, 1, 0, 0));
         juce::MemoryOutputStream out;
         zip.writeToStream (out, nullptr);
         write (root.getChildFile ("fuzz_cab_zip_pack"), "pack", out.getMemoryBlock());
@@ -182,7 +205,8 @@ int main (int argc, char** argv)
     // A capture pack of two members replacing the scratch folder's "Blues", one of one member.
     write (root.getChildFile ("fuzz_capture_pack"), "two-members",
            ByteWriter().string ("Blues").int64 (2).int64 (14).bytes ("KVSnapshotv2ab", 14).int64 (0).block());
-    write (root.getChildFile ("fuzz_capture_pack"), "one-member", ByteWriter().string ("Jazz").int64 (1).int64 (1).bytes ("j", 1).block());
+    write (root.getChildFile ("fuzz_capture_pack"), "one-member",
+           ByteWriter().string ("Jazz").int64 (1).int64 (1).bytes ("j", 1).block());
 
     const auto audio = root.getChildFile ("fuzz_audio_decode");
     write (audio, "wav", tinyResponse (juce::WavAudioFormat()));
@@ -195,8 +219,11 @@ int main (int argc, char** argv)
     // that all point at one small FLAC-voiced cabinet decoding to the longest response (the
     // decoded total passes the pack's bound long before the last one).
     const auto convert = root.getChildFile ("fuzz_cab_convert");
-    write (convert, "folders", zipOf ({ { "INFO.TXT", textOf ("Rooms") }, { "Cabs/Room A.kvcab", container }, { "Top.kvcab", container } }));
-    write (convert, "same-name", zipOf ({ { "A/Room.kvcab", container }, { "B/Room.kvcab", container }, { "Room (2).kvcab", container } }));
+    write (convert, "folders",
+           zipOf (
+               { { "INFO.TXT", textOf ("Rooms") }, { "Cabs/Room A.kvcab", container }, { "Top.kvcab", container } }));
+    write (convert, "same-name",
+           zipOf ({ { "A/Room.kvcab", container }, { "B/Room.kvcab", container }, { "Room (2).kvcab", container } }));
     {
         juce::AudioBuffer<float> longest (1, 1 << 20);
         longest.clear();
@@ -204,7 +231,8 @@ int main (int argc, char** argv)
         juce::MemoryBlock flac;
         {
             auto* stream = new juce::MemoryOutputStream (flac, false);
-            std::unique_ptr<juce::AudioFormatWriter> writer (juce::FlacAudioFormat().createWriterFor (stream, 48000.0, 1, 16, {}, 0));
+            std::unique_ptr<juce::AudioFormatWriter> writer (
+                juce::FlacAudioFormat().createWriterFor (stream, 48000.0, 1, 16, {}, 0));
             writer->writeFromAudioSampleBuffer (longest, 0, longest.getNumSamples());
         }
         const auto bomb = CabFiles::writeKvcab (red, flac, 1);
@@ -223,18 +251,26 @@ int main (int argc, char** argv)
     write (exportSeeds, "nan-rate", exportInput (1, 2, nan, { 1.0f, 0.5f }));
     write (exportSeeds, "huge-rate", exportInput (1, 2, 1e300, { 1.0f, 0.5f }));
     write (exportSeeds, "negative-rate", exportInput (1, 2, -44100.0, { 1.0f, 0.5f }));
-    write (exportSeeds, "nan-samples", exportInput (1, 3, 44100.0, { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 0.5f }));
+    write (exportSeeds, "nan-samples",
+           exportInput (1, 3, 44100.0,
+                        { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 0.5f }));
     write (exportSeeds, "nine-channels", exportInput (9, 1, 44100.0, { 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
     write (exportSeeds, "cabinet", ByteWriter().bytes ("\1", 1).bytes (image).block());
 
     // User folder lists: a plain one, one with a document type line, a Latin-1 path, a path
     // holding the UTF-8 bytes of a character of the range that stands for single bytes.
     const auto lists = root.getChildFile ("fuzz_user_folder_list");
-    write (lists, "plain", textOf ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Folders>\r\n  <IR name=\"Amps\" path=\"/home/a/Amps\"/>\r\n"
-                                   "  <IR name=\"Caf&#233;\" path=\"/home/a/Caf&#233;\"/>\r\n</Folders>\r\n"));
-    write (lists, "doctype", textOf ("<?xml version=\"1.0\"?>\n<!DOCTYPE Folders>\n<Folders><IR path=\"/a\"/><IR path=\"/b\"/></Folders>\n"));
-    write (lists, "latin1", textOf ("<Folders>\n<IR name=\"caf\xe9\" path=\"/home/a/caf\xe9\"/>\n<Other/>\n</Folders>"));
-    write (lists, "high-range", textOf ("<Folders><IR path=\"/x\xf4\x8f\xbe\x80y\"/><IR path=\"relative\"/></Folders>"));
+    write (lists, "plain",
+           textOf ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Folders>\r\n  <IR name=\"Amps\" "
+                   "path=\"/home/a/Amps\"/>\r\n"
+                   "  <IR name=\"Caf&#233;\" path=\"/home/a/Caf&#233;\"/>\r\n</Folders>\r\n"));
+    write (lists, "doctype",
+           textOf (
+               "<?xml version=\"1.0\"?>\n<!DOCTYPE Folders>\n<Folders><IR path=\"/a\"/><IR path=\"/b\"/></Folders>\n"));
+    write (lists, "latin1",
+           textOf ("<Folders>\n<IR name=\"caf\xe9\" path=\"/home/a/caf\xe9\"/>\n<Other/>\n</Folders>"));
+    write (lists, "high-range",
+           textOf ("<Folders><IR path=\"/x\xf4\x8f\xbe\x80y\"/><IR path=\"relative\"/></Folders>"));
     write (lists, "foreign", textOf ("<Other><IR path=\"/x\"/></Other>"));
     return 0;
 }

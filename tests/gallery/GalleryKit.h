@@ -61,6 +61,6 @@ inline juce::Image snapshot (juce::Component& c)
 }
 } // namespace gallery
 
-#define REQUIRE_DISPLAY() \
-    if (! gallery::hasDisplay()) \
+#define REQUIRE_DISPLAY()                                                                                              \
+    if (! gallery::hasDisplay())                                                                                       \
         GTEST_SKIP() << "no DISPLAY";

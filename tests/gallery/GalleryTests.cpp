@@ -63,19 +63,22 @@ TEST (Gallery, PopupMenuItemsAndHighlight)
     {
         juce::Graphics g (image);
         theme.drawPopupMenuBackground (g, 200, 120);
-        theme.drawPopupMenuItem (g, { 0, 4, 200, 24 }, false, true, false, true, false, "Ticked", "Ctrl+T", nullptr, nullptr);
-        theme.drawPopupMenuItem (g, { 0, 28, 200, 24 }, false, true, true, false, false, "Highlighted", {}, nullptr, nullptr);
+        theme.drawPopupMenuItem (g, { 0, 4, 200, 24 }, false, true, false, true, false, "Ticked", "Ctrl+T", nullptr,
+                                 nullptr);
+        theme.drawPopupMenuItem (g, { 0, 28, 200, 24 }, false, true, true, false, false, "Highlighted", {}, nullptr,
+                                 nullptr);
         theme.drawPopupMenuItem (g, { 0, 52, 200, 10 }, true, true, false, false, false, {}, {}, nullptr, nullptr);
-        theme.drawPopupMenuItem (g, { 0, 62, 200, 24 }, false, false, false, false, true, "Inactive", {}, nullptr, nullptr);
+        theme.drawPopupMenuItem (g, { 0, 62, 200, 24 }, false, false, false, false, true, "Inactive", {}, nullptr,
+                                 nullptr);
         theme.drawPopupMenuSectionHeader (g, { 0, 86, 200, 30 }, "Section");
     }
     savePicture (image, "popup-menu");
 
-    EXPECT_TRUE (near (image.getPixelAt (100, 60), juce::Colour (0xff393939)));     // background under the separator rows
+    EXPECT_TRUE (near (image.getPixelAt (100, 60), juce::Colour (0xff393939))); // background under the separator rows
     EXPECT_TRUE (near (image.getPixelAt (190, 30), juce::Colour (NativeTheme::accent))); // highlighted row
     EXPECT_TRUE (near (image.getPixelAt (190, 49), juce::Colour (NativeTheme::accent)));
-    EXPECT_TRUE (near (image.getPixelAt (190, 16), juce::Colour (0xff393939)));     // plain row
-    EXPECT_TRUE (near (image.getPixelAt (1, 100), juce::Colour (0xff474747), 40));  // outline
+    EXPECT_TRUE (near (image.getPixelAt (190, 16), juce::Colour (0xff393939)));    // plain row
+    EXPECT_TRUE (near (image.getPixelAt (1, 100), juce::Colour (0xff474747), 40)); // outline
 }
 
 TEST (Gallery, AlertBoxWithTitleStripAndIcon)
@@ -184,7 +187,8 @@ TEST (Gallery, SevenBlockMeterAtSeveralLevels)
         EXPECT_EQ (NativeTheme::litMeterBlocks (c.level), c.lit);
         for (int i = 0; i < 7; ++i)
         {
-            const auto expected = i >= c.lit ? over (0x99808080) : (i < 6 ? over (0x80add8e6) : juce::Colour (0xffff0000));
+            const auto expected =
+                i >= c.lit ? over (0x99808080) : (i < 6 ? over (0x80add8e6) : juce::Colour (0xffff0000));
             EXPECT_TRUE (near (image.getPixelAt (3 + i * 10 + 5, h / 2), expected)) << "block " << i;
         }
     }
@@ -278,7 +282,8 @@ TEST (Gallery, SimpleListBoxRows)
     image = gallery.show (list, 200, 130, "list-five");
     for (int row = 0; row < 5; ++row)
     {
-        const auto expected = backdrop.overlaidWith (juce::Colours::white.withAlpha (SimpleListBox::rowShadeAlpha (row)));
+        const auto expected =
+            backdrop.overlaidWith (juce::Colours::white.withAlpha (SimpleListBox::rowShadeAlpha (row)));
         EXPECT_TRUE (near (image.getPixelAt (195, row * 22 + 11), expected)) << "row " << row;
     }
     EXPECT_TRUE (near (image.getPixelAt (195, 5 * 22 + 11), backdrop)); // below the rows
@@ -301,8 +306,11 @@ TEST (Gallery, VectorKnobArcModesAndSlider)
         double p;
         float inside, outside; // angles on and off the value arc
     };
-    const Case cases[] = { { 0, 0.25, -95.0f, 60.0f }, { 1, 0.25, -31.75f, 60.0f }, { 1, 0.75, 31.75f, -60.0f },
-                           { 2, 0.25, 60.0f, -100.0f }, { 0, 1.0, 120.0f, 180.0f } };
+    const Case cases[] = { { 0, 0.25, -95.0f, 60.0f },
+                           { 1, 0.25, -31.75f, 60.0f },
+                           { 1, 0.75, 31.75f, -60.0f },
+                           { 2, 0.25, 60.0f, -100.0f },
+                           { 0, 1.0, 120.0f, 180.0f } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.mode) + " " + juce::String (c.p));
@@ -310,7 +318,8 @@ TEST (Gallery, VectorKnobArcModesAndSlider)
         knob.setRange (0.0, 1.0);
         knob.setValue (c.p, juce::dontSendNotification);
         knob.arcMode = c.mode;
-        const auto image = gallery.show (knob, 104, 104, "vector-knob-mode" + juce::String (c.mode) + "-" + juce::String (c.p, 2));
+        const auto image =
+            gallery.show (knob, 104, 104, "vector-knob-mode" + juce::String (c.mode) + "-" + juce::String (c.p, 2));
         const auto in = onArc (52.0f, 50.0f, 36.0f, 34.0f, c.inside);
         const auto out = onArc (52.0f, 50.0f, 36.0f, 34.0f, c.outside);
         EXPECT_TRUE (near (image.getPixelAt (in.x, in.y), track, 6));
@@ -331,7 +340,8 @@ TEST (Gallery, VectorKnobArcModesAndSlider)
     const auto onTrack = onArc (52.0f, 50.0f, 44.0f, 42.0f, -60.0f);
     knob.hovered = true;
     auto image = gallery.show (knob, 104, 104, "vector-knob-hovered");
-    EXPECT_TRUE (near (image.getPixelAt (onTrack.x, onTrack.y), juce::Colour (0xff585858).withMultipliedBrightness (1.4f), 6));
+    EXPECT_TRUE (
+        near (image.getPixelAt (onTrack.x, onTrack.y), juce::Colour (0xff585858).withMultipliedBrightness (1.4f), 6));
 
     // The mouse brightens both widgets while over them and hides the value popup on leaving.
     KorvaneGUI::Widgets::PopupManager popup;
@@ -339,8 +349,8 @@ TEST (Gallery, VectorKnobArcModesAndSlider)
     auto mouseEvent = [] (juce::Component& c)
     {
         const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c,
-                                 &c, now, {}, now, 1, false);
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, &c, &c, now, {}, now, 1, false);
     };
     VectorSlider hoverSlider;
     for (KorvaneGUI::Widgets::Knob* w : std::initializer_list<KorvaneGUI::Widgets::Knob*> { &knob, &hoverSlider })
@@ -381,7 +391,8 @@ TEST (Gallery, SharedThemeIsOneAndLeavesTheDefaultRoleBeforeItGoes)
     // JUCE's own default again, never a dangling one; the next caller gets a fresh theme.
     EXPECT_EQ (dynamic_cast<NativeTheme*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
     auto third = NativeGUI::getSharedTheme();
-    EXPECT_EQ (third->theme.findColour (juce::PopupMenu::highlightedBackgroundColourId), juce::Colour (NativeTheme::accent));
+    EXPECT_EQ (third->theme.findColour (juce::PopupMenu::highlightedBackgroundColourId),
+               juce::Colour (NativeTheme::accent));
 }
 
 TEST (Gallery, WindowTitleBarAndButtons)
@@ -396,7 +407,8 @@ TEST (Gallery, WindowTitleBarAndButtons)
         theme.drawDocumentWindowTitleBar (window, g, 300, 26, 0, 230, nullptr, false);
     }
     savePicture (image, "title-bar");
-    EXPECT_TRUE (near (image.getPixelAt (5, 13), juce::Colour (0xff454547).interpolatedWith (juce::Colour (0xff393939), 0.5f), 4));
+    EXPECT_TRUE (near (image.getPixelAt (5, 13),
+                       juce::Colour (0xff454547).interpolatedWith (juce::Colour (0xff393939), 0.5f), 4));
     EXPECT_TRUE (near (image.getPixelAt (5, 0), juce::Colour (0xff5c5c5c), 4));
 
     for (int type : { 1, 2, 4 })

@@ -41,8 +41,9 @@ TEST (JackClient, PatchbayShowsTheApplicationsName)
     setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
     // Started with its own process id, to stop it with SIGTERM: it then removes its shared memory.
     std::string name = server.toStdString();
-    const char* argv[] = { "/usr/bin/jackd", "--no-realtime", "--name", name.c_str(), "-d", "dummy",
-                           "-r", "48000", "-p", "256", nullptr };
+    const char* argv[] = {
+        "/usr/bin/jackd", "--no-realtime", "--name", name.c_str(), "-d", "dummy", "-r", "48000", "-p", "256", nullptr
+    };
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -63,11 +64,13 @@ TEST (JackClient, PatchbayShowsTheApplicationsName)
     } stop { serverProcess };
 
     jack_client_t* probe = nullptr;
-    testkit::pumpUntil ([&]
-    {
-        probe = jack_client_open ("rigprobe", JackNoStartServer, nullptr);
-        return probe != nullptr;
-    }, 20000);
+    testkit::pumpUntil (
+        [&]
+        {
+            probe = jack_client_open ("rigprobe", JackNoStartServer, nullptr);
+            return probe != nullptr;
+        },
+        20000);
     ASSERT_NE (probe, nullptr) << "the dummy JACK server did not start";
 
     {
@@ -82,7 +85,8 @@ TEST (JackClient, PatchbayShowsTheApplicationsName)
         channels.setRange (0, 2, true);
         EXPECT_EQ (device->open (channels, channels, 48000.0, 256), juce::String());
 
-        EXPECT_FALSE (portsMatching (probe, "^Rigmora:").isEmpty()) << portsMatching (probe, ".*").joinIntoString (", ");
+        EXPECT_FALSE (portsMatching (probe, "^Rigmora:").isEmpty())
+            << portsMatching (probe, ".*").joinIntoString (", ");
         EXPECT_TRUE (portsMatching (probe, "^JUCEJack:").isEmpty());
         device->close();
     }

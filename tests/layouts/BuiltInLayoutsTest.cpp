@@ -269,7 +269,8 @@ std::vector<WidgetGroup> parseGroups (const std::string& text)
             g.attributes.push_back ({ (*i)[1], (*i)[2] });
         std::smatch c;
         if (std::regex_search (rest, c, click))
-            g.attributes.insert (g.attributes.end(), { { "x2", c[1] }, { "y2", c[2] }, { "w2", c[3] }, { "h2", c[4] } });
+            g.attributes.insert (g.attributes.end(),
+                                 { { "x2", c[1] }, { "y2", c[2] }, { "w2", c[3] }, { "h2", c[4] } });
         groups.push_back (g);
     }
     return groups;
@@ -353,7 +354,8 @@ TEST (BuiltInLayouts, EveryDocumentCarriesThePanelImagesIdsAndAttributesOfItsTab
             if (! isWidget (*e))
                 continue;
             const auto prefix = (e->getTagName() + " " + e->getStringAttribute ("id") + " ").toStdString();
-            found.insert (prefix + e->getStringAttribute ("image").fromLastOccurrenceOf ("/", false, false).toStdString());
+            found.insert (prefix
+                          + e->getStringAttribute ("image").fromLastOccurrenceOf ("/", false, false).toStdString());
             for (auto* name : { "frames", "fat", "tempo", "orientation", "radio", "ignore", "x2", "y2", "w2", "h2" })
                 if (e->hasAttribute (name))
                     found.insert (prefix + name + "=" + e->getStringAttribute (name).toStdString());
@@ -396,11 +398,13 @@ TEST (BuiltInLayouts, WidgetsLieInsideTheirPanelAndAuthoredOnesDoNotOverlap)
 {
     // Panels whose positions are not fixed by their gear's description were laid out here; they
     // keep every widget clear of the others. The given ones keep their positions, overlaps included.
-    const std::set<juce::String> authored { "Ossiter", "OssiterX", "Yallower", "Plevin", "TremoloVossel", "ChorusMurrin",
-                                            "Brossel", "Dorrit", "Quorrel", "Gaddle", "SpindrelTS", "Spindrel", "Hoxley",
-                                            "Berrimac", "TheGate", "Dunmarrow", "Tumbrel", "ScorrinDrive", "Plaskett", "Gimbral1",
-                                            "TollickDistortion", "Z-IV", "Chorus", "Compressor", "CompressorRed", "KVVerb",
-                                            "Evrand", "Delay", "DelayTS", "_Torbek", "Rudoda" };
+    const std::set<juce::String> authored {
+        "Ossiter", "OssiterX",  "Yallower",   "Plevin",        "TremoloVossel", "ChorusMurrin", "Brossel",
+        "Dorrit",  "Quorrel",   "Gaddle",     "SpindrelTS",    "Spindrel",      "Hoxley",       "Berrimac",
+        "TheGate", "Dunmarrow", "Tumbrel",    "ScorrinDrive",  "Plaskett",      "Gimbral1",     "TollickDistortion",
+        "Z-IV",    "Chorus",    "Compressor", "CompressorRed", "KVVerb",        "Evrand",       "Delay",
+        "DelayTS", "_Torbek",   "Rudoda"
+    };
 
     for (const auto& key : BuiltInLayouts::getKeys())
     {
@@ -418,10 +422,11 @@ TEST (BuiltInLayouts, WidgetsLieInsideTheirPanelAndAuthoredOnesDoNotOverlap)
                 const auto b = boundsOf (*e);
                 EXPECT_TRUE (panel.contains (b)) << e->getStringAttribute ("id") << " " << b.toString();
                 if (e->hasAttribute ("w2") && authored.count (key) > 0)
-                    EXPECT_TRUE (b.withZeroOrigin().contains (juce::Rectangle<int> ((int) e->getStringAttribute ("x2").getFloatValue(),
-                                                                                  (int) e->getStringAttribute ("y2").getFloatValue(),
-                                                                                  (int) e->getStringAttribute ("w2").getFloatValue(),
-                                                                                  (int) e->getStringAttribute ("h2").getFloatValue())));
+                    EXPECT_TRUE (b.withZeroOrigin().contains (
+                        juce::Rectangle<int> ((int) e->getStringAttribute ("x2").getFloatValue(),
+                                              (int) e->getStringAttribute ("y2").getFloatValue(),
+                                              (int) e->getStringAttribute ("w2").getFloatValue(),
+                                              (int) e->getStringAttribute ("h2").getFloatValue())));
                 placed.push_back ({ e->getStringAttribute ("id"), b });
             }
 
@@ -429,7 +434,8 @@ TEST (BuiltInLayouts, WidgetsLieInsideTheirPanelAndAuthoredOnesDoNotOverlap)
             continue;
         for (size_t i = 0; i < placed.size(); ++i)
             for (size_t j = i + 1; j < placed.size(); ++j)
-                EXPECT_FALSE (placed[i].second.intersects (placed[j].second)) << placed[i].first << " / " << placed[j].first;
+                EXPECT_FALSE (placed[i].second.intersects (placed[j].second))
+                    << placed[i].first << " / " << placed[j].first;
     }
 }
 
@@ -523,16 +529,20 @@ TEST (BuiltInLayouts, CollectionNameLists)
         {
             auto xml = parseDocument (name);
             ASSERT_NE (xml, nullptr) << name;
-            EXPECT_EQ (lastBackground (*xml)->getStringAttribute ("id"), list == &collectionAmpNames ? "AmpPanel" : "PedalPanel") << name;
+            EXPECT_EQ (lastBackground (*xml)->getStringAttribute ("id"),
+                       list == &collectionAmpNames ? "AmpPanel" : "PedalPanel")
+                << name;
         }
 }
 
 TEST (BuiltInLayouts, MicrophoneNameLists)
 {
-    const juce::StringArray current { "Dynamic 57V", "Dynamic 57M", "Condenser U47F", "Ribbon 160", "Dynamic 906", "Dynamic 545",
-                                      "Dynamic 421M", "Condenser 87", "Condenser 414", "Dynamic 7B", "Ribbon 121" };
-    const juce::StringArray legacy { "Dynamic 57V", "SC-57", "Condenser U47F", "Ribbon 160", "Dynamic 906", "Dynamic 545",
-                                     "SC-421", "SC-87", "SC-414", "SC-7B", "SC-121" };
+    const juce::StringArray current { "Dynamic 57V",   "Dynamic 57M", "Condenser U47F", "Ribbon 160",
+                                      "Dynamic 906",   "Dynamic 545", "Dynamic 421M",   "Condenser 87",
+                                      "Condenser 414", "Dynamic 7B",  "Ribbon 121" };
+    const juce::StringArray legacy { "Dynamic 57V", "SC-57",       "Condenser U47F", "Ribbon 160",
+                                     "Dynamic 906", "Dynamic 545", "SC-421",         "SC-87",
+                                     "SC-414",      "SC-7B",       "SC-121" };
     EXPECT_EQ (micNames, current);
     EXPECT_EQ (legacyMicNames, legacy);
 

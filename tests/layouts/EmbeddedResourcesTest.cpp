@@ -11,28 +11,134 @@
 namespace
 {
 const char* const expectedFileNames[] = {
-    "Base Pack.SnapshotPack", "DefaultCapture.KVSnapshot", "maincab.wav", "Nunito-Regular.ttf", "Ubuntu-M.ttf",
-    "Prosk.dv2", "Prosk.xml", "Faldric.dv2", "Faldric.xml", "Wembrin.dv2", "Wembrin.xml", "Cadrow.dv2", "Cadrow.xml",
-    "Imbrel.dv2", "Imbrel.xml", "in.wav", "Torbek.xml", "Kettrix.xml", "Oskerin.xml", "THRENNIC.xml", "RUDODA.xml",
-    "VaylithGUI.xml", "GRALLOW.xml", "PINDLEWICK.xml", "SELTHARN.xml", "DRAVOK.xml", "ZentorGUI.xml", "PELLIARD.xml",
-    "QUENLOW.xml", "TollickGUI.xml", "DORAVOCLASSIC.xml", "Yolvek.xml", "TARQUESS.xml", "SYBRAND.xml", "Brindor.xml",
-    "Ammerlin.xml", "KVVERB.xml", "CHORUS.xml", "COMPRESSOR.xml", "COMPRESSORRED.xml", "DELAY.xml", "VANTREL.xml",
-    "GEQ.xml", "EVRAND.xml", "CabComponents.xml", "MainComponents.xml", "CHORUS.xml", "PLEVIN.xml", "Dorrit.xml",
-    "Brossel.xml", "SPINDREL.xml", "OSSITER.xml", "OSSITERX.xml", "GADDLE.xml", "QUORREL.xml", "YALLOWER.xml",
-    "TREMOLO.xml", "WAH.xml", "parameters.xml", "Condenser87Angled.png", "Condenser87Straight.png",
-    "Condenser414Angled.png", "Condenser414Straight.png", "CondenserU47FAngled.png", "CondenserU47FStraight.png",
-    "Dynamic7BAngled.png", "Dynamic7BStraight.png", "Dynamic57MAngled.png", "Dynamic57MStraight.png",
-    "Dynamic57VAngled.png", "Dynamic57VStraight.png", "Dynamic421MAngled.png", "Dynamic421MStraight.png",
-    "Dynamic545Angled.png", "Dynamic545Straight.png", "Dynamic906Angled.png", "Dynamic906Straight.png",
-    "Ribbon121Angled.png", "Ribbon121Straight.png", "Ribbon160Angled.png", "Ribbon160Straight.png", "Speaker.png",
-    "Condenser 87.wav", "Condenser 414.wav", "Condenser U47F.wav", "Dynamic 7B.wav", "Dynamic 57M.wav",
-    "Dynamic 57V.wav", "Dynamic 421M.wav", "Dynamic 545.wav", "Dynamic 906.wav", "Ribbon 121.wav", "Ribbon 160.wav",
-    "Merrow 4x12.kvcab", "MIC45.wav", "pink.wav", "pink.wav.reapeaks", "White.wav", "default.wav", "AmpIcon.png",
-    "MenuIcon.png", "ArrowB.png", "LegacyIcon.png", "ModelShareIcon.png", "ArrowF.png", "CabIcon.png", "CogIcon.png",
-    "DownIcon.png", "FadersIcon.png", "FolderBackIcon.png", "FolderIcon.png", "FXIcon.png", "HelpIcon.png",
-    "HideIcon.png", "HQIcon.png", "Icon45.png", "IRLogo.png", "JackIcon.png", "MidiIcon.png", "PedalIcon.png",
-    "PhaseIcon.png", "PowerIcon.png", "PowerIconOff.png", "PowerIconOrange.png", "SearchIcon.png", "TunerIcon.png",
-    "WideIcon.png", "icon.png",
+    "Base Pack.SnapshotPack",
+    "DefaultCapture.KVSnapshot",
+    "maincab.wav",
+    "Nunito-Regular.ttf",
+    "Ubuntu-M.ttf",
+    "Prosk.dv2",
+    "Prosk.xml",
+    "Faldric.dv2",
+    "Faldric.xml",
+    "Wembrin.dv2",
+    "Wembrin.xml",
+    "Cadrow.dv2",
+    "Cadrow.xml",
+    "Imbrel.dv2",
+    "Imbrel.xml",
+    "in.wav",
+    "Torbek.xml",
+    "Kettrix.xml",
+    "Oskerin.xml",
+    "THRENNIC.xml",
+    "RUDODA.xml",
+    "VaylithGUI.xml",
+    "GRALLOW.xml",
+    "PINDLEWICK.xml",
+    "SELTHARN.xml",
+    "DRAVOK.xml",
+    "ZentorGUI.xml",
+    "PELLIARD.xml",
+    "QUENLOW.xml",
+    "TollickGUI.xml",
+    "DORAVOCLASSIC.xml",
+    "Yolvek.xml",
+    "TARQUESS.xml",
+    "SYBRAND.xml",
+    "Brindor.xml",
+    "Ammerlin.xml",
+    "KVVERB.xml",
+    "CHORUS.xml",
+    "COMPRESSOR.xml",
+    "COMPRESSORRED.xml",
+    "DELAY.xml",
+    "VANTREL.xml",
+    "GEQ.xml",
+    "EVRAND.xml",
+    "CabComponents.xml",
+    "MainComponents.xml",
+    "CHORUS.xml",
+    "PLEVIN.xml",
+    "Dorrit.xml",
+    "Brossel.xml",
+    "SPINDREL.xml",
+    "OSSITER.xml",
+    "OSSITERX.xml",
+    "GADDLE.xml",
+    "QUORREL.xml",
+    "YALLOWER.xml",
+    "TREMOLO.xml",
+    "WAH.xml",
+    "parameters.xml",
+    "Condenser87Angled.png",
+    "Condenser87Straight.png",
+    "Condenser414Angled.png",
+    "Condenser414Straight.png",
+    "CondenserU47FAngled.png",
+    "CondenserU47FStraight.png",
+    "Dynamic7BAngled.png",
+    "Dynamic7BStraight.png",
+    "Dynamic57MAngled.png",
+    "Dynamic57MStraight.png",
+    "Dynamic57VAngled.png",
+    "Dynamic57VStraight.png",
+    "Dynamic421MAngled.png",
+    "Dynamic421MStraight.png",
+    "Dynamic545Angled.png",
+    "Dynamic545Straight.png",
+    "Dynamic906Angled.png",
+    "Dynamic906Straight.png",
+    "Ribbon121Angled.png",
+    "Ribbon121Straight.png",
+    "Ribbon160Angled.png",
+    "Ribbon160Straight.png",
+    "Speaker.png",
+    "Condenser 87.wav",
+    "Condenser 414.wav",
+    "Condenser U47F.wav",
+    "Dynamic 7B.wav",
+    "Dynamic 57M.wav",
+    "Dynamic 57V.wav",
+    "Dynamic 421M.wav",
+    "Dynamic 545.wav",
+    "Dynamic 906.wav",
+    "Ribbon 121.wav",
+    "Ribbon 160.wav",
+    "Merrow 4x12.kvcab",
+    "MIC45.wav",
+    "pink.wav",
+    "pink.wav.reapeaks",
+    "White.wav",
+    "default.wav",
+    "AmpIcon.png",
+    "MenuIcon.png",
+    "ArrowB.png",
+    "LegacyIcon.png",
+    "ModelShareIcon.png",
+    "ArrowF.png",
+    "CabIcon.png",
+    "CogIcon.png",
+    "DownIcon.png",
+    "FadersIcon.png",
+    "FolderBackIcon.png",
+    "FolderIcon.png",
+    "FXIcon.png",
+    "HelpIcon.png",
+    "HideIcon.png",
+    "HQIcon.png",
+    "Icon45.png",
+    "IRLogo.png",
+    "JackIcon.png",
+    "MidiIcon.png",
+    "PedalIcon.png",
+    "PhaseIcon.png",
+    "PowerIcon.png",
+    "PowerIconOff.png",
+    "PowerIconOrange.png",
+    "SearchIcon.png",
+    "TunerIcon.png",
+    "WideIcon.png",
+    "icon.png",
 };
 
 // Symbol name of a file name: blanks and dots become "_", "-" is dropped, a leading digit gets a
@@ -101,7 +207,8 @@ TEST (EmbeddedResources, TableHoldsTheFilesInOrderWithRuleBasedSymbolNames)
         EXPECT_EQ (juce::String (EmbeddedResources::resourceNames[i]), symbol);
         earlier.add (symbol);
 
-        EXPECT_STREQ (EmbeddedResources::getOriginalFilename (EmbeddedResources::resourceNames[i]), expectedFileNames[i]);
+        EXPECT_STREQ (EmbeddedResources::getOriginalFilename (EmbeddedResources::resourceNames[i]),
+                      expectedFileNames[i]);
         int size = -1;
         const char* data = EmbeddedResources::getNamedResource (EmbeddedResources::resourceNames[i], size);
         ASSERT_NE (data, nullptr);
@@ -113,9 +220,13 @@ TEST (EmbeddedResources, TableHoldsTheFilesInOrderWithRuleBasedSymbolNames)
 TEST (EmbeddedResources, SymbolNameRule)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "Condenser 87.wav", "Condenser_87_wav" }, { "Nunito-Regular.ttf", "NunitoRegular_ttf" },
-        { "pink.wav.reapeaks", "pink_wav_reapeaks" }, { "Base Pack.SnapshotPack", "Base_Pack_SnapshotPack" },
-        { "Merrow 4x12.kvcab", "Merrow_4x12_kvcab" }, { "in.wav", "in_wav" }, { "3D.png", "_3D_png" },
+        { "Condenser 87.wav", "Condenser_87_wav" },
+        { "Nunito-Regular.ttf", "NunitoRegular_ttf" },
+        { "pink.wav.reapeaks", "pink_wav_reapeaks" },
+        { "Base Pack.SnapshotPack", "Base_Pack_SnapshotPack" },
+        { "Merrow 4x12.kvcab", "Merrow_4x12_kvcab" },
+        { "in.wav", "in_wav" },
+        { "3D.png", "_3D_png" },
     };
     for (const auto& [file, symbol] : cases)
         EXPECT_EQ (symbolNameFor (file, {}), symbol) << file;
@@ -192,17 +303,48 @@ TEST (EmbeddedResources, DocumentsAreTheBuiltInOnes)
 
     // The gear panels carried in the table are the gears' built-in documents.
     const std::pair<const char*, const char*> panels[] = {
-        { "Prosk_xml", "Prosk" }, { "Faldric_xml", "Faldric" }, { "Wembrin_xml", "Wembrin" }, { "Cadrow_xml", "Cadrow" },
-        { "Imbrel_xml", "Imbrel" }, { "Torbek_xml", "_Torbek" }, { "Kettrix_xml", "Kettrix" }, { "Oskerin_xml", "Oskerin" },
-        { "THRENNIC_xml", "Thrennic" }, { "RUDODA_xml", "Rudoda" }, { "VaylithGUI_xml", "Vaylith" }, { "GRALLOW_xml", "Grallow" },
-        { "PINDLEWICK_xml", "Pindlewick" }, { "SELTHARN_xml", "Seltharn" }, { "DRAVOK_xml", "Dravok" }, { "ZentorGUI_xml", "Zentor" },
-        { "QUENLOW_xml", "QuenlowHaldrun" }, { "TollickGUI_xml", "TollickDistortion" }, { "Yolvek_xml", "Yolvek" },
-        { "TARQUESS_xml", "Tarquess" }, { "SYBRAND_xml", "Sybrand" }, { "Brindor_xml", "Brindor" }, { "Ammerlin_xml", "Ammerlin" },
-        { "KVVERB_xml", "KVVerb" }, { "CHORUS_xml", "Chorus" }, { "COMPRESSOR_xml", "Compressor" },
-        { "COMPRESSORRED_xml", "CompressorRed" }, { "DELAY_xml", "Delay" }, { "GEQ_xml", "Z-IV" }, { "EVRAND_xml", "Evrand" },
-        { "CHORUS_xml2", "ChorusMurrin" }, { "PLEVIN_xml", "Plevin" }, { "Dorrit_xml", "Dorrit" }, { "Brossel_xml", "Brossel" },
-        { "SPINDREL_xml", "Spindrel" }, { "OSSITER_xml", "Ossiter" }, { "OSSITERX_xml", "OssiterX" }, { "GADDLE_xml", "Gaddle" },
-        { "QUORREL_xml", "Quorrel" }, { "YALLOWER_xml", "Yallower" }, { "TREMOLO_xml", "TremoloVossel" }, { "WAH_xml", "Wah" },
+        { "Prosk_xml", "Prosk" },
+        { "Faldric_xml", "Faldric" },
+        { "Wembrin_xml", "Wembrin" },
+        { "Cadrow_xml", "Cadrow" },
+        { "Imbrel_xml", "Imbrel" },
+        { "Torbek_xml", "_Torbek" },
+        { "Kettrix_xml", "Kettrix" },
+        { "Oskerin_xml", "Oskerin" },
+        { "THRENNIC_xml", "Thrennic" },
+        { "RUDODA_xml", "Rudoda" },
+        { "VaylithGUI_xml", "Vaylith" },
+        { "GRALLOW_xml", "Grallow" },
+        { "PINDLEWICK_xml", "Pindlewick" },
+        { "SELTHARN_xml", "Seltharn" },
+        { "DRAVOK_xml", "Dravok" },
+        { "ZentorGUI_xml", "Zentor" },
+        { "QUENLOW_xml", "QuenlowHaldrun" },
+        { "TollickGUI_xml", "TollickDistortion" },
+        { "Yolvek_xml", "Yolvek" },
+        { "TARQUESS_xml", "Tarquess" },
+        { "SYBRAND_xml", "Sybrand" },
+        { "Brindor_xml", "Brindor" },
+        { "Ammerlin_xml", "Ammerlin" },
+        { "KVVERB_xml", "KVVerb" },
+        { "CHORUS_xml", "Chorus" },
+        { "COMPRESSOR_xml", "Compressor" },
+        { "COMPRESSORRED_xml", "CompressorRed" },
+        { "DELAY_xml", "Delay" },
+        { "GEQ_xml", "Z-IV" },
+        { "EVRAND_xml", "Evrand" },
+        { "CHORUS_xml2", "ChorusMurrin" },
+        { "PLEVIN_xml", "Plevin" },
+        { "Dorrit_xml", "Dorrit" },
+        { "Brossel_xml", "Brossel" },
+        { "SPINDREL_xml", "Spindrel" },
+        { "OSSITER_xml", "Ossiter" },
+        { "OSSITERX_xml", "OssiterX" },
+        { "GADDLE_xml", "Gaddle" },
+        { "QUORREL_xml", "Quorrel" },
+        { "YALLOWER_xml", "Yallower" },
+        { "TREMOLO_xml", "TremoloVossel" },
+        { "WAH_xml", "Wah" },
     };
     for (const auto& [symbol, key] : panels)
     {
@@ -212,12 +354,14 @@ TEST (EmbeddedResources, DocumentsAreTheBuiltInOnes)
         EXPECT_EQ (juce::String::fromUTF8 (text, size), BuiltInLayouts::find (key)) << symbol;
     }
 
-    auto parameters = juce::parseXML (juce::String::fromUTF8 (EmbeddedResources::parameters_xml, EmbeddedResources::parameters_xmlSize));
+    auto parameters = juce::parseXML (
+        juce::String::fromUTF8 (EmbeddedResources::parameters_xml, EmbeddedResources::parameters_xmlSize));
     ASSERT_NE (parameters, nullptr);
     juce::StringArray ids;
     for (auto* p : parameters->getChildWithTagNameIterator ("parameter"))
         ids.add (p->getStringAttribute ("id"));
-    EXPECT_EQ (ids, juce::StringArray ({ "inVolume", "outVolume", "gate", "doubleTracker", "routing", "amp", "pre", "post", "cab", "cabmix" }));
+    EXPECT_EQ (ids, juce::StringArray ({ "inVolume", "outVolume", "gate", "doubleTracker", "routing", "amp", "pre",
+                                         "post", "cab", "cabmix" }));
 }
 
 TEST (EmbeddedResources, AudioStandInsHaveTheirFormats)
@@ -230,12 +374,23 @@ TEST (EmbeddedResources, AudioStandInsHaveTheirFormats)
         juce::int64 samples; // 0: any length
     };
     const Expected expected[] = {
-        { "Condenser 87.wav", 24, false, 882 }, { "Condenser 414.wav", 24, false, 8820 }, { "Condenser U47F.wav", 24, false, 8820 },
-        { "Dynamic 7B.wav", 24, false, 8820 },  { "Dynamic 57M.wav", 24, false, 8820 },   { "Dynamic 57V.wav", 24, false, 8820 },
-        { "Dynamic 421M.wav", 24, false, 8820 }, { "Dynamic 545.wav", 24, false, 8820 },  { "Dynamic 906.wav", 24, false, 8820 },
-        { "Ribbon 121.wav", 24, false, 8820 },  { "Ribbon 160.wav", 24, false, 8820 },    { "MIC45.wav", 24, false, 8820 },
-        { "White.wav", 32, true, 7600 },        { "default.wav", 32, true, 0 },           { "maincab.wav", 32, true, 0 },
-        { "pink.wav", 32, true, 0 },            { "in.wav", 16, false, 0 },
+        { "Condenser 87.wav", 24, false, 882 },
+        { "Condenser 414.wav", 24, false, 8820 },
+        { "Condenser U47F.wav", 24, false, 8820 },
+        { "Dynamic 7B.wav", 24, false, 8820 },
+        { "Dynamic 57M.wav", 24, false, 8820 },
+        { "Dynamic 57V.wav", 24, false, 8820 },
+        { "Dynamic 421M.wav", 24, false, 8820 },
+        { "Dynamic 545.wav", 24, false, 8820 },
+        { "Dynamic 906.wav", 24, false, 8820 },
+        { "Ribbon 121.wav", 24, false, 8820 },
+        { "Ribbon 160.wav", 24, false, 8820 },
+        { "MIC45.wav", 24, false, 8820 },
+        { "White.wav", 32, true, 7600 },
+        { "default.wav", 32, true, 0 },
+        { "maincab.wav", 32, true, 0 },
+        { "pink.wav", 32, true, 0 },
+        { "in.wav", 16, false, 0 },
     };
     for (const auto& e : expected)
     {
@@ -263,8 +418,11 @@ TEST (EmbeddedResources, AudioStandInsHaveTheirFormats)
 TEST (EmbeddedResources, CaptureStandInsFollowTheCaptureFormat)
 {
     // The capture amps' settings, as their captures carry them.
-    const std::pair<const char*, const char*> maxGains[] = { { "Wembrin.dv2", "25" }, { "Cadrow.dv2", "23" }, { "Imbrel.dv2", "18" },
-                                                             { "Prosk.dv2", "38" }, { "Faldric.dv2", "10" } };
+    const std::pair<const char*, const char*> maxGains[] = { { "Wembrin.dv2", "25" },
+                                                             { "Cadrow.dv2", "23" },
+                                                             { "Imbrel.dv2", "18" },
+                                                             { "Prosk.dv2", "38" },
+                                                             { "Faldric.dv2", "10" } };
     for (const auto& [file, maxGain] : maxGains)
     {
         SCOPED_TRACE (file);
@@ -328,9 +486,11 @@ TEST (EmbeddedResources, DefaultCabinetIsAnOldContainerOfFourSpeakers)
         entries[name] = juce::MemoryBlock (static_cast<const char*> (cab.getData()) + offset, (size_t) size);
     }
     ASSERT_EQ (entries.size(), 3u);
-    EXPECT_TRUE (juce::ImageFileFormat::loadFrom (entries["#e 3fa "].getData(), entries["#e 3fa "].getSize()).isValid());
+    EXPECT_TRUE (
+        juce::ImageFileFormat::loadFrom (entries["#e 3fa "].getData(), entries["#e 3fa "].getSize()).isValid());
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::MemoryInputStream (entries[" eeKVX9 3 "], true), true));
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        wav.createReaderFor (new juce::MemoryInputStream (entries[" eeKVX9 3 "], true), true));
     ASSERT_NE (reader, nullptr);
     EXPECT_GT (reader->lengthInSamples, 1000);
     EXPECT_EQ (entries["x12"].getSize(), 32u);

@@ -42,10 +42,26 @@ const gfxgen::ImageSpec* specNamed (const juce::String& name)
 std::vector<gfxgen::ImageSpec> sampleSpecs()
 {
     std::vector<gfxgen::ImageSpec> specs;
-    for (auto* name : { "WahBG.png", "QuenlowBG.png", "GeqBG.png", "KobrinKnob.png", "WahExpression20.png", "EqualizerFader.png",
-                        "CarvashFader.png", "GeqKnob.png", "OssiterPower.png", "QuenlowPower.png", "KettrixPower.png", "KettrixLD.png",
-                        "TorbekLedGreen.png", "PindlewickChannel.png", "AmmerlinPrePostSwitch.png", "AmmerlinChannel.png",
-                        "YolvekAggr.png", "CarvashChannelSwitch.png", "wah.png", "namicon.png" })
+    for (auto* name : { "WahBG.png",
+                        "QuenlowBG.png",
+                        "GeqBG.png",
+                        "KobrinKnob.png",
+                        "WahExpression20.png",
+                        "EqualizerFader.png",
+                        "CarvashFader.png",
+                        "GeqKnob.png",
+                        "OssiterPower.png",
+                        "QuenlowPower.png",
+                        "KettrixPower.png",
+                        "KettrixLD.png",
+                        "TorbekLedGreen.png",
+                        "PindlewickChannel.png",
+                        "AmmerlinPrePostSwitch.png",
+                        "AmmerlinChannel.png",
+                        "YolvekAggr.png",
+                        "CarvashChannelSwitch.png",
+                        "wah.png",
+                        "namicon.png" })
         if (const auto* spec = specNamed (name))
             specs.push_back (*spec);
         else
@@ -68,7 +84,8 @@ bool sameFrames (const juce::Image& image, juce::Rectangle<int> a, juce::Rectang
 {
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x)
-            if (image.getPixelAt (a.getX() + x, a.getY() + y).getARGB() != image.getPixelAt (b.getX() + x, b.getY() + y).getARGB())
+            if (image.getPixelAt (a.getX() + x, a.getY() + y).getARGB()
+                != image.getPixelAt (b.getX() + x, b.getY() + y).getARGB())
                 return false;
     return true;
 }
@@ -89,8 +106,8 @@ TEST (GraphicsArchive, HoldsEveryImageThatALayoutOrTheGearMenuNames)
         EXPECT_EQ (names.count (icon.fileName), 1u) << icon.fileName;
         EXPECT_EQ (icon.fileName, icon.fileName.toLowerCase()) << icon.fileName;
     }
-    for (auto* icon : { "iconmarrowby.png", "icon coskin.png", "iconsaffel clean.png", "iconhobbet.png", "torbekicon.png",
-                        "pedalpack/hoxley.png", "geq.png", "chorusfx.png", "playericon.png" })
+    for (auto* icon : { "iconmarrowby.png", "icon coskin.png", "iconsaffel clean.png", "iconhobbet.png",
+                        "torbekicon.png", "pedalpack/hoxley.png", "geq.png", "chorusfx.png", "playericon.png" })
         EXPECT_EQ (names.count (gfxgen::recordNameFor (icon)), 1u) << icon;
 
     // Names reached through different folders are one record.
@@ -110,15 +127,24 @@ TEST (GraphicsArchive, ImagesTakeTheFormTheirWidgetsRead)
     };
     using K = gfxgen::ImageKind;
     const Expected expected[] = {
-        { "QuenlowBG.png", K::background, 1, false, 922, 518 },   { "OssiterBG.png", K::background, 1, false, 291, 475 },
-        { "GeqBG.png", K::background, 1, false, 248, 649 },        { "TollickPanel.png", K::background, 1, false, 291, 475 },
-        { "WahExpression20.png", K::expression, 20, false, 224, 352 }, { "WahKnob.png", K::knob, 60, false, 50, 55 },
-        { "EqualizerFader.png", K::fader, 60, true, 21, 170 },     { "FaderbZentor.png", K::fader, 60, true, 33, 115 },
-        { "kb400.png", K::fader, 60, true, 49, 100 },              { "CarvashFader.png", K::fader, 60, false, 23, 56 },
-        { "GeqKnob.png", K::slider, 60, false, 180, 36 },          { "AmmerlinChannel.png", K::switch3, 3, false, 55, 28 },
-        { "SybrandChannel.png", K::switch3, 3, false, 48, 66 },    { "OssiterPower.png", K::toggle, 2, false, 247, 357 },
-        { "KettrixLD.png", K::toggle, 2, false, 42, 28 },          { "CarvashChannelSwitch.png", K::hotspot, 3, false, 297, 22 },
-        { "lathomKnob.png", K::knob, 60, false, 85, 85 },          { "iconmarrowby.png", K::menuIcon, 1, false, 64, 64 },
+        { "QuenlowBG.png", K::background, 1, false, 922, 518 },
+        { "OssiterBG.png", K::background, 1, false, 291, 475 },
+        { "GeqBG.png", K::background, 1, false, 248, 649 },
+        { "TollickPanel.png", K::background, 1, false, 291, 475 },
+        { "WahExpression20.png", K::expression, 20, false, 224, 352 },
+        { "WahKnob.png", K::knob, 60, false, 50, 55 },
+        { "EqualizerFader.png", K::fader, 60, true, 21, 170 },
+        { "FaderbZentor.png", K::fader, 60, true, 33, 115 },
+        { "kb400.png", K::fader, 60, true, 49, 100 },
+        { "CarvashFader.png", K::fader, 60, false, 23, 56 },
+        { "GeqKnob.png", K::slider, 60, false, 180, 36 },
+        { "AmmerlinChannel.png", K::switch3, 3, false, 55, 28 },
+        { "SybrandChannel.png", K::switch3, 3, false, 48, 66 },
+        { "OssiterPower.png", K::toggle, 2, false, 247, 357 },
+        { "KettrixLD.png", K::toggle, 2, false, 42, 28 },
+        { "CarvashChannelSwitch.png", K::hotspot, 3, false, 297, 22 },
+        { "lathomKnob.png", K::knob, 60, false, 85, 85 },
+        { "iconmarrowby.png", K::menuIcon, 1, false, 64, 64 },
     };
     for (const auto& e : expected)
     {
@@ -173,7 +199,8 @@ TEST (GraphicsArchive, DrawsEveryFrameDistinctAndTheSameBytesOnEveryRun)
         EXPECT_EQ (image.getWidth(), s.imageWidth());
         EXPECT_EQ (image.getHeight(), s.imageHeight());
         for (int f = 1; f < s.frames; ++f)
-            EXPECT_FALSE (sameFrames (image, s.frameBounds (f - 1), s.frameBounds (f))) << "frames " << f - 1 << " and " << f;
+            EXPECT_FALSE (sameFrames (image, s.frameBounds (f - 1), s.frameBounds (f)))
+                << "frames " << f - 1 << " and " << f;
     }
 }
 

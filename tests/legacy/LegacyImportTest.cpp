@@ -28,11 +28,11 @@ TEST (LegacyImport, ProcessorParametersAreTranslatedInPairOrder)
 {
     LegacyState legacy;
     legacy.param ("outVolume", "0")
-        .param ("Automation3", "0.5")   // automation parameters are not carried over
+        .param ("Automation3", "0.5") // automation parameters are not carried over
         .param ("cabMix", "0.5")
         .param ("gate", "-40.5")
-        .param ("someOldKnob", "3")     // unknown ids are dropped
-        .param ("inVolume", "loud")     // no number: 0
+        .param ("someOldKnob", "3") // unknown ids are dropped
+        .param ("inVolume", "loud") // no number: 0
         .param ("doubleTracker", "1")
         .param ("cabMix", "1")
         .param ("outVolume", "3.5");
@@ -46,9 +46,9 @@ TEST (LegacyImport, ProcessorParametersAreTranslatedInPairOrder)
         const char* id;
         float value;
     } expected[] = {
-        { "outVolume", -7.19f }, { "cabmix", 0.0f }, { "gate", -40.5f },   { "inVolume", 0.0f },
+        { "outVolume", -7.19f },   { "cabmix", 0.0f },   { "gate", -40.5f },      { "inVolume", 0.0f },
         { "doubleTracker", 1.0f }, { "cabmix", 100.0f }, { "outVolume", -3.69f }, { "pre", 1.0f },
-        { "post", 0.0f }, { "amp", 0.0f }, { "cab", 1.0f }, { "routing", 3.0f },
+        { "post", 0.0f },          { "amp", 0.0f },      { "cab", 1.0f },         { "routing", 3.0f },
     };
     const auto params = paramsOf (state);
     ASSERT_EQ (params.size(), std::size (expected));
@@ -73,7 +73,7 @@ TEST (LegacyImport, CabinetSourceChoosesTheGear)
         { "/packs/a;*_Zb;*_Zc", "CabLoader", "/packs/a.kvcabpack_b.kvcabpack_c" },
         { "/irs/room.wav;*_Zm", "CabLoader", "/irs/room.wav.kvcabpack_m" }, // the pack rule comes first
         { "C:\\Cabs\\Old 2x12", "CabLoader", "C:\\Cabs\\Old 2x12.kvcab" },
-        { "/irs/LOUD.WAV", "CabLoader", "/irs/LOUD.WAV.kvcab" },          // case-sensitive
+        { "/irs/LOUD.WAV", "CabLoader", "/irs/LOUD.WAV.kvcab" }, // case-sensitive
         { "", "CabLoader", ".kvcab" },
         { "/no/such/folder/Missing.wav", "IRLoader", nullptr },
     };
@@ -176,8 +176,10 @@ TEST (LegacyImport, MicrophonesAreFoundByTheirLegacyNames)
         const char* name;
         int number; // -1: no "mic"
     } cases[] = {
-        { "SC-57", 1 },        { "Dynamic 57V", 0 },  { "SC-121", 10 },
-        { "sc-57", -1 },       // exact case only
+        { "SC-57", 1 },
+        { "Dynamic 57V", 0 },
+        { "SC-121", 10 },
+        { "sc-57", -1 },        // exact case only
         { "Dynamic 421M", -1 }, // today's name, not a legacy one
         { "", -1 },
     };
@@ -269,8 +271,10 @@ TEST (LegacyImport, PresetNameFallsBackToTheFileNameThenPresets)
         const char* given;
         const char* expected;
     } cases[] = {
-        { nullptr, "Crunch Rhythm", "Crunch Rhythm" }, { nullptr, "", "PRESETS" },
-        { "none", "File", "File" },                  { "none", "", "PRESETS" },
+        { nullptr, "Crunch Rhythm", "Crunch Rhythm" },
+        { nullptr, "", "PRESETS" },
+        { "none", "File", "File" },
+        { "none", "", "PRESETS" },
         { "My Lead", "File", "My Lead" },
     };
     for (const auto& c : cases)

@@ -133,16 +133,17 @@ juce::MemoryBlock extensibleFormat (int channels)
     body.writeInt (44100 * channels * 2);
     body.writeShort ((short) (channels * 2));
     body.writeShort (16);
-    body.writeShort (22);                  // extension size
-    body.writeShort (16);                  // valid bits
-    body.writeInt (3);                     // channel mask: left, right
+    body.writeShort (22); // extension size
+    body.writeShort (16); // valid bits
+    body.writeInt (3);    // channel mask: left, right
     const juce::uint8 pcm[16] = { 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71 };
     body.write (pcm, sizeof (pcm));
     return body.getMemoryBlock();
 }
 
 // A copy of a WAV file with one more chunk at its end, the RIFF size grown to cover it.
-juce::File withExtraChunk (const juce::File& source, const juce::String& name, const char* id, const juce::MemoryBlock& body)
+juce::File withExtraChunk (const juce::File& source, const juce::String& name, const char* id,
+                           const juce::MemoryBlock& body)
 {
     juce::MemoryOutputStream out;
     out << fileBytes (source);
@@ -162,8 +163,14 @@ std::vector<juce::uint8> littleEndian32 (juce::uint32 v)
     return { (juce::uint8) v, (juce::uint8) (v >> 8), (juce::uint8) (v >> 16), (juce::uint8) (v >> 24) };
 }
 
-std::vector<juce::uint8> littleEndian16 (int v) { return { (juce::uint8) v, (juce::uint8) (v >> 8) }; }
-std::vector<juce::uint8> bigEndian16 (int v) { return { (juce::uint8) (v >> 8), (juce::uint8) v }; }
+std::vector<juce::uint8> littleEndian16 (int v)
+{
+    return { (juce::uint8) v, (juce::uint8) (v >> 8) };
+}
+std::vector<juce::uint8> bigEndian16 (int v)
+{
+    return { (juce::uint8) (v >> 8), (juce::uint8) v };
+}
 
 juce::ValueTree importedCab (const juce::String& path)
 {
@@ -207,8 +214,9 @@ TEST (LegacyImpulse, ShortResponsesArePaddedAndAiffIsRead)
     };
     for (const auto& c : cases)
     {
-        const auto file = c.aiff ? writeAudio (folder.getChildFile (c.name), juce::AiffAudioFormat(), c.rate, c.channels, c.length)
-                                 : writeAudio (folder.getChildFile (c.name), juce::WavAudioFormat(), c.rate, c.channels, c.length);
+        const auto file =
+            c.aiff ? writeAudio (folder.getChildFile (c.name), juce::AiffAudioFormat(), c.rate, c.channels, c.length)
+                   : writeAudio (folder.getChildFile (c.name), juce::WavAudioFormat(), c.rate, c.channels, c.length);
         juce::MemoryBlock wav;
         EXPECT_TRUE (impulseResponseToWav (file, wav)) << c.name;
         const auto decoded = decode (wav);
@@ -233,7 +241,8 @@ TEST (LegacyImpulse, FilesOutsideTheBoundsGiveAnEmptyImage)
 
     const juce::File files[] = {
         text,
-        writeAudio (folder.getChildFile ("many.wav"), juce::WavAudioFormat(), 48000.0, LegacyImport::maxImpulseChannels + 1, 200),
+        writeAudio (folder.getChildFile ("many.wav"), juce::WavAudioFormat(), 48000.0,
+                    LegacyImport::maxImpulseChannels + 1, 200),
         patchedCopy (wavFile, "rate 4G.wav", fmt + 4, littleEndian32 (4000000000u)),
         patchedCopy (wavFile, "rate 1M.wav", fmt + 4, littleEndian32 (1000000u)),
         patchedCopy (wavFile, "rate 999.wav", fmt + 4, littleEndian32 (999u)),
@@ -259,10 +268,12 @@ TEST (LegacyImpulse, FilesOutsideTheBoundsGiveAnEmptyImage)
     EXPECT_NE (cab["data"].getBinaryData(), nullptr);
 
     // The bounds themselves are accepted.
-    for (juce::uint32 rate : { (juce::uint32) LegacyImport::minImpulseSampleRate, (juce::uint32) LegacyImport::maxImpulseSampleRate })
+    for (juce::uint32 rate :
+         { (juce::uint32) LegacyImport::minImpulseSampleRate, (juce::uint32) LegacyImport::maxImpulseSampleRate })
     {
         juce::MemoryBlock wav;
-        EXPECT_TRUE (impulseResponseToWav (patchedCopy (wavFile, "edge.wav", fmt + 4, littleEndian32 (rate)), wav)) << rate;
+        EXPECT_TRUE (impulseResponseToWav (patchedCopy (wavFile, "edge.wav", fmt + 4, littleEndian32 (rate)), wav))
+            << rate;
         EXPECT_EQ (headerOf (wav).rate, rate);
         EXPECT_EQ (headerOf (wav).dataBytes, (juce::int64) rate / 5 * 4);
     }
@@ -277,7 +288,8 @@ TEST (LegacyImpulse, OnlyTheFormatAndTheSamplesReachTheReader)
     const juce::String hangingXml = "<w s=\"\"><?x?>/";
     const juce::File files[] = {
         withExtraChunk (wavFile, "late format.wav", "fmt ", extensibleFormat (300)),
-        withExtraChunk (wavFile, "xml.wav", "axml", juce::MemoryBlock (hangingXml.toRawUTF8(), hangingXml.getNumBytesAsUTF8())),
+        withExtraChunk (wavFile, "xml.wav", "axml",
+                        juce::MemoryBlock (hangingXml.toRawUTF8(), hangingXml.getNumBytesAsUTF8())),
         withExtraChunk (wavFile, "sampler.wav", "smpl", juce::MemoryBlock (64, true)),
     };
     const auto sampler = files[2];
@@ -307,7 +319,8 @@ TEST (LegacyImpulse, OnlyRegularFilesWithAbsolutePathsAreOpened)
     ASSERT_TRUE (folder.setAsCurrentWorkingDirectory());
     writeAudio (folder.getChildFile ("relative.wav"), juce::WavAudioFormat(), 44100.0, 1, 10);
 
-    for (const auto& path : { directory.getFullPathName(), pipe.getFullPathName(), zero.getFullPathName(), juce::String ("relative.wav") })
+    for (const auto& path :
+         { directory.getFullPathName(), pipe.getFullPathName(), zero.getFullPathName(), juce::String ("relative.wav") })
     {
         const auto cab = importedCab (path);
         EXPECT_TRUE (cab.hasType ("IRLoader")) << path;

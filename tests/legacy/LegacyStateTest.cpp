@@ -97,7 +97,8 @@ TEST_F (LegacyStateFixture, ConvertedStateLoadsIntoEverySlot)
         ir.clear();
         ir.setSample (0, 0, 1.0f);
         auto out = impulse.createOutputStream();
-        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (out.get(), 48000.0, 1, 24, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            juce::WavAudioFormat().createWriterFor (out.get(), 48000.0, 1, 24, {}, 0));
         ASSERT_NE (writer, nullptr);
         out.release();
         writer->writeFromAudioSampleBuffer (ir, 0, 100);
@@ -170,7 +171,8 @@ TEST_F (LegacyStateFixture, HostileOlderStatesChangeNothing)
     const auto deep = "<Doravo2>" + juce::String::repeatedString ("<e>", 100000);
     juce::String laughs = "<!DOCTYPE d [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaa\">";
     for (char c = 'b'; c <= 'j'; ++c)
-        laughs << "<!ENTITY " << c << " \"" << juce::String::repeatedString ("&" + juce::String::charToString (c - 1) + ";", 20) << "\">";
+        laughs << "<!ENTITY " << c << " \""
+               << juce::String::repeatedString ("&" + juce::String::charToString (c - 1) + ";", 20) << "\">";
     laughs << "]><Doravo2 presetName=\"&j;\"/>";
     juce::MemoryOutputStream names;
     names << "<Doravo2>";

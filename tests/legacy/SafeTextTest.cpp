@@ -52,17 +52,19 @@ TEST (SafeText, WellFormedUtf8IsKeptAndEveryBrokenByteBecomesOneReplacement)
         std::initializer_list<int> bytes;
         juce::String expected;
     } cases[] = {
-        { { 'a', 0xc3, 0xa9, 'b' }, juce::CharPointer_UTF8 ("a\xc3\xa9" "b") },
+        { { 'a', 0xc3, 0xa9, 'b' },
+          juce::CharPointer_UTF8 ("a\xc3\xa9"
+                                  "b") },
         { { 0xf0, 0x9f, 0x8e, 0xb8 }, juce::CharPointer_UTF8 ("\xf0\x9f\x8e\xb8") },
-        { { 'a', 0xe2, 0x82 }, "a" + replacement + replacement },       // cut at the end
-        { { 0xf0 }, replacement },                                      // lead byte alone
-        { { 0x80, 'x' }, replacement + "x" },                           // stray continuation
-        { { 0xc0, 0xaf }, replacement + replacement },                  // overlong '/'
-        { { 0xe0, 0x80, 0xaf }, replacement + replacement + replacement }, // overlong
-        { { 0xed, 0xa0, 0x80 }, replacement + replacement + replacement }, // surrogate
+        { { 'a', 0xe2, 0x82 }, "a" + replacement + replacement },                              // cut at the end
+        { { 0xf0 }, replacement },                                                             // lead byte alone
+        { { 0x80, 'x' }, replacement + "x" },                                                  // stray continuation
+        { { 0xc0, 0xaf }, replacement + replacement },                                         // overlong '/'
+        { { 0xe0, 0x80, 0xaf }, replacement + replacement + replacement },                     // overlong
+        { { 0xed, 0xa0, 0x80 }, replacement + replacement + replacement },                     // surrogate
         { { 0xf4, 0x90, 0x80, 0x80 }, replacement + replacement + replacement + replacement }, // above U+10FFFF
-        { { 'a', 0, 'b' }, "a" + replacement + "b" },                   // zero byte
-        { { 0xc3, 'x' }, replacement + "x" },                           // continuation missing
+        { { 'a', 0, 'b' }, "a" + replacement + "b" },                                          // zero byte
+        { { 0xc3, 'x' }, replacement + "x" },                                                  // continuation missing
     };
     for (const auto& c : cases)
     {
@@ -97,12 +99,11 @@ TEST (SafeText, BoundedStringCountsTheTerminatorAndStopsAtTheLimit)
 
 TEST (SafeText, OrdinaryXmlParses)
 {
-    for (const auto* text : {
-             "<?xml version=\"1.0\"?><!-- <<<< --><Cab3D a=\"/>\" b='x>y'><c/><d><![CDATA[<<<]]></d></Cab3D>",
-             "<Doravo2 AmpData=\"&lt;Amp gain=&quot;1&quot;/&gt;\"><PARAM id=\"gate\" value=\"-40\"/></Doravo2>",
-             "<a  x = \"1\"\n y='2' />",
-             "<a v=\"&amp;&#x41;&#65;&unknown;\">t &lt; u<!-- <? --><![CDATA[<?]]></a>",
-             "<a/> anything <? after the root" })
+    for (const auto* text :
+         { "<?xml version=\"1.0\"?><!-- <<<< --><Cab3D a=\"/>\" b='x>y'><c/><d><![CDATA[<<<]]></d></Cab3D>",
+           "<Doravo2 AmpData=\"&lt;Amp gain=&quot;1&quot;/&gt;\"><PARAM id=\"gate\" value=\"-40\"/></Doravo2>",
+           "<a  x = \"1\"\n y='2' />", "<a v=\"&amp;&#x41;&#65;&unknown;\">t &lt; u<!-- <? --><![CDATA[<?]]></a>",
+           "<a/> anything <? after the root" })
     {
         auto xml = SafeText::parseXml (text);
         ASSERT_NE (xml, nullptr) << text;
@@ -137,9 +138,8 @@ TEST (SafeText, XmlOutsideTheLimitsIsRefused)
     // inside an element loops it forever, and a reference without its ';' makes it read past
     // quotes and tags, so that it sees other elements than a checker would.
     for (const auto* text : { "", "no xml", "<!DOCTYPE a [<!ENTITY x \"y\">]><a>&x;</a>", "<a><!entity x 'y'></a>",
-                              "<w s=\"\"><?x?>/", "<r><a v=\"&x\" w='y;\"<?x?>t'></a></r>", "<r>&x</r>;",
-                              "<a b=1/>", "<a b='1'c='2'/>", "< a/>", "<a><b></a>", "<a>", "<a><!-- x</a>",
-                              "<\xc3\xa9/>" })
+                              "<w s=\"\"><?x?>/", "<r><a v=\"&x\" w='y;\"<?x?>t'></a></r>", "<r>&x</r>;", "<a b=1/>",
+                              "<a b='1'c='2'/>", "< a/>", "<a><b></a>", "<a>", "<a><!-- x</a>", "<\xc3\xa9/>" })
         EXPECT_EQ (SafeText::parseXml (juce::CharPointer_UTF8 (text)), nullptr) << text;
     EXPECT_FALSE (SafeText::treeFromXml ("text").isValid());
 }
@@ -150,7 +150,8 @@ TEST (SafeText, HostileXmlIsRefusedQuickly)
     // minutes or its stack.
     juce::String laughs = "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol0 \"lol\">";
     for (int i = 1; i < 10; ++i)
-        laughs << "<!ENTITY lol" << i << " \"" << juce::String::repeatedString ("&lol" + juce::String (i - 1) + ";", 10) << "\">";
+        laughs << "<!ENTITY lol" << i << " \"" << juce::String::repeatedString ("&lol" + juce::String (i - 1) + ";", 10)
+               << "\">";
     laughs << "]><lolz>&lol9;</lolz>";
 
     juce::MemoryOutputStream names;

@@ -9,28 +9,33 @@ namespace
 // Tab memberships per row, one letter per tab.
 const std::map<char, const char*> ampTabLetters {
     { 'C', "Captures" }, { 'F', "Full Amps" }, { 'D', "Doravo 2" }, { 'P', "Doravo2 +" }, { 'H', "High-Gain" },
-    { 'K', "Crunch" }, { 'L', "Clean" }, { 'U', "Custom" }, { 'B', "Bass" },
+    { 'K', "Crunch" },   { 'L', "Clean" },     { 'U', "Custom" },   { 'B', "Bass" },
 };
 const std::map<char, const char*> pedalTabLetters {
-    { 'D', "Doravo 2" }, { 'b', "BRUMHAL Pedal Pack" }, { 'A', "Drive Pack A" }, { 'B', "Drive Pack B" },
-    { 'M', "Mirrel Pack" }, { 'O', "Overdrive" }, { 'S', "Boost" }, { 'X', "Distortion" }, { 'Z', "Fuzz" },
-    { 'C', "Compressor" }, { 'E', "EQ" }, { 'R', "Reverb" }, { 'Y', "Dynamics" }, { 'H', "Echo" },
-    { 'U', "Chorus" }, { 'W', "Modulation" }, { 'L', "Delay" },
+    { 'D', "Doravo 2" },     { 'b', "BRUMHAL Pedal Pack" },
+    { 'A', "Drive Pack A" }, { 'B', "Drive Pack B" },
+    { 'M', "Mirrel Pack" },  { 'O', "Overdrive" },
+    { 'S', "Boost" },        { 'X', "Distortion" },
+    { 'Z', "Fuzz" },         { 'C', "Compressor" },
+    { 'E', "EQ" },           { 'R', "Reverb" },
+    { 'Y', "Dynamics" },     { 'H', "Echo" },
+    { 'U', "Chorus" },       { 'W', "Modulation" },
+    { 'L', "Delay" },
 };
 
 // Rows 1-81.
 const char* const ampMemberships[] = {
-    "C", "C", "C", "F", "FH", "FH", "FH", "FH", "FH", "FH", "FH", "FHU", "FH", "FKU", "FH", "FH", "FK", "FHK", "FKL",
-    "FKL", "FKL", "FH", "D",
-    "DL", "DLK", "DK", "DH", "DH", "DK", "DH", "DH", "DH", "DLK", "DLK", "DLK", "DLK", "DH", "DLK", "DLK", "DLK",
-    "DLKH", "DLK", "DLK", "DLK", "DLK", "DLK", "DLK", "DLK", "DLK", "DLKH", "DLK", "DH", "DK", "DK", "DK", "DH",
-    "DK", "DK", "DH", "DH", "DH", "DH", "DH", "DH", "DUH", "DH", "DK", "DH", "DH",
-    "DB", "DB", "DB", "DB", "DB", "DB", "D", "PK", "PK", "PH", "PK", "PK",
+    "C",   "C",   "C",   "F",   "FH",  "FH",  "FH",  "FH",   "FH",  "FH",  "FH",  "FHU", "FH",   "FKU",
+    "FH",  "FH",  "FK",  "FHK", "FKL", "FKL", "FKL", "FH",   "D",   "DL",  "DLK", "DK",  "DH",   "DH",
+    "DK",  "DH",  "DH",  "DH",  "DLK", "DLK", "DLK", "DLK",  "DH",  "DLK", "DLK", "DLK", "DLKH", "DLK",
+    "DLK", "DLK", "DLK", "DLK", "DLK", "DLK", "DLK", "DLKH", "DLK", "DH",  "DK",  "DK",  "DK",   "DH",
+    "DK",  "DK",  "DH",  "DH",  "DH",  "DH",  "DH",  "DH",   "DUH", "DH",  "DK",  "DH",  "DH",   "DB",
+    "DB",  "DB",  "DB",  "DB",  "DB",  "D",   "PK",  "PK",   "PH",  "PK",  "PK",
 };
 // Rows 82-117, then 118-125.
 const char* const pedalMemberships[] = {
-    "OX", "bOSX", "bOX", "bOX", "L", "L", "OS", "OS", "OS", "CY", "W", "UW", "W", "SE", "AO", "AOS", "AZ", "MC",
-    "MZ", "M", "M", "ML", "BS", "BS", "BS", "D", "DO", "DX", "DX", "DO", "DO", "DX", "DO", "DO", "DX", "DO",
+    "OX", "bOSX", "bOX", "bOX", "L",  "L",  "OS", "OS", "OS", "CY", "W",  "UW", "W",  "SE", "AO", "AOS", "AZ", "MC",
+    "MZ", "M",    "M",   "ML",  "BS", "BS", "BS", "D",  "DO", "DX", "DX", "DO", "DO", "DX", "DO", "DO",  "DX", "DO",
 };
 const char* const rackMemberships[] = { "E", "E", "CY", "CY", "RH", "UW", "HWL", "HWL" };
 

@@ -123,12 +123,18 @@ TEST (GearRegistry, FactoryIdsResolveAsBefore)
     struct Case
     {
         const char* factoryId;
-        const char* modelId;  // null: no row
+        const char* modelId; // null: no row
     };
     const Case cases[] = {
-        { "Quenlow Haldrun", "QuenlowHaldrun" }, { "Tremolo Vossel", "TremoloVossel" }, { "Saffel_Clean", "Saffel Clean" },
-        { "Saffel Clean", "Saffel Clean" },      { "SaffelClean", nullptr },            { "IR Loader", nullptr },
-        { "ossiter", nullptr },                  { "", nullptr },                       { "None", nullptr },
+        { "Quenlow Haldrun", "QuenlowHaldrun" },
+        { "Tremolo Vossel", "TremoloVossel" },
+        { "Saffel_Clean", "Saffel Clean" },
+        { "Saffel Clean", "Saffel Clean" },
+        { "SaffelClean", nullptr },
+        { "IR Loader", nullptr },
+        { "ossiter", nullptr },
+        { "", nullptr },
+        { "None", nullptr },
     };
     for (const auto& c : cases)
     {

@@ -25,7 +25,8 @@ inline void writeArchive (const juce::File& file, const std::vector<std::pair<ju
     file.replaceWithData (block.getData(), block.getSize());
 }
 
-inline juce::String cabHeader (const juce::String& name, const juce::String& speakers, const juce::String& original = {})
+inline juce::String cabHeader (const juce::String& name, const juce::String& speakers,
+                               const juce::String& original = {})
 {
     return "<Cab3D name=\"" + name + "\" confx12=\"" + speakers + "\" originalFilename=\"" + original + "\"/>";
 }

@@ -18,8 +18,9 @@ struct MenuRig
 
     MenuRig()
     {
-        writeArchive (folder.getChildFile ("newgfx.dat"), { { "carvashicon.png", pngOf (92, 50, juce::Colours::red) },
-                                                            { "icon coskin.png", pngOf (20, 20, juce::Colours::blue) } });
+        writeArchive (folder.getChildFile ("newgfx.dat"),
+                      { { "carvashicon.png", pngOf (92, 50, juce::Colours::red) },
+                        { "icon coskin.png", pngOf (20, 20, juce::Colours::blue) } });
         store.load (folder.getChildFile ("newgfx.dat"));
         menu = std::make_unique<AmpMenu> (cache);
         menu->graphicsStore = &store;
@@ -155,7 +156,11 @@ TEST (GearMenu, TabsAndSearchFilterTheRows)
 
     // Typed words: any of them matches; case of the typed text does not matter; blanks or
     // commas at the ends add nothing.
-    struct Case { const char* text; juce::StringArray words; };
+    struct Case
+    {
+        const char* text;
+        juce::StringArray words;
+    };
     const Case cases[] = {
         { "clean", { "clean" } },
         { "Clean", { "clean" } },
@@ -349,14 +354,17 @@ TEST (GearMenu, CabinetListFromBothFoldersAndTheirPacks)
                { cabHeader ("Gamma", "4", "g.kvcab"), "not xml", cabHeader ("Delta", "1", "d.kvcab") }, thumb);
     writePack (shared.getChildFile ("NoInfo.kvcabpacknew"), "", { cabHeader ("Epsilon", "2", "e.kvcab") }, thumb);
     // A link back up the tree: listed once, never followed round.
-    ASSERT_EQ (symlink (shared.getFullPathName().toRawUTF8(), shared.getChildFile ("a/loop").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (symlink (shared.getFullPathName().toRawUTF8(),
+                        shared.getChildFile ("a/loop").getFullPathName().toRawUTF8()),
+               0);
 
     const auto listed = AmpMenu::listCabinetFiles (shared, ".kvcabnew");
     juce::StringArray listedNames;
     for (const auto& f : listed)
         listedNames.add (f.getFileName());
     listedNames.sort (false);
-    EXPECT_EQ (listedNames, juce::StringArray ({ "Alpha.kvcabnew", "Garbage.kvcabnew", "Liar.kvcabnew", "NotACab.kvcabnew", "Upper.KVCABNEW" }));
+    EXPECT_EQ (listedNames, juce::StringArray ({ "Alpha.kvcabnew", "Garbage.kvcabnew", "Liar.kvcabnew",
+                                                 "NotACab.kvcabnew", "Upper.KVCABNEW" }));
 
     MenuRig rig;
     auto& menu = *rig.menu;
@@ -368,7 +376,8 @@ TEST (GearMenu, CabinetListFromBothFoldersAndTheirPacks)
         names.add (r->displayName);
         ids.add (r->gearId);
     }
-    EXPECT_EQ (names, juce::StringArray ({ "IR Loader", "3D Cabs", "Liar", "Alpha", "Beta", "Epsilon", "Gamma", "Delta" }));
+    EXPECT_EQ (names,
+               juce::StringArray ({ "IR Loader", "3D Cabs", "Liar", "Alpha", "Beta", "Epsilon", "Gamma", "Delta" }));
     EXPECT_EQ (ids[0], "IRLoader");
     EXPECT_EQ (ids[3], "CAB:" + shared.getChildFile ("a/Alpha.kvcabnew").getFullPathName());
     EXPECT_EQ (ids[6], "CAB:" + user.getChildFile ("p/Pack.kvcabpacknew").getFullPathName() + "_g.kvcab");

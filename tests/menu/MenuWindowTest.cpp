@@ -55,7 +55,8 @@ struct WindowRig
         {
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < 256; ++i)
-                    block.setSample (c, i, 0.3f * std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * (start + i) / 48000.0));
+                    block.setSample (
+                        c, i, 0.3f * std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * (start + i) / 48000.0));
             processor->processBlock (block, midi);
             if (start >= 24000 && start + 256 <= 48000)
                 for (int c = 0; c < 2; ++c)
@@ -133,14 +134,16 @@ TEST (GearMenuWindow, PickAGearFromASlotAndHearIt)
     // An icon cache and a cabinet in the shared data folder before the processor starts.
     const juce::File cacheFile (getSharedDataFolder() + "/cabCache.cac");
     ByteWriter w;
-    w.string ("cachev4").string ("k:a,b;").string ("x,y").int32 (1).cacheEntry ("one", "t", 3, pngOf (46, 46, juce::Colours::red));
+    w.string ("cachev4").string ("k:a,b;").string ("x,y").int32 (1).cacheEntry ("one", "t", 3,
+                                                                                pngOf (46, 46, juce::Colours::red));
     const auto cacheBytes = w.block();
     cacheFile.replaceWithData (cacheBytes.getData(), cacheBytes.getSize());
     const juce::File cabs (getSharedDataFolder() + "/Cabs/");
     cabs.deleteRecursively();
     for (auto [name, speakers, colour] : { std::tuple { "Open Back 2x12", "2", juce::Colours::orange },
                                            std::tuple { "Closed 4x12", "4", juce::Colours::steelblue } })
-        writeCabinet (cabs.getChildFile (juce::String (name) + ".kvcabnew"), cabHeader (name, speakers), pngOf (60, 46, colour));
+        writeCabinet (cabs.getChildFile (juce::String (name) + ".kvcabnew"), cabHeader (name, speakers),
+                      pngOf (60, 46, colour));
 
     WindowRig rig;
     auto& editor = rig.open();
@@ -233,8 +236,8 @@ TEST (GearMenuWindow, EverySlotsMenuStaysInsideTheEditorAndASearchStartsAfresh)
     const juce::File cabs (getSharedDataFolder() + "/Cabs/");
     cabs.deleteRecursively();
     const juce::String description = "Twelve vintage cabinets recorded with three microphones at two distances";
-    writePack (cabs.getChildFile ("Vintage Pack.kvcabpacknew"), description, { cabHeader ("Vintage 4x12", "4", "v.kvcab") },
-               pngOf (60, 46, juce::Colours::olive));
+    writePack (cabs.getChildFile ("Vintage Pack.kvcabpacknew"), description,
+               { cabHeader ("Vintage 4x12", "4", "v.kvcab") }, pngOf (60, 46, juce::Colours::olive));
 
     WindowRig rig;
     auto& editor = rig.open();

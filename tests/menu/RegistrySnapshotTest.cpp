@@ -112,9 +112,9 @@ juce::StringArray snapshot()
                            + row.gearId + " | icon=" + row.iconName + " | tabs=" + tabsShowing (row, menu.tabs));
             if (row.isHeader())
                 continue;
-            rowsOfModel[stateTypeOf (gearOf (row.gearId))].add (juce::String (menu.name) + ":\"" + row.displayName + "\" text=\""
-                                                  + GearCatalogue::rowText (row) + "\" tabs="
-                                                  + tabsShowing (row, menu.tabs));
+            rowsOfModel[stateTypeOf (gearOf (row.gearId))].add (juce::String (menu.name) + ":\"" + row.displayName
+                                                                + "\" text=\"" + GearCatalogue::rowText (row)
+                                                                + "\" tabs=" + tabsShowing (row, menu.tabs));
         }
 
     juce::StringArray lines;
@@ -143,10 +143,12 @@ juce::StringArray snapshot()
                                 : BuiltInLayouts::find (name).isNotEmpty() ? "name"
                                                                            : "-";
         const auto parameters = parameterText (*gear);
-        lines.add (id + " | name=" + name + " | type=" + type + " | slots=" + slots.joinIntoString (",") + " | menus="
-                   + (rows.isEmpty() ? juce::String ("-") : rows.joinIntoString (" ")) + " | layout=" + layoutKey
-                   + " " + fnv1a (gear->getLayoutXml()) + " | document=" + (BuiltInParameters::find (id.toRawUTF8()) != nullptr ? "yes" : "no")
-                   + " | parameters=" + juce::String (gear->getParameterManager() != nullptr ? gear->getParameterManager()->parameterIds.size() : 0)
+        lines.add (id + " | name=" + name + " | type=" + type + " | slots=" + slots.joinIntoString (",")
+                   + " | menus=" + (rows.isEmpty() ? juce::String ("-") : rows.joinIntoString (" "))
+                   + " | layout=" + layoutKey + " " + fnv1a (gear->getLayoutXml()) + " | document="
+                   + (BuiltInParameters::find (id.toRawUTF8()) != nullptr ? "yes" : "no") + " | parameters="
+                   + juce::String (
+                       gear->getParameterManager() != nullptr ? gear->getParameterManager()->parameterIds.size() : 0)
                    + " " + fnv1a (parameters));
     }
     lines.addArray (menuLines);

@@ -95,10 +95,10 @@ TEST_F (MidiFilesFixture, MapTextsMergeTwoTokensAtATime)
         { "Routing;abc;", "Routing;0;Cab Mix;30;" },
         { "Routing;5x;", "Routing;5;Cab Mix;30;" },
         { "Routing;;Cab Mix;7;", "Routing;0;Cab Mix;7;" },
-        { "Routing; -7 ;", "Cab Mix;30;" },                         // negative: not mapped
+        { "Routing; -7 ;", "Cab Mix;30;" },                           // negative: not mapped
         { "Routing;12345678901;", "Routing;2147483647;Cab Mix;30;" }, // held at the limit
         { "Routing;-99999999999;", "Cab Mix;30;" },
-        { "\x01\x02\x7f;;;;;", "Routing;3;Cab Mix;30;" },            // nothing to apply
+        { "\x01\x02\x7f;;;;;", "Routing;3;Cab Mix;30;" }, // nothing to apply
     };
     for (auto& c : cases)
     {
@@ -135,7 +135,8 @@ TEST_F (MidiFilesFixture, SceneTextsKeepPresetPathsRelativeOnesFromTheUserPreset
     EXPECT_EQ (m.findScenePreset (6), "");
     EXPECT_EQ (m.findScenePreset (7), userPresets.getChildFile ("presets/rel.kvpreset").getFullPathName());
     EXPECT_EQ (m.findScenePreset (8), "");
-    EXPECT_EQ (m.scenesToText(), a + ";5;" + userPresets.getChildFile ("presets/rel.kvpreset").getFullPathName() + ";7;");
+    EXPECT_EQ (m.scenesToText(),
+               a + ";5;" + userPresets.getChildFile ("presets/rel.kvpreset").getFullPathName() + ";7;");
     // Its program change loads it.
     const auto rel = userPresets.getChildFile ("presets/rel.kvpreset");
     ASSERT_TRUE (rel.create());
@@ -175,12 +176,12 @@ TEST_F (MidiFilesFixture, ScenesReadBackAsTheyWereKept)
         { root + "/sub/../A.kvpreset", true },
         { root + "/./B.kvpreset", true },
         { root + "//C.kvpreset", true },
-        { root + "/D.kvpreset/../", false },      // names the folder
+        { root + "/D.kvpreset/../", false }, // names the folder
         { root + "/x.kvpreset/../E.kvpreset", true },
         { root + "/F.kvpreset/", true },
         { "/../" + root + "/G.kvpreset", true },
         { "/../" + root + "/../H.kvpreset", true },
-        { "relative/../I.kvpreset", true },       // from the user preset folder
+        { "relative/../I.kvpreset", true }, // from the user preset folder
         { "J.kvpreset", true },
     };
     MidiManager m (set.parameters);

@@ -33,7 +33,10 @@ struct MidiFixture : ::testing::Test
                                               44100.0f, 64);
     }
 
-    static juce::MidiMessage cc (int controller, int value) { return juce::MidiMessage::controllerEvent (1, controller, value); }
+    static juce::MidiMessage cc (int controller, int value)
+    {
+        return juce::MidiMessage::controllerEvent (1, controller, value);
+    }
     static juce::MidiMessage program (int number) { return juce::MidiMessage::programChange (1, number); }
 
     float normalised (const char* id) { return processor->parameters.valueTreeState.getParameter (id)->getValue(); }
@@ -46,13 +49,17 @@ struct MidiFixture : ::testing::Test
 
 TEST (MidiNumbers, ProgramNumbersJoinTheDecimalTexts)
 {
-    struct Case { int msb, lsb, program, number; };
+    struct Case
+    {
+        int msb, lsb, program, number;
+    };
     const Case cases[] = {
-        { 1, 0, 5, 105 }, { 0, 0, 5, 5 }, { 2, 12, 7, 2127 }, { 1, 2, 3, 123 },
-        { 0, 0, 0, 0 }, { 0, 10, 0, 100 }, { 127, 127, 127, 127127127 },
+        { 1, 0, 5, 105 }, { 0, 0, 5, 5 },    { 2, 12, 7, 2127 },           { 1, 2, 3, 123 },
+        { 0, 0, 0, 0 },   { 0, 10, 0, 100 }, { 127, 127, 127, 127127127 },
     };
     for (auto& c : cases)
-        EXPECT_EQ (MidiProcessor::programNumber (c.msb, c.lsb, c.program), c.number) << c.msb << " " << c.lsb << " " << c.program;
+        EXPECT_EQ (MidiProcessor::programNumber (c.msb, c.lsb, c.program), c.number)
+            << c.msb << " " << c.lsb << " " << c.program;
 }
 
 TEST_F (MidiFixture, BankSelectSetsTheBanksOnly)

@@ -12,8 +12,8 @@ namespace
 struct Reference
 {
     const char* model;
-    const char* prewarmed;   // reference with pre-warm
-    const char* cold;        // reference of a cold start, or null when none was recorded
+    const char* prewarmed; // reference with pre-warm
+    const char* cold;      // reference of a cold start, or null when none was recorded
 };
 
 const Reference references[] = {
@@ -46,8 +46,7 @@ float maxDifference (const std::vector<float>& a, const std::vector<float>& b, s
 }
 
 class EngineReference : public ::testing::TestWithParam<Reference>
-{
-};
+{};
 
 TEST_P (EngineReference, MatchesWithAndWithoutPrewarm)
 {
@@ -57,7 +56,8 @@ TEST_P (EngineReference, MatchesWithAndWithoutPrewarm)
     ASSERT_EQ (input.size(), 48000u);
     ASSERT_EQ (expected.size(), 48000u);
 
-    const auto data = ModelFileLoader::readModelFile (namtest::dataFolder().getChildFile (juce::String (ref.model) + ".nam"));
+    const auto data =
+        ModelFileLoader::readModelFile (namtest::dataFolder().getChildFile (juce::String (ref.model) + ".nam"));
 
     // Pre-warmed in blocks of 64 as the reference was made.
     auto model = ModelFileLoader::buildModel (data);
@@ -193,13 +193,13 @@ TEST (EngineActivations, NamesAndFormulas)
         float x, expected;
     };
     const Case cases[] = {
-        { "ReLU", -2.0f, 0.0f },          { "ReLU", 1.5f, 1.5f },
-        { "LeakyReLU", -2.0f, -0.02f },   { "PReLU", -2.0f, -0.02f },
-        { "Hardtanh", 3.0f, 1.0f },       { "Hardtanh", -0.5f, -0.5f },
-        { "LeakyHardtanh", 3.0f, 1.02f }, { "LeakyHardTanh", -3.0f, -1.02f },
-        { "Softsign", 3.0f, 0.75f },      { "Hardswish", 1.0f, 4.0f / 6.0f },
-        { "Hardswish", -4.0f, 0.0f },     { "SiLU", 1.0f, 0.7310586f },
-        { "Sigmoid", 0.0f, 0.5f },        { "Tanh", 0.5f, 0.46211716f },
+        { "ReLU", -2.0f, 0.0f },           { "ReLU", 1.5f, 1.5f },
+        { "LeakyReLU", -2.0f, -0.02f },    { "PReLU", -2.0f, -0.02f },
+        { "Hardtanh", 3.0f, 1.0f },        { "Hardtanh", -0.5f, -0.5f },
+        { "LeakyHardtanh", 3.0f, 1.02f },  { "LeakyHardTanh", -3.0f, -1.02f },
+        { "Softsign", 3.0f, 0.75f },       { "Hardswish", 1.0f, 4.0f / 6.0f },
+        { "Hardswish", -4.0f, 0.0f },      { "SiLU", 1.0f, 0.7310586f },
+        { "Sigmoid", 0.0f, 0.5f },         { "Tanh", 0.5f, 0.46211716f },
         { "Fasttanh", 0.5f, 0.46211716f }, // within its own error
     };
     for (auto& c : cases)

@@ -62,20 +62,27 @@ std::vector<GoldenCase> goldenCases()
         { "LSTM 2x8", [] { return lstm (2, 8, 12); } },
         { "LSTM 1x16", [] { return lstm (1, 16, 13); } },
         { "LSTM 3x5", [] { return lstm (3, 5, 14); } },
-        { "WaveNet standard", [] {
+        { "WaveNet standard",
+          []
+          {
               std::vector<int> d { 1, 2, 4, 8, 16, 32, 64, 128, 256, 512 };
               std::vector<LayerArrayConfig> arrays (2);
               arrays[0] = { 1, 1, 8, 16, 3, d, Activation::Tanh, false, false };
               arrays[1] = { 16, 1, 1, 8, 3, d, Activation::Tanh, false, true };
-              return NeuralEngine::makeWaveNet (arrays, seededWeights (NeuralEngine::waveNetWeightCount (arrays), 15, 0.2f));
+              return NeuralEngine::makeWaveNet (arrays,
+                                                seededWeights (NeuralEngine::waveNetWeightCount (arrays), 15, 0.2f));
           } },
-        { "WaveNet 6/4 gated", [] {
+        { "WaveNet 6/4 gated",
+          []
+          {
               std::vector<LayerArrayConfig> arrays (2);
               arrays[0] = { 1, 1, 4, 6, 3, { 1, 2, 4, 8 }, Activation::Tanh, true, false };
               arrays[1] = { 6, 1, 1, 4, 3, { 1, 2, 4, 8 }, Activation::Tanh, true, true };
               return waveNet (arrays, 16);
           } },
-        { "ConvNet 8 batchnorm Tanh", [] {
+        { "ConvNet 8 batchnorm Tanh",
+          []
+          {
               const std::vector<int> d { 1, 2, 4, 8, 16, 32 };
               auto w = seededWeights (NeuralEngine::convNetWeightCount (8, 6, true), 17, 0.5f);
               // Per block: conv (8 x in x 2), mean, variance, gamma, beta (8 each), eps.
@@ -91,19 +98,27 @@ std::vector<GoldenCase> goldenCases()
               }
               return NeuralEngine::makeConvNet (8, d, true, Activation::Tanh, w);
           } },
-        { "ConvNet 3 bias Hardtanh", [] {
+        { "ConvNet 3 bias Hardtanh",
+          []
+          {
               const std::vector<int> d { 1, 2, 4 };
               return NeuralEngine::makeConvNet (3, d, false, Activation::Hardtanh,
-                                                seededWeights (NeuralEngine::convNetWeightCount (3, 3, false), 18, 0.8f));
+                                                seededWeights (NeuralEngine::convNetWeightCount (3, 3, false), 18,
+                                                               0.8f));
           } },
         { "Linear 64", [] { return NeuralEngine::makeLinear (64, true, seededWeights (65, 19, 0.2f)); } },
     };
     const std::pair<const char*, Activation> activations[] = {
-        { "Tanh", Activation::Tanh },           { "Hardtanh", Activation::Hardtanh },
-        { "Fasttanh", Activation::Fasttanh },   { "ReLU", Activation::ReLU },
-        { "LeakyReLU", Activation::LeakyReLU }, { "Sigmoid", Activation::Sigmoid },
-        { "SiLU", Activation::SiLU },           { "Hardswish", Activation::Hardswish },
-        { "LeakyHardtanh", Activation::LeakyHardtanh }, { "Softsign", Activation::Softsign },
+        { "Tanh", Activation::Tanh },
+        { "Hardtanh", Activation::Hardtanh },
+        { "Fasttanh", Activation::Fasttanh },
+        { "ReLU", Activation::ReLU },
+        { "LeakyReLU", Activation::LeakyReLU },
+        { "Sigmoid", Activation::Sigmoid },
+        { "SiLU", Activation::SiLU },
+        { "Hardswish", Activation::Hardswish },
+        { "LeakyHardtanh", Activation::LeakyHardtanh },
+        { "Softsign", Activation::Softsign },
     };
     uint32_t seed = 100;
     for (auto& [name, activation] : activations)

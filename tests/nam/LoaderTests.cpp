@@ -31,7 +31,8 @@ std::string errorOf (const std::string& text)
 std::string withVersion (const std::string& version)
 {
     return "{\"version\": \"" + version
-           + "\", \"architecture\": \"Linear\", \"config\": {\"receptive_field\": 2, \"bias\": true}, \"weights\": [0.5, 0.25, 0.0]}";
+           + "\", \"architecture\": \"Linear\", \"config\": {\"receptive_field\": 2, \"bias\": true}, \"weights\": "
+             "[0.5, 0.25, 0.0]}";
 }
 
 TEST (ModelLoader, AnyVersionLoadsAndMissingFieldsGetTheirDefaults)
@@ -48,7 +49,8 @@ TEST (ModelLoader, AnyVersionLoadsAndMissingFieldsGetTheirDefaults)
     EXPECT_TRUE (data.metadata.is_null());
     EXPECT_FALSE (ModelFileLoader::buildModel (data)->hasLoudness());
 
-    data = ModelFileLoader::readModelText (tinyLinear (", \"sample_rate\": 48000, \"metadata\": {\"loudness\": -23.5, \"name\": \"x\"}"));
+    data = ModelFileLoader::readModelText (
+        tinyLinear (", \"sample_rate\": 48000, \"metadata\": {\"loudness\": -23.5, \"name\": \"x\"}"));
     EXPECT_EQ (data.expectedSampleRate, 48000.0);
     auto model = ModelFileLoader::buildModel (data);
     ASSERT_TRUE (model->hasLoudness());
@@ -142,17 +144,20 @@ std::vector<BadCase> badCases()
         { "no version", R"({"architecture": "Linear"})", "\"version\"" },
         { "version a number", R"({"version": 5, "architecture": "Linear"})", "\"version\"" },
         { "weights not a list", modelText ("Linear", "{}", "\"abc\""), "\"weights\"" },
-        { "weight a text", modelText ("Linear", "{\"receptive_field\": 2, \"bias\": false}", "[0.5, \"x\"]"), "weight 2" },
+        { "weight a text", modelText ("Linear", "{\"receptive_field\": 2, \"bias\": false}", "[0.5, \"x\"]"),
+          "weight 2" },
         { "huge weight", modelText ("Linear", "{\"receptive_field\": 2, \"bias\": false}", "[0.5, 1e39]"), "finite" },
         { "overflowing weight", modelText ("Linear", "{\"receptive_field\": 2, \"bias\": false}", "[0.5, 1e999]"), "" },
-        { "NaN weight", modelText ("Linear", "{\"receptive_field\": 2, \"bias\": false}", "[0.5, NaN]"), "parse error" },
+        { "NaN weight", modelText ("Linear", "{\"receptive_field\": 2, \"bias\": false}", "[0.5, NaN]"),
+          "parse error" },
         { "negative rate", tinyLinear (", \"sample_rate\": -1"), "sample rate" },
         { "absurd rate", tinyLinear (", \"sample_rate\": 1e12"), "sample rate" },
         { "rate a text", tinyLinear (", \"sample_rate\": \"48000\""), "sample_rate" },
         { "loudness a text", tinyLinear (", \"metadata\": {\"loudness\": \"loud\"}"), "loudness" },
         { "deep nesting", std::string (100000, '[') + std::string (100000, ']'), "nested too deeply" },
         { "config missing", R"({"version": "0.5.4", "architecture": "Linear", "weights": []})", "\"config\"" },
-        { "too few weights", modelText ("Linear", "{\"receptive_field\": 4, \"bias\": true}", "[1, 2]"), "Weight count mismatch" },
+        { "too few weights", modelText ("Linear", "{\"receptive_field\": 4, \"bias\": true}", "[1, 2]"),
+          "Weight count mismatch" },
         { "too many weights", modelText ("WaveNet", wnConfig(), weights (43)), "Weight count mismatch" },
         { "no weights", modelText ("LSTM", lstm, "[]"), "Weight count mismatch" },
         { "wrong type of size", modelText ("LSTM", R"({"num_layers": "1", "input_size": 1, "hidden_size": 3})", "[]"),
@@ -161,49 +166,79 @@ std::vector<BadCase> badCases()
           "integer" },
         { "LSTM input size 2", modelText ("LSTM", R"({"num_layers": 1, "input_size": 2, "hidden_size": 3})", "[]"),
           "\"input_size\"" },
-        { "huge hidden size", modelText ("LSTM", R"({"num_layers": 1, "input_size": 1, "hidden_size": 4000000000})", "[]"),
+        { "huge hidden size",
+          modelText ("LSTM", R"({"num_layers": 1, "input_size": 1, "hidden_size": 4000000000})", "[]"),
           "\"hidden_size\"" },
-        { "negative channels", modelText ("ConvNet", R"({"channels": -3, "dilations": [1], "batchnorm": false, "activation": "Tanh"})", "[]"),
+        { "negative channels",
+          modelText ("ConvNet", R"({"channels": -3, "dilations": [1], "batchnorm": false, "activation": "Tanh"})",
+                     "[]"),
           "\"channels\"" },
         { "huge dilation",
-          modelText ("WaveNet", "{\"layers\": [" + std::string (R"({"input_size": 1, "condition_size": 1, "head_size": 1,
+          modelText ("WaveNet",
+                     "{\"layers\": [" + std::string (R"({"input_size": 1, "condition_size": 1, "head_size": 1,
               "channels": 2, "kernel_size": 2, "dilations": [1, 99999999], "activation": "Tanh", "gated": false,
-              "head_bias": true}], "head": null, "head_scale": 1})"), weights (42)),
+              "head_bias": true}], "head": null, "head_scale": 1})"),
+                     weights (42)),
           "\"dilations\"" },
         { "too much state",
-          modelText ("WaveNet", "{\"layers\": [" + std::string (R"({"input_size": 1, "condition_size": 1, "head_size": 1,
+          modelText ("WaveNet",
+                     "{\"layers\": [" + std::string (R"({"input_size": 1, "condition_size": 1, "head_size": 1,
               "channels": 512, "kernel_size": 64, "dilations": [65536], "activation": "Tanh", "gated": false,
-              "head_bias": true}], "head": null, "head_scale": 1})"), "[]"),
+              "head_bias": true}], "head": null, "head_scale": 1})"),
+                     "[]"),
           "too large" },
-        { "unknown activation", modelText ("WaveNet", wnConfig (", \"activation\": \"Swoosh\"").replace (wnConfig().find ("\"activation\": \"Tanh\", "), 22, ""), weights (42)),
+        { "unknown activation",
+          modelText ("WaveNet",
+                     wnConfig (", \"activation\": \"Swoosh\"")
+                         .replace (wnConfig().find ("\"activation\": \"Tanh\", "), 22, ""),
+                     weights (42)),
           "Swoosh" },
-        { "lower-case activation", modelText ("ConvNet", R"({"channels": 1, "dilations": [1], "batchnorm": false, "activation": "tanh"})", weights (5)),
+        { "lower-case activation",
+          modelText ("ConvNet", R"({"channels": 1, "dilations": [1], "batchnorm": false, "activation": "tanh"})",
+                     weights (5)),
           "unknown activation" },
         { "array shapes do not chain",
-          modelText ("WaveNet", "{\"layers\": [" + wnArray + "}, " + wnArray + "}], \"head\": null, \"head_scale\": 1}", weights (83)),
+          modelText ("WaveNet", "{\"layers\": [" + wnArray + "}, " + wnArray + "}], \"head\": null, \"head_scale\": 1}",
+                     weights (83)),
           "must equal" },
         { "batchnorm with zero variance",
           modelText ("ConvNet", R"({"channels": 1, "dilations": [1], "batchnorm": true, "activation": "Tanh"})",
                      "[1, 1, 0, 0, 1, 0, 0, 1, 0]"),
           "variance" },
         // Fields of newer formats that change the math.
-        { "post-stack head", modelText ("WaveNet", wnConfig ({}, ", \"head\": {\"channels\": 2}").replace (wnConfig().find ("\"head\": null, "), 14, ""), weights (42)),
+        { "post-stack head",
+          modelText (
+              "WaveNet",
+              wnConfig ({}, ", \"head\": {\"channels\": 2}").replace (wnConfig().find ("\"head\": null, "), 14, ""),
+              weights (42)),
           "\"head\"" },
-        { "condition model", modelText ("WaveNet", wnConfig ({}, ", \"condition_dsp\": {}"), weights (42)), "\"condition_dsp\"" },
-        { "in_channels 2", modelText ("WaveNet", wnConfig ({}, ", \"in_channels\": 2"), weights (42)), "\"in_channels\"" },
-        { "kernel_sizes", modelText ("WaveNet", wnConfig (", \"kernel_sizes\": [2, 2]"), weights (42)), "\"kernel_sizes\"" },
-        { "gating_mode", modelText ("WaveNet", wnConfig (", \"gating_mode\": \"blended\""), weights (42)), "\"gating_mode\"" },
+        { "condition model", modelText ("WaveNet", wnConfig ({}, ", \"condition_dsp\": {}"), weights (42)),
+          "\"condition_dsp\"" },
+        { "in_channels 2", modelText ("WaveNet", wnConfig ({}, ", \"in_channels\": 2"), weights (42)),
+          "\"in_channels\"" },
+        { "kernel_sizes", modelText ("WaveNet", wnConfig (", \"kernel_sizes\": [2, 2]"), weights (42)),
+          "\"kernel_sizes\"" },
+        { "gating_mode", modelText ("WaveNet", wnConfig (", \"gating_mode\": \"blended\""), weights (42)),
+          "\"gating_mode\"" },
         { "FiLM", modelText ("WaveNet", wnConfig (", \"conv_pre_film\": {}"), weights (42)), "\"conv_pre_film\"" },
-        { "layer head object", modelText ("WaveNet", wnConfig (", \"head\": {\"out_channels\": 1}"), weights (42)), "\"head\"" },
+        { "layer head object", modelText ("WaveNet", wnConfig (", \"head\": {\"out_channels\": 1}"), weights (42)),
+          "\"head\"" },
         { "activation object",
-          modelText ("ConvNet", R"({"channels": 1, "dilations": [1], "batchnorm": false, "activation": {"type": "PReLU"}})", weights (5)),
+          modelText ("ConvNet",
+                     R"({"channels": 1, "dilations": [1], "batchnorm": false, "activation": {"type": "PReLU"}})",
+                     weights (5)),
           "newer-format" },
         { "ConvNet groups",
-          modelText ("ConvNet", R"({"channels": 1, "dilations": [1], "batchnorm": false, "activation": "Tanh", "groups": 1})", weights (5)),
+          modelText ("ConvNet",
+                     R"({"channels": 1, "dilations": [1], "batchnorm": false, "activation": "Tanh", "groups": 1})",
+                     weights (5)),
           "\"groups\"" },
-        { "Linear implementation", modelText ("Linear", "{\"receptive_field\": 2, \"bias\": true, \"implementation\": \"fft\"}", "[1, 2, 3]"),
+        { "Linear implementation",
+          modelText ("Linear", "{\"receptive_field\": 2, \"bias\": true, \"implementation\": \"fft\"}", "[1, 2, 3]"),
           "\"implementation\"" },
-        { "LSTM out_channels", modelText ("LSTM", R"({"num_layers": 1, "input_size": 1, "hidden_size": 3, "out_channels": 2})", weights (70)),
+        { "LSTM out_channels",
+          modelText ("LSTM", R"({"num_layers": 1, "input_size": 1, "hidden_size": 3, "out_channels": 2})",
+                     weights (70)),
           "\"out_channels\"" },
     };
 }
@@ -222,8 +257,13 @@ TEST (ModelLoader, TheWaveNetOfTheseCasesIsValidWithoutTheBadPart)
 {
     // Guards the table above: its base WaveNet and ConvNet load.
     EXPECT_EQ (errorOf (modelText ("WaveNet", wnConfig(), weights (42))), "");
-    EXPECT_EQ (errorOf (modelText ("ConvNet", R"({"channels": 1, "dilations": [1], "batchnorm": false, "activation": "Tanh"})", weights (5))), "");
-    EXPECT_EQ (errorOf (modelText ("LSTM", R"({"num_layers": 1, "input_size": 1, "hidden_size": 3, "out_channels": 1})", weights (70))), "");
+    EXPECT_EQ (errorOf (modelText ("ConvNet",
+                                   R"({"channels": 1, "dilations": [1], "batchnorm": false, "activation": "Tanh"})",
+                                   weights (5))),
+               "");
+    EXPECT_EQ (errorOf (modelText ("LSTM", R"({"num_layers": 1, "input_size": 1, "hidden_size": 3, "out_channels": 1})",
+                                   weights (70))),
+               "");
 }
 } // namespace
 
@@ -255,27 +295,32 @@ TEST (ModelLoader, HostileFilesStayWithinTheMemoryBound)
     };
     const Case cases[] = {
         { "a list of 33 M numbers in the metadata",
-          [&] { return tinyLinear (", \"metadata\": {\"loudness\": -20, \"junk\": [" + repeated ("0,", zeros) + "0]}"); },
+          [&]
+          { return tinyLinear (", \"metadata\": {\"loudness\": -20, \"junk\": [" + repeated ("0,", zeros) + "0]}"); },
           "\"metadata\"" },
         { "33 M empty objects in the config",
-          [&] { return modelText ("WaveNet", "{\"layers\": [" + repeated ("{},", zeros / 2) + "{}]}", "[]"); }, "\"config\"" },
+          [&] { return modelText ("WaveNet", "{\"layers\": [" + repeated ("{},", zeros / 2) + "{}]}", "[]"); },
+          "\"config\"" },
         { "a list of 33 M numbers under a key nobody reads",
           [&] { return tinyLinear (", \"notes\": [" + repeated ("0,", zeros) + "0]"); }, nullptr },
         { "a 63 MB text under a key nobody reads",
           [&] { return tinyLinear (", \"notes\": \"" + std::string (limit - 1000, 'x') + "\""); }, "longer than" },
-        { "a 63 MB number", [&] { return tinyLinear (", \"notes\": " + std::string (limit - 1000, '1')); }, "longer than" },
+        { "a 63 MB number", [&] { return tinyLinear (", \"notes\": " + std::string (limit - 1000, '1')); },
+          "longer than" },
         { "20 texts of 1 MB under a key nobody reads",
-          [&] {
+          [&]
+          {
               const std::string text = "\"" + std::string (ModelFileLoader::maxTokenBytes - 8, 'x') + "\",";
               return tinyLinear (", \"notes\": [" + repeated (text, 20) + "0]");
           },
           nullptr },
-        { "a 1 MB text as the version", [&] { return withVersion (std::string (ModelFileLoader::maxTokenBytes - 8, '5')); },
-          "\"version\"" },
+        { "a 1 MB text as the version",
+          [&] { return withVersion (std::string (ModelFileLoader::maxTokenBytes - 8, '5')); }, "\"version\"" },
         { "the largest weight list",
           [&] { return modelText ("Linear", linear2, "[" + repeated ("0,", ModelFileLoader::maxWeights - 1) + "0]"); },
           "Weight count mismatch" },
-        { "one weight more", [&] { return modelText ("Linear", linear2, "[" + repeated ("0,", ModelFileLoader::maxWeights) + "0]"); },
+        { "one weight more",
+          [&] { return modelText ("Linear", linear2, "[" + repeated ("0,", ModelFileLoader::maxWeights) + "0]"); },
           "too many weights" },
     };
     for (auto& c : cases)

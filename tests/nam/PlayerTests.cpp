@@ -13,7 +13,8 @@ namespace
 // y = gain * x: a one-tap Linear model, optionally with rate and loudness.
 std::string identityModel (const std::string& extra = {}, float gain = 1.0f)
 {
-    return namtest::modelText ("Linear", "{\"receptive_field\": 1, \"bias\": false}", "[" + std::to_string (gain) + "]", extra);
+    return namtest::modelText ("Linear", "{\"receptive_field\": 1, \"bias\": false}", "[" + std::to_string (gain) + "]",
+                               extra);
 }
 
 juce::File identityFile (const std::string& name, const std::string& extra = {}, float gain = 1.0f)
@@ -84,8 +85,11 @@ TEST (NAMPlayer, ModelsRunAtTheirOwnRateAndUnknownRatesAt48k)
         const char* extra;
         float rate;
     };
-    const Case cases[] = { { "", 48000.0f }, { ", \"sample_rate\": 43999", 43999.0f }, { ", \"sample_rate\": 44000", 44000.0f },
-                           { ", \"sample_rate\": 22050", 22050.0f }, { ", \"sample_rate\": 96000", 96000.0f } };
+    const Case cases[] = { { "", 48000.0f },
+                           { ", \"sample_rate\": 43999", 43999.0f },
+                           { ", \"sample_rate\": 44000", 44000.0f },
+                           { ", \"sample_rate\": 22050", 22050.0f },
+                           { ", \"sample_rate\": 96000", 96000.0f } };
     Rig rig;
     for (auto& c : cases)
     {
@@ -141,7 +145,8 @@ TEST (NAMPlayer, LoudnessNormalisesTowardsMinus18AndAbsurdValuesAreClamped)
     EXPECT_NEAR (20.0f * std::log10 (P::normalisationGain (-1.0e300)), 40.0f, 1.0e-4f);
 
     Rig rig;
-    ASSERT_TRUE (rig.gear.player.loadModelFile (identityFile ("loud.nam", ", \"sample_rate\": 48000, \"metadata\": {\"loudness\": -24}")));
+    ASSERT_TRUE (rig.gear.player.loadModelFile (
+        identityFile ("loud.nam", ", \"sample_rate\": 48000, \"metadata\": {\"loudness\": -24}")));
     auto& out = rig.run();
     EXPECT_NEAR (out.getSample (0, 50), input (50) * std::pow (10.0f, 6.0f / 20.0f), 1.0e-5f);
 }
@@ -188,14 +193,18 @@ TEST (NAMPlayer, OneSignalOnBothChannelsRunsOneModel)
     Rig rig (48000.0, 128);
     auto& player = rig.gear.player;
     // y = 0.5 x[t] + 0.25 x[t-1]
-    ASSERT_TRUE (player.loadModelFile (namtest::writeTemp ("two.nam", namtest::tinyLinear (", \"sample_rate\": 48000"))));
+    ASSERT_TRUE (
+        player.loadModelFile (namtest::writeTemp ("two.nam", namtest::tinyLinear (", \"sample_rate\": 48000"))));
     const int crossover = 48000 / 20 / 128 + 2; // blocks of the 50 ms crossover, and a margin
     const int switchAt = (crossover + 20) * 128;
     // The second signal leaves the first one without a jump when it starts.
-    auto right = [switchAt] (int t) {
-        return input (t) + (t < switchAt ? 0.0f : 0.3f * (float) std::sin (2.0 * M_PI * 1234.0 * (t - switchAt) / 48000.0));
+    auto right = [switchAt] (int t)
+    {
+        return input (t)
+               + (t < switchAt ? 0.0f : 0.3f * (float) std::sin (2.0 * M_PI * 1234.0 * (t - switchAt) / 48000.0));
     };
-    auto playBlock = [&] (int b, bool twoSignals) -> juce::AudioBuffer<float>& {
+    auto playBlock = [&] (int b, bool twoSignals) -> juce::AudioBuffer<float>&
+    {
         for (int i = 0; i < 128; ++i)
         {
             const int t = b * 128 + i;
@@ -287,7 +296,9 @@ TEST (NAMPlayer, ABrokenFileChangesNothingShownOrHeard)
     EXPECT_EQ (player.filename, good.getFullPathName());
     EXPECT_NEAR (rig.run().getSample (0, 10), 0.5f * input (10), 1.0e-6f);
 
-    const auto refused = namtest::writeTemp ("new.nam", namtest::modelText ("Linear", "{\"receptive_field\": 1, \"bias\": false, \"implementation\": \"x\"}", "[1]"));
+    const auto refused = namtest::writeTemp (
+        "new.nam",
+        namtest::modelText ("Linear", "{\"receptive_field\": 1, \"bias\": false, \"implementation\": \"x\"}", "[1]"));
     EXPECT_FALSE (player.loadModelFile (refused));
     EXPECT_TRUE (player.lastError.contains ("implementation"));
     EXPECT_EQ (player.statusText, "good");
@@ -333,7 +344,8 @@ TEST (NAMPlayer, TheFactoryBuildsIt)
 
 TEST (ResamplingContainer, FixedLatencyWhateverTheBlockLengths)
 {
-    auto runWith = [] (std::initializer_list<int> blocks) {
+    auto runWith = [] (std::initializer_list<int> blocks)
+    {
         NeuralEngine::ResamplingContainer r;
         r.prepare (44100.0, 48000.0, 512);
         std::vector<float> out;
@@ -346,9 +358,8 @@ TEST (ResamplingContainer, FixedLatencyWhateverTheBlockLengths)
                     in[(size_t) i] = (float) std::sin (2.0 * M_PI * 1000.0 * (t + i) / 44100.0);
                 const float* ins[2] = { in.data(), in.data() };
                 float* outs[2] = { o.data(), o.data() };
-                r.process (ins, outs, 1, n, [] (const float* const* a, float* const* b, int k) {
-                    std::copy (a[0], a[0] + k, b[0]);
-                });
+                r.process (ins, outs, 1, n,
+                           [] (const float* const* a, float* const* b, int k) { std::copy (a[0], a[0] + k, b[0]); });
                 out.insert (out.end(), o.begin(), o.end());
                 t += n;
             }
@@ -376,7 +387,8 @@ TEST (NAMPlayer, ViewIsMadeOnlyOnTheMessageThreadAndNeverAfterItWasDeleted)
     EXPECT_EQ (gear.getCustomEditor(), nullptr) << "no view maker set";
 
     int made = 0;
-    NAMPlayerProcessor::viewMaker() = [&made] (NAMPlayer::NAMPlayerInternalProcessor&) -> juce::Component* {
+    NAMPlayerProcessor::viewMaker() = [&made] (NAMPlayer::NAMPlayerInternalProcessor&) -> juce::Component*
+    {
         ++made;
         return new juce::Component();
     };

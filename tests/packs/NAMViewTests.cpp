@@ -43,12 +43,13 @@ TEST (NAMFolderList, WritesCrLfReadsEitherLineEndAndIgnoresForeignRoots)
 
 TEST (NAMMetadata, LinesFollowTheDisplayRules)
 {
-    const auto meta = nlohmann::json::parse (R"({"loudness": -20.5, "input_gain": 3, "gain": 1, "tone_type": "high_gain",
+    const auto meta =
+        nlohmann::json::parse (R"({"loudness": -20.5, "input_gain": 3, "gain": 1, "tone_type": "high_gain",
         "date": {"year": 2024}, "training": {"epochs": 10, "update_date": {"d": 1}}, "list": [1, 2], "name": null})");
     juce::StringArray lines;
     NAMPlayerComponent::formatModelMetadata (lines, meta);
-    EXPECT_EQ (lines, (juce::StringArray { "list : [1,2]", "normalized", "name : null", "tone type : high gain", "training",
-                                           "epochs : 10" }));
+    EXPECT_EQ (lines, (juce::StringArray { "list : [1,2]", "normalized", "name : null", "tone type : high gain",
+                                           "training", "epochs : 10" }));
     juce::StringArray none;
     NAMPlayerComponent::formatModelMetadata (none, nlohmann::json::array ({ 1, 2 }));
     EXPECT_TRUE (none.isEmpty());
@@ -76,8 +77,10 @@ TEST (NAMView, DropsLoadPlayAndRefuseWithAMessage)
         // A model with metadata, its extension in capitals.
         const auto dir = testkit::freshFolder ("namdrop").getChildFile ("My Models");
         dir.createDirectory();
-        auto json = nlohmann::json::parse (namData().getChildFile ("synth_linear.nam").loadFileAsString().toStdString());
-        json["metadata"] = nlohmann::json::parse (R"({"loudness": -18.0, "gain": 5, "modeled_by": "test_rig", "date": {"year": 2024}})");
+        auto json =
+            nlohmann::json::parse (namData().getChildFile ("synth_linear.nam").loadFileAsString().toStdString());
+        json["metadata"] = nlohmann::json::parse (
+            R"({"loudness": -18.0, "gain": 5, "modeled_by": "test_rig", "date": {"year": 2024}})");
         const auto model = dir.getChildFile ("Crunch_One.NAM");
         model.replaceWithText (juce::String (json.dump()));
         dir.getChildFile ("broken.nam").replaceWithText ("{\"version\": \"0.5.4\", \"architecture\": \"Nope\"}");
@@ -105,7 +108,8 @@ TEST (NAMView, DropsLoadPlayAndRefuseWithAMessage)
         for (int block = 0; block < 40; ++block)
         {
             for (int i = 0; i < 256; ++i)
-                buffer.setSample (0, i, 0.3f * std::sin ((float) (block * 256 + i) * 0.05f)), buffer.setSample (1, i, buffer.getSample (0, i));
+                buffer.setSample (0, i, 0.3f * std::sin ((float) (block * 256 + i) * 0.05f)),
+                    buffer.setSample (1, i, buffer.getSample (0, i));
             juce::dsp::AudioBlock<float> audio (buffer);
             juce::dsp::ProcessContextReplacing<float> context (audio);
             gear->process (context);
@@ -117,7 +121,8 @@ TEST (NAMView, DropsLoadPlayAndRefuseWithAMessage)
 
         const auto shots = testkit::programFile().getParentDirectory().getChildFile ("screenshots");
         shots.createDirectory();
-        auto save = [&] (const juce::String& name) {
+        auto save = [&] (const juce::String& name)
+        {
             const auto image = view->createComponentSnapshot (view->getLocalBounds(), true, 1.0f);
             juce::FileOutputStream out (shots.getChildFile (name));
             out.setPosition (0);

@@ -44,7 +44,8 @@ juce::MemoryBlock packOf (const juce::String& name, const juce::StringArray& mem
     return out.getMemoryBlock();
 }
 
-PackInstallResult installBlock (const juce::MemoryBlock& pack, const juce::File& folder, const PackInstallOptions& options = {})
+PackInstallResult installBlock (const juce::MemoryBlock& pack, const juce::File& folder,
+                                const PackInstallOptions& options = {})
 {
     juce::MemoryInputStream in (pack, false);
     return installSnapshotPack (in, folder, options);
@@ -85,9 +86,9 @@ TEST (CapturePackSafety, ReinstallKeepsOtherFilesAndLeavesNothingHidden)
     pack.getChildFile ("Sub/deep.KVSnapshot").create();
     pack.getChildFile ("Sub/deep.KVSnapshot").replaceWithText ("deep");
     pack.getChildFile ("Blues01.KVSnapshot").replaceWithText ("not a member name");
-    const Tree extra { { "Blues/notes.txt", "mine" }, { "Blues/Sub", "<dir>" }, { "Blues/Sub/deep.KVSnapshot", "deep" },
-                       { "Blues/Blues01.KVSnapshot", "not a member name" }, { "Blues/Blues3.KVSnapshot", "old3" },
-                       { "Blues/Blues4.KVSnapshot", "old4" } };
+    const Tree extra { { "Blues/notes.txt", "mine" },           { "Blues/Sub", "<dir>" },
+                       { "Blues/Sub/deep.KVSnapshot", "deep" }, { "Blues/Blues01.KVSnapshot", "not a member name" },
+                       { "Blues/Blues3.KVSnapshot", "old3" },   { "Blues/Blues4.KVSnapshot", "old4" } };
 
     const juce::StringArray members { "new0", "", "new2" };
     const auto r = installBlock (packOf ("Blues", members), folder);
@@ -119,7 +120,8 @@ TEST (CapturePackSafety, ManyEmptyMembersInstallQuicklyAndOnlyWithinTheirCount)
         out.writeInt64 (0);
     juce::int64 calls = 0, lastDone = 0, lastTotal = 0;
     PackInstallOptions options;
-    options.progress = [&] (juce::int64 done, juce::int64 total) {
+    options.progress = [&] (juce::int64 done, juce::int64 total)
+    {
         ++calls;
         EXPECT_GT (done, lastDone);
         lastDone = done;
@@ -146,7 +148,8 @@ TEST (CapturePackSafety, RecoveryFinishesOrUndoesWhatAnInterruptedInstallLeft)
         std::function<void (const juce::File& folder)> leave;
         const juce::StringArray* result;
     };
-    auto place = [] (const juce::File& at, const juce::String& name, const juce::StringArray& members) {
+    auto place = [] (const juce::File& at, const juce::String& name, const juce::StringArray& members)
+    {
         at.createDirectory();
         for (int i = 0; i < members.size(); ++i)
             at.getChildFile (name + juce::String (i) + ".KVSnapshot").replaceWithText (members[i]);
@@ -154,33 +157,36 @@ TEST (CapturePackSafety, RecoveryFinishesOrUndoesWhatAnInterruptedInstallLeft)
     };
     const std::vector<Row> rows {
         { "partly staged (this process's own, and an older form)",
-          [&] (const juce::File& f) {
+          [&] (const juce::File& f)
+          {
               place (f.getChildFile ("Blues"), "Blues", oldMembers);
               place (f.getChildFile (".pack-install." + juce::String (getpid()) + ".0000abcd"), "Blues", { "new0" });
               place (f.getChildFile (".pack-install"), "Blues", { "new0" });
           },
           &oldMembers },
         { "staged and marked ready",
-          [&] (const juce::File& f) {
+          [&] (const juce::File& f)
+          {
               place (f.getChildFile ("Blues"), "Blues", oldMembers);
               place (f.getChildFile (".pack-ready.Blues"), "Blues", newMembers);
           },
           &newMembers },
         { "old folder set aside",
-          [&] (const juce::File& f) {
+          [&] (const juce::File& f)
+          {
               place (f.getChildFile (".pack-old.Blues"), "Blues", oldMembers);
               place (f.getChildFile (".pack-ready.Blues"), "Blues", newMembers);
           },
           &newMembers },
         { "new folder in, old not yet removed",
-          [&] (const juce::File& f) {
+          [&] (const juce::File& f)
+          {
               place (f.getChildFile (".pack-old.Blues"), "Blues", oldMembers);
               place (f.getChildFile ("Blues"), "Blues", newMembers);
           },
           &newMembers },
         { "old folder set aside alone",
-          [&] (const juce::File& f) { place (f.getChildFile (".pack-old.Blues"), "Blues", oldMembers); },
-          &oldMembers },
+          [&] (const juce::File& f) { place (f.getChildFile (".pack-old.Blues"), "Blues", oldMembers); }, &oldMembers },
     };
     for (const auto& row : rows)
     {
@@ -219,7 +225,8 @@ TEST (PackInstallKill, DISABLED_InstallsUntilKilled)
     ASSERT_TRUE (in.openedOk());
     juce::int64 calls = 0;
     PackInstallOptions options;
-    options.progress = [&] (juce::int64, juce::int64) {
+    options.progress = [&] (juce::int64, juce::int64)
+    {
         if (++calls == killAt)
             ::kill (::getpid(), SIGKILL);
     };
@@ -239,7 +246,11 @@ TEST (CapturePackSafety, KilledInstallLeavesOldOrNewPackWholeAfterRecovery)
     struct Cleanup
     {
         juce::File folder;
-        ~Cleanup() { std::error_code ec; std::filesystem::remove_all (folder.getFullPathName().toStdString(), ec); }
+        ~Cleanup()
+        {
+            std::error_code ec;
+            std::filesystem::remove_all (folder.getFullPathName().toStdString(), ec);
+        }
     } cleanup { root };
     const auto folder = root.getChildFile ("Snapshots");
     const auto oldMembers = numbered ("old", killMembers + 2);
@@ -301,20 +312,24 @@ TEST (CapturePackSafety, JobInstallsOffTheMessageThreadAndStopsWhenDeleted)
     {
         PackInstallJob job;
         job.start ([pack] { return std::make_unique<juce::MemoryInputStream> (pack, true); }, folder,
-                   [&] (double p) {
+                   [&] (double p)
+                   {
                        EXPECT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
                        progress.push_back (p);
                    },
-                   [&] (std::optional<PackInstallResult> r) {
+                   [&] (std::optional<PackInstallResult> r)
+                   {
                        EXPECT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
                        done = r;
                        ++completions;
                    });
         // A stream that does not open completes without a result.
-        job.start ([] { return std::unique_ptr<juce::InputStream>(); }, folder, {}, [&] (std::optional<PackInstallResult> r) {
-            EXPECT_FALSE (r.has_value());
-            ++completions;
-        });
+        job.start ([] { return std::unique_ptr<juce::InputStream>(); }, folder, {},
+                   [&] (std::optional<PackInstallResult> r)
+                   {
+                       EXPECT_FALSE (r.has_value());
+                       ++completions;
+                   });
         EXPECT_TRUE (job.isBusy());
         ASSERT_TRUE (testkit::pumpUntil ([&] { return ! job.isBusy(); }, 60000));
     }
@@ -330,8 +345,10 @@ TEST (CapturePackSafety, JobInstallsOffTheMessageThreadAndStopsWhenDeleted)
     const auto bigger = numbered ("b", 2000);
     {
         PackInstallJob job;
-        job.start ([p = packOf ("Job", bigger)] { return std::make_unique<juce::MemoryInputStream> (p, true); }, folder, {}, {});
+        job.start ([p = packOf ("Job", bigger)] { return std::make_unique<juce::MemoryInputStream> (p, true); }, folder,
+                   {}, {});
     }
     const auto after = treeOf (folder);
-    EXPECT_TRUE (after == expectedPack ("Job", members, {}) || after == expectedPack ("Job", bigger, {})) << after.size();
+    EXPECT_TRUE (after == expectedPack ("Job", members, {}) || after == expectedPack ("Job", bigger, {}))
+        << after.size();
 }

@@ -23,7 +23,11 @@ struct Pack
         if (terminate)
             out.writeByte (0);
     }
-    Pack& count (juce::int64 n) { out.writeInt64 (n); return *this; }
+    Pack& count (juce::int64 n)
+    {
+        out.writeInt64 (n);
+        return *this;
+    }
     Pack& member (const juce::String& text) { return member ((juce::int64) text.getNumBytesAsUTF8(), text); }
     Pack& member (juce::int64 size, const juce::String& text)
     {
@@ -31,7 +35,11 @@ struct Pack
         out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
         return *this;
     }
-    Pack& raw (const void* data, size_t size) { out.write (data, size); return *this; }
+    Pack& raw (const void* data, size_t size)
+    {
+        out.write (data, size);
+        return *this;
+    }
     juce::MemoryBlock block() const { return out.getMemoryBlock(); }
 };
 
@@ -45,7 +53,8 @@ PackInstallResult install (const Pack& pack, const juce::File& folder)
 std::map<juce::String, juce::String> tree (const juce::File& folder)
 {
     std::map<juce::String, juce::String> files;
-    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, true))
+    for (const auto& f :
+         folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, true))
         files[f.getRelativePathFrom (folder)] = f.isDirectory() ? "<dir>" : f.loadFileAsString();
     return files;
 }
@@ -77,9 +86,10 @@ TEST (CapturePack, InstallsMembersAndKeepsOrDeletesByIndex)
     r = install (Pack ("Blues").count (3).member ("n0").member ("n1").member (""), c.folder);
     EXPECT_TRUE (r.installed);
     EXPECT_EQ (r.deleted, 1);
-    EXPECT_EQ (tree (c.folder), (std::map<juce::String, juce::String> {
-                                    { "Blues", "<dir>" }, { "Blues/Blues0.KVSnapshot", "n0" },
-                                    { "Blues/Blues1.KVSnapshot", "n1" }, { "Blues/Blues3.KVSnapshot", "m3" } }));
+    EXPECT_EQ (tree (c.folder), (std::map<juce::String, juce::String> { { "Blues", "<dir>" },
+                                                                        { "Blues/Blues0.KVSnapshot", "n0" },
+                                                                        { "Blues/Blues1.KVSnapshot", "n1" },
+                                                                        { "Blues/Blues3.KVSnapshot", "m3" } }));
     EXPECT_TRUE (noHiddenLeft (c.folder));
 
     // An empty name installs straight into the capture folder.
@@ -92,27 +102,54 @@ TEST (CapturePack, InstallsMembersAndKeepsOrDeletesByIndex)
 TEST (CapturePack, CountsAndSizesAreBoundedByTheData)
 {
     Captures c;
-    install (Pack ("Big").count (8).member ("a").member ("b").member ("c").member ("d").member ("e").member ("f").member ("g").member ("h"),
+    install (Pack ("Big")
+                 .count (8)
+                 .member ("a")
+                 .member ("b")
+                 .member ("c")
+                 .member ("d")
+                 .member ("e")
+                 .member ("f")
+                 .member ("g")
+                 .member ("h"),
              c.folder);
     const auto big = c.folder.getChildFile ("Big");
     const auto maxCount = std::numeric_limits<juce::int64>::max();
     // Each case runs on a fresh copy of the eight members above; expected: Big0.. contents, "" for
     // no file. A pack cut short (its count or a size reaching past the data) changes nothing.
     const std::vector<juce::String> unchanged { "a", "b", "c", "d", "e", "f", "g", "h" };
-    struct Row { const char* what; std::function<void (Pack&)> build; bool installs; std::vector<juce::String> expected; };
+    struct Row
+    {
+        const char* what;
+        std::function<void (Pack&)> build;
+        bool installs;
+        std::vector<juce::String> expected;
+    };
     const std::vector<Row> rows {
         { "huge count, one member: cut short", [&] (Pack& p) { p.count (maxCount).member ("x"); }, false, unchanged },
         { "count past the data: cut short", [&] (Pack& p) { p.count (3).member ("x"); }, false, unchanged },
-        { "cut off in its third of five members", [&] (Pack& p) { p.count (5).member ("x").member ("y").member (100, "zz"); }, false, unchanged },
-        { "cut off in its third and last member", [&] (Pack& p) { p.count (3).member ("x").member ("y").member (100, "zz"); }, false, unchanged },
+        { "cut off in its third of five members",
+          [&] (Pack& p) { p.count (5).member ("x").member ("y").member (100, "zz"); }, false, unchanged },
+        { "cut off in its third and last member",
+          [&] (Pack& p) { p.count (3).member ("x").member ("y").member (100, "zz"); }, false, unchanged },
         { "negative count installs nothing", [&] (Pack& p) { p.count (-5).member ("x"); }, true, unchanged },
         { "size past the data: cut short", [&] (Pack& p) { p.count (1).member (1LL << 62, "xyz"); }, false, unchanged },
-        { "negative size takes the rest", [&] (Pack& p) { p.count (1).member (-1, "rest"); }, true, { "rest", "b", "c", "d", "e", "f", "g", "h" } },
-        { "negative size, then a member without data: cut short", [&] (Pack& p) { p.count (2).member (-1, "rest..."); }, false, unchanged },
+        { "negative size takes the rest",
+          [&] (Pack& p) { p.count (1).member (-1, "rest"); },
+          true,
+          { "rest", "b", "c", "d", "e", "f", "g", "h" } },
+        { "negative size, then a member without data: cut short", [&] (Pack& p) { p.count (2).member (-1, "rest..."); },
+          false, unchanged },
         { "short count: cut short", [&] (Pack& p) { p.raw ("\x01\x02\x03", 3); }, false, unchanged },
         { "short size: cut short", [&] (Pack& p) { p.count (1).raw ("\x05", 1); }, false, unchanged },
-        { "empty members delete their files", [&] (Pack& p) { p.count (3).member ("").member ("y").member (""); }, true, { "", "y", "", "d", "e", "f", "g", "h" } },
-        { "bytes after the last member are ignored", [&] (Pack& p) { p.count (1).member ("x").member ("y"); }, true, { "x", "b", "c", "d", "e", "f", "g", "h" } },
+        { "empty members delete their files",
+          [&] (Pack& p) { p.count (3).member ("").member ("y").member (""); },
+          true,
+          { "", "y", "", "d", "e", "f", "g", "h" } },
+        { "bytes after the last member are ignored",
+          [&] (Pack& p) { p.count (1).member ("x").member ("y"); },
+          true,
+          { "x", "b", "c", "d", "e", "f", "g", "h" } },
     };
     const auto original = tree (c.folder);
     for (const auto& row : rows)
@@ -148,8 +185,8 @@ TEST (CapturePack, HostileNamesNeverLeaveTheCaptureFolder)
     const auto before = tree (c.root);
     // Malformed UTF-8 ("F0 AE AE" ends in the middle of a sequence, "BB" is a stray continuation
     // byte), hidden names, JUCE's home folder.
-    for (std::string name : { "..", ".", "../Escape", "a/b", "a\\b", "/tmp/abs", "x\x01y", "Blues\xf0\xae\xae", "\x51\xbb",
-                              "\xc0\xaf", ".hidden", ".pack-ready.x", "~", "~root" })
+    for (std::string name : { "..", ".", "../Escape", "a/b", "a\\b", "/tmp/abs", "x\x01y", "Blues\xf0\xae\xae",
+                              "\x51\xbb", "\xc0\xaf", ".hidden", ".pack-ready.x", "~", "~root" })
     {
         SCOPED_TRACE (testing::PrintToString (name));
         Pack pack ("", false);
@@ -176,7 +213,8 @@ TEST (CapturePack, HostileNamesNeverLeaveTheCaptureFolder)
 TEST (CapturePack, FailedInstallLeavesTheFolderAsItWas)
 {
     Captures c;
-    ASSERT_TRUE (install (Pack ("Blues").count (3).member ("old0").member ("old1").member ("old2"), c.folder).installed);
+    ASSERT_TRUE (
+        install (Pack ("Blues").count (3).member ("old0").member ("old1").member ("old2"), c.folder).installed);
     // Member 2's place taken by a folder: the install fails after members 0 and 1 were moved in.
     const auto blocker = c.folder.getChildFile ("Blues/Blues2.KVSnapshot");
     blocker.deleteFile();
@@ -226,13 +264,19 @@ TEST (CapturePackEditor, DropsChooserFilesAndBasePack)
         EXPECT_FALSE (holder->installBar.isVisible());
         EXPECT_TRUE (holder->lastInstall.installed);
         for (int i = 0; i < 20; ++i)
-            EXPECT_TRUE (folder.getChildFile ("Base Pack/Base Pack" + juce::String (i) + ".KVSnapshot").loadFileAsString().startsWith ("KVSnapshotv2")) << i;
+            EXPECT_TRUE (folder.getChildFile ("Base Pack/Base Pack" + juce::String (i) + ".KVSnapshot")
+                             .loadFileAsString()
+                             .startsWith ("KVSnapshotv2"))
+                << i;
         EXPECT_FALSE (folder.getChildFile ("Base Pack/Base Pack20.KVSnapshot").exists());
-        ASSERT_TRUE (testkit::pumpUntil ([holder] { return ! holder->browser.isScanning() && holder->browser.getNumRows() == 20; }, 10000));
+        ASSERT_TRUE (testkit::pumpUntil (
+            [holder] { return ! holder->browser.isScanning() && holder->browser.getNumRows() == 20; }, 10000));
 
-        for (auto [path, wanted] : std::vector<std::pair<const char*, bool>> {
-                 { "/x/Blues.SnapshotPack", true }, { "/x/Blues.snapshotpack", true }, { "/x/Blues.SnapshotPack.bak", true },
-                 { "/x/a.KVSnapshot", false }, { "/x/room.wav", false } })
+        for (auto [path, wanted] : std::vector<std::pair<const char*, bool>> { { "/x/Blues.SnapshotPack", true },
+                                                                               { "/x/Blues.snapshotpack", true },
+                                                                               { "/x/Blues.SnapshotPack.bak", true },
+                                                                               { "/x/a.KVSnapshot", false },
+                                                                               { "/x/room.wav", false } })
             EXPECT_EQ (holder->isInterestedInFileDrag (juce::StringArray (path)), wanted) << path;
         EXPECT_FALSE (holder->isInterestedInFileDrag ({ "/x/a.wav", "/x/b.SnapshotPack" }));
 
@@ -241,7 +285,8 @@ TEST (CapturePackEditor, DropsChooserFilesAndBasePack)
         ASSERT_TRUE (staged.create());
         // Two packs dropped: the first installs.
         const auto dir = testkit::freshFolder ("packfiles");
-        auto write = [&] (const juce::String& file, const Pack& p) {
+        auto write = [&] (const juce::String& file, const Pack& p)
+        {
             dir.getChildFile (file).replaceWithData (p.out.getData(), p.out.getDataSize());
             return dir.getChildFile (file).getFullPathName();
         };
@@ -256,7 +301,8 @@ TEST (CapturePackEditor, DropsChooserFilesAndBasePack)
         EXPECT_EQ (folder.getChildFile ("Blues/Blues0.KVSnapshot").loadFileAsString(), "b0");
         EXPECT_FALSE (folder.getChildFile ("Jazz").exists());
         // The rescan shows the new capture.
-        ASSERT_TRUE (testkit::pumpUntil ([holder] { return ! holder->browser.isScanning() && holder->browser.getNumRows() == 21; }, 10000));
+        ASSERT_TRUE (testkit::pumpUntil (
+            [holder] { return ! holder->browser.isScanning() && holder->browser.getNumRows() == 21; }, 10000));
         staged.getParentDirectory().deleteRecursively();
 
         // A file that cannot be opened changes nothing.

@@ -22,9 +22,10 @@ namespace
 {
 // Panels whose widget geometry is fixed by the gear's design: their widgets keep their places
 // even where the rectangles overlap, and only the stand-in pictures make room.
-const std::set<juce::String> fixedGeometry { "Ammerlin", "Brindor", "Carvash", "Dravok", "Grallow", "Kettrix",
-                                             "Oskerin", "Pindlewick", "QuenlowHaldrun", "Seltharn", "Sybrand",
-                                             "Tarquess", "Thrennic", "Vaylith", "Yolvek", "Zentor", "Wah" };
+const std::set<juce::String> fixedGeometry { "Ammerlin", "Brindor",  "Carvash",    "Dravok",         "Grallow",
+                                             "Kettrix",  "Oskerin",  "Pindlewick", "QuenlowHaldrun", "Seltharn",
+                                             "Sybrand",  "Tarquess", "Thrennic",   "Vaylith",        "Yolvek",
+                                             "Zentor",   "Wah" };
 
 constexpr int opaque = 64; // alpha from which a pixel counts as covered
 
@@ -48,7 +49,8 @@ struct Panel
     Panel (const juce::String& text, const GraphicsStore& store, float scale = 1.0f)
     {
         layout.loadFromXml (text, widgets, bounds, background, nullptr, true);
-        view.setSize (juce::roundToInt ((float) background.getWidth() * scale), juce::roundToInt ((float) background.getHeight() * scale));
+        view.setSize (juce::roundToInt ((float) background.getWidth() * scale),
+                      juce::roundToInt ((float) background.getHeight() * scale));
         PanelLayout::assignImages (widgets, store);
         view.background = store.getImage (layout.backgroundImageName);
         PanelLayout::placeWidgets (view, widgets, bounds, background);
@@ -103,8 +105,8 @@ struct Panel
                     for (int x = 0; x < image.getWidth(); ++x)
                     {
                         const int px = w->getX() + x, py = w->getY() + y;
-                        if (pixels.getPixelColour (x, y).getAlpha() < opaque || px < 0 || py < 0 || px >= view.getWidth()
-                            || py >= view.getHeight())
+                        if (pixels.getPixelColour (x, y).getAlpha() < opaque || px < 0 || py < 0
+                            || px >= view.getWidth() || py >= view.getHeight())
                             continue;
                         auto& o = owner[(size_t) (py * view.getWidth() + px)];
                         if (o >= 0 && o != i)
@@ -125,7 +127,8 @@ const std::vector<gfxgen::LayoutSource>& folderLayouts()
 
 bool isWordOrShort (const juce::String& word)
 {
-    return word.length() <= 3 || word.containsAnyOf ("0123456789") || gfxgen::labelWords().contains (word.toLowerCase());
+    return word.length() <= 3 || word.containsAnyOf ("0123456789")
+           || gfxgen::labelWords().contains (word.toLowerCase());
 }
 } // namespace
 
@@ -164,7 +167,8 @@ TEST (PanelArt, PicturesAndLabelsOfEveryPanelStayClearOfEachOther)
         if (s.kind == gfxgen::ImageKind::background)
             backgrounds.emplace (s.name, &s);
 
-    const std::set<juce::String> shotsOf { "Carvash", "Kettrix", "Tarquess", "Zentor", "Cadrow", "Wah", "Ossiter", "Quasset", "Z-IV", "KVVerb" };
+    const std::set<juce::String> shotsOf { "Carvash", "Kettrix", "Tarquess", "Zentor", "Cadrow",
+                                           "Wah",     "Ossiter", "Quasset",  "Z-IV",   "KVVerb" };
     const bool allShots = juce::SystemStats::getEnvironmentVariable ("RIG_PANEL_SHOTS_ALL", {}).isNotEmpty();
     const juce::File shots (RIG_PANEL_SHOTS);
     shots.createDirectory();
@@ -182,7 +186,10 @@ TEST (PanelArt, PicturesAndLabelsOfEveryPanelStayClearOfEachOther)
             for (int i = 0; i < panel.widgets.size(); ++i)
                 for (int j = i + 1; j < panel.widgets.size(); ++j)
                 {
-                    auto isKnob = [&] (int k) { return dynamic_cast<Knob*> (panel.widgets[k]) != nullptr && dynamic_cast<Switch3*> (panel.widgets[k]) == nullptr; };
+                    auto isKnob = [&] (int k) {
+                        return dynamic_cast<Knob*> (panel.widgets[k]) != nullptr
+                               && dynamic_cast<Switch3*> (panel.widgets[k]) == nullptr;
+                    };
                     if (isKnob (i) && isKnob (j))
                         EXPECT_FALSE (panel.bounds[i].intersects (panel.bounds[j]))
                             << panel.widgets[i]->getComponentID() << " / " << panel.widgets[j]->getComponentID();
@@ -203,8 +210,11 @@ TEST (PanelArt, PicturesAndLabelsOfEveryPanelStayClearOfEachOther)
         {
             const auto labels = gfxgen::placeLabels (spec);
             for (const auto& w : spec.widgets)
-                if (gfxgen::isLabelled (w) && w.bounds.intersects (juce::Rectangle<int> (spec.cellWidth, spec.cellHeight)))
-                    EXPECT_TRUE (std::any_of (labels.begin(), labels.end(), [&] (auto& l) { return l.widgetId == w.id; })) << w.id;
+                if (gfxgen::isLabelled (w)
+                    && w.bounds.intersects (juce::Rectangle<int> (spec.cellWidth, spec.cellHeight)))
+                    EXPECT_TRUE (
+                        std::any_of (labels.begin(), labels.end(), [&] (auto& l) { return l.widgetId == w.id; }))
+                        << w.id;
             for (const auto& label : labels)
             {
                 SCOPED_TRACE (label.widgetId.toStdString());
@@ -217,7 +227,8 @@ TEST (PanelArt, PicturesAndLabelsOfEveryPanelStayClearOfEachOther)
                     for (const auto& word : juce::StringArray::fromTokens (line, " ", ""))
                         EXPECT_TRUE (isWordOrShort (word)) << "raw id: " << line;
 
-                const auto area = label.area.getSmallestIntegerContainer().getIntersection (panel.view.getLocalBounds());
+                const auto area =
+                    label.area.getSmallestIntegerContainer().getIntersection (panel.view.getLocalBounds());
                 int covered = 0;
                 float darkest = 1.0f, brightest = 0.0f;
                 for (int y = area.getY(); y < area.getBottom(); ++y)
@@ -352,7 +363,8 @@ TEST (PanelArt, EveryPanelFitsItsSlotAtTheDesignSize)
             if (background.isEmpty())
                 break;
             PanelView view;
-            view.setSize (juce::roundToInt ((float) place.slot.getWidth() * zoom), juce::roundToInt ((float) place.slot.getHeight() * zoom));
+            view.setSize (juce::roundToInt ((float) place.slot.getWidth() * zoom),
+                          juce::roundToInt ((float) place.slot.getHeight() * zoom));
             PanelLayout::assignImages (widgets, store);
             view.background = store.getImage (layout.backgroundImageName);
             const auto layoutBackground = background;
@@ -381,7 +393,8 @@ TEST (PanelArt, EveryPanelFitsItsSlotAtTheDesignSize)
                         parts = { toggle->hitArea + w->getPosition() };
                     for (const auto& r : parts)
                     {
-                        EXPECT_TRUE (visible.contains (r)) << "widget cut: " << w->getComponentID() << " " << r.toString();
+                        EXPECT_TRUE (visible.contains (r))
+                            << "widget cut: " << w->getComponentID() << " " << r.toString();
                         for (const auto& c : place.covers)
                         {
                             if (! c.intersects (r))
@@ -398,23 +411,28 @@ TEST (PanelArt, EveryPanelFitsItsSlotAtTheDesignSize)
                                     for (int x = under.getX(); x < under.getRight(); ++x)
                                         hidden += picture.getPixelAt (x, y).getAlpha() >= 160 ? 1 : 0;
                             }
-                            EXPECT_EQ (hidden, 0) << "widget under a bar: " << w->getComponentID() << " " << r.toString();
+                            EXPECT_EQ (hidden, 0)
+                                << "widget under a bar: " << w->getComponentID() << " " << r.toString();
                         }
                     }
                 }
 
                 // The empty gear has no picture and no labels.
                 const auto found = backgrounds.find (gfxgen::recordNameFor (layout.backgroundImageName));
-                const auto labels = found != backgrounds.end() ? gfxgen::placeLabels (*found->second) : std::vector<gfxgen::PlacedLabel>();
+                const auto labels = found != backgrounds.end() ? gfxgen::placeLabels (*found->second)
+                                                               : std::vector<gfxgen::PlacedLabel>();
                 for (const auto& label : labels)
                 {
                     if (label.area.isEmpty())
                         continue;
-                    const auto r = juce::Rectangle<float> (label.area.getX() * s + (float) background.getX(), label.area.getY() * s,
-                                                           label.area.getWidth() * s, label.area.getHeight() * s);
-                    EXPECT_TRUE (visible.toFloat().contains (r)) << "label cut: " << label.widgetId << " " << r.toString();
+                    const auto r = juce::Rectangle<float> (label.area.getX() * s + (float) background.getX(),
+                                                           label.area.getY() * s, label.area.getWidth() * s,
+                                                           label.area.getHeight() * s);
+                    EXPECT_TRUE (visible.toFloat().contains (r))
+                        << "label cut: " << label.widgetId << " " << r.toString();
                     for (const auto& c : place.covers)
-                        EXPECT_FALSE (c.toFloat().intersects (r)) << "label under a bar: " << label.widgetId << " " << r.toString();
+                        EXPECT_FALSE (c.toFloat().intersects (r))
+                            << "label under a bar: " << label.widgetId << " " << r.toString();
                     EXPECT_GE (gfxgen::capHeightOf (label.fontHeight) * s, gfxgen::minimumCapHeight - 0.01f)
                         << "label too small: " << label.widgetId << " " << label.fontHeight * s;
 
@@ -426,12 +444,14 @@ TEST (PanelArt, EveryPanelFitsItsSlotAtTheDesignSize)
                     for (auto* w : widgets)
                         if (w->getComponentID() == label.widgetId && dynamic_cast<Knob*> (w) != nullptr
                             && dynamic_cast<Switch3*> (w) == nullptr
-                            && juce::jmax (w->getWidth(), w->getHeight()) < 2 * juce::jmin (w->getWidth(), w->getHeight()))
+                            && juce::jmax (w->getWidth(), w->getHeight())
+                                   < 2 * juce::jmin (w->getWidth(), w->getHeight()))
                         {
                             const auto b = w->getBounds();
                             const int pw = (int) ((float) b.getWidth() * 1.35f);
                             const juce::Rectangle<int> popup (b.getCentreX() - pw / 2, b.getY() - 35, pw, 35);
-                            EXPECT_FALSE (popup.toFloat().intersects (r)) << "pop-up over the label: " << label.widgetId;
+                            EXPECT_FALSE (popup.toFloat().intersects (r))
+                                << "pop-up over the label: " << label.widgetId;
                         }
                 }
             }

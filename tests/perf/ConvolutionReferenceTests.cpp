@@ -33,15 +33,17 @@ TEST (PrePostConvolution, MatchesDirectConvolutionAtEveryBlockSizeAndRate)
             c.prepare ({ rate, (juce::uint32) blockSize, 2 });
             const auto first = resampleAudioBuffer (bufferOf (std::vector<float> (table.begin(), table.begin() + 700)),
                                                     44100.0f, (float) rate);
-            const auto second = resampleAudioBuffer (bufferOf (std::vector<float> (table.begin() + 1024, table.begin() + 2048)),
-                                                     44100.0f, (float) rate);
+            const auto second =
+                resampleAudioBuffer (bufferOf (std::vector<float> (table.begin() + 1024, table.begin() + 2048)),
+                                     44100.0f, (float) rate);
 
             const int total = 3000;
             const auto left = noise (total, 0.5f, 3), right = noise (total, 0.5f, 4);
             std::vector<float> outPre[2], outPost[2];
             for (int start = 0, step = 0; start < total; ++step)
             {
-                const int length = std::min ({ total - start, blockSize, step % 3 == 2 ? blockSize / 2 + 1 : blockSize });
+                const int length =
+                    std::min ({ total - start, blockSize, step % 3 == 2 ? blockSize / 2 + 1 : blockSize });
                 juce::AudioBuffer<float> pre (2, length);
                 pre.copyFrom (0, 0, left.data() + start, length);
                 pre.copyFrom (1, 0, right.data() + start, length);
@@ -72,7 +74,8 @@ TEST (PrePostConvolution, MatchesDirectConvolutionAtEveryBlockSizeAndRate)
                 {
                     const double scale = c.getRateScale() * 1.5;
                     worst = std::max (worst, std::abs (outPre[ch][(size_t) i] - direct (x, first, i) * scale));
-                    worst = std::max (worst, std::abs (outPost[ch][(size_t) i] - direct (x, second, i) * scale * 0.425));
+                    worst =
+                        std::max (worst, std::abs (outPost[ch][(size_t) i] - direct (x, second, i) * scale * 0.425));
                 }
             }
             EXPECT_LT (worst, 1.0e-5) << rate << " Hz, blocks of " << blockSize;

@@ -90,8 +90,8 @@ TEST (DualMonoRunner, ChangesBetweenMonoAndStereoCrossOverWithoutAJump)
     const auto mono = sine (n, 110.0, rate, 0.5f);
     const auto other = sine (n, 330.0, rate, 0.5f);
     p.play (mono, mono);
-    p.play (std::vector<float> (mono.begin(), mono.end()), other);   // stereo
-    p.play (mono, mono);                                             // back to mono
+    p.play (std::vector<float> (mono.begin(), mono.end()), other); // stereo
+    p.play (mono, mono);                                           // back to mono
 
     // Channel 0 is never touched; channel 1 moves smoothly and ends on the stage's output.
     EXPECT_EQ (p.outLeft, p.plainLeft);

@@ -88,7 +88,7 @@ TEST (FFTEngine, FourTransformsMatchTheReferenceInJucesLayouts)
             EXPECT_LT (worst, tolerance) << "real forward";
 
             // Real inverse: reads bins 0..n/2, returns the samples, zeros in the second half.
-            std::fill (real.data + n + 2, real.data + 2 * n, 77.0f);   // upper bins are not read
+            std::fill (real.data + n + 2, real.data + 2 * n, 77.0f); // upper bins are not read
             fft.performRealOnlyInverseTransform (real.data);
             worst = 0.0;
             for (size_t i = 0; i < n; ++i)
@@ -121,7 +121,7 @@ TEST (FFTEngine, FourTransformsMatchTheReferenceInJucesLayouts)
                 for (size_t i = 0; i < n; ++i)
                     in[i] = { input[i], imag[i] };
                 fft.perform (in, out, inverse);
-                double kept = 0.0;   // out of place leaves the input as it was
+                double kept = 0.0; // out of place leaves the input as it was
                 for (size_t i = 0; i < n; ++i)
                     kept = std::max (kept, std::abs (Cd (in[i].real(), in[i].imag()) - x[i]));
                 EXPECT_EQ (kept, 0.0);

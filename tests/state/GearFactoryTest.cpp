@@ -24,7 +24,7 @@ TEST (GearFactory, ModelIdsAreMatchedAsSpecified)
     };
     const Case cases[] = {
         { "IRLoader", "IRLoader", "IR Loader" },
-        { "IR Loader", "", "None" },         // the unchanged ids see no blank removal
+        { "IR Loader", "", "None" }, // the unchanged ids see no blank removal
         { "CabLoader", "CabLoader", "Cab Loader" },
         { "NAMPlayer", "NAMPlayer", "NAM Player" },
         { "QuenlowHaldrun", "QuenlowHaldrun", "Quenlow Haldrun" },
@@ -61,15 +61,66 @@ TEST (GearFactory, ModelIdsAreMatchedAsSpecified)
 TEST (GearFactory, EveryModelIdLeadsBackToItsGear)
 {
     // The state type of every gear built names the same gear again.
-    juce::StringArray ids { "IRLoader", "CabLoader", "NAMPlayer", "_Torbek", "Ossiter", "OssiterX", "Yallower",
-                            "Plevin", "TremoloVossel", "ChorusMurrin", "Wah", "Brossel", "Dorrit", "Quorrel",
-                            "Gaddle", "SpindrelTS", "Spindrel", "Hoxley", "Berrimac", "TheGate", "Dunmarrow",
-                            "Tumbrel", "ScorrinDrive", "Plaskett", "Gimbral1", "TollickDistortion",
-                            "BRUMHALDistortion", "BRUMHALOverdrive", "BRUMHALBoost", "Z-IV", "Chorus", "Compressor",
-                            "CompressorRed", "KVVerb", "Evrand", "Delay", "DelayTS", "Carvash", "Rudoda", "Grallow",
-                            "Thrennic", "Seltharn", "Ammerlin", "Oskerin", "Kettrix", "QuenlowHaldrun", "Dravok",
-                            "Tarquess", "Pindlewick", "Sybrand", "Yolvek", "Brindor", "Mirabold", "Vaylith", "Zentor",
-                            "Wembrin", "Cadrow", "Imbrel", "Prosk", "Faldric" };
+    juce::StringArray ids { "IRLoader",
+                            "CabLoader",
+                            "NAMPlayer",
+                            "_Torbek",
+                            "Ossiter",
+                            "OssiterX",
+                            "Yallower",
+                            "Plevin",
+                            "TremoloVossel",
+                            "ChorusMurrin",
+                            "Wah",
+                            "Brossel",
+                            "Dorrit",
+                            "Quorrel",
+                            "Gaddle",
+                            "SpindrelTS",
+                            "Spindrel",
+                            "Hoxley",
+                            "Berrimac",
+                            "TheGate",
+                            "Dunmarrow",
+                            "Tumbrel",
+                            "ScorrinDrive",
+                            "Plaskett",
+                            "Gimbral1",
+                            "TollickDistortion",
+                            "BRUMHALDistortion",
+                            "BRUMHALOverdrive",
+                            "BRUMHALBoost",
+                            "Z-IV",
+                            "Chorus",
+                            "Compressor",
+                            "CompressorRed",
+                            "KVVerb",
+                            "Evrand",
+                            "Delay",
+                            "DelayTS",
+                            "Carvash",
+                            "Rudoda",
+                            "Grallow",
+                            "Thrennic",
+                            "Seltharn",
+                            "Ammerlin",
+                            "Oskerin",
+                            "Kettrix",
+                            "QuenlowHaldrun",
+                            "Dravok",
+                            "Tarquess",
+                            "Pindlewick",
+                            "Sybrand",
+                            "Yolvek",
+                            "Brindor",
+                            "Mirabold",
+                            "Vaylith",
+                            "Zentor",
+                            "Wembrin",
+                            "Cadrow",
+                            "Imbrel",
+                            "Prosk",
+                            "Faldric" };
     for (auto& name : collectionAmpNames)
         ids.add (name.replaceCharacter (' ', '_'));
     for (auto& name : collectionPedalNames)
@@ -89,10 +140,11 @@ TEST (StandInGear, PassesAudioAndKeepsEveryStoredValue)
 {
     // Every model id has its own gear now: the stand-in is put in front for this test.
     setExtraGearMaker ([] (const juce::String& id) -> std::unique_ptr<GearProcessor>
+                       { return id == "Mirabold" ? std::make_unique<StandInGear> ("Mirabold", "Mirabold") : nullptr; });
+    struct Restore
     {
-        return id == "Mirabold" ? std::make_unique<StandInGear> ("Mirabold", "Mirabold") : nullptr;
-    });
-    struct Restore { ~Restore() { setExtraGearMaker (nullptr); } } restore;
+        ~Restore() { setExtraGearMaker (nullptr); }
+    } restore;
     juce::ThreadPool pool (1);
     Vessimov2::Vessimo slot (&pool, false);
 

@@ -19,14 +19,15 @@ struct ModulePresetFixture : ::testing::Test
 {
     ModulePresetFixture()
     {
-        setExtraGearMaker ([] (const juce::String& id) -> std::unique_ptr<GearProcessor>
-        {
-            if (id.startsWith ("Named:"))
-                return std::make_unique<NamedGear> (id, id.fromFirstOccurrenceOf ("Named:", false, false));
-            if (id.startsWith ("Test:x"))
-                return std::make_unique<TestGear> (id, 1.0f);
-            return nullptr;
-        });
+        setExtraGearMaker (
+            [] (const juce::String& id) -> std::unique_ptr<GearProcessor>
+            {
+                if (id.startsWith ("Named:"))
+                    return std::make_unique<NamedGear> (id, id.fromFirstOccurrenceOf ("Named:", false, false));
+                if (id.startsWith ("Test:x"))
+                    return std::make_unique<TestGear> (id, 1.0f);
+                return nullptr;
+            });
     }
     ~ModulePresetFixture() override { setExtraGearMaker (nullptr); }
 
@@ -61,7 +62,7 @@ TEST_F (ModulePresetFixture, SaveAndLoadThroughTheDisplayNameFolder)
     juce::MemoryBlock bytes;
     ASSERT_TRUE (file.loadFileAsData (bytes));
     const juce::String text (static_cast<const char*> (bytes.getData()), bytes.getSize());
-    EXPECT_TRUE (text.startsWith ("<?xml"));                 // no byte-order mark
+    EXPECT_TRUE (text.startsWith ("<?xml")); // no byte-order mark
     EXPECT_TRUE (text.contains ("\r\n"));
     EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n')); // every line ends with "\r\n"
     EXPECT_EQ (text, slot.getState().replace ("\r\n", "\n").replace ("\n", "\r\n"));

@@ -88,7 +88,7 @@ TEST_F (StateFixture, TreeLayoutAndFreshName)
     EXPECT_EQ (tree.getNumChildren(), 28);
 
     // Properties in the order the state lists them.
-    const juce::StringArray order { "version", "pedal0", "pedal1", "pedal2", "pedal3", "pedal4", "amp", "fx0",
+    const juce::StringArray order { "version", "pedal0", "pedal1", "pedal2", "pedal3", "pedal4", "amp",       "fx0",
                                     "fx1",     "fx2",    "fx3",    "fx4",    "cab0",   "cab1",   "presetName" };
     ASSERT_EQ (tree.getNumProperties(), order.size());
     for (int i = 0; i < order.size(); ++i)
@@ -155,9 +155,9 @@ TEST_F (StateFixture, SlotTextRules)
     source->cabSlots[0]->setGear ("IRLoader", nullptr, false);
     auto tree = treeOf (stateOf (*source));
 
-    tree.setProperty ("pedal2", "", nullptr);  // empties the slot
-    tree.removeProperty ("fx1", nullptr);       // absent: empties too
-    tree.setProperty ("amp", "", nullptr);     // keeps the current amp
+    tree.setProperty ("pedal2", "", nullptr);         // empties the slot
+    tree.removeProperty ("fx1", nullptr);             // absent: empties too
+    tree.setProperty ("amp", "", nullptr);            // keeps the current amp
     tree.setProperty ("pedal4", "<not xml", nullptr); // unreadable: slot unchanged
 
     // Cab 1: a cabinet loader with changed parameters but no cabinet file comes back fresh.

@@ -38,12 +38,15 @@ const std::map<juce::String, std::vector<Settings>> ampVoicings {
         { { "ld", 0.0f }, { "cr", 0.0f }, { "cl", 0.0f }, { "cl", 1.0f } } } },
     { "QuenlowHaldrun", { {} } },
     { "Rudoda",
-      { { { "orangeRedChannel", 1.0f } }, { { "orangeRedChannel", 0.0f }, { "greenChannel", 0.0f } },
+      { { { "orangeRedChannel", 1.0f } },
+        { { "orangeRedChannel", 0.0f }, { "greenChannel", 0.0f } },
         { { "orangeRedChannel", 0.0f }, { "greenChannel", 1.0f } } } },
     { "Oskerin", { { { "lead", 0.0f } }, { { "lead", 1.0f } } } },
-    { "Dravok", { { { "RD", 0.0f }, { "RD", 1.0f } }, { { "FT", 0.0f }, { "FT", 1.0f } }, { { "CL", 0.0f }, { "CL", 1.0f } } } },
+    { "Dravok",
+      { { { "RD", 0.0f }, { "RD", 1.0f } }, { { "FT", 0.0f }, { "FT", 1.0f } }, { { "CL", 0.0f }, { "CL", 1.0f } } } },
     { "Tarquess", { { { "channel", 0.0f } }, { { "channel", 1.0f } } } },
-    { "Pindlewick", { { { "boost", 0.0f }, { "chan", 0.0f } }, { { "chan", 1.0f } }, { { "chan", 1.0f }, { "boost", 1.0f } } } },
+    { "Pindlewick",
+      { { { "boost", 0.0f }, { "chan", 0.0f } }, { { "chan", 1.0f } }, { { "chan", 1.0f }, { "boost", 1.0f } } } },
     { "Sybrand", { { { "channel", 0.0f } }, { { "channel", 1.0f } }, { { "channel", 2.0f } } } },
     { "Yolvek", { { { "b", 0.0f }, { "a", 1.0f } }, { { "a", 0.0f }, { "b", 1.0f } } } },
     { "Brindor", { { { "clean", 0.0f }, { "crunch", 1.0f } }, { { "crunch", 0.0f }, { "clean", 1.0f } } } },
@@ -93,7 +96,10 @@ const std::vector<Case>& allCases()
             for (const auto& name : *names)
                 cases.push_back ({ name.replaceCharacter (' ', '_'), "-", {}, {} });
         for (const char* model : { "synth_wavenet_gated.nam", "synth_lstm_2layer.nam" })
-            cases.push_back ({ "NAMPlayer", juce::String ("model=") + model, {}, juce::File (RIG_NAM_TEST_DATA).getChildFile (model) });
+            cases.push_back ({ "NAMPlayer",
+                               juce::String ("model=") + model,
+                               {},
+                               juce::File (RIG_NAM_TEST_DATA).getChildFile (model) });
         return cases;
     }();
     return list;
@@ -247,10 +253,10 @@ bool writeHashes (const std::map<juce::String, juce::String>& update)
     return hashFile().replaceWithText (text);
 }
 
-class SoundHash : public ::testing::TestWithParam<int> {};
+class SoundHash : public ::testing::TestWithParam<int>
+{};
 
 } // namespace
-
 
 TEST (SoundHashCases, EveryCaseHasARecordedHash)
 {

@@ -39,8 +39,7 @@ struct StandaloneEditor
     }
 
     std::unique_ptr<Vessimov2AudioProcessor> processor = makeStandaloneProcessor();
-    std::unique_ptr<Vessimov2AudioProcessorEditor> editor {
-        dynamic_cast<Vessimov2AudioProcessorEditor*> (processor->createEditor())
-    };
+    std::unique_ptr<Vessimov2AudioProcessorEditor> editor { dynamic_cast<Vessimov2AudioProcessorEditor*> (
+        processor->createEditor()) };
 };
 } // namespace testkit

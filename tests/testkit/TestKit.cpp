@@ -148,104 +148,104 @@ RIG_UNINSTRUMENTED inline void countLock()
 
 extern "C"
 {
-RIG_UNINSTRUMENTED int pthread_mutex_lock (pthread_mutex_t* mutex)
-{
-    countLock();
-    return nextMutexLock.get() (mutex);
-}
+    RIG_UNINSTRUMENTED int pthread_mutex_lock (pthread_mutex_t* mutex)
+    {
+        countLock();
+        return nextMutexLock.get() (mutex);
+    }
 
-RIG_UNINSTRUMENTED int pthread_mutex_trylock (pthread_mutex_t* mutex)
-{
-    countLock();
-    return nextMutexTryLock.get() (mutex);
-}
+    RIG_UNINSTRUMENTED int pthread_mutex_trylock (pthread_mutex_t* mutex)
+    {
+        countLock();
+        return nextMutexTryLock.get() (mutex);
+    }
 
-RIG_UNINSTRUMENTED int pthread_mutex_timedlock (pthread_mutex_t* mutex, const struct timespec* time)
-{
-    countLock();
-    auto f = (TimedFunction) dlsym (RTLD_NEXT, "pthread_mutex_timedlock");
-    return f (mutex, time);
-}
+    RIG_UNINSTRUMENTED int pthread_mutex_timedlock (pthread_mutex_t* mutex, const struct timespec* time)
+    {
+        countLock();
+        auto f = (TimedFunction) dlsym (RTLD_NEXT, "pthread_mutex_timedlock");
+        return f (mutex, time);
+    }
 
-RIG_UNINSTRUMENTED int pthread_rwlock_rdlock (pthread_rwlock_t* lock)
-{
-    countLock();
-    return nextReadLock.get() (lock);
-}
+    RIG_UNINSTRUMENTED int pthread_rwlock_rdlock (pthread_rwlock_t* lock)
+    {
+        countLock();
+        return nextReadLock.get() (lock);
+    }
 
-RIG_UNINSTRUMENTED int pthread_rwlock_wrlock (pthread_rwlock_t* lock)
-{
-    countLock();
-    return nextWriteLock.get() (lock);
-}
+    RIG_UNINSTRUMENTED int pthread_rwlock_wrlock (pthread_rwlock_t* lock)
+    {
+        countLock();
+        return nextWriteLock.get() (lock);
+    }
 }
 
 extern "C"
 {
-RIG_UNINSTRUMENTED void* malloc (std::size_t size)
-{
-    if (! resolveAllocators())
-        return fromArena (size);
-    countAllocation();
-    return holding (nextMalloc (size));
-}
-
-RIG_UNINSTRUMENTED void* calloc (std::size_t count, std::size_t size)
-{
-    if (! resolveAllocators())
-        return fromArena (count * size);   // the arena is zero
-    countAllocation();
-    return holding (nextCalloc (count, size));
-}
-
-RIG_UNINSTRUMENTED void* realloc (void* p, std::size_t size)
-{
-    if (! resolveAllocators() || inArena (p))
+    RIG_UNINSTRUMENTED void* malloc (std::size_t size)
     {
-        void* q = resolveAllocators() ? nextMalloc (size) : fromArena (size);
-        if (q != nullptr && p != nullptr)
-            std::memcpy (q, p, std::min (size, (std::size_t) (arena + sizeof (arena) - (char*) p)));
-        return q;
+        if (! resolveAllocators())
+            return fromArena (size);
+        countAllocation();
+        return holding (nextMalloc (size));
     }
-    countAllocation();
-    releasing (p);
-    return holding (nextRealloc (p, size));
-}
 
-RIG_UNINSTRUMENTED void free (void* p)
-{
-    if (p == nullptr || inArena (p) || ! resolveAllocators())
-        return;
-    releasing (p);
-    nextFree (p);
-}
+    RIG_UNINSTRUMENTED void* calloc (std::size_t count, std::size_t size)
+    {
+        if (! resolveAllocators())
+            return fromArena (count * size); // the arena is zero
+        countAllocation();
+        return holding (nextCalloc (count, size));
+    }
 
-RIG_UNINSTRUMENTED void* aligned_alloc (std::size_t alignment, std::size_t size)
-{
-    if (! resolveAllocators())
-        return nullptr;
-    countAllocation();
-    return holding (nextAlignedAlloc (alignment, size));
-}
+    RIG_UNINSTRUMENTED void* realloc (void* p, std::size_t size)
+    {
+        if (! resolveAllocators() || inArena (p))
+        {
+            void* q = resolveAllocators() ? nextMalloc (size) : fromArena (size);
+            if (q != nullptr && p != nullptr)
+                std::memcpy (q, p, std::min (size, (std::size_t) (arena + sizeof (arena) - (char*) p)));
+            return q;
+        }
+        countAllocation();
+        releasing (p);
+        return holding (nextRealloc (p, size));
+    }
 
-RIG_UNINSTRUMENTED void* memalign (std::size_t alignment, std::size_t size)
-{
-    if (! resolveAllocators())
-        return nullptr;
-    countAllocation();
-    return holding (nextMemalign (alignment, size));
-}
+    RIG_UNINSTRUMENTED void free (void* p)
+    {
+        if (p == nullptr || inArena (p) || ! resolveAllocators())
+            return;
+        releasing (p);
+        nextFree (p);
+    }
 
-RIG_UNINSTRUMENTED int posix_memalign (void** result, std::size_t alignment, std::size_t size)
-{
-    if (! resolveAllocators())
-        return ENOMEM;
-    countAllocation();
-    const int error = nextPosixMemalign (result, alignment, size);
-    if (error == 0)
-        holding (*result);
-    return error;
-}
+    RIG_UNINSTRUMENTED void* aligned_alloc (std::size_t alignment, std::size_t size)
+    {
+        if (! resolveAllocators())
+            return nullptr;
+        countAllocation();
+        return holding (nextAlignedAlloc (alignment, size));
+    }
+
+    RIG_UNINSTRUMENTED void* memalign (std::size_t alignment, std::size_t size)
+    {
+        if (! resolveAllocators())
+            return nullptr;
+        countAllocation();
+        return holding (nextMemalign (alignment, size));
+    }
+
+    RIG_UNINSTRUMENTED int posix_memalign (void** result, std::size_t alignment, std::size_t size)
+    {
+        if (! resolveAllocators())
+            return ENOMEM;
+        countAllocation();
+        const int error = nextPosixMemalign (result, alignment, size);
+        if (error == 0)
+            holding (*result);
+        return error;
+    }
 }
 
 // operator new takes its memory from malloc, which counts it.
@@ -271,10 +271,22 @@ void* operator new[] (std::size_t size, const std::nothrow_t& t) noexcept
     return ::operator new (size, t);
 }
 
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
 
 namespace testkit
 {
@@ -331,9 +343,18 @@ juce::File freshFolder (const juce::String& name)
     return folder;
 }
 
-AllocationCounter::AllocationCounter() : start (allocationsOnThread) { ++countingDepth; }
-AllocationCounter::~AllocationCounter() { --countingDepth; }
-long AllocationCounter::count() const { return allocationsOnThread - start; }
+AllocationCounter::AllocationCounter() : start (allocationsOnThread)
+{
+    ++countingDepth;
+}
+AllocationCounter::~AllocationCounter()
+{
+    --countingDepth;
+}
+long AllocationCounter::count() const
+{
+    return allocationsOnThread - start;
+}
 
 HeapPeak::HeapPeak() : start (liveBytes)
 {
@@ -341,11 +362,26 @@ HeapPeak::HeapPeak() : start (liveBytes)
         peakLiveBytes = liveBytes;
 }
 
-HeapPeak::~HeapPeak() { --peakDepth; }
+HeapPeak::~HeapPeak()
+{
+    --peakDepth;
+}
 
-long long HeapPeak::peakBytes() const { return peakLiveBytes - start; }
+long long HeapPeak::peakBytes() const
+{
+    return peakLiveBytes - start;
+}
 
-LockCounter::LockCounter() : start (locksOnThread) { ++lockCountingDepth; }
-LockCounter::~LockCounter() { --lockCountingDepth; }
-long LockCounter::count() const { return locksOnThread - start; }
+LockCounter::LockCounter() : start (locksOnThread)
+{
+    ++lockCountingDepth;
+}
+LockCounter::~LockCounter()
+{
+    --lockCountingDepth;
+}
+long LockCounter::count() const
+{
+    return locksOnThread - start;
+}
 } // namespace testkit

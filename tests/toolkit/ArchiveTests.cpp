@@ -51,7 +51,8 @@ TEST (GraphicsArchive, HostileFilesLoadWhatIsThereAndNoMore)
     const std::vector<HostileCase> cases = {
         { "zero-byte file", [] { return juce::MemoryBlock(); }, {} },
         { "two plain records",
-          [&] {
+          [&]
+          {
               juce::MemoryOutputStream out;
               appendRecord (out, "a.png", red);
               appendRecord (out, "b.png", bytes ({ 1, 2, 3 }));
@@ -59,7 +60,8 @@ TEST (GraphicsArchive, HostileFilesLoadWhatIsThereAndNoMore)
           },
           { { "a.png", redSize }, { "b.png", 3 } } },
         { "truncated last record keeps the bytes that are there",
-          [&] {
+          [&]
+          {
               juce::MemoryOutputStream out;
               appendRecord (out, "a.png", red);
               appendRecord (out, "cut.png", 1000, bytes ({ 9, 9, 9, 9 }));
@@ -67,35 +69,40 @@ TEST (GraphicsArchive, HostileFilesLoadWhatIsThereAndNoMore)
           },
           { { "a.png", redSize }, { "cut.png", 4 } } },
         { "oversized size reads only what remains",
-          [] {
+          []
+          {
               juce::MemoryOutputStream out;
               appendRecord (out, "huge.png", std::numeric_limits<juce::int64>::max(), bytes ({ 1, 2, 3, 4, 5 }));
               return out.getMemoryBlock();
           },
           { { "huge.png", 5 } } },
         { "negative size takes the rest of the file",
-          [] {
+          []
+          {
               juce::MemoryOutputStream out;
               appendRecord (out, "neg.png", -5, bytes ({ 1, 2, 3, 4, 5, 6, 7 }));
               return out.getMemoryBlock();
           },
           { { "neg.png", 7 } } },
         { "most negative size",
-          [] {
+          []
+          {
               juce::MemoryOutputStream out;
               appendRecord (out, "min.png", std::numeric_limits<juce::int64>::min(), bytes ({ 1 }));
               return out.getMemoryBlock();
           },
           { { "min.png", 1 } } },
         { "name without end makes one empty record",
-          [] {
+          []
+          {
               juce::MemoryOutputStream out;
               out.write ("noend.png", 9);
               return out.getMemoryBlock();
           },
           { { "noend.png", 0 } } },
         { "size cut short reads as 0",
-          [] {
+          []
+          {
               juce::MemoryOutputStream out;
               out.write ("short.png", 10); // with its zero byte
               out.write ("\x05\x00\x00", 3);
@@ -103,7 +110,8 @@ TEST (GraphicsArchive, HostileFilesLoadWhatIsThereAndNoMore)
           },
           { { "short.png", 0 } } },
         { "record of size 0 stays in the lists",
-          [&] {
+          [&]
+          {
               juce::MemoryOutputStream out;
               appendRecord (out, "empty.png", juce::MemoryBlock());
               appendRecord (out, "a.png", red);
@@ -111,7 +119,8 @@ TEST (GraphicsArchive, HostileFilesLoadWhatIsThereAndNoMore)
           },
           { { "empty.png", 0 }, { "a.png", redSize } } },
         { "overlong name ends the load, earlier records stay",
-          [&] {
+          [&]
+          {
               juce::MemoryOutputStream out;
               appendRecord (out, "a.png", red);
               out.write (juce::String::repeatedString ("x", GraphicsStore::maxNameBytes + 10).toRawUTF8(),
@@ -120,7 +129,8 @@ TEST (GraphicsArchive, HostileFilesLoadWhatIsThereAndNoMore)
           },
           { { "a.png", redSize } } },
         { "UTF-8 names",
-          [] {
+          []
+          {
               juce::MemoryOutputStream out;
               appendRecord (out, juce::String (juce::CharPointer_UTF8 ("K\xc3\xb6nig.png")), bytes ({ 7 }));
               return out.getMemoryBlock();
@@ -226,7 +236,9 @@ TEST (GraphicsArchive, HostilePictureSizesAreRefusedBeforeDecoding)
         { "jpeg claiming 65535 x 65535", jpeg, true, 65535, 65535 },
         { "jpeg without a frame header", bytes ({ 0xff, 0xd8, 0xff, 0xd9, 0, 0 }), false, 0, 0 },
         { "jpeg segment running past the end", bytes ({ 0xff, 0xd8, 0xff, 0xe0, 0xff, 0xff, 1, 2 }), false, 0, 0 },
-        { "png signature without IHDR", bytes ({ 0x89, 'P', 'N', 'G', 0, 0, 0, 0, 0, 0, 0, 0, 'X', 'X', 'X', 'X', 0, 0, 0, 1, 0, 0, 0, 1 }), false, 0, 0 },
+        { "png signature without IHDR",
+          bytes ({ 0x89, 'P', 'N', 'G', 0, 0, 0, 0, 0, 0, 0, 0, 'X', 'X', 'X', 'X', 0, 0, 0, 1, 0, 0, 0, 1 }), false, 0,
+          0 },
     };
 
     for (const auto& c : cases)
@@ -291,10 +303,10 @@ juce::MemoryBlock jpegOf (juce::Colour colour, int w, int h)
 // A 2 x 1 GIF: red and blue pixels.
 juce::MemoryBlock smallGif()
 {
-    const juce::uint8 gif[] = { 'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0,       // header, 2-colour table
-                                0xff, 0, 0, 0, 0, 0xff,                                   // red, blue
-                                0x2c, 0, 0, 0, 0, 2, 0, 1, 0, 0,                          // image descriptor
-                                2, 2, 0x44, 0x0a, 0,                                      // LZW data: clear, 0, 1, end
+    const juce::uint8 gif[] = { 'G',  'I', 'F',  '8',  '9', 'a',  2, 0, 1, 0, 0x80, 0, 0, // header, 2-colour table
+                                0xff, 0,   0,    0,    0,   0xff,                         // red, blue
+                                0x2c, 0,   0,    0,    0,   2,    0, 1, 0, 0,             // image descriptor
+                                2,    2,   0x44, 0x0a, 0,                                 // LZW data: clear, 0, 1, end
                                 0x3b };
     return juce::MemoryBlock (gif, sizeof (gif));
 }
@@ -388,7 +400,8 @@ juce::MemoryBlock gifOf (int width, int height, const GifFrame& frame)
 
 TEST (PictureDecoding, GifFramesDecodeInPlace)
 {
-    const juce::Colour palette[] = { juce::Colours::red, juce::Colour (0xff00ff00), juce::Colour (0xff0000ff), juce::Colours::white };
+    const juce::Colour palette[] = { juce::Colours::red, juce::Colour (0xff00ff00), juce::Colour (0xff0000ff),
+                                     juce::Colours::white };
     struct Case
     {
         const char* what;
@@ -426,7 +439,8 @@ TEST (PictureDecoding, GifFramesDecodeInPlace)
 
 TEST (PictureDecoding, TruncatedAndCorruptedPicturesNeverCrash)
 {
-    const juce::MemoryBlock pictures[] = { pngOf (juce::Colours::red, 6, 6), jpegOf (juce::Colours::green, 8, 8), smallGif() };
+    const juce::MemoryBlock pictures[] = { pngOf (juce::Colours::red, 6, 6), jpegOf (juce::Colours::green, 8, 8),
+                                           smallGif() };
     for (const auto& whole : pictures)
     {
         for (size_t cut = 0; cut < whole.getSize(); ++cut)

@@ -99,8 +99,10 @@ TEST (Binding, ParameterChangesAfterTheWidgetsAreGoneAreHarmless)
     {
         Panel p (panelDocument);
         auto* knob = p.find<Knob> ("gain");
-        attachSliderToParameter (*knob, *gear.parameters.valueTreeState.getParameter ("gain"), "gain", &gear.parameters);
-        p.find<HotSpot> ("voice")->attachToParameter (*gear.parameters.valueTreeState.getParameter ("voice"), "voice", nullptr);
+        attachSliderToParameter (*knob, *gear.parameters.valueTreeState.getParameter ("gain"), "gain",
+                                 &gear.parameters);
+        p.find<HotSpot> ("voice")->attachToParameter (*gear.parameters.valueTreeState.getParameter ("voice"), "voice",
+                                                      nullptr);
         // Binding twice replaces the attachment.
         attachSliderToParameter (*knob, *gear.parameters.valueTreeState.getParameter ("gain"), "gain", nullptr);
         EXPECT_EQ (knob->parameterManager, nullptr);
@@ -243,7 +245,8 @@ TEST (AutomationMenu, KnobAndShortMenus)
     // A separator at the very top is not kept.
     EXPECT_EQ (describeMenu (knob->createKnobMenu()), juce::StringArray ({ "Set To Default", "---", "" }));
 
-    for (juce::Component* w : { (juce::Component*) p.find<Toggle> ("power"), (juce::Component*) p.find<HotSpot> ("voice") })
+    for (juce::Component* w :
+         { (juce::Component*) p.find<Toggle> ("power"), (juce::Component*) p.find<HotSpot> ("voice") })
     {
         auto* target = dynamic_cast<AutomationTarget*> (w);
         auto shortMenu = target->createShortMenu (*w);

@@ -15,13 +15,16 @@ TEST (Filmstrip, FrameChoice)
         int expected;
     };
     const Case cases[] = {
-        { 0.0f, 60, true, 0 },     { 1.0f, 60, true, 58 },     { 0.5f, 60, true, 29 },
-        { 1.0f, 60, false, 59 },   { 0.25f, 20, true, 4 },     { 0.75f, 20, true, 14 }, // halves go to even
-        { 0.3f, 20, true, 5 },     { 1.0f, 20, true, 18 },     { 1.0f, 20, false, 19 },
-        { 1.0f, 1, true, 0 },      { 1.0f, 1, false, 0 },      { 0.5f, 0, true, 0 }, // one frame or none
-        { 1.0f, -5, false, 0 },    { 2.0f, 60, true, 58 },     { -1.0f, 60, true, 0 },
-        { std::numeric_limits<float>::quiet_NaN(), 60, true, 0 },
-        { 0.5f, 2, false, 0 },     { 0.51f, 2, false, 1 },     { 1.0f, 5, true, 3 },
+        { 0.0f, 60, true, 0 },   { 1.0f, 60, true, 58 },
+        { 0.5f, 60, true, 29 },  { 1.0f, 60, false, 59 },
+        { 0.25f, 20, true, 4 },  { 0.75f, 20, true, 14 }, // halves go to even
+        { 0.3f, 20, true, 5 },   { 1.0f, 20, true, 18 },
+        { 1.0f, 20, false, 19 }, { 1.0f, 1, true, 0 },
+        { 1.0f, 1, false, 0 },   { 0.5f, 0, true, 0 }, // one frame or none
+        { 1.0f, -5, false, 0 },  { 2.0f, 60, true, 58 },
+        { -1.0f, 60, true, 0 },  { std::numeric_limits<float>::quiet_NaN(), 60, true, 0 },
+        { 0.5f, 2, false, 0 },   { 0.51f, 2, false, 1 },
+        { 1.0f, 5, true, 3 },
     };
     for (const auto& c : cases)
     {

@@ -50,7 +50,9 @@ TEST (LayoutDocument, WahPedalExample)
     ASSERT_EQ (l.widgets.size(), 4);
 
     const char* ids[] = { "wah", "range", "level", "power" };
-    const juce::Rectangle<int> rects[] = { { 36, 88, 224, 352 }, { 59, 40, 50, 55 }, { 182, 40, 50, 55 }, { 116, 53, 56, 42 } };
+    const juce::Rectangle<int> rects[] = {
+        { 36, 88, 224, 352 }, { 59, 40, 50, 55 }, { 182, 40, 50, 55 }, { 116, 53, 56, 42 }
+    };
     for (int i = 0; i < 4; ++i)
     {
         EXPECT_EQ (l.widgets[i]->getComponentID(), ids[i]);
@@ -208,7 +210,8 @@ TEST (LayoutDocument, ToggleHitAreaAndRadioGroups)
 TEST (LayoutDocument, BackgroundHandling)
 {
     Loaded l;
-    l.load (R"(<background image="first.png" w="100" h="50"/><knob/><background image="second.png" x="1.5" y="2" w="922" h="518"/>)");
+    l.load (
+        R"(<background image="first.png" w="100" h="50"/><knob/><background image="second.png" x="1.5" y="2" w="922" h="518"/>)");
     EXPECT_EQ (l.layout.backgroundImageName, "second.png");
     EXPECT_EQ (l.background, juce::Rectangle<int> (1, 2, 922, 518));
     ASSERT_EQ (l.widgets.size(), 1);

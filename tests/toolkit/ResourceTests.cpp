@@ -59,7 +59,8 @@ TEST (EmbeddedResources, TableIsConsistent)
         while (file != EmbeddedResources::fileNames[first])
             ++first;
         int firstSize = 0;
-        const char* firstData = EmbeddedResources::getNamedResource (EmbeddedResources::resourceNames[first], firstSize);
+        const char* firstData =
+            EmbeddedResources::getNamedResource (EmbeddedResources::resourceNames[first], firstSize);
         const auto found = EmbeddedResources::findByFilename (file);
         EXPECT_EQ (found.first, firstData);
         EXPECT_EQ (found.second, firstSize);

@@ -19,7 +19,8 @@ inline juce::MemoryBlock encodePng (const juce::Image& image)
 // A distinct opaque colour per frame.
 inline juce::Colour frameColour (int frame)
 {
-    return juce::Colour::fromRGB ((juce::uint8) (frame * 4), (juce::uint8) (255 - frame * 4), (juce::uint8) ((frame * 37) % 256));
+    return juce::Colour::fromRGB ((juce::uint8) (frame * 4), (juce::uint8) (255 - frame * 4),
+                                  (juce::uint8) ((frame * 37) % 256));
 }
 
 // A vertical strip of frames cells of the given size, cell i filled with frameColour (i).
@@ -109,7 +110,8 @@ inline juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> posit
 {
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (source, position, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, position, now, 1, false);
+    return juce::MouseEvent (source, position, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, position, now, 1,
+                             false);
 }
 
 inline bool hasDisplay()

@@ -12,8 +12,8 @@
 using namespace KorvaneGUI::Widgets;
 using namespace toolkittest;
 
-#define REQUIRE_DISPLAY() \
-    if (! hasDisplay()) \
+#define REQUIRE_DISPLAY()                                                                                              \
+    if (! hasDisplay())                                                                                                \
         GTEST_SKIP() << "no DISPLAY";
 
 namespace
@@ -71,7 +71,6 @@ struct PanelFixture
         return dynamic_cast<T*> (widgets[i]);
     }
 };
-
 
 const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
 const juce::ModifierKeys rightButton (juce::ModifierKeys::rightButtonModifier);
@@ -163,7 +162,9 @@ TEST (PanelMouse, HotSpotAreasAndHitAreasScaleWithThePanel)
         PanelFixture f (scale);
         f.slot.setVisible (true); // a hidden component finds no component at a point
         auto* spot = f.widget<HotSpot> (3);
-        ASSERT_EQ (spot->getBounds(), juce::Rectangle<float> (120, 0, 40, 80).transformedBy (juce::AffineTransform::scale (scale)).toNearestInt());
+        ASSERT_EQ (spot->getBounds(), juce::Rectangle<float> (120, 0, 40, 80)
+                                          .transformedBy (juce::AffineTransform::scale (scale))
+                                          .toNearestInt());
 
         // The four areas split the hot spot's height at every size: a click in the middle of area
         // i (in layout units) reaches the hot spot through the panel and selects i.
@@ -234,7 +235,8 @@ TEST (PanelMouse, RightClickShowsTheAutomationMenu)
     f.slot.setWantsKeyboardFocus (true);
 
     // The menu window is a child of the panel's top-level component; read its items' titles.
-    std::function<void (juce::Component&, juce::StringArray&)> collect = [&] (juce::Component& c, juce::StringArray& titles)
+    std::function<void (juce::Component&, juce::StringArray&)> collect =
+        [&] (juce::Component& c, juce::StringArray& titles)
     {
         for (auto* child : c.getChildren())
         {
@@ -295,8 +297,8 @@ TEST (ValuePopup, BubbleGeometry)
     EXPECT_FALSE (clicks);
 
     const auto image = popup.createComponentSnapshot (popup.getLocalBounds(), true, 1.0f);
-    EXPECT_GT (image.getPixelAt (50, 5).getAlpha(), 100); // the arrow
-    EXPECT_EQ (image.getPixelAt (10, 3).getAlpha(), 0);   // beside the arrow
+    EXPECT_GT (image.getPixelAt (50, 5).getAlpha(), 100);  // the arrow
+    EXPECT_EQ (image.getPixelAt (10, 3).getAlpha(), 0);    // beside the arrow
     EXPECT_GT (image.getPixelAt (10, 30).getAlpha(), 100); // the body
 }
 
@@ -342,23 +344,36 @@ TEST (IdleRepaints, MetersAndKnobsPaintOnlyWhenTheirValueChanges)
     struct CountingMeter : VectorMeter
     {
         int paints = 0;
-        void paint (juce::Graphics& g) override { ++paints; VectorMeter::paint (g); }
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            VectorMeter::paint (g);
+        }
     };
     struct CountingKnob : Knob
     {
         int paints = 0;
-        void paint (juce::Graphics& g) override { ++paints; Knob::paint (g); }
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            Knob::paint (g);
+        }
     };
     struct Sentinel : juce::Component
     {
         int paints = 0;
-        void paint (juce::Graphics& g) override { ++paints; g.fillAll (juce::Colours::black); }
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            g.fillAll (juce::Colours::black);
+        }
     };
     TestGear gear { R"(<Parameters><parameter id="gain" min="0" max="10" default="5"/></Parameters>)" };
     CountingMeter meter;
     CountingKnob knob;
     Sentinel sentinel;
-    knob.attachment = std::make_unique<juce::SliderParameterAttachment> (*gear.parameters.valueTreeState.getParameter ("gain"), knob);
+    knob.attachment =
+        std::make_unique<juce::SliderParameterAttachment> (*gear.parameters.valueTreeState.getParameter ("gain"), knob);
     juce::Component window;
     window.setBounds (40, 40, 200, 60);
     meter.setBounds (0, 0, 14, 45);
@@ -422,7 +437,11 @@ TEST (IdleRepaints, ARestingWindowStillServesRepaintsAndFrameCallbacks)
     struct Counting : juce::Component
     {
         int paints = 0;
-        void paint (juce::Graphics& g) override { ++paints; g.fillAll (juce::Colours::grey); }
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            g.fillAll (juce::Colours::grey);
+        }
     } window;
     window.setBounds (40, 40, 60, 40);
     window.addToDesktop (0);
@@ -462,7 +481,7 @@ TEST (IdleRepaints, ACaretBlinksOnlyWhileItsEditorHasTheFocus)
     testkit::drainMessages();
     const auto caretOf = [] (juce::Component& editor) -> juce::Timer*
     {
-        std::function<juce::CaretComponent* (juce::Component&)> find = [&] (juce::Component& c) -> juce::CaretComponent*
+        std::function<juce::CaretComponent*(juce::Component&)> find = [&] (juce::Component& c) -> juce::CaretComponent*
         {
             for (auto* child : c.getChildren())
             {
@@ -476,7 +495,11 @@ TEST (IdleRepaints, ACaretBlinksOnlyWhileItsEditorHasTheFocus)
         auto* caret = find (editor);
         return caret != nullptr ? (juce::Timer*) caret : nullptr;
     };
-    const auto blinking = [&] (juce::TextEditor& e) { auto* t = caretOf (e); return t != nullptr && t->isTimerRunning(); };
+    const auto blinking = [&] (juce::TextEditor& e)
+    {
+        auto* t = caretOf (e);
+        return t != nullptr && t->isTimerRunning();
+    };
     ASSERT_NE (caretOf (field), nullptr);
     field.setCaretPosition (2);
     EXPECT_FALSE (blinking (field));

@@ -63,10 +63,11 @@ juce::File writeSine (const juce::File& file, double rate, int channels, int len
     juce::AudioBuffer<float> buffer (channels, length);
     for (int ch = 0; ch < channels; ++ch)
         for (int i = 0; i < length; ++i)
-            buffer.setSample (ch, i, 0.25f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * i / rate));
+            buffer.setSample (ch, i,
+                              0.25f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * i / rate));
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate,
-                                                                          (unsigned) channels, 24, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (new juce::FileOutputStream (file), rate, (unsigned) channels, 24, {}, 0));
     writer->writeFromAudioSampleBuffer (buffer, 0, length);
     return file;
 }
@@ -114,8 +115,8 @@ std::unique_ptr<juce::AudioFormatReader> open (const juce::File& f)
 juce::File writeBuffer (const juce::File& file, const juce::AudioBuffer<float>& buffer, double rate)
 {
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate,
-                                                                          (unsigned) buffer.getNumChannels(), 32, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (new juce::FileOutputStream (file), rate, (unsigned) buffer.getNumChannels(), 32, {}, 0));
     writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
     return file;
 }
@@ -164,8 +165,8 @@ TEST (RenderTool, RendersAFileThroughTheProcessor)
     auto in = writeSine (folder.getChildFile ("in.wav"), 48000.0, 1, 12000);
     auto out = folder.getChildFile ("out.wav");
     // Cab section off and the output 6 dB down: the result is the input at half level on both sides.
-    auto r = render ({ "--in", in.getFullPathName(), "--out", out.getFullPathName(), "--block", "256",
-                       "cab=0", "outVolume=-6.0206", "amp=0" });
+    auto r = render ({ "--in", in.getFullPathName(), "--out", out.getFullPathName(), "--block", "256", "cab=0",
+                       "outVolume=-6.0206", "amp=0" });
     ASSERT_EQ (r.exitCode, 0u) << r.output;
     auto reader = open (out);
     ASSERT_NE (reader, nullptr);
@@ -188,7 +189,8 @@ TEST (RenderTool, FloatOutputKeepsLevelsAboveFullScale)
     auto render16dB = [&] (const char* name, juce::StringArray extra)
     {
         auto out = folder.getChildFile (name);
-        extra.addArray ({ "--in", in.getFullPathName(), "--out", out.getFullPathName(), "cab=0", "amp=0", "outVolume=16" });
+        extra.addArray (
+            { "--in", in.getFullPathName(), "--out", out.getFullPathName(), "cab=0", "amp=0", "outVolume=16" });
         auto r = render (extra);
         EXPECT_EQ (r.exitCode, 0u) << r.output;
         auto reader = open (out);
@@ -196,7 +198,8 @@ TEST (RenderTool, FloatOutputKeepsLevelsAboveFullScale)
         if (reader != nullptr)
             reader->read (&buffer, 0, 12000, 0, true, true);
         // After the 0.2 s volume ramp.
-        return std::make_pair (reader != nullptr ? (int) reader->bitsPerSample : 0, buffer.getMagnitude (0, 11000, 1000));
+        return std::make_pair (reader != nullptr ? (int) reader->bitsPerSample : 0,
+                               buffer.getMagnitude (0, 11000, 1000));
     };
     // 0.25 raised by 16 dB: about 1.58, above full scale.
     const auto floating = render16dB ("float.wav", {});
@@ -247,7 +250,8 @@ TEST (RenderTool, BadArgumentsGiveOneLineAndFailure)
         { "--in", in.getFullPathName(), "--out", out, "noSuchParameter=1" },
         { "--in", in.getFullPathName(), "--out", out, "inVolume=loud" },
         { "--in", in.getFullPathName(), "--out", out, "nowhere:gain=1" },
-        { "--in", in.getFullPathName(), "--out", out, "--state", folder.getChildFile ("none.kvpreset").getFullPathName() },
+        { "--in", in.getFullPathName(), "--out", out, "--state",
+          folder.getChildFile ("none.kvpreset").getFullPathName() },
         { "--in", in.getFullPathName(), "--out", out, "--midi", in.getFullPathName() },
         { "--in", in.getFullPathName(), "--out", out, "--state", junkState.getFullPathName() },
         { "--in", in.getFullPathName(), "--out", out, "amp=NoSuchAmp" },
@@ -304,11 +308,10 @@ TEST (RenderTool, DefaultRigRendersCompletelyAndAlikeFromTheFirstSample)
     };
     // The default rig twice for each input (run side by side), then each cab slot alone (the
     // other switched off) and the cab section off.
-    const auto results = renderAll ({ args (impulseIn, "i1", {}), args (diIn, "d1", {}), args (impulseIn, "i2", {}),
-                                      args (diIn, "d2", {}),
-                                      args (impulseIn, "only0", { "cab1:power=0" }),
-                                      args (impulseIn, "only1", { "cab0:power=0" }),
-                                      args (impulseIn, "nocab", { "cab=0" }) });
+    const auto results =
+        renderAll ({ args (impulseIn, "i1", {}), args (diIn, "d1", {}), args (impulseIn, "i2", {}),
+                     args (diIn, "d2", {}), args (impulseIn, "only0", { "cab1:power=0" }),
+                     args (impulseIn, "only1", { "cab0:power=0" }), args (impulseIn, "nocab", { "cab=0" }) });
     for (auto& r : results)
         ASSERT_EQ (r.exitCode, 0u) << r.output;
 
@@ -336,7 +339,8 @@ TEST (RenderTool, DefaultRigRendersCompletelyAndAlikeFromTheFirstSample)
         ASSERT_EQ (alone->getNumSamples(), 24000);
         float largestDifference = 0.0f;
         for (int i = 0; i < 24000; ++i)
-            largestDifference = std::max (largestDifference, std::abs (alone->getSample (0, i) - both.getSample (0, i)));
+            largestDifference =
+                std::max (largestDifference, std::abs (alone->getSample (0, i) - both.getSample (0, i)));
         EXPECT_LT (largestDifference, peak * 1.0e-3f);
     }
     // The cabinet's response spreads the impulse over tens of milliseconds: far more of the
@@ -420,7 +424,8 @@ TEST (RenderTool, EndsCleanlyWhenThreadsStartLate)
         const auto rig = rigs[i].joinIntoString (" ");
         EXPECT_EQ (results[i].exitCode, 0u) << rig << ": " << results[i].output;
         EXPECT_FALSE (results[i].output.contains ("killing thread")) << rig << ": " << results[i].output;
-        EXPECT_EQ (readAll (folder.getChildFile ("out" + juce::String ((int) i) + ".wav")).getNumSamples(), 9600) << rig;
+        EXPECT_EQ (readAll (folder.getChildFile ("out" + juce::String ((int) i) + ".wav")).getNumSamples(), 9600)
+            << rig;
     }
 }
 #endif
@@ -453,7 +458,8 @@ TEST (RenderTool, AcceptsValuesOnTheDocumentedBounds)
     for (size_t i = 0; i < settings.size(); ++i)
     {
         juce::StringArray args { "--in", in.getFullPathName(), "--out",
-                                 folder.getChildFile ("out" + juce::String ((int) i) + ".wav").getFullPathName(), "cab=0" };
+                                 folder.getChildFile ("out" + juce::String ((int) i) + ".wav").getFullPathName(),
+                                 "cab=0" };
         args.addArray (settings[i]);
         cases.push_back (args);
     }

@@ -37,7 +37,8 @@ TEST (FileBrowser, OrderExtensionRuleHiddenEntriesAndStriping)
         striping.add (item->striped);
     EXPECT_EQ (striping, (juce::Array<bool> { false, true, false, true, false, true }));
     EXPECT_EQ (browser.items[0]->file, root.getParentDirectory());
-    EXPECT_EQ (browser.items[5]->getBounds(), juce::Rectangle<int> (0, 120, 300 - browser.viewport.getScrollBarThickness() - 4, 24));
+    EXPECT_EQ (browser.items[5]->getBounds(),
+               juce::Rectangle<int> (0, 120, 300 - browser.viewport.getScrollBarThickness() - 4, 24));
     EXPECT_EQ (browser.list.getHeight(), 7 * 24);
 
     FileBrowser all (root.getFullPathName(), "*");

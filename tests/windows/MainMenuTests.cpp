@@ -7,8 +7,8 @@ namespace
 {
 struct Opening
 {
-    juce::Button* button;  // header button that opens the window or the page
-    const char* item;      // menu item to choose, or null for a window button
+    juce::Button* button; // header button that opens the window or the page
+    const char* item;     // menu item to choose, or null for a window button
     int id;
     const char* title;
     juce::Rectangle<int> bounds;
@@ -41,7 +41,12 @@ TEST (MainMenu, OpensEveryWindowFromTheHeaderAtItsPlace)
         { &h.midiButton, nullptr, 1, "Midi Manager & Automation", { 261, 66, 400, 380 }, "window-midi" },
         { &h.presetsButton, nullptr, 2, "Preset Browser", { 186, 80, 550, 330 }, "window-presets" },
         { &h.helpButton, "About ...", 99, "About", { 186, 80, 550, 330 }, "window-about" },
-        { &h.cogButton, "Show Torbek+ Settings ...", 221, "Amp Module Settings", { 186, 80, 550, 330 }, "window-module-settings" },
+        { &h.cogButton,
+          "Show Torbek+ Settings ...",
+          221,
+          "Amp Module Settings",
+          { 186, 80, 550, 330 },
+          "window-module-settings" },
         { &h.jackButton, "Calibrate Input ...", -1, "Input Calibrator", { 261, 80, 400, 280 }, "window-calibrator" },
     };
     for (auto& o : openings)
@@ -56,7 +61,7 @@ TEST (MainMenu, OpensEveryWindowFromTheHeaderAtItsPlace)
         }
         if (o.id == 0)
             rig.processor->pitchDetector.frequency = 446.0f;
-        if (o.id == 0)   // the tuner's display follows the analyser on its timer
+        if (o.id == 0) // the tuner's display follows the analyser on its timer
             testkit::pumpUntil ([&] { return menu.tuner->noteText() == "A4"; }, 10000);
         testkit::drainMessages();
         EXPECT_TRUE (menu.window.isVisible());
@@ -181,15 +186,19 @@ namespace
 juce::StringArray childProcesses()
 {
     const auto self = juce::String ((int) getpid());
-    const juce::StringArray ours { "true", "sleep", "rigmora-no-such", // names are cut at 15 characters
-                                   juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileName().substring (0, 15) };
+    const juce::StringArray ours {
+        "true", "sleep", "rigmora-no-such", // names are cut at 15 characters
+        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileName().substring (0, 15)
+    };
     juce::StringArray children;
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
     {
         const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
         // pid (name) state ppid ...: the name may hold blanks, so read after its closing bracket.
         const auto name = stat.fromFirstOccurrenceOf ("(", false, false).upToLastOccurrenceOf (")", false, false);
-        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
+        const auto fields =
+            juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
         if (fields.size() > 1 && fields[1] == self && ours.contains (name))
             children.add (entry.getFile().getFileName() + " (" + name + ") " + fields[0]);
     }
@@ -231,7 +240,8 @@ TEST (MainMenu, ToolWindowTimersRunOnlyWhileShown)
     rig.open (true);
     rig.settle();
     auto& menu = rig.menu();
-    const auto ticking = [&] { return std::make_pair (menu.calibratorWindow->isRefreshing(), menu.midiMenu->isShowing()); };
+    const auto ticking = [&]
+    { return std::make_pair (menu.calibratorWindow->isRefreshing(), menu.midiMenu->isShowing()); };
     using P = std::pair<bool, bool>;
     EXPECT_EQ (ticking(), P (false, false));
     menu.showWindow (-1);

@@ -54,7 +54,9 @@ TEST (MidiWindow, LearnsAControllerFromMidiAndKeepsItAcrossARestart)
         EXPECT_TRUE (user.items().contains ("Automation Parameters"));
         ASSERT_TRUE (user.choose ("Cab Mix"));
         EXPECT_TRUE (row->learnButton.isEnabled());
-        EXPECT_TRUE (rig.processor->midiManager.shownFlags.get (rig.processor->midiManager.parameterLabels.indexOf ("Cab Mix"), false));
+        EXPECT_TRUE (
+            rig.processor->midiManager.shownFlags.get (rig.processor->midiManager.parameterLabels.indexOf ("Cab Mix"),
+                                                       false));
 
         row->learnButton.triggerClick();
         ASSERT_TRUE (testkit::pumpUntil ([row] { return row->learnButton.caption == "Learning..."; }));
@@ -97,7 +99,8 @@ TEST (MidiWindow, LoadingAMapKeepsOtherNumbersAndRebuildsTheRows)
     map.replaceWithText ("Cab Mix;21;");
     user.answers.add (map.getFullPathName());
     window.menuAction (0);
-    EXPECT_TRUE (user.requests[user.requests.size() - 1].startsWith ("Load Midi Preset|" + getMidiFolder() + "|*.kvmidi|open"));
+    EXPECT_TRUE (
+        user.requests[user.requests.size() - 1].startsWith ("Load Midi Preset|" + getMidiFolder() + "|*.kvmidi|open"));
     waitForRebuild (*rig.processor);
     EXPECT_EQ (manager.midiNumbers.get (manager.parameterLabels.indexOf ("Input Volume"), -1), 11);
     ASSERT_NE (parameterRow (window, "Cab Mix"), nullptr);
@@ -116,7 +119,8 @@ TEST (MidiWindow, LoadingAMapKeepsOtherNumbersAndRebuildsTheRows)
 
     // A row whose label has no number is dropped by the next rebuild, and so is its chosen flag:
     // the label can be chosen again; the rows that stay keep theirs.
-    auto chosen = [&manager] (const char* label) { return manager.shownFlags.get (manager.parameterLabels.indexOf (label), false); };
+    auto chosen = [&manager] (const char* label)
+    { return manager.shownFlags.get (manager.parameterLabels.indexOf (label), false); };
     footer (window, false)->addButton.triggerClick();
     testkit::drainMessages();
     auto* fresh = dynamic_cast<MidiMenuItem*> (window.rows[window.rows.indexOf (footer (window, false)) - 1]);

@@ -15,23 +15,31 @@ struct FakeUser
 {
     FakeUser()
     {
-        UiHooks::setMenuShower ([this] (const juce::PopupMenu& menu, juce::PopupMenu::Options options, std::function<void (int)> f)
-        {
-            lastMenu = menu;
-            lastTarget = options.getTargetComponent();
-            onResult = std::move (f);
-            ++menusShown;
-        });
-        UiHooks::setChooser ([this] (UiHooks::ChooserRequest request)
-        {
-            requests.add (request.title + "|" + request.initialFolder + "|" + request.patterns + (request.save ? "|save" : "|open"));
-            if (answers.isEmpty())
-                return;
-            const auto path = answers[0];
-            answers.remove (0);
-            request.onChosen (path);
-        });
-        UiHooks::setOpener ([this] (const juce::String& target) { opened.add (target); return true; });
+        UiHooks::setMenuShower (
+            [this] (const juce::PopupMenu& menu, juce::PopupMenu::Options options, std::function<void (int)> f)
+            {
+                lastMenu = menu;
+                lastTarget = options.getTargetComponent();
+                onResult = std::move (f);
+                ++menusShown;
+            });
+        UiHooks::setChooser (
+            [this] (UiHooks::ChooserRequest request)
+            {
+                requests.add (request.title + "|" + request.initialFolder + "|" + request.patterns
+                              + (request.save ? "|save" : "|open"));
+                if (answers.isEmpty())
+                    return;
+                const auto path = answers[0];
+                answers.remove (0);
+                request.onChosen (path);
+            });
+        UiHooks::setOpener (
+            [this] (const juce::String& target)
+            {
+                opened.add (target);
+                return true;
+            });
     }
 
     ~FakeUser()
@@ -127,7 +135,10 @@ struct Rig
     {
         return *processor->parameters.valueTreeState.getParameter (id);
     }
-    void set (const char* id, float value) { parameter (id).setValueNotifyingHost (parameter (id).convertTo0to1 (value)); }
+    void set (const char* id, float value)
+    {
+        parameter (id).setValueNotifyingHost (parameter (id).convertTo0to1 (value));
+    }
     float get (const char* id) { return parameter (id).convertFrom0to1 (parameter (id).getValue()); }
 
     juce::Image screenshot (const juce::String& name)

@@ -83,8 +83,8 @@ float Random::nextSigned()
     return nextFloat() * 2.0f - 1.0f;
 }
 
-void drawFittedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, float height,
-                     bool bold, juce::Colour colour)
+void drawFittedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, float height, bool bold,
+                     juce::Colour colour)
 {
     auto f = font (height, bold);
     while (f.getHeight() > 4.0f && f.getStringWidthFloat (text) > area.getWidth())

@@ -25,16 +25,16 @@ public:
     explicit Random (juce::uint32 seed) : state (seed == 0 ? 0x9e3779b9u : seed) {}
 
     juce::uint32 nextInt();
-    float nextFloat();   // 0 .. 1
-    float nextSigned();  // -1 .. 1
+    float nextFloat();  // 0 .. 1
+    float nextSigned(); // -1 .. 1
 
 private:
     juce::uint32 state;
 };
 
 // Draws text centred in the area, shrinking the font until it fits the area's width.
-void drawFittedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, float height,
-                     bool bold, juce::Colour colour);
+void drawFittedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, float height, bool bold,
+                     juce::Colour colour);
 // Writes the bytes to the file (creating its folder) unless it already holds exactly them.
 bool saveIfChanged (const juce::File& file, const juce::MemoryBlock& data);
 } // namespace artkit

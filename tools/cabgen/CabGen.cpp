@@ -79,15 +79,23 @@ int main (int argc, char** argv)
         std::cerr << "rig_cabgen: the default cabinet is not embedded\n";
         return 1;
     }
-    ok = artkit::saveIfChanged (cabs.getChildFile ("Merrow 4x12.kvcabnew"), CabFiles::writeCabNew (merrow, "Merrow 4x12", "Merrow 4x12.kvcab")) && ok;
-    ok = artkit::saveIfChanged (irs.getChildFile ("Merrow 4x12.wav"), CabFiles::responseToWav (merrow.impulseResponse, (int) merrow.irRate)) && ok;
+    ok = artkit::saveIfChanged (cabs.getChildFile ("Merrow 4x12.kvcabnew"),
+                                CabFiles::writeCabNew (merrow, "Merrow 4x12", "Merrow 4x12.kvcab"))
+         && ok;
+    ok = artkit::saveIfChanged (irs.getChildFile ("Merrow 4x12.wav"),
+                                CabFiles::responseToWav (merrow.impulseResponse, (int) merrow.irRate))
+         && ok;
 
     for (const auto& c : cabinets)
     {
         const auto cab = makeCabinet (c);
         const juce::String name (c.name);
-        ok = artkit::saveIfChanged (cabs.getChildFile (name + ".kvcabnew"), CabFiles::writeCabNew (cab, name, name + ".kvcab")) && ok;
-        ok = artkit::saveIfChanged (irs.getChildFile (name + ".wav"), CabFiles::responseToWav (cab.impulseResponse, (int) cab.irRate)) && ok;
+        ok = artkit::saveIfChanged (cabs.getChildFile (name + ".kvcabnew"),
+                                    CabFiles::writeCabNew (cab, name, name + ".kvcab"))
+             && ok;
+        ok = artkit::saveIfChanged (irs.getChildFile (name + ".wav"),
+                                    CabFiles::responseToWav (cab.impulseResponse, (int) cab.irRate))
+             && ok;
     }
 
     juce::Array<CabFiles::PackMember> members;
@@ -97,7 +105,8 @@ int main (int argc, char** argv)
         members.add ({ name + ".kvcab", CabFiles::writeCabNew (makeCabinet (c), name, name + ".kvcab") });
     }
     ok = artkit::saveIfChanged (cabs.getChildFile ("Factory Rooms.kvcabpacknew"),
-               CabFiles::writeCabPackNew ("Factory Rooms: three synthetic stand-in cabinets", members)) && ok;
+                                CabFiles::writeCabPackNew ("Factory Rooms: three synthetic stand-in cabinets", members))
+         && ok;
 
     if (! ok)
     {

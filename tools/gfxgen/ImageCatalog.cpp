@@ -86,7 +86,8 @@ std::vector<juce::Rectangle<int>> hotspotsOf (const juce::XmlElement& e)
     {
         const auto n = juce::StringArray::fromTokens (group, ",", "");
         if (n.size() == 4)
-            areas.push_back ({ n[0].getIntValue() / 2, n[1].getIntValue() / 2, n[2].getIntValue() / 2, n[3].getIntValue() / 2 });
+            areas.push_back (
+                { n[0].getIntValue() / 2, n[1].getIntValue() / 2, n[2].getIntValue() / 2, n[3].getIntValue() / 2 });
     }
     return areas;
 }
@@ -183,7 +184,8 @@ struct Shape
 bool overlaps (const Shape& a, const Shape& b, float margin)
 {
     if (a.disc && b.disc)
-        return a.box.getCentre().getDistanceFrom (b.box.getCentre()) < a.box.getWidth() * 0.5f + b.box.getWidth() * 0.5f + margin;
+        return a.box.getCentre().getDistanceFrom (b.box.getCentre())
+               < a.box.getWidth() * 0.5f + b.box.getWidth() * 0.5f + margin;
     if (a.disc != b.disc)
     {
         const auto& disc = a.disc ? a : b;
@@ -227,10 +229,12 @@ std::vector<Shape> shapesOf (const PanelWidget& w, ImageKind kind, float scale)
         }
         else
         {
-            lamp = { area.getRight() + 10.0f < b.getRight() ? area.getRight() + 8.0f : area.getX() - 8.0f, area.getCentreY() };
+            lamp = { area.getRight() + 10.0f < b.getRight() ? area.getRight() + 8.0f : area.getX() - 8.0f,
+                     area.getCentreY() };
             glow = juce::jmin (4.0f, b.getHeight() * 0.15f) * 2.6f;
         }
-        shapes.push_back ({ false, juce::Rectangle<float> (glow * 2.0f, glow * 2.0f).withCentre (lamp).getIntersection (b) });
+        shapes.push_back (
+            { false, juce::Rectangle<float> (glow * 2.0f, glow * 2.0f).withCentre (lamp).getIntersection (b) });
     }
     else if (kind == ImageKind::knob)
     {
@@ -292,12 +296,15 @@ std::vector<ImageSpec> collectImages (const std::vector<LayoutSource>& layouts, 
             if (e->getTagName().equalsIgnoreCase ("background"))
             {
                 panel.id = e->getStringAttribute ("id");
-                panel.bounds = { wholeNumber (*e, "x", 0), wholeNumber (*e, "y", 0), wholeNumber (*e, "w", 10), wholeNumber (*e, "h", 10) };
+                panel.bounds = { wholeNumber (*e, "x", 0), wholeNumber (*e, "y", 0), wholeNumber (*e, "w", 10),
+                                 wholeNumber (*e, "h", 10) };
             }
         for (auto* e : panel.xml->getChildIterator())
             if (isWidgetTag (*e))
             {
-                PanelWidget w { e->getTagName().toLowerCase(), e->getStringAttribute ("id"), boundsOf (*e), {}, {}, {}, {} };
+                PanelWidget w {
+                    e->getTagName().toLowerCase(), e->getStringAttribute ("id"), boundsOf (*e), {}, {}, {}, {}
+                };
                 const auto click = clickAreaOf (*e);
                 if (! click.isEmpty())
                     w.clickArea = click + w.bounds.getPosition();
@@ -324,9 +331,7 @@ std::vector<ImageSpec> collectImages (const std::vector<LayoutSource>& layouts, 
                 if (a.image.isEmpty() || b.image.isEmpty() || (hasFixedArt (a) && hasFixedArt (b)))
                     continue;
                 auto clash = [&] (float t)
-                {
-                    return shapesOverlap (shapesOf (a, panel.kinds[i], t), shapesOf (b, panel.kinds[j], t));
-                };
+                { return shapesOverlap (shapesOf (a, panel.kinds[i], t), shapesOf (b, panel.kinds[j], t)); };
                 if (! clash (1.0f))
                     continue;
                 // Pictures never shrink below a third: a clash left then is a fault of the layout.
@@ -389,7 +394,8 @@ std::vector<ImageSpec> collectImages (const std::vector<LayoutSource>& layouts, 
                 if (! label.area.isEmpty())
                     continue;
                 for (const auto& w : panel.widgets)
-                    if (w.id == label.widgetId && w.image.isNotEmpty() && ! hasFixedArt (w) && scaleFor (w.image) > 0.45f)
+                    if (w.id == label.widgetId && w.image.isNotEmpty() && ! hasFixedArt (w)
+                        && scaleFor (w.image) > 0.45f)
                     {
                         scaleOf[w.image] = scaleFor (w.image) * 0.8f;
                         shrunk = true;
@@ -470,12 +476,16 @@ std::vector<ImageSpec> collectImages (const std::vector<LayoutSource>& layouts, 
 
 const juce::StringArray& labelWords()
 {
-    static const juce::StringArray words = juce::StringArray::fromTokens (
-        "aggr agrr attack balance band bass bias blend boost bright brite cap ch chan channel clarity clean cl cr crunch "
-        "decay delay depth down drive edge eq feedback focus freq ft gain green hi high highs hold hp hs kill knee ld lead "
-        "level low lp ls master mid middle mids mix oct orange output post power pre pres presence range rate ratio rd react "
-        "red release resonance rhythm ride sensitivity shape shift size threshold tight tone treble up volume wah wave wide width",
-        " ", "");
+    static const juce::StringArray words =
+        juce::StringArray::fromTokens ("aggr agrr attack balance band bass bias blend boost bright brite cap ch chan "
+                                       "channel clarity clean cl cr crunch "
+                                       "decay delay depth down drive edge eq feedback focus freq ft gain green hi high "
+                                       "highs hold hp hs kill knee ld lead "
+                                       "level low lp ls master mid middle mids mix oct orange output post power pre "
+                                       "pres presence range rate ratio rd react "
+                                       "red release resonance rhythm ride sensitivity shape shift size threshold tight "
+                                       "tone treble up volume wah wave wide width",
+                                       " ", "");
     return words;
 }
 
@@ -523,7 +533,8 @@ juce::String labelFor (const juce::String& id)
     {
         const auto c = s[i];
         const juce::juce_wchar previous = i > 0 ? s[i - 1] : 0;
-        const bool digit = juce::CharacterFunctions::isDigit (c), wasDigit = juce::CharacterFunctions::isDigit (previous);
+        const bool digit = juce::CharacterFunctions::isDigit (c),
+                   wasDigit = juce::CharacterFunctions::isDigit (previous);
         const bool hump = juce::CharacterFunctions::isUpperCase (c) && juce::CharacterFunctions::isLowerCase (previous);
         if (i > 0 && (hump || (! digit && wasDigit) || (digit && ! wasDigit && letters > 2)))
         {

@@ -28,8 +28,8 @@ struct PanelWidget
 {
     juce::String tag, id;
     juce::Rectangle<int> bounds;
-    juce::Rectangle<int> clickArea; // absolute; empty when the whole widget reacts
-    juce::String image;             // record name of the widget's picture ("" for none)
+    juce::Rectangle<int> clickArea;             // absolute; empty when the whole widget reacts
+    juce::String image;                         // record name of the widget's picture ("" for none)
     std::vector<juce::Rectangle<int>> hotspots; // absolute clickable areas of a hot spot
 
     // Where the widget's picture is drawn on the panel (absolute layout units): the regions that

@@ -48,8 +48,10 @@ int preview (const juce::File& layout, const juce::File& archive, const juce::Fi
                 spec = &s;
         if (spec == nullptr)
             continue;
-        const juce::Rectangle<int> bounds ((int) e->getStringAttribute ("x", "0").getFloatValue(), (int) e->getStringAttribute ("y", "0").getFloatValue(),
-                                           (int) e->getStringAttribute ("w", "10").getFloatValue(), (int) e->getStringAttribute ("h", "10").getFloatValue());
+        const juce::Rectangle<int> bounds ((int) e->getStringAttribute ("x", "0").getFloatValue(),
+                                           (int) e->getStringAttribute ("y", "0").getFloatValue(),
+                                           (int) e->getStringAttribute ("w", "10").getFloatValue(),
+                                           (int) e->getStringAttribute ("h", "10").getFloatValue());
         const int frame = spec->kind == gfxgen::ImageKind::toggle ? 1 : spec->frames / 2;
         g.drawImage (frameOf (found->second, *spec, frame), bounds.toFloat());
     }

@@ -24,7 +24,9 @@ struct TitleEntry
     const char* title;
 };
 const TitleEntry otherTitles[] = {
-    { "PELLIARD", "Pelliard" }, { "DORAVOCLASSIC", "Doravo Classic" }, { "VANTREL", "Vantrel" },
+    { "PELLIARD", "Pelliard" },
+    { "DORAVOCLASSIC", "Doravo Classic" },
+    { "VANTREL", "Vantrel" },
 };
 
 const char* labelOf (const juce::String& file)
@@ -45,10 +47,12 @@ std::vector<MenuIcon> menuIcons()
     for (auto* m = GearRegistry::begin(); m != GearRegistry::end(); ++m)
         if (m->menu.list != GearMenuList::none && *m->menu.icon != 0)
             rows.push_back (m);
-    std::stable_sort (rows.begin(), rows.end(), [] (const GearModel* a, const GearModel* b) {
-        const bool ca = a->kind == GearKind::collection, cb = b->kind == GearKind::collection;
-        return ca != cb ? cb : (! ca && a->menu.position < b->menu.position);
-    });
+    std::stable_sort (rows.begin(), rows.end(),
+                      [] (const GearModel* a, const GearModel* b)
+                      {
+                          const bool ca = a->kind == GearKind::collection, cb = b->kind == GearKind::collection;
+                          return ca != cb ? cb : (! ca && a->menu.position < b->menu.position);
+                      });
 
     std::vector<MenuIcon> icons;
     std::set<juce::String> seen;

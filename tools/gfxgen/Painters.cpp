@@ -49,7 +49,8 @@ Image paintFrames (const ImageSpec& s, PaintFrame&& paintFrame)
     {
         const auto cell = s.frameBounds (f);
         Graphics::ScopedSaveState state (g);
-        const auto art = cell.toFloat().withSizeKeepingCentre ((float) cell.getWidth() * s.artScale, (float) cell.getHeight() * s.artScale);
+        const auto art = cell.toFloat().withSizeKeepingCentre ((float) cell.getWidth() * s.artScale,
+                                                               (float) cell.getHeight() * s.artScale);
         g.reduceClipRegion (art.getSmallestIntegerContainer().getIntersection (cell));
         paintFrame (g, art, f);
     }
@@ -73,10 +74,14 @@ Colour namedColour (const String& name, Colour fallback)
         juce::uint32 argb;
     };
     static const Named colours[] = {
-        { { "Red", "RED", "red" }, 0xffc0221c },           { { "Purple", "purple" }, 0xff6a2c9a },
-        { { "Pink", "pink" }, 0xffd9569a },                { { "Grey", "Gray", "grey" }, 0xff8a8d91 },
-        { { "Green", "green" }, 0xff2fbf4a },              { { "YELLOW", "Yellow", "yellow" }, 0xffe8c21c },
-        { { "chOR", "Orange", "orange" }, 0xffee7a16 },    { { "Black", "black" }, 0xff1c1c1e },
+        { { "Red", "RED", "red" }, 0xffc0221c },
+        { { "Purple", "purple" }, 0xff6a2c9a },
+        { { "Pink", "pink" }, 0xffd9569a },
+        { { "Grey", "Gray", "grey" }, 0xff8a8d91 },
+        { { "Green", "green" }, 0xff2fbf4a },
+        { { "YELLOW", "Yellow", "yellow" }, 0xffe8c21c },
+        { { "chOR", "Orange", "orange" }, 0xffee7a16 },
+        { { "Black", "black" }, 0xff1c1c1e },
         { { "Silver", "silver" }, 0xffc9ccd1 },
     };
     for (const auto& c : colours)
@@ -87,13 +92,13 @@ Colour namedColour (const String& name, Colour fallback)
 
 void drawScrew (Graphics& g, Point<float> centre, float radius)
 {
-    g.setGradientFill (ColourGradient (Colour (0xffe6e6e6), centre.x - radius, centre.y - radius,
-                                       Colour (0xff5c5c5c), centre.x + radius, centre.y + radius, false));
+    g.setGradientFill (ColourGradient (Colour (0xffe6e6e6), centre.x - radius, centre.y - radius, Colour (0xff5c5c5c),
+                                       centre.x + radius, centre.y + radius, false));
     g.fillEllipse (circle (centre, radius));
     g.setColour (Colour (0xff2a2a2a));
     g.drawEllipse (circle (centre, radius), jmax (0.6f, radius * 0.12f));
-    g.drawLine (centre.x - radius * 0.65f, centre.y + radius * 0.3f, centre.x + radius * 0.65f, centre.y - radius * 0.3f,
-                jmax (0.8f, radius * 0.22f));
+    g.drawLine (centre.x - radius * 0.65f, centre.y + radius * 0.3f, centre.x + radius * 0.65f,
+                centre.y - radius * 0.3f, jmax (0.8f, radius * 0.22f));
 }
 
 void drawLed (Graphics& g, Point<float> centre, float radius, Colour colour, bool on)
@@ -107,8 +112,9 @@ void drawLed (Graphics& g, Point<float> centre, float radius, Colour colour, boo
     g.setColour (Colour (0xff202020));
     g.fillEllipse (circle (centre, radius * 1.25f));
     const auto body = on ? colour.brighter (0.3f) : colour.darker (1.4f);
-    g.setGradientFill (ColourGradient (body.brighter (on ? 0.8f : 0.2f), centre.x - radius * 0.3f, centre.y - radius * 0.4f,
-                                       body, centre.x + radius * 0.5f, centre.y + radius * 0.8f, true));
+    g.setGradientFill (ColourGradient (body.brighter (on ? 0.8f : 0.2f), centre.x - radius * 0.3f,
+                                       centre.y - radius * 0.4f, body, centre.x + radius * 0.5f,
+                                       centre.y + radius * 0.8f, true));
     g.fillEllipse (circle (centre, radius));
     g.setColour (Colours::white.withAlpha (on ? 0.7f : 0.25f));
     g.fillEllipse (circle (centre.translated (-radius * 0.3f, -radius * 0.35f), radius * 0.3f));
@@ -141,7 +147,7 @@ Colour ledColourFor (const String& name, const String& id)
 
 struct KnobLook
 {
-    int style;     // 0 plain cap, 1 skirted, 2 chicken head, 3 dome
+    int style; // 0 plain cap, 1 skirted, 2 chicken head, 3 dome
     Colour body;
     Colour pointer;
     Colour skirt;
@@ -150,8 +156,8 @@ struct KnobLook
 KnobLook knobLookFor (const String& name)
 {
     const auto h = artkit::hashOf (name);
-    static const Colour bodies[] = { Colour (0xff1c1c1e), Colour (0xff2b2b2e), Colour (0xffe8e0c8), Colour (0xffb9bcc2),
-                                     Colour (0xff3a2418), Colour (0xff101820) };
+    static const Colour bodies[] = { Colour (0xff1c1c1e), Colour (0xff2b2b2e), Colour (0xffe8e0c8),
+                                     Colour (0xffb9bcc2), Colour (0xff3a2418), Colour (0xff101820) };
     KnobLook look;
     look.style = (int) (h % 4u);
     look.body = namedColour (name, bodies[(h >> 4) % 6u]);
@@ -179,7 +185,8 @@ void drawKnob (Graphics& g, Rectangle<float> cell, float proportion, const KnobL
         for (int t = 0; t <= 10; ++t)
         {
             const float a = knobAngle ((float) t / 10.0f);
-            g.drawLine (Line<float> (polar (centre, r * 0.78f, a), polar (centre, r * 0.95f, a)), jmax (0.7f, r * 0.05f));
+            g.drawLine (Line<float> (polar (centre, r * 0.78f, a), polar (centre, r * 0.95f, a)),
+                        jmax (0.7f, r * 0.05f));
         }
         bodyR = r * 0.68f;
     }
@@ -196,13 +203,14 @@ void drawKnob (Graphics& g, Rectangle<float> cell, float proportion, const KnobL
         head.quadraticTo (-r * 0.42f, r * 0.78f, -r * 0.34f, r * 0.2f);
         head.closeSubPath();
         const auto turn = AffineTransform::rotation (angle).translated (centre.x, centre.y);
-        g.setGradientFill (ColourGradient (look.body.brighter (0.5f), centre.x - r, centre.y - r, look.body.darker (0.6f),
-                                           centre.x + r, centre.y + r, false));
+        g.setGradientFill (ColourGradient (look.body.brighter (0.5f), centre.x - r, centre.y - r,
+                                           look.body.darker (0.6f), centre.x + r, centre.y + r, false));
         g.fillPath (head, turn);
         g.setColour (Colours::black.withAlpha (0.6f));
         g.strokePath (head, PathStrokeType (jmax (0.8f, r * 0.04f)), turn);
         g.setColour (look.pointer);
-        g.drawLine (Line<float> (polar (centre, r * 0.15f, angle), polar (centre, r * 0.9f, angle)), jmax (1.0f, r * 0.08f));
+        g.drawLine (Line<float> (polar (centre, r * 0.15f, angle), polar (centre, r * 0.9f, angle)),
+                    jmax (1.0f, r * 0.08f));
         return;
     }
 
@@ -216,7 +224,8 @@ void drawKnob (Graphics& g, Rectangle<float> cell, float proportion, const KnobL
     for (int k = 0; k < 12; ++k)
     {
         const float a = angle + MathConstants<float>::twoPi * (float) k / 12.0f;
-        g.drawLine (Line<float> (polar (centre, bodyR * 0.86f, a), polar (centre, bodyR * 0.99f, a)), jmax (0.5f, bodyR * 0.03f));
+        g.drawLine (Line<float> (polar (centre, bodyR * 0.86f, a), polar (centre, bodyR * 0.99f, a)),
+                    jmax (0.5f, bodyR * 0.03f));
     }
     g.setColour (Colours::black.withAlpha (0.55f));
     g.drawEllipse (circle (centre, bodyR), jmax (0.8f, bodyR * 0.04f));
@@ -241,14 +250,20 @@ void drawFader (Graphics& g, Rectangle<float> cell, float proportion, Colour cap
     const float travel = along - 2.0f * margin - capLength;
     const float slotWidth = jmax (2.0f, across * 0.16f);
 
-    auto at = [&] (float a, float c) { return horizontal ? Point<float> (cell.getX() + a, cell.getY() + c) : Point<float> (cell.getX() + c, cell.getY() + a); };
+    auto at = [&] (float a, float c)
+    {
+        return horizontal ? Point<float> (cell.getX() + a, cell.getY() + c)
+                          : Point<float> (cell.getX() + c, cell.getY() + a);
+    };
     auto rect = [&] (float a, float c, float la, float lc)
     {
-        return horizontal ? Rectangle<float> (cell.getX() + a, cell.getY() + c, la, lc) : Rectangle<float> (cell.getX() + c, cell.getY() + a, lc, la);
+        return horizontal ? Rectangle<float> (cell.getX() + a, cell.getY() + c, la, lc)
+                          : Rectangle<float> (cell.getX() + c, cell.getY() + a, lc, la);
     };
 
     g.setColour (Colour (0xff0c0c0c));
-    g.fillRoundedRectangle (rect (margin, (across - slotWidth) * 0.5f, along - 2.0f * margin, slotWidth), slotWidth * 0.5f);
+    g.fillRoundedRectangle (rect (margin, (across - slotWidth) * 0.5f, along - 2.0f * margin, slotWidth),
+                            slotWidth * 0.5f);
     g.setColour (Colours::white.withAlpha (0.35f));
     for (int t = 0; t <= 10; ++t)
     {
@@ -287,7 +302,8 @@ void drawExpression (Graphics& g, Rectangle<float> cell, float proportion)
     pad.closeSubPath();
     g.setColour (Colours::black.withAlpha (0.5f));
     g.fillPath (pad, AffineTransform::translation (2.0f, 4.0f));
-    g.setGradientFill (ColourGradient (Colour (0xff3c3c3c).brighter (0.4f * proportion), cx, toe, Colour (0xff121212), cx, heel, false));
+    g.setGradientFill (ColourGradient (Colour (0xff3c3c3c).brighter (0.4f * proportion), cx, toe, Colour (0xff121212),
+                                       cx, heel, false));
     g.fillPath (pad);
     g.setColour (Colour (0xff050505));
     for (float y = toe + 22.0f; y < heel - 16.0f; y += 14.0f)
@@ -315,12 +331,14 @@ void drawBatLever (Graphics& g, Rectangle<float> cell, float position, bool vert
     g.drawEllipse (circle (centre, small * 0.3f), 1.0f);
 
     const float length = large * 0.42f;
-    const auto tip = vertical ? centre.translated (0.0f, position * length) : centre.translated (position * length, 0.0f);
+    const auto tip =
+        vertical ? centre.translated (0.0f, position * length) : centre.translated (position * length, 0.0f);
     g.setColour (Colours::black.withAlpha (0.4f));
     g.drawLine (Line<float> (centre.translated (1.5f, 1.5f), tip.translated (1.5f, 1.5f)), small * 0.22f);
     g.setColour (Colour (0xffd8d8d8));
     g.drawLine (Line<float> (centre, tip), small * 0.2f);
-    g.setGradientFill (ColourGradient (Colour (0xffffffff), tip.x - 2.0f, tip.y - 2.0f, Colour (0xff8a8a8a), tip.x + 3.0f, tip.y + 3.0f, false));
+    g.setGradientFill (ColourGradient (Colour (0xffffffff), tip.x - 2.0f, tip.y - 2.0f, Colour (0xff8a8a8a),
+                                       tip.x + 3.0f, tip.y + 3.0f, false));
     g.fillEllipse (circle (tip, small * 0.16f));
 }
 
@@ -458,9 +476,10 @@ void drawSwitch3Frame (Graphics& g, Rectangle<float> cell, int position)
     const float r = jmin (w, h) * 0.34f;
     g.setColour (Colours::white.withAlpha (0.8f));
     for (int p = 0; p < 3; ++p)
-        g.fillEllipse (circle (polar (centre, r * 1.3f, degreesToRadians (-45.0f + 45.0f * (float) p)), jmax (1.0f, r * 0.1f)));
-    drawKnob (g, cell.reduced (w * 0.16f, h * 0.16f).translated (0.0f, h * 0.08f), 0.5f + 0.5f * (float) (position - 1) / 3.0f,
-              { 2, Colour (0xff202020), Colours::white, Colours::black });
+        g.fillEllipse (
+            circle (polar (centre, r * 1.3f, degreesToRadians (-45.0f + 45.0f * (float) p)), jmax (1.0f, r * 0.1f)));
+    drawKnob (g, cell.reduced (w * 0.16f, h * 0.16f).translated (0.0f, h * 0.08f),
+              0.5f + 0.5f * (float) (position - 1) / 3.0f, { 2, Colour (0xff202020), Colours::white, Colours::black });
 }
 
 void drawHotspotFrame (Graphics& g, Rectangle<float> cell, int selected, const ImageSpec& s)
@@ -470,15 +489,17 @@ void drawHotspotFrame (Graphics& g, Rectangle<float> cell, int selected, const I
     std::vector<Rectangle<int>> areas = s.hotspots;
     if (areas.empty())
         for (int i = 0; i < s.frames; ++i)
-            areas.push_back (Rectangle<int> ((int) cell.getWidth() * i / s.frames, 0, (int) cell.getWidth() / s.frames, (int) cell.getHeight()).reduced (2));
+            areas.push_back (Rectangle<int> ((int) cell.getWidth() * i / s.frames, 0, (int) cell.getWidth() / s.frames,
+                                             (int) cell.getHeight())
+                                 .reduced (2));
     for (size_t i = 0; i < areas.size(); ++i)
         drawPushButton (g, areas[i].toFloat() + cell.getPosition(), Colour (0xfff0a020), (int) i == selected);
 }
 
 void drawMeterFrame (Graphics& g, Rectangle<float> cell, float proportion)
 {
-    g.setGradientFill (ColourGradient (Colour (0xfff3e6b8), cell.getCentreX(), cell.getY(), Colour (0xffc9b57a), cell.getCentreX(),
-                                       cell.getBottom(), false));
+    g.setGradientFill (ColourGradient (Colour (0xfff3e6b8), cell.getCentreX(), cell.getY(), Colour (0xffc9b57a),
+                                       cell.getCentreX(), cell.getBottom(), false));
     g.fillRoundedRectangle (cell.reduced (1.0f), 3.0f);
     const auto pivot = Point<float> (cell.getCentreX(), cell.getBottom() - cell.getHeight() * 0.08f);
     const float length = cell.getHeight() * 0.8f;
@@ -486,7 +507,8 @@ void drawMeterFrame (Graphics& g, Rectangle<float> cell, float proportion)
     for (int t = 0; t <= 10; ++t)
     {
         const float a = degreesToRadians (-50.0f + 10.0f * (float) t);
-        g.drawLine (Line<float> (polar (pivot, length * 0.86f, a), polar (pivot, length * 0.95f, a)), t >= 8 ? 1.6f : 1.0f);
+        g.drawLine (Line<float> (polar (pivot, length * 0.86f, a), polar (pivot, length * 0.95f, a)),
+                    t >= 8 ? 1.6f : 1.0f);
     }
     g.setColour (Colour (0xff101010));
     g.drawLine (Line<float> (pivot, polar (pivot, length, degreesToRadians (-50.0f + 100.0f * proportion))), 1.4f);
@@ -558,7 +580,8 @@ void drawTitle (Graphics& g, const String& title, Rectangle<float> band, float m
         f = f.withHeight (f.getHeight() * 0.93f);
 
     GlyphArrangement glyphs;
-    glyphs.addFittedText (f, title, band.getX(), band.getY(), band.getWidth(), band.getHeight(), Justification::centred, 1);
+    glyphs.addFittedText (f, title, band.getX(), band.getY(), band.getWidth(), band.getHeight(), Justification::centred,
+                          1);
     Path path;
     glyphs.createPath (path);
     if (slanted)
@@ -575,7 +598,8 @@ template <typename Pattern>
 void applyPattern (Image& image, Rectangle<int> area, float strength, Pattern&& pattern)
 {
     area = area.getIntersection (image.getBounds());
-    Image::BitmapData pixels (image, area.getX(), area.getY(), area.getWidth(), area.getHeight(), Image::BitmapData::readWrite);
+    Image::BitmapData pixels (image, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                              Image::BitmapData::readWrite);
     const int channels = jmin (3, pixels.pixelStride);
     for (int y = 0; y < area.getHeight(); ++y)
         for (int x = 0; x < area.getWidth(); ++x)
@@ -594,23 +618,24 @@ void applyPattern (Image& image, Rectangle<int> area, float strength, Pattern&& 
 
 void fillWeave (Graphics& g, Image& image, Rectangle<float> area, Colour base)
 {
-    g.setGradientFill (ColourGradient (base.brighter (0.15f), area.getX(), area.getY(), base.darker (0.35f), area.getX(),
-                                       area.getBottom(), false));
+    g.setGradientFill (ColourGradient (base.brighter (0.15f), area.getX(), area.getY(), base.darker (0.35f),
+                                       area.getX(), area.getBottom(), false));
     g.fillRect (area);
-    applyPattern (image, area.toNearestInt(), 0.35f, [] (int x, int y)
-    {
-        if ((x + y) % 5 == 0)
-            return 0.6f;
-        if ((x - y + 10000) % 5 == 0)
-            return -1.0f;
-        return 0.0f;
-    });
+    applyPattern (image, area.toNearestInt(), 0.35f,
+                  [] (int x, int y)
+                  {
+                      if ((x + y) % 5 == 0)
+                          return 0.6f;
+                      if ((x - y + 10000) % 5 == 0)
+                          return -1.0f;
+                      return 0.0f;
+                  });
 }
 
 void fillBrushed (Graphics& g, Image& image, Rectangle<float> area, Colour base, juce::uint32 seed)
 {
-    g.setGradientFill (ColourGradient (base.brighter (0.25f), area.getX(), area.getY(), base.darker (0.25f), area.getX(),
-                                       area.getBottom(), false));
+    g.setGradientFill (ColourGradient (base.brighter (0.25f), area.getX(), area.getY(), base.darker (0.25f),
+                                       area.getX(), area.getBottom(), false));
     g.fillRect (area);
     std::vector<float> rows ((size_t) image.getHeight());
     artkit::Random random (seed);
@@ -639,8 +664,10 @@ Rectangle<float> ampPlate (const ImageSpec& s, Rectangle<int> panel)
     auto box = widgetBox (s, panel).toFloat();
     if (box.isEmpty())
         box = { head.getX(), head.getBottom() - 120.0f, head.getWidth(), 80.0f };
-    return Rectangle<float> (head.getX() + 22.0f, jmax (head.getY() + 8.0f, box.getY() - 30.0f), head.getWidth() - 44.0f, 0.0f)
-        .withBottom (jmax (box.getBottom() + 4.0f, jmin (head.getBottom() - 8.0f, box.getBottom() + 36.0f, footerTop - 4.0f)));
+    return Rectangle<float> (head.getX() + 22.0f, jmax (head.getY() + 8.0f, box.getY() - 30.0f),
+                             head.getWidth() - 44.0f, 0.0f)
+        .withBottom (
+            jmax (box.getBottom() + 4.0f, jmin (head.getBottom() - 8.0f, box.getBottom() + 36.0f, footerTop - 4.0f)));
 }
 
 void paintAmp (Graphics& g, Image& image, const ImageSpec& s, Rectangle<int> panel)
@@ -648,9 +675,10 @@ void paintAmp (Graphics& g, Image& image, const ImageSpec& s, Rectangle<int> pan
     const auto h = artkit::hashOf (s.title);
     static const Colour tolex[] = { Colour (0xff1b1b1b), Colour (0xff3b2a1e), Colour (0xffd4cab0), Colour (0xff4a1616),
                                     Colour (0xff1b2433), Colour (0xff2b2f25), Colour (0xffe2ded2) };
-    static const Colour grilles[] = { Colour (0xff8f8f88), Colour (0xff5a1d1d), Colour (0xff2a2a2a), Colour (0xffb7a98a),
-                                      Colour (0xff3c3c46) };
-    static const Colour plates[] = { Colour (0xffc6c9ce), Colour (0xff1e1e20), Colour (0xffc9a45a), Colour (0xffe9e4d4) };
+    static const Colour grilles[] = { Colour (0xff8f8f88), Colour (0xff5a1d1d), Colour (0xff2a2a2a),
+                                      Colour (0xffb7a98a), Colour (0xff3c3c46) };
+    static const Colour plates[] = { Colour (0xffc6c9ce), Colour (0xff1e1e20), Colour (0xffc9a45a),
+                                     Colour (0xffe9e4d4) };
     const auto tolexColour = tolex[h % 7u];
     const auto grilleColour = grilles[(h >> 5) % 5u];
     const auto plateColour = plates[(h >> 11) % 4u];
@@ -658,7 +686,9 @@ void paintAmp (Graphics& g, Image& image, const ImageSpec& s, Rectangle<int> pan
 
     g.setColour (tolexColour);
     g.fillRect (all);
-    applyPattern (image, panel, 0.25f, [] (int x, int y) { return ((x + y) % 4 == 0) ? 1.0f : (((x - y + 10000) % 4 == 0) ? -1.0f : 0.0f); });
+    applyPattern (image, panel, 0.25f,
+                  [] (int x, int y)
+                  { return ((x + y) % 4 == 0) ? 1.0f : (((x - y + 10000) % 4 == 0) ? -1.0f : 0.0f); });
     const auto head = all.reduced (12.0f);
     g.setColour (tolexColour.contrasting (0.25f));
     g.drawRoundedRectangle (head, 10.0f, 2.0f);
@@ -666,7 +696,8 @@ void paintAmp (Graphics& g, Image& image, const ImageSpec& s, Rectangle<int> pan
     const auto plate = ampPlate (s, panel);
 
     // Grille cloth above or below the control plate, whichever is larger.
-    const auto above = Rectangle<float> (head.getX() + 20.0f, head.getY() + 16.0f, head.getWidth() - 40.0f, plate.getY() - head.getY() - 30.0f);
+    const auto above = Rectangle<float> (head.getX() + 20.0f, head.getY() + 16.0f, head.getWidth() - 40.0f,
+                                         plate.getY() - head.getY() - 30.0f);
     const auto below = Rectangle<float> (head.getX() + 20.0f, plate.getBottom() + 14.0f, head.getWidth() - 40.0f,
                                          head.getBottom() - plate.getBottom() - 30.0f);
     const auto grille = above.getHeight() >= below.getHeight() ? above : below;
@@ -678,7 +709,8 @@ void paintAmp (Graphics& g, Image& image, const ImageSpec& s, Rectangle<int> pan
         g.setColour (tolexColour.contrasting (0.35f).withAlpha (0.8f));
         g.drawRoundedRectangle (grille.expanded (4.0f), 6.0f, 2.5f);
         const auto logoColour = (h >> 17) % 2u == 0 ? Colour (0xfff1f1f1) : Colour (0xffe3c46e);
-        drawTitle (g, s.title, grille.reduced (grille.getWidth() * 0.1f, grille.getHeight() * 0.15f), 72.0f, logoColour, true);
+        drawTitle (g, s.title, grille.reduced (grille.getWidth() * 0.1f, grille.getHeight() * 0.15f), 72.0f, logoColour,
+                   true);
     }
 
     g.setColour (Colours::black.withAlpha (0.6f));
@@ -687,7 +719,10 @@ void paintAmp (Graphics& g, Image& image, const ImageSpec& s, Rectangle<int> pan
     g.setColour (plateColour.darker (0.8f));
     g.drawRoundedRectangle (plate, 5.0f, 1.5f);
     for (auto corner : { plate.getTopLeft(), plate.getTopRight(), plate.getBottomLeft(), plate.getBottomRight() })
-        drawScrew (g, { corner.x + (corner.x < plate.getCentreX() ? 10.0f : -10.0f), corner.y + (corner.y < plate.getCentreY() ? 10.0f : -10.0f) }, 4.5f);
+        drawScrew (g,
+                   { corner.x + (corner.x < plate.getCentreX() ? 10.0f : -10.0f),
+                     corner.y + (corner.y < plate.getCentreY() ? 10.0f : -10.0f) },
+                   4.5f);
 
     const auto ink = plateColour.getPerceivedBrightness() > 0.5f ? Colour (0xff181818) : Colour (0xffececec);
     drawLabels (g, s, ink);
@@ -705,15 +740,17 @@ void paintPedal (Graphics& g, Image& image, const ImageSpec& s, Rectangle<int> p
 
     g.setColour (Colours::black.withAlpha (0.6f));
     g.fillRoundedRectangle (body.translated (0.0f, 3.0f), 18.0f);
-    g.setGradientFill (ColourGradient (paint.brighter (0.35f), body.getX(), body.getY(), paint.darker (0.45f), body.getRight(),
-                                       body.getBottom(), false));
+    g.setGradientFill (ColourGradient (paint.brighter (0.35f), body.getX(), body.getY(), paint.darker (0.45f),
+                                       body.getRight(), body.getBottom(), false));
     g.fillRoundedRectangle (body, 18.0f);
     g.setColour (Colours::white.withAlpha (0.3f));
     g.drawRoundedRectangle (body.reduced (3.0f), 15.0f, 1.5f);
     g.setColour (paint.darker (0.9f));
     g.drawRoundedRectangle (body, 18.0f, 2.0f);
-    for (auto p : { Point<float> (body.getX() + 14.0f, body.getY() + 14.0f), Point<float> (body.getRight() - 14.0f, body.getY() + 14.0f),
-                    Point<float> (body.getX() + 14.0f, body.getBottom() - 14.0f), Point<float> (body.getRight() - 14.0f, body.getBottom() - 14.0f) })
+    for (auto p : { Point<float> (body.getX() + 14.0f, body.getY() + 14.0f),
+                    Point<float> (body.getRight() - 14.0f, body.getY() + 14.0f),
+                    Point<float> (body.getX() + 14.0f, body.getBottom() - 14.0f),
+                    Point<float> (body.getRight() - 14.0f, body.getBottom() - 14.0f) })
         drawScrew (g, p, 5.0f);
 
     const auto ink = paint.getPerceivedBrightness() > 0.55f ? Colour (0xff141414) : Colour (0xfff4f4f4);
@@ -735,7 +772,8 @@ void paintRack (Graphics& g, Image& image, const ImageSpec& s, Rectangle<int> pa
     g.setColour (Colour (0xff101010));
     g.fillRect (all);
     const auto face = all.reduced (3.0f, 0.0f);
-    static const Colour faces[] = { Colour (0xffbfc2c6), Colour (0xff202124), Colour (0xff1d2a3a), Colour (0xff5d5f63) };
+    static const Colour faces[] = { Colour (0xffbfc2c6), Colour (0xff202124), Colour (0xff1d2a3a),
+                                    Colour (0xff5d5f63) };
     const auto faceColour = namedColour (s.name, faces[artkit::hashOf (s.title) % 4u]);
     fillBrushed (g, image, face, faceColour, artkit::hashOf (s.name));
     g.setColour (faceColour.darker (0.8f));
@@ -753,7 +791,8 @@ void paintRack (Graphics& g, Image& image, const ImageSpec& s, Rectangle<int> pa
     }
     const auto ink = faceColour.getPerceivedBrightness() > 0.5f ? Colour (0xff151515) : Colour (0xffe8e8e8);
     drawLabels (g, s, ink);
-    drawTitle (g, s.title.toUpperCase(), freeBand (s, face.reduced (8.0f, 34.0f), 12.0f).reduced (6.0f, 2.0f), 30.0f, ink, false);
+    drawTitle (g, s.title.toUpperCase(), freeBand (s, face.reduced (8.0f, 34.0f), 12.0f).reduced (6.0f, 2.0f), 30.0f,
+               ink, false);
 }
 
 Image paintBackground (const ImageSpec& s)
@@ -804,8 +843,8 @@ Image paintMenuIcon (const ImageSpec& s, const std::map<String, Image>& rendered
     }
 
     const auto colour = artkit::colourFor (s.name, 0.5f, 0.55f);
-    g.setGradientFill (ColourGradient (colour.brighter (0.4f), box.getX(), box.getY(), colour.darker (0.6f), box.getRight(),
-                                       box.getBottom(), false));
+    g.setGradientFill (ColourGradient (colour.brighter (0.4f), box.getX(), box.getY(), colour.darker (0.6f),
+                                       box.getRight(), box.getBottom(), false));
     g.fillRoundedRectangle (box, 8.0f);
     g.setColour (Colours::white.withAlpha (0.85f));
     Path wave;
@@ -829,16 +868,15 @@ Image renderImage (const ImageSpec& s, const std::map<String, Image>& rendered)
 {
     switch (s.kind)
     {
-        case ImageKind::background:
-            return paintBackground (s);
+        case ImageKind::background: return paintBackground (s);
 
-        case ImageKind::menuIcon:
-            return paintMenuIcon (s, rendered);
+        case ImageKind::menuIcon: return paintMenuIcon (s, rendered);
 
         case ImageKind::knob:
         {
             const auto look = knobLookFor (s.name);
-            return paintFrames (s, [&] (Graphics& g, Rectangle<float> cell, int f) { drawKnob (g, cell, proportionOf (f, s.frames), look); });
+            return paintFrames (s, [&] (Graphics& g, Rectangle<float> cell, int f)
+                                { drawKnob (g, cell, proportionOf (f, s.frames), look); });
         }
 
         case ImageKind::fader:
@@ -846,32 +884,37 @@ Image renderImage (const ImageSpec& s, const std::map<String, Image>& rendered)
         {
             const auto cap = namedColour (s.name, Colour (0xff2a2a2a));
             const bool horizontal = s.kind == ImageKind::slider;
-            return paintFrames (s, [&] (Graphics& g, Rectangle<float> cell, int f) { drawFader (g, cell, proportionOf (f, s.frames), cap, horizontal); });
+            return paintFrames (s, [&] (Graphics& g, Rectangle<float> cell, int f)
+                                { drawFader (g, cell, proportionOf (f, s.frames), cap, horizontal); });
         }
 
         case ImageKind::expression:
-            return paintFrames (s, [&] (Graphics& g, Rectangle<float> cell, int f) { drawExpression (g, cell, proportionOf (f, s.frames)); });
+            return paintFrames (s, [&] (Graphics& g, Rectangle<float> cell, int f)
+                                { drawExpression (g, cell, proportionOf (f, s.frames)); });
 
         case ImageKind::switch3:
             return paintFrames (s, [&] (Graphics& g, Rectangle<float> cell, int f) { drawSwitch3Frame (g, cell, f); });
 
         case ImageKind::toggle:
-            return paintFrames (s, [&] (Graphics& g, Rectangle<float> cell, int f) { drawToggleFrame (g, cell, f == 1, s); });
+            return paintFrames (s, [&] (Graphics& g, Rectangle<float> cell, int f)
+                                { drawToggleFrame (g, cell, f == 1, s); });
 
         case ImageKind::hotspot:
-            return paintFrames (s, [&] (Graphics& g, Rectangle<float> cell, int f) { drawHotspotFrame (g, cell, f, s); });
+            return paintFrames (s,
+                                [&] (Graphics& g, Rectangle<float> cell, int f) { drawHotspotFrame (g, cell, f, s); });
 
         case ImageKind::meter:
-            return paintFrames (s, [&] (Graphics& g, Rectangle<float> cell, int f) { drawMeterFrame (g, cell, proportionOf (f, s.frames)); });
+            return paintFrames (s, [&] (Graphics& g, Rectangle<float> cell, int f)
+                                { drawMeterFrame (g, cell, proportionOf (f, s.frames)); });
 
-        case ImageKind::still:
-            break;
+        case ImageKind::still: break;
     }
-    return paintFrames (s, [] (Graphics& g, Rectangle<float> cell, int)
-    {
-        g.setColour (Colour (0xff2a2a2a));
-        g.fillRoundedRectangle (cell.reduced (1.0f), 3.0f);
-    });
+    return paintFrames (s,
+                        [] (Graphics& g, Rectangle<float> cell, int)
+                        {
+                            g.setColour (Colour (0xff2a2a2a));
+                            g.fillRoundedRectangle (cell.reduced (1.0f), 3.0f);
+                        });
 }
 
 std::vector<Rectangle<float>> editorBarsOverAmps()
@@ -911,8 +954,9 @@ std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
 {
     // Labels of amplifier heads stay on the control plate.
     const Rectangle<int> whole (0, 0, s.cellWidth, s.cellHeight);
-    const auto panel = s.panel == PanelKind::amp || s.panel == PanelKind::other ? ampPlate (s, whole).reduced (2.0f, 0.0f)
-                                                                              : visiblePart (s);
+    const auto panel = s.panel == PanelKind::amp || s.panel == PanelKind::other
+                           ? ampPlate (s, whole).reduced (2.0f, 0.0f)
+                           : visiblePart (s);
     // The smallest font that stays readable where the editor shows the panel.
     const float smallest = minimumCapHeight / capHeightOf (1.0f) / slotScaleOf (s.panel);
     const float preferred = smallest * 1.08f;
@@ -979,7 +1023,8 @@ std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
             };
             int split = 1;
             for (int i = 1; i < words.size(); ++i)
-                if (std::abs (lengthOf (0, i) - lengthOf (i, words.size())) < std::abs (lengthOf (0, split) - lengthOf (split, words.size())))
+                if (std::abs (lengthOf (0, i) - lengthOf (i, words.size()))
+                    < std::abs (lengthOf (0, split) - lengthOf (split, words.size())))
                     split = i;
             StringArray first, second;
             for (int i = 0; i < words.size(); ++i)
@@ -1015,15 +1060,18 @@ std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
         const Rectangle<float> above (art.getCentreX() - tw * 0.5f, art.getY() - th - 3.0f, tw, th);
         const Rectangle<float> left (art.getX() - tw - 3.0f, art.getCentreY() - th * 0.5f, tw, th);
         const Rectangle<float> right (art.getRight() + 3.0f, art.getCentreY() - th * 0.5f, tw, th);
-        const Rectangle<float> order[] = { wide ? left : below, wide ? below : above, wide ? above : right, wide ? right : left };
+        const Rectangle<float> order[] = { wide ? left : below, wide ? below : above, wide ? above : right,
+                                           wide ? right : left };
         if (which < 4)
             return order[which];
         if (which >= 12)
         {
             // Below or above another label: one or two lines further out.
             const float step = th + 1.0f;
-            return which == 12 ? below.translated (0.0f, step) : which == 13 ? above.translated (0.0f, -step)
-                 : which == 14 ? below.translated (0.0f, 2.0f * step) : above.translated (0.0f, -2.0f * step);
+            return which == 12   ? below.translated (0.0f, step)
+                   : which == 13 ? above.translated (0.0f, -step)
+                   : which == 14 ? below.translated (0.0f, 2.0f * step)
+                                 : above.translated (0.0f, -2.0f * step);
         }
         // Below and above, slid sideways.
         const float slides[] = { 0.5f, -0.5f, 1.0f, -1.0f };
@@ -1035,27 +1083,27 @@ std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
     // Where nothing is free at full width, condensed letters.
     const std::pair<int, int> groups[] = { { 0, 4 }, { 4, 12 }, { 12, numPlaces } };
     for (float condensed : { 1.0f, 0.82f, 0.68f })
-    for (const auto& group : groups)
-    for (float height : { preferred, smallest * 1.04f, smallest })
-    {
-        const auto f = artkit::font (height, true).withHorizontalScale (condensed);
-        for (int lines = 1; lines <= 2; ++lines)
-            for (int which = group.first; which < group.second; ++which)
-                for (size_t i = 0; i < pending.size(); ++i)
-                {
-                    if (! labels[i].area.isEmpty() || (size_t) lines > pending[i].layouts.size())
-                        continue;
-                    const auto& layout = pending[i].layouts[(size_t) lines - 1];
-                    float tw = 0.0f;
-                    for (const auto& line : layout)
-                        tw = jmax (tw, f.getStringWidthFloat (line) + 4.0f);
-                    const float th = (f.getHeight() + 1.0f) * (float) lines;
-                    const auto& art = pending[i].art;
-                    const auto candidate = place (which, art, tw, th, art.getWidth() > art.getHeight() * 3.0f);
-                    if (! blocked (candidate))
-                        labels[i] = { pending[i].widget->id, layout, candidate, f.getHeight(), condensed };
-                }
-    }
+        for (const auto& group : groups)
+            for (float height : { preferred, smallest * 1.04f, smallest })
+            {
+                const auto f = artkit::font (height, true).withHorizontalScale (condensed);
+                for (int lines = 1; lines <= 2; ++lines)
+                    for (int which = group.first; which < group.second; ++which)
+                        for (size_t i = 0; i < pending.size(); ++i)
+                        {
+                            if (! labels[i].area.isEmpty() || (size_t) lines > pending[i].layouts.size())
+                                continue;
+                            const auto& layout = pending[i].layouts[(size_t) lines - 1];
+                            float tw = 0.0f;
+                            for (const auto& line : layout)
+                                tw = jmax (tw, f.getStringWidthFloat (line) + 4.0f);
+                            const float th = (f.getHeight() + 1.0f) * (float) lines;
+                            const auto& art = pending[i].art;
+                            const auto candidate = place (which, art, tw, th, art.getWidth() > art.getHeight() * 3.0f);
+                            if (! blocked (candidate))
+                                labels[i] = { pending[i].widget->id, layout, candidate, f.getHeight(), condensed };
+                        }
+            }
     return labels;
 }
 } // namespace gfxgen

@@ -12,8 +12,8 @@ juce::Image renderImage (const ImageSpec& spec, const std::map<juce::String, juc
 struct PlacedLabel
 {
     juce::String widgetId;
-    juce::StringArray lines; // the label's words, on one or two lines
-    juce::Rectangle<float> area;   // empty when no place was found
+    juce::StringArray lines;     // the label's words, on one or two lines
+    juce::Rectangle<float> area; // empty when no place was found
     float fontHeight = 0.0f;
     float horizontalScale = 1.0f; // below 1 where a label had to be condensed to fit
 };

@@ -16,8 +16,10 @@ int main (int argc, char** argv)
     for (int i = 0; i < Collection::modelCount; ++i)
     {
         const auto& row = Collection::models[i];
-        const auto file = folder.getChildFile (row.pedal ? "pedals" : "amps").getChildFile (juce::String (row.displayName) + ".xml");
-        if (! file.getParentDirectory().createDirectory() || ! file.replaceWithText (Collection::makePanelLayout (row), false, false, "\n"))
+        const auto file =
+            folder.getChildFile (row.pedal ? "pedals" : "amps").getChildFile (juce::String (row.displayName) + ".xml");
+        if (! file.getParentDirectory().createDirectory()
+            || ! file.replaceWithText (Collection::makePanelLayout (row), false, false, "\n"))
         {
             std::cerr << "cannot write " << file.getFullPathName() << "\n";
             return 1;

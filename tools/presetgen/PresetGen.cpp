@@ -36,56 +36,86 @@ struct FactoryPreset
 const std::vector<Knob> noKnobs;
 
 // Rack effects often used together.
-SlotGear room (const char* slot, float blend) { return { slot, "KVVerb", { { "blend", blend }, { "decay", 0.4f } } }; }
-SlotGear echo (const char* slot, float mix) { return { slot, "Delay", { { "mix", mix }, { "feedback", 0.3f } } }; }
-SlotGear gate (const char* slot) { return { slot, "TheGate", { { "threshold", 0.35f } } }; }
+SlotGear room (const char* slot, float blend)
+{
+    return { slot, "KVVerb", { { "blend", blend }, { "decay", 0.4f } } };
+}
+SlotGear echo (const char* slot, float mix)
+{
+    return { slot, "Delay", { { "mix", mix }, { "feedback", 0.3f } } };
+}
+SlotGear gate (const char* slot)
+{
+    return { slot, "TheGate", { { "threshold", 0.35f } } };
+}
 
 const std::vector<FactoryPreset> presets = {
     // Clean
-    { "Clean", "Quenlow Clean Room",
+    { "Clean",
+      "Quenlow Clean Room",
       { { "amp", "QuenlowHaldrun", { { "gain", 0.2f }, { "bass", 0.55f }, { "treble", 0.6f }, { "master", 0.5f } } },
-        room ("fx0", 0.3f) }, noKnobs },
-    { "Clean", "Oskerin Glass",
+        room ("fx0", 0.3f) },
+      noKnobs },
+    { "Clean",
+      "Oskerin Glass",
       { { "amp", "Oskerin", { { "chan", 0.0f }, { "gainClean", 0.3f }, { "masterClean", 0.6f } } },
-        { "fx0", "Chorus", { { "rate", 0.3f }, { "depth", 0.4f } } }, room ("fx1", 0.25f) }, noKnobs },
-    { "Clean", "Tarquess Clean Comp",
+        { "fx0", "Chorus", { { "rate", 0.3f }, { "depth", 0.4f } } },
+        room ("fx1", 0.25f) },
+      noKnobs },
+    { "Clean",
+      "Tarquess Clean Comp",
       { { "pedal0", "Plevin", {} },
         { "amp", "Tarquess", { { "channel", 0.0f }, { "cleangain", 0.35f }, { "cleanmaster", 0.6f } } },
-        echo ("fx0", 0.2f) }, noKnobs },
-    { "Clean", "Pindlewick Shimmer",
+        echo ("fx0", 0.2f) },
+      noKnobs },
+    { "Clean",
+      "Pindlewick Shimmer",
       { { "pedal0", "ChorusMurrin", { { "rate", 0.4f }, { "depth", 0.5f } } },
-        { "amp", "Pindlewick", { { "chan", 0.0f }, { "gainClean", 0.3f } } }, room ("fx0", 0.35f) }, noKnobs },
+        { "amp", "Pindlewick", { { "chan", 0.0f }, { "gainClean", 0.3f } } },
+        room ("fx0", 0.35f) },
+      noKnobs },
 
     // Crunch
     { "Crunch", "Seltharn Crunch", { { "amp", "Seltharn", { { "gain", 0.55f }, { "master", 0.5f } } } }, noKnobs },
     { "Crunch", "Ammerlin Crunch", { { "amp", "Ammerlin", { { "channel", 0.5f }, { "_CR_gain", 0.6f } } } }, noKnobs },
-    { "Crunch", "Quenlow Pushed",
+    { "Crunch",
+      "Quenlow Pushed",
       { { "pedal0", "Ossiter", { { "drive", 0.3f }, { "level", 0.7f } } },
-        { "amp", "QuenlowHaldrun", { { "gain", 0.6f } } } }, noKnobs },
-    { "Crunch", "Kettrix Crunch",
-      { { "amp", "Kettrix", { { "ld", 0.0f }, { "cr", 1.0f }, { "_CR_gain", 0.55f } } } }, noKnobs },
+        { "amp", "QuenlowHaldrun", { { "gain", 0.6f } } } },
+      noKnobs },
+    { "Crunch",
+      "Kettrix Crunch",
+      { { "amp", "Kettrix", { { "ld", 0.0f }, { "cr", 1.0f }, { "_CR_gain", 0.55f } } } },
+      noKnobs },
     { "Crunch", "Torbek Green", { { "amp", "_Torbek", { { "ch", 0.0f }, { "preGreen", 0.6f } } } }, noKnobs },
 
     // High gain
-    { "High Gain", "Carvash Lead",
+    { "High Gain",
+      "Carvash Lead",
       { { "pedal0", "TheGate", { { "threshold", 0.35f } } },
-        { "amp", "Carvash", { { "channel", 1.0f }, { "gainlead", 0.7f } } }, echo ("fx0", 0.15f) }, noKnobs },
+        { "amp", "Carvash", { { "channel", 1.0f }, { "gainlead", 0.7f } } },
+        echo ("fx0", 0.15f) },
+      noKnobs },
     { "High Gain", "Zentor Rhythm", { gate ("pedal0"), { "amp", "Zentor", { { "gain1rhythm", 0.6f } } } }, noKnobs },
     { "High Gain", "Vaylith Lead", { { "amp", "Vaylith", { { "_LD_gain", 0.7f } } }, echo ("fx0", 0.2f) }, noKnobs },
     { "High Gain", "Dravok Chug", { gate ("pedal0"), { "amp", "Dravok", { { "gain", 0.65f } } } }, noKnobs },
     { "High Gain", "Rudoda Red", { { "amp", "Rudoda", { { "redGain", 0.7f } } } }, noKnobs },
     { "High Gain", "Sybrand Lead", { { "amp", "Sybrand", { { "_LD_gain", 0.65f } } }, room ("fx0", 0.15f) }, noKnobs },
     { "High Gain", "Yolvek Wall", { { "amp", "Yolvek", { { "_LD_gain", 0.6f } } } }, noKnobs },
-    { "High Gain", "Brindor Metal",
-      { { "pedal0", "OssiterX", { { "drive", 0.1f }, { "level", 0.8f } } }, { "amp", "Brindor", { { "gain", 0.7f } } } },
+    { "High Gain",
+      "Brindor Metal",
+      { { "pedal0", "OssiterX", { { "drive", 0.1f }, { "level", 0.8f } } },
+        { "amp", "Brindor", { { "gain", 0.7f } } } },
       noKnobs },
     { "High Gain", "Grallow Lead", { { "amp", "Grallow", { { "gain", 0.7f } } } }, noKnobs },
     { "High Gain", "Thrennic Drive", { { "amp", "Thrennic", { { "gain", 0.6f } } } }, noKnobs },
 
     // Capture players and the capture amps
     { "Captures", "Mirabold Default Capture", { { "amp", "Mirabold", {} }, room ("fx0", 0.15f) }, noKnobs },
-    { "Captures", "Neural Player Empty",
-      { { "pedal0", "Dorrit", {} }, { "amp", "NAMPlayer", {} }, room ("fx0", 0.2f) }, noKnobs },
+    { "Captures",
+      "Neural Player Empty",
+      { { "pedal0", "Dorrit", {} }, { "amp", "NAMPlayer", {} }, room ("fx0", 0.2f) },
+      noKnobs },
     { "Captures", "Wembrin Capture", { { "amp", "Wembrin", {} } }, noKnobs },
     { "Captures", "Cadrow Capture", { { "amp", "Cadrow", {} } }, noKnobs },
     { "Captures", "Imbrel Capture", { { "amp", "Imbrel", {} } }, noKnobs },
@@ -94,39 +124,71 @@ const std::vector<FactoryPreset> presets = {
 
     // The collection
     { "Collection", "Marrowby Clean", { { "amp", "Marrowby", { { "gain", 0.3f } } }, room ("fx0", 0.2f) }, noKnobs },
-    { "Collection", "Harrowmel Crunch",
-      { { "pedal0", "Fentrim", {} }, { "amp", "Harrowmel", { { "gain", 0.6f } } } }, noKnobs },
-    { "Collection", "Irrimoth High Gain",
-      { { "pedal0", "Ratchel", {} }, { "amp", "Irrimoth", { { "gain", 0.7f } } } }, noKnobs },
+    { "Collection",
+      "Harrowmel Crunch",
+      { { "pedal0", "Fentrim", {} }, { "amp", "Harrowmel", { { "gain", 0.6f } } } },
+      noKnobs },
+    { "Collection",
+      "Irrimoth High Gain",
+      { { "pedal0", "Ratchel", {} }, { "amp", "Irrimoth", { { "gain", 0.7f } } } },
+      noKnobs },
 
     // Pedals and rack effects
-    { "Effects", "Ambient Wash",
-      { { "pedal0", "ChorusMurrin", { { "depth", 0.6f } } }, { "pedal1", "TremoloVossel", {} },
-        { "amp", "QuenlowHaldrun", { { "gain", 0.25f } } }, echo ("fx0", 0.35f), room ("fx1", 0.5f) },
+    { "Effects",
+      "Ambient Wash",
+      { { "pedal0", "ChorusMurrin", { { "depth", 0.6f } } },
+        { "pedal1", "TremoloVossel", {} },
+        { "amp", "QuenlowHaldrun", { { "gain", 0.25f } } },
+        echo ("fx0", 0.35f),
+        room ("fx1", 0.5f) },
       { { "doubleTracker", 1.0f } } },
-    { "Effects", "Funk Wah",
-      { { "pedal0", "Hoxley", {} }, { "pedal1", "Wah", {} }, { "amp", "Oskerin", { { "chan", 0.0f } } } }, noKnobs },
-    { "Effects", "Octave Fuzz",
+    { "Effects",
+      "Funk Wah",
+      { { "pedal0", "Hoxley", {} }, { "pedal1", "Wah", {} }, { "amp", "Oskerin", { { "chan", 0.0f } } } },
+      noKnobs },
+    { "Effects",
+      "Octave Fuzz",
       { { "pedal0", "Dunmarrow", {} }, { "pedal1", "Gaddle", {} }, { "amp", "Seltharn", { { "gain", 0.4f } } } },
       noKnobs },
-    { "Effects", "Brumhal Stack",
-      { { "pedal0", "BRUMHALBoost", {} }, { "pedal1", "BRUMHALOverdrive", {} },
-        { "amp", "Kettrix", { { "ld", 0.0f }, { "cr", 1.0f } } }, { "fx0", "Z-IV", {} },
-        { "fx1", "Compressor", {} } }, noKnobs },
-    { "Effects", "Delay Lead",
-      { { "pedal0", "Spindrel", {} }, { "amp", "Carvash", { { "channel", 1.0f } } }, { "fx0", "Evrand", {} },
-        { "fx1", "CompressorRed", {} }, room ("fx2", 0.2f) }, noKnobs },
+    { "Effects",
+      "Brumhal Stack",
+      { { "pedal0", "BRUMHALBoost", {} },
+        { "pedal1", "BRUMHALOverdrive", {} },
+        { "amp", "Kettrix", { { "ld", 0.0f }, { "cr", 1.0f } } },
+        { "fx0", "Z-IV", {} },
+        { "fx1", "Compressor", {} } },
+      noKnobs },
+    { "Effects",
+      "Delay Lead",
+      { { "pedal0", "Spindrel", {} },
+        { "amp", "Carvash", { { "channel", 1.0f } } },
+        { "fx0", "Evrand", {} },
+        { "fx1", "CompressorRed", {} },
+        room ("fx2", 0.2f) },
+      noKnobs },
 
     // Scenes: one rig in three settings, for switching by MIDI program changes
-    { "Scenes", "Scene 1 Clean",
-      { { "pedal0", "Ossiter", { { "power", 0.0f } } }, { "amp", "Ammerlin", { { "channel", 0.0f } } },
-        echo ("fx0", 0.1f), room ("fx1", 0.25f) }, noKnobs },
-    { "Scenes", "Scene 2 Rhythm",
-      { { "pedal0", "Ossiter", { { "power", 0.0f } } }, { "amp", "Ammerlin", { { "channel", 0.5f } } },
-        echo ("fx0", 0.1f), room ("fx1", 0.15f) }, noKnobs },
-    { "Scenes", "Scene 3 Lead",
-      { { "pedal0", "Ossiter", { { "power", 1.0f }, { "drive", 0.2f } } }, { "amp", "Ammerlin", { { "channel", 1.0f } } },
-        echo ("fx0", 0.25f), room ("fx1", 0.2f) }, noKnobs },
+    { "Scenes",
+      "Scene 1 Clean",
+      { { "pedal0", "Ossiter", { { "power", 0.0f } } },
+        { "amp", "Ammerlin", { { "channel", 0.0f } } },
+        echo ("fx0", 0.1f),
+        room ("fx1", 0.25f) },
+      noKnobs },
+    { "Scenes",
+      "Scene 2 Rhythm",
+      { { "pedal0", "Ossiter", { { "power", 0.0f } } },
+        { "amp", "Ammerlin", { { "channel", 0.5f } } },
+        echo ("fx0", 0.1f),
+        room ("fx1", 0.15f) },
+      noKnobs },
+    { "Scenes",
+      "Scene 3 Lead",
+      { { "pedal0", "Ossiter", { { "power", 1.0f }, { "drive", 0.2f } } },
+        { "amp", "Ammerlin", { { "channel", 1.0f } } },
+        echo ("fx0", 0.25f),
+        room ("fx1", 0.2f) },
+      noKnobs },
 };
 
 bool setKnobs (juce::AudioProcessorValueTreeState& state, const std::vector<Knob>& knobs, const juce::String& where)
@@ -150,7 +212,9 @@ bool setKnobs (juce::AudioProcessorValueTreeState& state, const std::vector<Knob
 const GearModel* modelFor (const SlotGear& g)
 {
     const juce::String slot (g.slot);
-    const unsigned row = slot.startsWith ("pedal") ? SlotRows::pedal : slot.startsWith ("fx") ? SlotRows::rack : SlotRows::amp;
+    const unsigned row = slot.startsWith ("pedal") ? SlotRows::pedal
+                         : slot.startsWith ("fx")  ? SlotRows::rack
+                                                   : SlotRows::amp;
     const auto* model = GearRegistry::resolve (g.model);
     if (model == nullptr || ! model->fits (row))
         std::cerr << "rig_presetgen: \"" << g.model << "\" is no registry model for " << g.slot << "\n";
@@ -204,8 +268,8 @@ int main (int argc, char** argv)
 
     // The processor reads and writes its settings and lists in the data folders: a scratch home
     // keeps the user's own folders out of the build.
-    const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                             .getNonexistentChildFile ("rig_presetgen", {}, false);
+    const auto scratch =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("rig_presetgen", {}, false);
     if (! scratch.createDirectory())
     {
         std::cerr << "rig_presetgen: cannot make " << scratch.getFullPathName() << "\n";

@@ -20,8 +20,9 @@ struct Failure
     throw Failure { message };
 }
 
-const char* const usage = "usage: rig_render [--help] --in in.wav --out out.wav [--state file.kvpreset] [--midi file.mid] "
-                          "[--block n] [--bits 16|24|32] [slot=modelId] [paramId=value] [slot:paramId=value]";
+const char* const usage =
+    "usage: rig_render [--help] --in in.wav --out out.wav [--state file.kvpreset] [--midi file.mid] "
+    "[--block n] [--bits 16|24|32] [slot=modelId] [paramId=value] [slot:paramId=value]";
 
 // The whole text as a finite decimal number.
 bool parseNumber (const juce::String& text, double& value)
@@ -177,8 +178,8 @@ void checkWavChunks (const juce::File& file)
         if (std::memcmp (id, "data", 4) == 0)
             return;
         if (start + 8 + size > fileLength)
-            fail ("WAV chunk \"" + name + "\" claims " + juce::String (size) + " bytes, more than the file holds: "
-                  + file.getFullPathName());
+            fail ("WAV chunk \"" + name + "\" claims " + juce::String (size)
+                  + " bytes, more than the file holds: " + file.getFullPathName());
         in.setPosition (start + 8 + size + (size & 1));
     }
     fail ("no data chunk in WAV file " + file.getFullPathName());
@@ -194,7 +195,7 @@ int run (const juce::StringArray& args)
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& a = args[i];
-        auto value = [&] () -> juce::String
+        auto value = [&]() -> juce::String
         {
             if (i + 1 >= args.size())
                 fail ("missing value after " + a);
@@ -252,7 +253,8 @@ int run (const juce::StringArray& args)
     if (reader->usesFloatingPointData ? reader->bitsPerSample != 32
                                       : reader->bitsPerSample != 8 && reader->bitsPerSample != 16
                                             && reader->bitsPerSample != 24 && reader->bitsPerSample != 32)
-        fail ("unsupported WAV sample format (" + juce::String (reader->bitsPerSample) + " bits): " + inFile.getFullPathName());
+        fail ("unsupported WAV sample format (" + juce::String (reader->bitsPerSample)
+              + " bits): " + inFile.getFullPathName());
     if (reader->numChannels < 1 || reader->numChannels > 2)
         fail ("input must have one or two channels");
     if (reader->sampleRate < 8000 || reader->sampleRate > 384000)
@@ -266,8 +268,8 @@ int run (const juce::StringArray& args)
     auto failIfShort = [&]
     {
         if (input->wasShort())
-            fail ("truncated WAV file: the header claims " + juce::String (length) + " frames, fewer are there: "
-                  + inFile.getFullPathName());
+            fail ("truncated WAV file: the header claims " + juce::String (length)
+                  + " frames, fewer are there: " + inFile.getFullPathName());
     };
     juce::AudioBuffer<float> in (inChannels, blockSize);
     if (length > 0)
@@ -309,7 +311,7 @@ int run (const juce::StringArray& args)
     {
         double number = 0.0;
         return Vessimov2AudioProcessor::slotNames().contains (key)
-            && ! (processor.parameters.valueTreeState.getParameter (key) != nullptr && parseNumber (value, number));
+               && ! (processor.parameters.valueTreeState.getParameter (key) != nullptr && parseNumber (value, number));
     };
     for (auto& a : assignments)
     {
@@ -374,7 +376,8 @@ int run (const juce::StringArray& args)
 
         juce::MidiBuffer midi;
         const double blockEnd = (double) (start + n) / rate;
-        while (midiIndex < midiEvents.getNumEvents() && midiEvents.getEventPointer (midiIndex)->message.getTimeStamp() < blockEnd)
+        while (midiIndex < midiEvents.getNumEvents()
+               && midiEvents.getEventPointer (midiIndex)->message.getTimeStamp() < blockEnd)
         {
             const auto& m = midiEvents.getEventPointer (midiIndex)->message;
             const int offset = juce::jlimit (0, n - 1, (int) (m.getTimeStamp() * rate - (double) start));

@@ -104,9 +104,25 @@ juce::String treeText (const juce::ValueTree& tree)
 }
 
 // The attributes of a capture's settings text, in reading order, and one capture's values of them.
-const char* const settingNames[] = { "initialGainPosition", "maxGain", "capEnabled", "capFreq", "tonestackEnabled", "bpos", "mpos",
-                                     "tpos", "inputTrimDB", "hasPoweramp", "powerampMax", "powerampBias", "powerampInit",
-                                     "powerampCap", "compensation", "hasPresenceAndDepth", "presFreq", "depthFreq", "presMax",
+const char* const settingNames[] = { "initialGainPosition",
+                                     "maxGain",
+                                     "capEnabled",
+                                     "capFreq",
+                                     "tonestackEnabled",
+                                     "bpos",
+                                     "mpos",
+                                     "tpos",
+                                     "inputTrimDB",
+                                     "hasPoweramp",
+                                     "powerampMax",
+                                     "powerampBias",
+                                     "powerampInit",
+                                     "powerampCap",
+                                     "compensation",
+                                     "hasPresenceAndDepth",
+                                     "presFreq",
+                                     "depthFreq",
+                                     "presMax",
                                      "depthMax" };
 
 struct CaptureSettings
@@ -121,7 +137,8 @@ struct CaptureSettings
 
 // A capture file: magic, info text, settings text, picture, kernel rate, value count and the
 // interleaved kernels (pair i = post[L-1-i], pre[i]).
-juce::MemoryBlock captureFile (const juce::ValueTree& info, const CaptureSettings& settings, const juce::Image& picture, juce::uint32 seed)
+juce::MemoryBlock captureFile (const juce::ValueTree& info, const CaptureSettings& settings, const juce::Image& picture,
+                               juce::uint32 seed)
 {
     juce::ValueTree tree ("SnapshotSettings");
     for (size_t i = 0; i < settings.values.size(); ++i)
@@ -156,16 +173,32 @@ juce::MemoryBlock captureFile (const juce::ValueTree& info, const CaptureSetting
 
 // The five capture amps (settings as their models fix them) and the capture player's own captures.
 const CaptureSettings captureAmps[] = {
-    { "Prosk", { "0.48", "38", "1", "7000", "1", "0.5", "0.5", "0.5", "0", "1", "16", "0.115", "0.5", "120", "1", "1", "10000", "180", "12", "9" }, -21.1 },
-    { "Faldric", { "0.5", "10", "1", "6000", "1", "0.5", "0.5", "0.5", "0", "1", "22", "0.2", "0.5", "120", "1", "1", "10000", "120", "9", "6" }, -23.1 },
-    { "Wembrin", { "0.5", "25", "1", "7000", "1", "0.5", "0.5", "0.5", "-6", "1", "12", "0.081", "0.5", "22", "1", "0", "12000", "200", "6", "6" }, -28.4 },
-    { "Cadrow", { "0.5", "23", "1", "8500", "1", "0.5", "0.5", "0.5", "0", "1", "6", "0.1", "0.5", "22", "1", "1", "7000", "220", "6", "7" }, -27.5 },
-    { "Imbrel", { "0.5", "18", "1", "7000", "1", "0.5", "0.5", "0.5", "0", "1", "10", "0.1", "0.5", "22", "1", "1", "6000", "200", "6", "6" }, -25.4 },
+    { "Prosk",
+      { "0.48", "38",    "1",   "7000", "1", "0.5", "0.5",   "0.5", "0",  "1",
+        "16",   "0.115", "0.5", "120",  "1", "1",   "10000", "180", "12", "9" },
+      -21.1 },
+    { "Faldric",
+      { "0.5", "10",  "1",   "6000", "1", "0.5", "0.5",   "0.5", "0", "1",
+        "22",  "0.2", "0.5", "120",  "1", "1",   "10000", "120", "9", "6" },
+      -23.1 },
+    { "Wembrin",
+      { "0.5", "25",    "1",   "7000", "1", "0.5", "0.5",   "0.5", "-6", "1",
+        "12",  "0.081", "0.5", "22",   "1", "0",   "12000", "200", "6",  "6" },
+      -28.4 },
+    { "Cadrow",
+      { "0.5", "23",  "1",   "8500", "1", "0.5", "0.5",  "0.5", "0", "1",
+        "6",   "0.1", "0.5", "22",   "1", "1",   "7000", "220", "6", "7" },
+      -27.5 },
+    { "Imbrel",
+      { "0.5", "18",  "1",   "7000", "1", "0.5", "0.5",  "0.5", "0", "1",
+        "10",  "0.1", "0.5", "22",   "1", "1",   "6000", "200", "6", "6" },
+      -25.4 },
 };
 
 CaptureSettings playerCapture (const char* name, const char* maxGain)
 {
-    return { name, { "0.5", maxGain, "1", "8000", "1", "0.5", "0.5", "0.5", "0", "1", "10", "0.1", "0.5", "22", "1", "1", "8000", "150", "6", "6" } };
+    return { name, { "0.5", maxGain, "1",   "8000", "1", "0.5", "0.5",  "0.5", "0", "1",
+                     "10",  "0.1",   "0.5", "22",   "1", "1",   "8000", "150", "6", "6" } };
 }
 
 juce::ValueTree captureInfo (const juce::String& name, const juce::String& channel)
@@ -244,13 +277,16 @@ bool save (const juce::File& file, const juce::MemoryBlock& data)
     return file.replaceWithData (data.getData(), data.getSize());
 }
 
-const char* const micModels[] = { "Condenser 87", "Condenser 414", "Condenser U47F", "Dynamic 7B", "Dynamic 57M", "Dynamic 57V",
-                                  "Dynamic 421M", "Dynamic 545", "Dynamic 906", "Ribbon 121", "Ribbon 160" };
+const char* const micModels[] = { "Condenser 87", "Condenser 414", "Condenser U47F", "Dynamic 7B",
+                                  "Dynamic 57M",  "Dynamic 57V",   "Dynamic 421M",   "Dynamic 545",
+                                  "Dynamic 906",  "Ribbon 121",    "Ribbon 160" };
 
-const char* const iconNames[] = { "AmpIcon", "MenuIcon", "ArrowB", "LegacyIcon", "ModelShareIcon", "ArrowF", "CabIcon", "CogIcon",
-                                  "DownIcon", "FadersIcon", "FolderBackIcon", "FolderIcon", "FXIcon", "HelpIcon", "HideIcon", "HQIcon",
-                                  "Icon45", "IRLogo", "JackIcon", "MidiIcon", "PedalIcon", "PhaseIcon", "PowerIcon", "PowerIconOff",
-                                  "PowerIconOrange", "SearchIcon", "TunerIcon", "WideIcon", "icon" };
+const char* const iconNames[] = { "AmpIcon",        "MenuIcon",   "ArrowB",    "LegacyIcon",   "ModelShareIcon",
+                                  "ArrowF",         "CabIcon",    "CogIcon",   "DownIcon",     "FadersIcon",
+                                  "FolderBackIcon", "FolderIcon", "FXIcon",    "HelpIcon",     "HideIcon",
+                                  "HQIcon",         "Icon45",     "IRLogo",    "JackIcon",     "MidiIcon",
+                                  "PedalIcon",      "PhaseIcon",  "PowerIcon", "PowerIconOff", "PowerIconOrange",
+                                  "SearchIcon",     "TunerIcon",  "WideIcon",  "icon" };
 } // namespace
 
 int main (int argc, char** argv)
@@ -279,7 +315,8 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     const juce::File root (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     bool ok = true;
-    auto write = [&] (const juce::String& path, const juce::MemoryBlock& data) { ok = artkit::saveIfChanged (root.getChildFile (path), data) && ok; };
+    auto write = [&] (const juce::String& path, const juce::MemoryBlock& data)
+    { ok = artkit::saveIfChanged (root.getChildFile (path), data) && ok; };
 
     // Audio
     const Samples pink = pinkNoise (8192, 7);
@@ -289,8 +326,15 @@ int main (int argc, char** argv)
     write ("audio/pink.wav", wavFile (pink, WavFormat::float32));
     write ("audio/pink.wav.reapeaks", peakFile (pink, 270));
     write ("audio/White.wav", wavFile (whiteNoise (7600, 11, 0.5), WavFormat::float32));
-    write ("audio/MIC45.wav", wavFile ([] { Samples s = impulse (8820); Biquad::make (0, 4500.0, 0.6, 0).run (s); normalise (s, 0.9); return s; }(),
-                                       WavFormat::pcm24));
+    write ("audio/MIC45.wav", wavFile (
+                                  []
+                                  {
+                                      Samples s = impulse (8820);
+                                      Biquad::make (0, 4500.0, 0.6, 0).run (s);
+                                      normalise (s, 0.9);
+                                      return s;
+                                  }(),
+                                  WavFormat::pcm24));
     for (int m = 0; m < (int) std::size (micModels); ++m)
     {
         const juce::String model (micModels[m]);
@@ -303,19 +347,24 @@ int main (int argc, char** argv)
 
     // Pictures
     for (auto* name : iconNames)
-        write (juce::String ("images/icons/") + name + ".png", artkit::encodePng (resgen::drawIcon (name, juce::String (name) == "icon" ? 128 : 64)));
+        write (juce::String ("images/icons/") + name + ".png",
+               artkit::encodePng (resgen::drawIcon (name, juce::String (name) == "icon" ? 128 : 64)));
     write ("images/Speaker.png", artkit::encodePng (resgen::drawSpeaker (256)));
 
     // Captures
     for (const auto& amp : captureAmps)
         write (juce::String ("captures/") + amp.name + ".dv2",
-               captureFile (juce::ValueTree ("Info"), amp, resgen::drawCapturePicture (amp.name, 24), artkit::hashOf (amp.name)));
+               captureFile (juce::ValueTree ("Info"), amp, resgen::drawCapturePicture (amp.name, 24),
+                            artkit::hashOf (amp.name)));
     write ("captures/DefaultCapture.KVSnapshot",
-           captureFile (captureInfo ("Default", "Crunch"), playerCapture ("Default", "20"), resgen::drawCapturePicture ("Default", 64), 21));
+           captureFile (captureInfo ("Default", "Crunch"), playerCapture ("Default", "20"),
+                        resgen::drawCapturePicture ("Default", 64), 21));
     write ("captures/Base Pack.SnapshotPack", basePack());
 
     // The default cabinet
-    write ("cabs/Merrow 4x12.kvcab", CabFiles::writeKvcab (artkit::encodePng (resgen::drawCabinet (160, 4)), wavFile (cabinetResponse (8820, 3, levelled ({})), WavFormat::pcm24), 4));
+    write ("cabs/Merrow 4x12.kvcab",
+           CabFiles::writeKvcab (artkit::encodePng (resgen::drawCabinet (160, 4)),
+                                 wavFile (cabinetResponse (8820, 3, levelled ({})), WavFormat::pcm24), 4));
 
     if (! ok)
     {

@@ -57,18 +57,30 @@ Biquad Biquad::make (int type, double frequency, double q, double gainDb)
     double b[3], d[3];
     if (type == 0) // low-pass
     {
-        b[0] = (1 - cw) / 2; b[1] = 1 - cw; b[2] = (1 - cw) / 2;
-        d[0] = 1 + alpha; d[1] = -2 * cw; d[2] = 1 - alpha;
+        b[0] = (1 - cw) / 2;
+        b[1] = 1 - cw;
+        b[2] = (1 - cw) / 2;
+        d[0] = 1 + alpha;
+        d[1] = -2 * cw;
+        d[2] = 1 - alpha;
     }
     else if (type == 1) // high-pass
     {
-        b[0] = (1 + cw) / 2; b[1] = -(1 + cw); b[2] = (1 + cw) / 2;
-        d[0] = 1 + alpha; d[1] = -2 * cw; d[2] = 1 - alpha;
+        b[0] = (1 + cw) / 2;
+        b[1] = -(1 + cw);
+        b[2] = (1 + cw) / 2;
+        d[0] = 1 + alpha;
+        d[1] = -2 * cw;
+        d[2] = 1 - alpha;
     }
     else // peak
     {
-        b[0] = 1 + alpha * a; b[1] = -2 * cw; b[2] = 1 - alpha * a;
-        d[0] = 1 + alpha / a; d[1] = -2 * cw; d[2] = 1 - alpha / a;
+        b[0] = 1 + alpha * a;
+        b[1] = -2 * cw;
+        b[2] = 1 - alpha * a;
+        d[0] = 1 + alpha / a;
+        d[1] = -2 * cw;
+        d[2] = 1 - alpha / a;
     }
     return { b[0] / d[0], b[1] / d[0], b[2] / d[0], d[1] / d[0], d[2] / d[0] };
 }
@@ -79,7 +91,10 @@ void Biquad::run (Samples& s) const
     for (double& v : s)
     {
         const double y = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1; x1 = v; y2 = y1; y1 = y;
+        x2 = x1;
+        x1 = v;
+        y2 = y1;
+        y1 = y;
         v = y;
     }
 }

@@ -66,16 +66,19 @@ bool isIdentifier (const std::string& s)
 {
     if (s.empty())
         return false;
-    return std::all_of (s.begin(), s.end(), [] (char c)
-    {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    });
+    return std::all_of (s.begin(), s.end(),
+                        [] (char c) {
+                            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                                   || c == '_';
+                        });
 }
 
 HalfDescription readHalf (const json& j, const std::string& where)
 {
-    checkKeys (j, { "taps", "unitImpulse", "sameAs", "starts", "peak", "maxMagnitude", "sum", "sumTolerance",
-                    "decay", "smoothing", "note" }, where);
+    checkKeys (j,
+               { "taps", "unitImpulse", "sameAs", "starts", "peak", "maxMagnitude", "sum", "sumTolerance", "decay",
+                 "smoothing", "note" },
+               where);
     HalfDescription h;
 
     if (j.contains ("taps"))
@@ -101,8 +104,8 @@ HalfDescription readHalf (const json& j, const std::string& where)
     {
         h.maxMagnitude = number (j["maxMagnitude"], where + ".maxMagnitude");
         if (h.maxMagnitude <= 0.0 || h.maxMagnitude > maxMagnitudeBound)
-            throw Error (where + ".maxMagnitude: a value above 0 and at most " + std::to_string ((int) maxMagnitudeBound)
-                         + " is expected");
+            throw Error (where + ".maxMagnitude: a value above 0 and at most "
+                         + std::to_string ((int) maxMagnitudeBound) + " is expected");
     }
     if (j.contains ("starts"))
     {
@@ -249,7 +252,7 @@ public:
         return state * 2685821657736338717ull;
     }
 
-    double unit() { return (double) (next() >> 11) * (1.0 / 9007199254740992.0); }   // 0..1
+    double unit() { return (double) (next() >> 11) * (1.0 / 9007199254740992.0); } // 0..1
     double bipolar() { return unit() * 2.0 - 1.0; }
 
 private:
@@ -300,8 +303,9 @@ HalfValues synthesise (const HalfDescription& d, const std::string& key)
         }
 
     const double previous = lastFixed > 0 && fixed[(size_t) lastFixed - 1] ? std::abs (x[(size_t) lastFixed - 1]) : 0.0;
-    double level = onsetLevel > 0.0 ? onsetLevel
-                                     : std::max ({ std::abs (x[(size_t) lastFixed]), 0.5 * previous, 0.15 * largestFixed });
+    double level = onsetLevel > 0.0
+                       ? onsetLevel
+                       : std::max ({ std::abs (x[(size_t) lastFixed]), 0.5 * previous, 0.15 * largestFixed });
     if (level <= 0.0)
         level = 0.05 * limit;
 

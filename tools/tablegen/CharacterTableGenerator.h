@@ -42,14 +42,14 @@ using Table = std::array<float, tableLength>;
 struct GeneratedTable
 {
     std::string name;
-    std::string aliasOf;   // non-empty: the same data as that table
+    std::string aliasOf; // non-empty: the same data as that table
     Table values {};
 };
 
 struct Result
 {
-    std::vector<GeneratedTable> tables;   // in description order
-    std::string error;                    // empty on success
+    std::vector<GeneratedTable> tables; // in description order
+    std::string error;                  // empty on success
 };
 
 // Each source is (file name for messages, JSON text).
