@@ -129,7 +129,10 @@ struct EditorRig
 struct Mouse
 {
     juce::Component& window;
-    juce::int64 timeOffset = 0; // added to the events' times: lets a test step past the double-click time
+    // The events' own clock: a step per event, whatever the machine's load, so that two clicks
+    // are a double click and a later one (pastDoubleClickTime) is not.
+    juce::int64 time = juce::Time::currentTimeMillis();
+    static constexpr juce::int64 millisecondsPerEvent = 5;
 
     void event (juce::Point<int> at, juce::ModifierKeys mods)
     {
@@ -140,7 +143,8 @@ struct Mouse
         juce::Desktop::setMousePosition (window.localPointToGlobal (at));
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                juce::Time::currentTimeMillis() + timeOffset);
+                                time);
+        time += millisecondsPerEvent;
     }
 
     void click (juce::Point<int> at)
@@ -160,7 +164,7 @@ struct Mouse
     }
 
     // The next click comes later than any double-click time.
-    void pastDoubleClickTime() { timeOffset += 2000; }
+    void pastDoubleClickTime() { time += 2000; }
 
     void drag (juce::Point<int> from, juce::Point<int> to)
     {

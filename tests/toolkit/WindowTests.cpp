@@ -381,6 +381,9 @@ TEST (IdleRepaints, MetersAndKnobsPaintOnlyWhenTheirValueChanges)
     sentinel.setBounds (150, 0, 20, 20);
     for (auto* c : std::initializer_list<juce::Component*> { &meter, &knob, &sentinel })
         window.addAndMakeVisible (c);
+    // The display's pointer is shared with other tests: a knob under a passing pointer repaints
+    // its hover state, so nothing here takes the mouse.
+    window.setInterceptsMouseClicks (false, false);
     window.addToDesktop (0);
     window.setVisible (true);
     ASSERT_TRUE (testkit::pumpUntil ([&] { return meter.paints > 0 && knob.paints > 0 && sentinel.paints > 0; }));
