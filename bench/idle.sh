@@ -2,12 +2,18 @@
 # usage: bench/idle.sh <app> [seconds] [width height]
 # Starts the application under its own Xvfb with fresh XDG folders (never the real home), lets it
 # settle for 15 s, then counts the context switches (voluntary + involuntary) and CPU ticks of
-# every thread over <seconds> (default 20). With a size, the editor opens at that size.
+# every thread over <seconds> (default 20). With a size, the editor opens at that size. With
+# RIG_IDLE_ARTWORK naming a graphics archive (e.g. build/test/resources/newgfx.dat), the panels
+# show that artwork (knobs and all) instead of the plain fallback.
 set -euo pipefail
 APP=$1; SECS=${2:-20}; W=${3:-}; H=${4:-}
 T=$(mktemp -d)
 export XDG_CONFIG_HOME=$T/config XDG_DATA_HOME=$T/data HOME=$T/home
 mkdir -p "$XDG_CONFIG_HOME/Rigmora" "$XDG_DATA_HOME" "$HOME"
+if [ -n "${RIG_IDLE_ARTWORK:-}" ]; then
+  mkdir -p "$XDG_DATA_HOME/Korvane/RigmoraData"
+  cp "$RIG_IDLE_ARTWORK" "$XDG_DATA_HOME/Korvane/RigmoraData/newgfx.dat"
+fi
 export ASAN_OPTIONS="detect_leaks=0"
 if [ -n "$W" ]; then
   # settings.ini is a binary juce::ValueTree: type "settings", int properties width and height.

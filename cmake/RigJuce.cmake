@@ -67,3 +67,13 @@ rig_patch_juce_module(juce_gui_basics ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_gui
   RIG_GUI_BASICS_UNIT)
 set_source_files_properties(${JUCE_MODULES_DIR}/juce_gui_basics/juce_gui_basics.cpp PROPERTIES HEADER_FILE_ONLY TRUE)
 target_sources(rig_juce PRIVATE ${RIG_GUI_BASICS_UNIT})
+
+# JUCE's timer thread and thread-pool workers sleep until they have work (juce/juce_events-idle-
+# timer.patch, juce/juce_core-idle-pool.patch) instead of waking every 100 and 500 ms
+# (bench/NOTES.md, "The idle editor").
+rig_patch_juce_module(juce_events ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_events-idle-timer.patch RIG_EVENTS_UNIT)
+set_source_files_properties(${JUCE_MODULES_DIR}/juce_events/juce_events.cpp PROPERTIES HEADER_FILE_ONLY TRUE)
+target_sources(rig_juce PRIVATE ${RIG_EVENTS_UNIT})
+rig_patch_juce_module(juce_core ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_core-idle-pool.patch RIG_CORE_UNIT)
+set_source_files_properties(${JUCE_MODULES_DIR}/juce_core/juce_core.cpp PROPERTIES HEADER_FILE_ONLY TRUE)
+target_sources(rig_juce PRIVATE ${RIG_CORE_UNIT})

@@ -322,7 +322,7 @@ void Vessimov2AudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, bo
 
     inputStage.process (context);
 
-    auto meterBlock = [&] (EnvelopeFollower& meter, std::atomic<float>& level)
+    auto meterBlock = [&] (EnvelopeFollower& meter, std::atomic<float>& level, KorvaneGUI::LevelWatch& watch)
     {
         const float* l = block.getChannelPointer (0);
         const float* r = block.getNumChannels() >= 2 ? block.getChannelPointer (1) : nullptr;
@@ -330,8 +330,9 @@ void Vessimov2AudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, bo
         if (n > 0)
             value = meter.processMean (l, r, n);
         level.store (value);
+        watch.check (value);
     };
-    meterBlock (inputMeter, inputLevel);
+    meterBlock (inputMeter, inputLevel, inputWatch);
 
     const int tempo = bpm.load();
     if (preOn.load())
@@ -361,7 +362,7 @@ void Vessimov2AudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, bo
     if ((mode == 0 || mode == 1) && channels >= 2)
         buffer.copyFrom (1, 0, buffer, 0, 0, n);
 
-    meterBlock (outputMeter, outputLevel);
+    meterBlock (outputMeter, outputLevel, outputWatch);
 }
 
 namespace

@@ -11,6 +11,7 @@
 #include "core/MidiProcessor.h"
 #include "core/PresetManager.h"
 #include "core/base/EnvelopeFollower.h"
+#include "core/base/LevelWatch.h"
 #include "core/base/ParameterManager.h"
 #include "core/IconCache.h"
 #include "gui/toolkit/GraphicsStore.h"
@@ -94,6 +95,8 @@ public:
     EnvelopeFollower inputMeter;
     std::atomic<float> outputLevel { 0.0f };
     EnvelopeFollower outputMeter;
+    // Wake a resting meter display when a level would look different.
+    KorvaneGUI::LevelWatch inputWatch, outputWatch;
     juce::ValueTree settings { "settings" };
     std::atomic<int> bpm { 120 };
     KorvaneGUI::Widgets::PopupManager popupManager;

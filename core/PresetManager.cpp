@@ -3,6 +3,7 @@
 #include "core/PresetManager.h"
 #include "core/PluginProcessor.h"
 #include "core/base/DataFolders.h"
+#include "core/base/MessageWaker.h"
 #include "core/base/FolderWalk.h"
 #include "core/base/SafeValueTree.h"
 #include <cstring>
@@ -174,8 +175,11 @@ void PresetManager::writeState (juce::MemoryBlock& destination, const juce::Stri
         state.setProperty (slotProperty ("fx", i), postSlots[i]->getState(), nullptr);
     for (int i = 0; i < cabSlots.size(); ++i)
         state.setProperty (slotProperty ("cab", i), cabSlots[i]->getState(), nullptr);
-    if (name.isNotEmpty())
+    if (name.isNotEmpty() && name != presetName)
+    {
         presetName = name;
+        KorvaneGUI::MessageWaker::post(); // the header shows the name
+    }
     state.setProperty ("presetName", presetName, nullptr);
 
     destination.reset();
@@ -254,6 +258,7 @@ bool PresetManager::loadStateTree (juce::ValueTree state)
 
     parameters.valueTreeState.replaceState (state);
     presetName = state.getProperty ("presetName", defaultPresetName).toString();
+    KorvaneGUI::MessageWaker::post(); // the header shows the name
     return true;
 }
 
@@ -406,6 +411,7 @@ void scanPresetFolders (Vessimov2AudioProcessor& processor)
         processor.presetFiles.swapWith (files);
         processor.presetNames.swapWith (names);
         processor.presetListReady = true;
+        KorvaneGUI::MessageWaker::post(); // the header reads the list
         return;
     }
 }

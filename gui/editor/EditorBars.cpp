@@ -310,12 +310,17 @@ HeaderComponent::HeaderComponent (juce::StringArray& names, juce::Array<juce::Fi
     inputMeter.label = "IN";
     outputMeter.label = "OUT";
     startTimerHz (activeRateHz);
+    KorvaneGUI::MessageWaker::attach (*this);
     arrowF.onClick = [this] { nextPreset(); };
     arrowB.onClick = [this] { previousPreset(); };
 }
 
 HeaderComponent::~HeaderComponent()
 {
+    KorvaneGUI::MessageWaker::detach (*this);
+    for (auto* watch : { inputWatch, outputWatch })
+        if (watch != nullptr)
+            watch->disarm();
     stopTimer();
 }
 
@@ -351,7 +356,7 @@ void HeaderComponent::resized()
     place (outputMeter, 905, 9, 12, 45);
 }
 
-void HeaderComponent::timerCallback()
+bool HeaderComponent::look()
 {
     bool changed = false;
     if (presetManager != nullptr && presetManager->presetName != shownPresetName)
@@ -363,10 +368,14 @@ void HeaderComponent::timerCallback()
     }
     if (! arrowsShown)
     {
-        if (presetListReady.load())
-            arrowsShown = true;
+        arrowsShown = true;
         addAndMakeVisible (arrowB);
         addAndMakeVisible (arrowF);
+        changed = true;
+    }
+    if (! presetFolderRead && presetListReady.load())
+    {
+        presetFolderRead = true;
         updatePresetFolder();
         changed = true;
     }
@@ -375,13 +384,43 @@ void HeaderComponent::timerCallback()
         changed = inputMeter.setLevel (inputLevel->load()) || changed;
         changed = outputMeter.setLevel (outputLevel->load()) || changed;
     }
+    return changed;
+}
 
-    // Full rate while anything moves; once all has stayed still for a second, a few ticks a
-    // second, so an idle editor lets the machine sleep.
-    quietTicks = changed ? 0 : quietTicks + 1;
-    const int hz = quietTicks < activeRateHz ? activeRateHz : idleRateHz;
-    if (getTimerInterval() != 1000 / hz)
-        startTimerHz (hz);
+void HeaderComponent::timerCallback()
+{
+    // Full rate while anything moves; once all has stayed still for a second, no tick at all
+    // until a wake brings a change.
+    quietTicks = look() ? 0 : quietTicks + 1;
+    if (quietTicks >= activeRateHz)
+        rest();
+    else if (getTimerInterval() != 1000 / activeRateHz)
+        startTimerHz (activeRateHz);
+}
+
+void HeaderComponent::rest()
+{
+    stopTimer();
+    if (inputWatch != nullptr)
+        inputWatch->arm (&KorvaneGUI::Widgets::VectorMeter::lookOf, inputMeter.shownLook());
+    if (outputWatch != nullptr)
+        outputWatch->arm (&KorvaneGUI::Widgets::VectorMeter::lookOf, outputMeter.shownLook());
+}
+
+void HeaderComponent::handleWake()
+{
+    if (! isResting())
+        return;
+    if (look())
+    {
+        for (auto* watch : { inputWatch, outputWatch })
+            if (watch != nullptr)
+                watch->disarm();
+        quietTicks = 0;
+        startTimerHz (activeRateHz);
+    }
+    else
+        rest(); // a wake for someone else, or a level that went back: watch again
 }
 
 int HeaderComponent::shownPresetIndex() const

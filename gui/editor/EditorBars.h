@@ -95,7 +95,7 @@ private:
 
 // The top bar: IN, GATE and OUT knobs, the level meters, the preset name with its arrows and
 // the icon buttons of the main menu.
-class HeaderComponent : public juce::Component, private juce::Timer
+class HeaderComponent : public juce::Component, private juce::Timer, private KorvaneGUI::MessageWaker::Client
 {
 public:
     HeaderComponent (juce::StringArray& presetNames, juce::Array<juce::File>& presetFiles,
@@ -107,12 +107,15 @@ public:
     void nextPreset();
     void previousPreset();
     void updatePresetFolder();
-    // One tick of the timer (public for tests): 30 Hz while the meters or the preset name
-    // change, 4 Hz after a second without change.
+    // One tick of the timer (public for tests): 30 Hz while the meters, the preset name or the
+    // preset list change. After a second without change the timer stops and the header rests:
+    // the level watches are armed, and a wake of the MessageWaker (a level that would look
+    // different, a new preset name, the end of the preset scan) looks again and starts the timer
+    // when anything changed.
     void timerCallback() override;
     static constexpr int activeRateHz = 30;
-    static constexpr int idleRateHz = 4;
-    int getTickRateHz() const { return 1000 / juce::jmax (1, getTimerInterval()); }
+    bool isResting() const { return ! isTimerRunning(); }
+    int getTickRateHz() const { return isTimerRunning() ? 1000 / juce::jmax (1, getTimerInterval()) : 0; }
 
     juce::File presetFolder;
     juce::String shownPresetName;
@@ -125,6 +128,8 @@ public:
     KorvaneGUI::Widgets::VectorMeter inputMeter, outputMeter;
     std::atomic<float>* inputLevel = nullptr;
     std::atomic<float>* outputLevel = nullptr;
+    KorvaneGUI::LevelWatch* inputWatch = nullptr;
+    KorvaneGUI::LevelWatch* outputWatch = nullptr;
     juce::Array<juce::File>& presetFiles;
     juce::StringArray& presetNames;
     std::atomic<bool>& presetListReady;
@@ -134,7 +139,12 @@ public:
 private:
     int shownPresetIndex() const;
     void loadPresetAt (int index);
+    // Takes the preset name, the preset list and the levels; true when anything changed.
+    bool look();
+    void rest();
+    void handleWake() override;
     int quietTicks = 0;
+    bool presetFolderRead = false;
 };
 
 // The editor's design-size canvas; paints the background gradients.

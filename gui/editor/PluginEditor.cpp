@@ -52,6 +52,8 @@ Vessimov2AudioProcessorEditor::Vessimov2AudioProcessorEditor (Vessimov2AudioProc
     header.presetManager = &processor.presetManager;
     header.inputLevel = &processor.inputLevel;
     header.outputLevel = &processor.outputLevel;
+    header.inputWatch = &processor.inputWatch;
+    header.outputWatch = &processor.outputWatch;
 
     // A stored size comes from a file: bring it within the limits before using it.
     const auto size =

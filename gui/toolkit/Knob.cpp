@@ -2,6 +2,7 @@
 #include "gui/toolkit/Background.h"
 #include "gui/toolkit/Filmstrip.h"
 #include "gui/toolkit/Numbers.h"
+#include "gui/toolkit/RepaintLimiter.h"
 
 namespace KorvaneGUI::Widgets
 {
@@ -28,6 +29,8 @@ Knob::Knob()
     labelHolder.addAndMakeVisible (valueLabel);
     valueLabel.onTextChange = [this]
     { setValue (getValueFromText (valueLabel.getText()), juce::sendNotificationAsync); };
+    // Under fast automation a knob is drawn at most 30 times a second, the last value always.
+    RepaintLimiter::install (*this);
 }
 
 Knob::~Knob()

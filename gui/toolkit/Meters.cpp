@@ -69,15 +69,18 @@ bool VectorMeter::showsClip (float level)
     return decibelsOf (level) > -1.0f;
 }
 
+int VectorMeter::lookOf (float level) noexcept
+{
+    return juce::roundToInt (emptyFraction (level) * barSteps) * 2 + (showsClip (level) ? 1 : 0);
+}
+
 bool VectorMeter::setLevel (float newLevel)
 {
     level = newLevel;
-    const int step = juce::roundToInt (emptyFraction (newLevel) * barSteps);
-    const bool clip = showsClip (newLevel);
-    if (step == drawnStep && clip == drawnClip)
+    const int look = lookOf (newLevel);
+    if (look == drawnLook)
         return false;
-    drawnStep = step;
-    drawnClip = clip;
+    drawnLook = look;
     repaint();
     return true;
 }

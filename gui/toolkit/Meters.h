@@ -51,6 +51,11 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    // What a level draws, as one code: the bar's top in steps of the height and the clip mark.
+    static int lookOf (float level) noexcept;
+    // The look of the last repaint.
+    int shownLook() const noexcept { return drawnLook; }
+
     // Takes a new level; repaints only when the bar or the clip mark would look different.
     // True when it did.
     bool setLevel (float newLevel);
@@ -62,9 +67,7 @@ public:
     static constexpr int labelHeight = 11;
 
 private:
-    // The drawn state of the last repaint: the bar's top in steps of the height, and the mark.
     static constexpr float barSteps = 256.0f;
-    int drawnStep = -1;
-    bool drawnClip = false;
+    int drawnLook = -1;
 };
 } // namespace KorvaneGUI::Widgets

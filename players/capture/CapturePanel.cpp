@@ -1,4 +1,5 @@
 #include "players/capture/CapturePanel.h"
+#include "gui/toolkit/RepaintLimiter.h"
 
 namespace ProfilingPlayerGUI
 {
@@ -8,6 +9,7 @@ Knob::Knob()
 {
     setSliderStyle (juce::Slider::RotaryVerticalDrag);
     setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    KorvaneGUI::Widgets::RepaintLimiter::install (*this);
 }
 
 void Knob::mouseEnter (const juce::MouseEvent& e)

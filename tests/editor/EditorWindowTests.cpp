@@ -844,7 +844,11 @@ TEST (EditorTiles, EmptyPedalAndRackSlotsSayHowToAddGear)
     EXPECT_NE (editor.pedalRow.tiles[1]->nameButton.caption, "None");
 }
 
-TEST (EditorWindow, HeaderTicksSlowlyWhileNothingChangesAndRepaintsMetersOnlyOnChange)
+// The header ticks at 30 Hz while its meters or preset name change and stops its timer after a
+// second without change. Resting, it is woken through the MessageWaker: by the audio thread when
+// a level would draw differently, by a new preset name; a wake that brings no change leaves it
+// resting.
+TEST (EditorWindow, HeaderRestsWhileNothingChangesAndWakesOnAChange)
 {
     EditorRig rig;
     auto& p = *rig.processor;
@@ -852,20 +856,69 @@ TEST (EditorWindow, HeaderTicksSlowlyWhileNothingChangesAndRepaintsMetersOnlyOnC
     auto& editor = rig.open();
     auto& header = editor.header;
     ASSERT_NE (header.outputLevel, nullptr);
+    ASSERT_EQ (header.outputWatch, &p.outputWatch);
 
-    header.outputLevel->store (0.0f);
-    header.inputLevel->store (0.0f);
-    for (int i = 0; i < 2 * HeaderComponent::activeRateHz; ++i)
-        header.timerCallback();
-    EXPECT_EQ (header.getTickRateHz(), HeaderComponent::idleRateHz);
-    // An unchanged level draws the same bar: no repaint asked for.
-    EXPECT_FALSE (header.outputMeter.setLevel (0.0f));
+    const auto quietSecond = [&]
+    {
+        for (int i = 0; i < HeaderComponent::activeRateHz && ! header.isResting(); ++i)
+            header.timerCallback();
+    };
+    const auto wake = [&]
+    {
+        KorvaneGUI::MessageWaker::dispatchPending();
+        return ! header.isResting();
+    };
+    const auto play = [&] (float amplitude)
+    {
+        for (int block = 0; block < 40; ++block)
+        {
+            for (int ch = 0; ch < rig.buffer.getNumChannels(); ++ch)
+                for (int i = 0; i < rig.buffer.getNumSamples(); ++i)
+                    rig.buffer.setSample (ch, i, amplitude * std::sin (0.06f * (float) i));
+            p.processBlock (rig.buffer, rig.midi);
+        }
+    };
 
-    header.outputLevel->store (0.5f);
+    rig.runBlocks (40);
     header.timerCallback();
+    EXPECT_FALSE (header.isResting());
+    quietSecond();
+    quietSecond();
+    ASSERT_TRUE (header.isResting());
+    EXPECT_TRUE (p.inputWatch.isArmed());
+    EXPECT_TRUE (p.outputWatch.isArmed());
+    // An unchanged level draws the same bar: no repaint asked for.
+    EXPECT_FALSE (header.outputMeter.setLevel (header.outputLevel->load()));
+
+    // Silence keeps it resting; a wake for someone else looks and rests again.
+    rig.runBlocks (40);
+    EXPECT_FALSE (wake());
+    KorvaneGUI::MessageWaker::post();
+    EXPECT_FALSE (wake());
+    EXPECT_TRUE (p.outputWatch.isArmed());
+
+    // A signal: the audio thread's watch wakes it, and the meters follow at the full rate.
+    play (0.5f);
+    EXPECT_FALSE (p.inputWatch.isArmed() && p.outputWatch.isArmed());
+    EXPECT_TRUE (wake());
     EXPECT_EQ (header.getTickRateHz(), HeaderComponent::activeRateHz);
-    EXPECT_FLOAT_EQ (header.outputMeter.level, 0.5f);
+    EXPECT_GT (header.inputMeter.level, 0.1f);
+    EXPECT_FALSE (p.inputWatch.isArmed());
+
+    // Silence again: the meters fall, then the header rests.
+    rig.runBlocks (400);
+    quietSecond();
+    quietSecond();
+    ASSERT_TRUE (header.isResting());
+
+    // A new preset name wakes it and shows.
+    juce::MemoryBlock block;
+    p.presetManager.writeState (block, "Woken");
+    EXPECT_TRUE (wake());
+    EXPECT_EQ (header.presetsButton.caption, "Woken");
+
     // Below a step of the bar: nothing to draw; across the clip mark: drawn.
+    EXPECT_TRUE (header.outputMeter.setLevel (0.5f));
     EXPECT_FALSE (header.outputMeter.setLevel (0.5001f));
     EXPECT_TRUE (header.outputMeter.setLevel (0.95f));
 }

@@ -7,6 +7,7 @@
 #include "gui/toolkit/NativeTheme.h"
 #include "gui/toolkit/PanelLayout.h"
 #include "gui/toolkit/ParameterBinding.h"
+#include "gui/toolkit/RepaintLimiter.h"
 #include "tests/testkit/QuietX.h"
 
 using namespace KorvaneGUI::Widgets;
@@ -341,6 +342,7 @@ TEST (IdleRepaints, MetersAndKnobsPaintOnlyWhenTheirValueChanges)
 {
     REQUIRE_DISPLAY();
     testkit::installQuietXErrorHandler();
+    const RepaintLimiter::ClockDrivenByHand clock;
     struct CountingMeter : VectorMeter
     {
         int paints = 0;
@@ -390,9 +392,12 @@ TEST (IdleRepaints, MetersAndKnobsPaintOnlyWhenTheirValueChanges)
 
     // The window paints every region asked for in one pass: once a repaint of the sentinel (clear
     // of the others) has been painted, nothing the meter or the knob asked for before is left.
+    // Two ticks of the knobs' repaint clock let a held repaint through and let the knob rest.
     auto settle = [&]
     {
         testkit::drainMessages();
+        RepaintLimiter::tick();
+        RepaintLimiter::tick();
         const int before = sentinel.paints;
         sentinel.repaint();
         return testkit::pumpUntil ([&] { return sentinel.paints > before; });
@@ -428,6 +433,144 @@ TEST (IdleRepaints, MetersAndKnobsPaintOnlyWhenTheirValueChanges)
         EXPECT_EQ (meter.paints - meterBefore, c.meterPaints);
         EXPECT_EQ (knob.paints - knobBefore, c.knobPaints);
     }
+    window.removeFromDesktop();
+}
+
+// Fast automation: a knob reaches the window at most once per tick of the 30 Hz repaint clock,
+// and the held repaint draws the last value on the next tick. The test drives the clock by hand.
+TEST (IdleRepaints, AKnobUnderFastAutomationRepaintsOncePerTickWithTheLastValue)
+{
+    REQUIRE_DISPLAY();
+    testkit::installQuietXErrorHandler();
+    const RepaintLimiter::ClockDrivenByHand clock;
+    struct CountingKnob : Knob
+    {
+        int paints = 0;
+        double paintedValue = -1.0;
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            paintedValue = getValue();
+            Knob::paint (g);
+        }
+    };
+    struct Sentinel : juce::Component
+    {
+        int paints = 0;
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            g.fillAll (juce::Colours::black);
+        }
+    };
+    TestGear gear { R"(<Parameters><parameter id="gain" min="0" max="10" default="5"/></Parameters>)" };
+    CountingKnob knob;
+    Sentinel sentinel;
+    knob.attachment =
+        std::make_unique<juce::SliderParameterAttachment> (*gear.parameters.valueTreeState.getParameter ("gain"), knob);
+    const auto* limiter = dynamic_cast<RepaintLimiter*> (knob.getCachedComponentImage());
+    ASSERT_NE (limiter, nullptr);
+    juce::Component window;
+    window.setBounds (40, 40, 200, 60);
+    knob.setBounds (0, 0, 47, 51);
+    sentinel.setBounds (150, 0, 20, 20);
+    window.addAndMakeVisible (knob);
+    window.addAndMakeVisible (sentinel);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    // Everything asked for is painted once a later repaint of the sentinel has been.
+    const auto painted = [&]
+    {
+        testkit::drainMessages();
+        const int before = sentinel.paints;
+        sentinel.repaint();
+        return testkit::pumpUntil ([&] { return sentinel.paints > before; });
+    };
+    ASSERT_TRUE (painted());
+    RepaintLimiter::tick();
+    RepaintLimiter::tick();
+    ASSERT_TRUE (painted());
+    ASSERT_FALSE (RepaintLimiter::isTicking());
+
+    struct Step
+    {
+        const char* what;
+        int changes; // value changes within one message-loop drain
+        int ticks;   // clock ticks after them
+        int paints;  // knob paints after the window has painted
+        bool holding, ticking;
+    };
+    const Step steps[] = {
+        { "1000 changes after a rest: the first is drawn at once, the rest held", 1000, 0, 1, true, true },
+        { "the next tick draws the held last value", 0, 1, 1, false, true },
+        { "a tick without a change: nothing drawn, the clock stops", 0, 1, 0, false, false },
+        { "one change after the rest: drawn at once", 1, 0, 1, false, true },
+        { "more within the same tick: held", 500, 0, 0, true, true },
+        { "two ticks: the held value drawn once, then rest", 0, 2, 1, false, false },
+    };
+    float value = 5.0f;
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        const int before = knob.paints;
+        for (int i = 0; i < step.changes; ++i)
+        {
+            value = value >= 9.0f ? 1.0f : value + 0.01f;
+            gear.setReal ("gain", value);
+        }
+        testkit::drainMessages();
+        for (int i = 0; i < step.ticks; ++i)
+            RepaintLimiter::tick();
+        ASSERT_TRUE (painted());
+        EXPECT_EQ (knob.paints - before, step.paints);
+        EXPECT_EQ (limiter->isHolding(), step.holding);
+        EXPECT_EQ (RepaintLimiter::isTicking(), step.ticking);
+        if (! step.holding)
+            EXPECT_NEAR (knob.paintedValue, value, 1e-4);
+    }
+    window.removeFromDesktop();
+}
+
+// Every text field registered a global mouse listener for its whole life, and while any exists
+// the Desktop polls the mouse at 10 Hz. A field holds it only while it has the keyboard focus.
+TEST (IdleRepaints, TextFieldsMakeTheDesktopPollTheMouseOnlyWhileFocused)
+{
+    REQUIRE_DISPLAY();
+    testkit::installQuietXErrorHandler();
+    const auto polling = [] { return ((juce::Timer&) juce::Desktop::getInstance()).isTimerRunning(); };
+    testkit::drainMessages();
+    ASSERT_FALSE (polling());
+    juce::Component window;
+    auto field = std::make_unique<juce::TextEditor>();
+    juce::TextEditor other;
+    juce::TextButton button { "b" };
+    window.setBounds (40, 40, 200, 90);
+    field->setBounds (0, 0, 200, 24);
+    other.setBounds (0, 30, 200, 24);
+    button.setBounds (0, 60, 60, 24);
+    for (juce::Component* c : std::initializer_list<juce::Component*> { field.get(), &other, &button })
+        window.addAndMakeVisible (c);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    testkit::drainMessages();
+    EXPECT_FALSE (polling());
+
+    window.toFront (true);
+    field->grabKeyboardFocus();
+    testkit::drainMessages();
+    if (! field->hasKeyboardFocus (false))
+        GTEST_SKIP() << "the display gives no keyboard focus";
+    EXPECT_TRUE (polling());
+    other.grabKeyboardFocus();
+    EXPECT_TRUE (polling());
+    button.grabKeyboardFocus();
+    EXPECT_FALSE (polling());
+
+    // A field deleted while focused takes its listener along.
+    field->grabKeyboardFocus();
+    EXPECT_TRUE (polling());
+    field.reset();
+    EXPECT_FALSE (polling());
     window.removeFromDesktop();
 }
 

@@ -230,6 +230,31 @@ TEST (MainMenu, OpenersLeaveNoChildProcessBehind)
     EXPECT_EQ (childProcesses().joinIntoString ("; "), before.joinIntoString ("; "));
 }
 
+// The editor's text fields (the gear menu's search, the about box, the capture panel's notes)
+// leave the Desktop's 10 Hz mouse polling off unless one has the keyboard focus.
+TEST (MainMenu, TheEditorPollsTheMouseOnlyWhileATextFieldHasTheFocus)
+{
+    REQUIRE_DISPLAY();
+    Rig rig;
+    rig.open (true);
+    rig.settle();
+    auto& menu = rig.menu();
+    const auto polling = [] { return ((juce::Timer&) juce::Desktop::getInstance()).isTimerRunning(); };
+    EXPECT_FALSE (polling());
+    menu.showWindow (99);
+    testkit::drainMessages();
+    ASSERT_TRUE (menu.aboutBox.textEditor.isShowing());
+    EXPECT_FALSE (polling());
+    rig.editor->toFront (true);
+    menu.aboutBox.textEditor.grabKeyboardFocus();
+    testkit::drainMessages();
+    if (menu.aboutBox.textEditor.hasKeyboardFocus (false))
+        EXPECT_TRUE (polling());
+    menu.closeWindow();
+    testkit::drainMessages();
+    EXPECT_FALSE (polling());
+}
+
 // The calibrator's refresh timer runs only while its window is on the screen: not before it
 // opens, not after it closes or another window takes its place. The MIDI window has no timer:
 // a change of the manager's assignments wakes it.
