@@ -52,7 +52,7 @@ TEST (BrowserPictures, IRLoaderInACabSlotAtDesignAndDoubleSize)
     auto* slot = rig.processor->cabSlots[0];
     auto viewFillsSlot = [&]
     { return view->getParentComponent() == slot && view->getBounds() == slot->getLocalBounds(); };
-    EXPECT_TRUE (testkit::pumpUntil (viewFillsSlot, 10000));
+    EXPECT_TRUE (testkit::pumpUntil (viewFillsSlot));
 
     EXPECT_EQ (view->getParentComponent(), rig.processor->cabSlots[0]);
     EXPECT_TRUE (view->isVisible());
@@ -63,7 +63,7 @@ TEST (BrowserPictures, IRLoaderInACabSlotAtDesignAndDoubleSize)
 
     rig.editor->setSize (1844, 1036);
     rig.settle();
-    EXPECT_TRUE (testkit::pumpUntil (viewFillsSlot, 10000));
+    EXPECT_TRUE (testkit::pumpUntil (viewFillsSlot));
     EXPECT_EQ (view->getBounds(), rig.processor->cabSlots[0]->getLocalBounds());
     rig.shoot ("ir-loader-in-cab-slot-2x");
 

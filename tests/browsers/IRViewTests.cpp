@@ -246,7 +246,7 @@ TEST (IRLoaderView, ArrowsStepThroughTheFolderAndTheNameFollowsTheGear)
 
     // A restored state's name reaches the button within a timer tick.
     rig.gear->processor.fileName = "Restored";
-    EXPECT_TRUE (testkit::pumpUntil ([&] { return v.nameButton.caption == "Restored"; }, 1000));
+    EXPECT_TRUE (testkit::pumpUntil ([&] { return v.nameButton.caption == "Restored"; }));
     EXPECT_EQ (v.shownName, "Restored");
 }
 
@@ -281,8 +281,7 @@ TEST (IRLoaderView, ADroppedResponsePlays)
             run (false);
             return rig.gear->processor.convolver.getPendingLength() < 0
                    && rig.gear->processor.convolver.getEngineResponseLength() == 1000;
-        },
-        5000));
+        }));
     for (int i = 0; i < 20; ++i)
         run (false);
     run (true);

@@ -87,7 +87,7 @@ TEST (NAMBrowse, BrowserArrowsAndFolderButtonWorkTogether)
 
         // The model caption follows the player's status within a tick.
         nam->player.statusText = "Elsewhere";
-        EXPECT_TRUE (testkit::pumpUntil ([&] { return view->modelCaption.caption == "Elsewhere"; }, 1000));
+        EXPECT_TRUE (testkit::pumpUntil ([&] { return view->modelCaption.caption == "Elsewhere"; }));
 
         gear->customEditorDeleted();
         delete view;

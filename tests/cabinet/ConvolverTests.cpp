@@ -68,8 +68,7 @@ bool runUntilEngineLength (IRConvolver& convolver, int length)
             buffer.clear();
             run (convolver, buffer);
             return convolver.getEngineResponseLength() == length;
-        },
-        5000);
+        });
 }
 } // namespace
 

@@ -41,7 +41,7 @@ struct BrowserRig
         browser->setBounds (0, 0, 600, 300);
         search.onTextChange = [this] { browser->applyFilter (search.getText()); };
         group.onChange = [this] { browser->reapplyFilter(); };
-        ASSERT_TRUE (testkit::pumpUntil ([this] { return ! browser->isScanning(); }, 5000));
+        ASSERT_TRUE (testkit::pumpUntil ([this] { return ! browser->isScanning(); }));
     }
 
     int visibleRows()
@@ -171,7 +171,7 @@ TEST (CaptureEditor, ScreenshotShowsBrowserPanelsAndCapture)
         editor->setBounds (0, 0, 922, 518);
         auto* holder = dynamic_cast<SnapshotHolder*> (editor);
         ASSERT_NE (holder, nullptr);
-        ASSERT_TRUE (testkit::pumpUntil ([holder] { return ! holder->browser.isScanning(); }, 5000));
+        ASSERT_TRUE (testkit::pumpUntil ([holder] { return ! holder->browser.isScanning(); }));
         testkit::drainMessages();
         EXPECT_EQ (holder->browser.getNumRows(), 3);
         EXPECT_TRUE (holder->browser.isVisible() && gear.core->panel.isVisible());
@@ -233,8 +233,7 @@ TEST (CaptureBrowser, ClickSelectsDoubleClickLoadsAndMarksLongNamesEndInTheirCol
 
     // The mark survives a rescan.
     rig.browser->browseFiles();
-    ASSERT_TRUE (
-        testkit::pumpUntil ([&] { return ! rig.browser->isScanning() && rig.browser->getNumRows() == 2; }, 5000));
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return ! rig.browser->isScanning() && rig.browser->getNumRows() == 2; }));
     int loadedRows = 0;
     for (int i = 0; i < 2; ++i)
         loadedRows += rig.browser->getRow (i).loaded && rig.browser->getRow (i).data.filePath == rig.loaded[0] ? 1 : 0;

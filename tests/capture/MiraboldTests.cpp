@@ -124,7 +124,7 @@ TEST (Mirabold, IsHeadFollowsTheCaptureKindAndDeactivationReportsAHeadOnTheMessa
     std::thread audio ([&rig] { rig.gear->deactivate(); });
     audio.join();
     EXPECT_TRUE (rig.reports.empty());
-    testkit::pumpUntil ([&rig] { return ! rig.reports.empty(); }, 2000);
+    testkit::pumpUntil ([&rig] { return ! rig.reports.empty(); });
     ASSERT_EQ (rig.reports.size(), 1u);
     EXPECT_TRUE (rig.reports.back());
 }

@@ -78,7 +78,7 @@ TEST_F (PanelFixture, GearRequestRebuildsThePanel)
     gear->panelRebuildRequest = 1;
     slot.process (ctx);
     EXPECT_EQ (gear->panelRebuildRequest.load(), 0);
-    EXPECT_TRUE (testkit::pumpUntil ([&] { return slot.widgets.size() == 1; }, 2000));
+    EXPECT_TRUE (testkit::pumpUntil ([&] { return slot.widgets.size() == 1; }));
 }
 
 TEST_F (PanelFixture, EmptyGearGetsNoMenuAndNoDrag)

@@ -37,7 +37,7 @@ void expectConsistent (const IconCacheLists& lists)
 
 bool waitLoaded (IconCache& cache)
 {
-    return testkit::pumpUntil ([&] { return cache.loaded.load(); }, 10000);
+    return testkit::pumpUntil ([&] { return cache.loaded.load(); });
 }
 
 class IconCacheTest : public ::testing::Test

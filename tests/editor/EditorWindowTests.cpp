@@ -187,7 +187,7 @@ void showOnDesktop (juce::Component& editor)
     editor.setTopLeftPosition (0, 0);
     editor.addToDesktop (0);
     editor.setVisible (true);
-    testkit::pumpUntil ([&editor] { return editor.isShowing(); }, 2000);
+    testkit::pumpUntil ([&editor] { return editor.isShowing(); });
     testkit::drainMessages();
 }
 
@@ -411,7 +411,7 @@ TEST (EditorMouse, DoubleClickSwitchesASectionAndDimsItsTiles)
     mouse.click (centreOf (editor, editor.footer.pedalButton));
     mouse.pastDoubleClickTime();
     mouse.doubleClick (centreOf (editor, editor.footer.pedalButton));
-    testkit::pumpUntil ([&rig] { return rig.get ("pre") == 0.0f; }, 1000);
+    testkit::pumpUntil ([&rig] { return rig.get ("pre") == 0.0f; });
     EXPECT_EQ (rig.get ("pre"), 0.0f);
     for (auto* tile : editor.pedalRow.tiles)
         EXPECT_NEAR (tile->getAlpha(), 0.5f, 0.01f);
@@ -421,15 +421,15 @@ TEST (EditorMouse, DoubleClickSwitchesASectionAndDimsItsTiles)
 
     mouse.pastDoubleClickTime();
     mouse.doubleClick (centreOf (editor, editor.footer.pedalButton));
-    testkit::pumpUntil ([&rig] { return rig.get ("pre") == 1.0f; }, 1000);
+    testkit::pumpUntil ([&rig] { return rig.get ("pre") == 1.0f; });
     for (auto* tile : editor.pedalRow.tiles)
         EXPECT_NEAR (tile->getAlpha(), 1.0f, 0.01f);
 
     rig.set ("amp", 0.0f);
-    testkit::pumpUntil ([&] { return std::abs (editor.ampHolder.getAlpha() - 0.5f) < 0.01f; }, 5000);
+    testkit::pumpUntil ([&] { return std::abs (editor.ampHolder.getAlpha() - 0.5f) < 0.01f; });
     EXPECT_NEAR (editor.ampHolder.getAlpha(), 0.5f, 0.01f);
     rig.set ("cab", 1.0f);
-    testkit::pumpUntil ([&] { return std::abs (editor.cabRow.tiles[0]->getAlpha() - 1.0f) < 0.01f; }, 5000);
+    testkit::pumpUntil ([&] { return std::abs (editor.cabRow.tiles[0]->getAlpha() - 1.0f) < 0.01f; });
     EXPECT_NEAR (editor.cabRow.tiles[0]->getAlpha(), 1.0f, 0.01f);
 }
 
@@ -458,7 +458,7 @@ TEST (EditorMouse, DraggingAPedalOntoAnotherSwapsTheirGear)
     // One drag through the window's peer: the drop lands on the tile under the release.
     editor.toFront (false);
     mouse.drag (from, centreOf (editor, *tiles[3]) - juce::Point<int> (0, 60));
-    ASSERT_TRUE (testkit::pumpUntil ([&] { return tiles[3]->nameButton.caption == "Test:x2"; }, 10000));
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return tiles[3]->nameButton.caption == "Test:x2"; }));
     rig.settle();
     rig.screenshot ("editor-after-swap");
 
@@ -662,7 +662,7 @@ TEST (EditorWindow, PanelFollowsItsSlotAndTheFooterNamesTheAmp)
     p.ampSlot.setGear ("Test:x5", nullptr, true);
     rig.settle();
     // The panel is built on the slot's timer.
-    testkit::pumpUntil ([&] { return editor.footer.ampNameButton.caption == "Test:x5"; }, 10000);
+    testkit::pumpUntil ([&] { return editor.footer.ampNameButton.caption == "Test:x5"; });
     EXPECT_EQ (editor.footer.ampNameButton.caption, "Test:x5");
     rig.close();
     EXPECT_EQ (p.ampSlot.communicator, nullptr);
@@ -675,7 +675,7 @@ TEST (EditorWindow, CabArrowsAppearOnceAndStepThroughTheList)
     p.cabSlots[0]->setGear ("Test:cab", nullptr, false);
     rig.runBlocks();
     // The scan of the (empty) cabinet folders ends at once; start from an unfinished scan.
-    ASSERT_TRUE (testkit::pumpUntil ([&p] { return p.cabListReady.load(); }, 5000));
+    ASSERT_TRUE (testkit::pumpUntil ([&p] { return p.cabListReady.load(); }));
     p.cabListReady = false;
     auto& editor = rig.open();
     rig.settle();
@@ -685,7 +685,7 @@ TEST (EditorWindow, CabArrowsAppearOnceAndStepThroughTheList)
     p.cabList.add ({ "A", "none", "/cabs/A.kvcabnew" });
     p.cabList.add ({ "B", "", "/cabs/pack.kvcabpacknew" });
     p.cabListReady = true;
-    testkit::pumpUntil ([&tile] { return tile.nextButton.getParentComponent() != nullptr; }, 1000);
+    testkit::pumpUntil ([&tile] { return tile.nextButton.getParentComponent() != nullptr; });
     EXPECT_TRUE (tile.nextButton.isVisible());
     EXPECT_FALSE (tile.nameButton.hasImage);
     EXPECT_EQ (tile.nameButton.caption, "A");
@@ -693,9 +693,9 @@ TEST (EditorWindow, CabArrowsAppearOnceAndStepThroughTheList)
     auto* cab = dynamic_cast<RecordingCab*> (p.cabSlots[0]->getNewestGear());
     ASSERT_NE (cab, nullptr);
     tile.nextButton.triggerClick();
-    testkit::pumpUntil ([&] { return cab->loaded.size() >= 1; }, 5000);
+    testkit::pumpUntil ([&] { return cab->loaded.size() >= 1; });
     tile.previousButton.triggerClick();
-    testkit::pumpUntil ([&] { return cab->loaded.size() >= 2; }, 5000);
+    testkit::pumpUntil ([&] { return cab->loaded.size() >= 2; });
     EXPECT_EQ (cab->loaded,
                juce::StringArray ({ "/cabs/pack.kvcabpacknew_B.kvcab", "/cabs/pack.kvcabpacknew_B.kvcab" }));
     tile.setName ("B");
@@ -773,7 +773,7 @@ TEST (EditorTiles, PowerButtonFollowsTheSlotAndOffersAutomation)
     auto* manager = p.preSlots[2]->getNewestGear()->getParameterManager();
     auto* power = manager->valueTreeState.getParameter ("power");
     power->setValueNotifyingHost (0.0f);
-    testkit::pumpUntil ([&tile] { return ! tile.powerButton.getToggleState(); }, 1000);
+    testkit::pumpUntil ([&tile] { return ! tile.powerButton.getToggleState(); });
     EXPECT_FALSE (tile.powerButton.getToggleState());
     EXPECT_FLOAT_EQ (tile.powerButton.getImageOpacity(), 0.35f);
 

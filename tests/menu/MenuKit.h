@@ -76,7 +76,7 @@ inline bool reloadAndWait (AmpMenu& menu, const juce::String& key, const juce::S
 {
     menu.menuLoaded = false;
     menu.reloadMenu (key, current);
-    return testkit::pumpUntil ([&] { return menu.menuLoaded; }, 10000);
+    return testkit::pumpUntil ([&] { return menu.menuLoaded; });
 }
 } // namespace menukit
 

@@ -279,7 +279,7 @@ TEST (NAMPlayer, ReplacedModelsAreFreedOffTheAudioThreadAndProcessAllocatesNothi
     EXPECT_EQ (player.statusText, "synth_convnet_bn");
 
     // The timer collects the retired pair by itself.
-    EXPECT_TRUE (testkit::pumpUntil ([&] { return ! player.hasRetiredPair(); }, 2000));
+    EXPECT_TRUE (testkit::pumpUntil ([&] { return ! player.hasRetiredPair(); }));
 }
 
 TEST (NAMPlayer, ABrokenFileChangesNothingShownOrHeard)

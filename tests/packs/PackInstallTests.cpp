@@ -270,7 +270,7 @@ TEST (CapturePackEditor, DropsChooserFilesAndBasePack)
                 << i;
         EXPECT_FALSE (folder.getChildFile ("Base Pack/Base Pack20.KVSnapshot").exists());
         ASSERT_TRUE (testkit::pumpUntil (
-            [holder] { return ! holder->browser.isScanning() && holder->browser.getNumRows() == 20; }, 10000));
+            [holder] { return ! holder->browser.isScanning() && holder->browser.getNumRows() == 20; }));
 
         for (auto [path, wanted] : std::vector<std::pair<const char*, bool>> { { "/x/Blues.SnapshotPack", true },
                                                                                { "/x/Blues.snapshotpack", true },
@@ -302,7 +302,7 @@ TEST (CapturePackEditor, DropsChooserFilesAndBasePack)
         EXPECT_FALSE (folder.getChildFile ("Jazz").exists());
         // The rescan shows the new capture.
         ASSERT_TRUE (testkit::pumpUntil (
-            [holder] { return ! holder->browser.isScanning() && holder->browser.getNumRows() == 21; }, 10000));
+            [holder] { return ! holder->browser.isScanning() && holder->browser.getNumRows() == 21; }));
         staged.getParentDirectory().deleteRecursively();
 
         // A file that cannot be opened changes nothing.

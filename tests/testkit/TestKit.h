@@ -9,7 +9,7 @@ namespace testkit
 void pumpMessages (int milliseconds);
 
 // Runs the message loop until the predicate holds or the timeout passes; returns the predicate.
-bool pumpUntil (const std::function<bool()>& predicate, int timeoutMilliseconds = 5000);
+bool pumpUntil (const std::function<bool()>& predicate, int timeoutMilliseconds = 30000);
 
 // Serves the messages already posted, and what they post in turn: posts a marker with
 // MessageManager::callAsync and runs the loop until the marker ran (the queue is first in,

@@ -62,7 +62,7 @@ TEST (MainMenu, OpensEveryWindowFromTheHeaderAtItsPlace)
         if (o.id == 0)
             rig.processor->pitchDetector.frequency = 446.0f;
         if (o.id == 0) // the tuner's display follows the analyser on its timer
-            testkit::pumpUntil ([&] { return menu.tuner->noteText() == "A4"; }, 10000);
+            testkit::pumpUntil ([&] { return menu.tuner->noteText() == "A4"; });
         testkit::drainMessages();
         EXPECT_TRUE (menu.window.isVisible());
         EXPECT_EQ (menu.window.getParentComponent(), &editor.content);

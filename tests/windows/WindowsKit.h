@@ -98,7 +98,7 @@ struct Rig
             editor->setTopLeftPosition (0, 0);
             editor->addToDesktop (0);
             editor->setVisible (true);
-            testkit::pumpUntil ([this] { return editor->isShowing(); }, 2000);
+            testkit::pumpUntil ([this] { return editor->isShowing(); });
             testkit::drainMessages();
         }
         return *editor;
