@@ -287,6 +287,12 @@ int runSwapProbe (int rounds, unsigned seed, const std::string& models)
         std::printf ("One model at a time (%d models), the worst block of each, the 15 slowest:\n", sweepIds.size());
         for (size_t i = 0; i < perModel.size() && i < 15; ++i)
             std::printf ("  %8.3f ms  %s\n", perModel[i].first, perModel[i].second.toRawUTF8());
+        // Every model's worst block, by name, for comparing runs.
+        std::sort (perModel.begin(), perModel.end(), [] (const auto& a, const auto& b) { return a.second < b.second; });
+        std::printf ("Every model's worst block (ms):");
+        for (size_t i = 0; i < perModel.size(); ++i)
+            std::printf ("%s%s %.3f", i % 8 == 0 ? "\n  " : ", ", perModel[i].second.toRawUTF8(), perModel[i].first);
+        std::printf ("\n");
         report ("One model at a time", probe.blocks, probe.events, 10);
 
         // The random run.
