@@ -19,9 +19,9 @@ struct Case
 
 std::vector<Case>& registry();
 
-// "rig_bench --swaps [rounds] [seed]": per-block thread CPU time through gear swaps,
+// "rig_bench --swaps [rounds] [seed] [model,model...]": per-block thread CPU time through gear swaps,
 // oversampling changes, preset and scene loads (bench_swaps.cpp).
-int runSwapProbe (int rounds, unsigned seed);
+int runSwapProbe (int rounds, unsigned seed, const std::string& models = {});
 
 struct Registrar
 {

@@ -42,7 +42,8 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juceInit;
     if (argc > 1 && std::string (argv[1]) == "--swaps")
         return rigbench::runSwapProbe (argc > 2 ? std::atoi (argv[2]) : 200,
-                                       argc > 3 ? (unsigned) std::atol (argv[3]) : 20261214u);
+                                       argc > 3 ? (unsigned) std::atol (argv[3]) : 20261214u,
+                                       argc > 4 ? std::string (argv[4]) : std::string());
     const double sampleRate = 48000.0;
     const double secondsPerCase = argc > 2 ? std::atof (argv[2]) : 0.5;
     const std::string filter = argc > 1 ? argv[1] : "";

@@ -6,7 +6,7 @@
 //  - a seeded random run: swaps in every slot among all model ids, oversampling changes,
 //    parameter values, preset loads (the host's state) and scene loads (by MIDI);
 // and prints the worst blocks, the percentiles and the events behind the worst ones.
-// Run it pinned to one core: taskset -c 3 rig_bench --swaps [rounds] [seed]
+// Run it pinned to one core: taskset -c 3 rig_bench --swaps [rounds] [seed] [model,model...]
 #include "bench/Bench.h"
 #include "core/GearFactory.h"
 #include "core/PluginProcessor.h"
@@ -122,9 +122,15 @@ struct Probe
 
     Probe()
     {
+        // JUCE's Desktop, made on the first panel a swap builds, starts a child process (the
+        // desktop theme query): the fork leaves every page of the process copy-on-write, and
+        // the audio thread's next write to each page faults. The app makes it at start-up.
+        juce::Desktop::getInstance();
         processor.setPlayConfigDetails (2, 2, rate, blockSize);
         processor.prepareToPlay (rate, blockSize);
-        blocks.reserve (1 << 20); // the records never grow on the audio thread
+        // The records never grow on the audio thread, and their pages are touched here.
+        blocks.resize (1 << 20);
+        blocks.clear();
         play (64, "warm-up");
         blocks.clear();
         events.clear();
@@ -222,12 +228,19 @@ void report (const char* title, std::vector<Block> blocks, const juce::StringArr
     for (int i = 0; i < shown && i < (int) blocks.size(); ++i)
         std::printf ("  %8.3f ms %5ld faults  block %d after: %s\n", blocks[(size_t) i].ms, blocks[(size_t) i].faults,
                      blocks[(size_t) i].index, events[blocks[(size_t) i].event].toRawUTF8());
+    // The blocks that took the most page faults (memory first touched on the audio thread).
+    std::stable_sort (blocks.begin(), blocks.end(),
+                      [] (const Block& a, const Block& b) { return a.faults > b.faults; });
+    std::printf ("  the most page faults:\n");
+    for (int i = 0; i < shown && i < (int) blocks.size() && blocks[(size_t) i].faults > 0; ++i)
+        std::printf ("  %8.3f ms %5ld faults  block %d after: %s\n", blocks[(size_t) i].ms, blocks[(size_t) i].faults,
+                     blocks[(size_t) i].index, events[blocks[(size_t) i].event].toRawUTF8());
 }
 } // namespace
 
 namespace rigbench
 {
-int runSwapProbe (int rounds, unsigned seed)
+int runSwapProbe (int rounds, unsigned seed, const std::string& models)
 {
     // A fresh user folder: the probe saves preset files and must not touch the real ones.
     auto home =
@@ -241,12 +254,16 @@ int runSwapProbe (int rounds, unsigned seed)
         Probe probe;
         auto& processor = probe.processor;
         const auto ids = allModelIds();
+        // The one-at-a-time sweep may be narrowed to a comma-separated list of model ids.
+        auto sweepIds = ids;
+        if (! models.empty())
+            sweepIds = juce::StringArray::fromTokens (juce::String (models), ",", "");
         const auto slots = Vessimov2AudioProcessor::slotNames();
 
         // One gear at a time, in the first pedal slot: the swap, then the oversampling choices.
         std::vector<Block> single;
         std::vector<std::pair<double, juce::String>> perModel;
-        for (auto& id : ids)
+        for (auto& id : sweepIds)
         {
             auto* slot = processor.getSlot ("pedal0");
             const auto from = probe.blocks.size();
@@ -267,9 +284,15 @@ int runSwapProbe (int rounds, unsigned seed)
         processor.getSlot ("pedal0")->setGear ("none", nullptr, false);
         probe.play (4, "swap to none");
         std::sort (perModel.begin(), perModel.end(), std::greater<>());
-        std::printf ("One model at a time (%d models), the worst block of each, the 15 slowest:\n", ids.size());
+        std::printf ("One model at a time (%d models), the worst block of each, the 15 slowest:\n", sweepIds.size());
         for (size_t i = 0; i < perModel.size() && i < 15; ++i)
             std::printf ("  %8.3f ms  %s\n", perModel[i].first, perModel[i].second.toRawUTF8());
+        // Every model's worst block, by name, for comparing runs.
+        std::sort (perModel.begin(), perModel.end(), [] (const auto& a, const auto& b) { return a.second < b.second; });
+        std::printf ("Every model's worst block (ms):");
+        for (size_t i = 0; i < perModel.size(); ++i)
+            std::printf ("%s%s %.3f", i % 8 == 0 ? "\n  " : ", ", perModel[i].second.toRawUTF8(), perModel[i].first);
+        std::printf ("\n");
         report ("One model at a time", probe.blocks, probe.events, 10);
 
         // The random run.

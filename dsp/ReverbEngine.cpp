@@ -26,6 +26,7 @@ double f64 (float x) noexcept
 void ReverbEngine::Line::setLength (double samples) noexcept
 {
     length = samplesOf (samples);
+    dirtyLength = std::max ({ dirtyLength, length, 1 }); // a zero length still writes sample 0
 }
 
 void ReverbEngine::Line::setTaps (std::initializer_list<double> startPositions) noexcept
@@ -50,7 +51,8 @@ void ReverbEngine::Line::restart() noexcept
 
 void ReverbEngine::Line::clear() noexcept
 {
-    std::fill (store.begin(), store.end(), 0.0f);
+    std::fill (store.begin(), store.begin() + dirtyLength, 0.0f);
+    dirtyLength = std::max (length, 1);
 }
 
 //==============================================================================

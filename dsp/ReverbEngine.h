@@ -78,6 +78,9 @@ public:
 
         int length = 0, write = 0, numTaps = 0;
         std::array<int, 6> tapStart {}, taps {};
+        // The store beyond this is still zero: no length since the last clear reached it, so a
+        // clear (a restart of the network, on the audio thread too) empties only this much.
+        int dirtyLength = 1;
 
     private:
         static float flush (float x) noexcept { return std::abs (x) < 1.0e-25f ? 0.0f : x; }

@@ -116,6 +116,9 @@ private:
         out = fftwf_alloc_complex ((size_t) size);
         if (in == nullptr || out == nullptr)
             return;
+        // Written here: the first transform (on the audio thread) takes no page faults.
+        std::memset (in, 0, sizeof (fftwf_complex) * (size_t) size);
+        std::memset (out, 0, sizeof (fftwf_complex) * (size_t) size);
 
         const unsigned flags = FFTW_ESTIMATE | FFTW_NO_BUFFERING;
         c2cForward = fftwf_plan_dft_1d (size, in, out, FFTW_FORWARD, flags);

@@ -14,6 +14,8 @@
 #include <limits>
 #include <mutex>
 #include <thread>
+#include <condition_variable>
+#include <sys/resource.h>
 #include <ctime>
 #include <iostream>
 #include <random>
@@ -315,6 +317,105 @@ TEST (AudioSafety, NothingAllocatesOrLocksThroughGearSwapsOversamplingMidiAndSce
 // A gear swapped into a slot that oversamples starts at the slot's factor: the message thread
 // prepared it there. No factor change (a fade to silence, the stages prepared again on the
 // audio thread, a fade back in) follows the swap.
+// Runs jobs on one thread that lives for the whole test, as an audio device's thread does (a
+// new thread's first blocks would fault in its own stack).
+class LastingThread
+{
+public:
+    LastingThread() : thread ([this] { run(); }) {}
+    ~LastingThread()
+    {
+        {
+            std::lock_guard<std::mutex> lock (mutex);
+            quit = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+
+    void perform (std::function<void()> job)
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        work = std::move (job);
+        wake.notify_all();
+        wake.wait (lock, [this] { return ! work; });
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        for (;;)
+        {
+            wake.wait (lock, [this] { return quit || work; });
+            if (quit)
+                return;
+            work();
+            work = nullptr;
+            wake.notify_all();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::function<void()> work;
+    bool quit = false;
+    std::thread thread;
+};
+
+long threadPageFaults()
+{
+    rusage usage {};
+    getrusage (RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// A gear swapped into a playing rig takes no page faults in its first blocks: what it plays
+// with was written where it was built (a page first written on the audio thread costs a fault,
+// and a new convolution engine has dozens). The first pass runs each gear's code once.
+TEST (AudioSafety, SwappedInGearTakesNoPageFaultsInItsFirstBlocks)
+{
+    // Made before measuring: the Desktop's construction forks (a theme query), after which every
+    // page the process writes faults once. The app makes it at start-up.
+    juce::Desktop::getInstance();
+    constexpr int blockSize = 128;
+    auto processor = makeProcessor (blockSize, 48000.0);
+    warmUp (*processor, blockSize);
+    LastingThread audio;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    long position = 0;
+    auto play = [&] (int blocks)
+    {
+        long faults = 0;
+        audio.perform (
+            [&]
+            {
+                juce::MidiBuffer midi;
+                for (int b = 0; b < blocks; ++b)
+                {
+                    fillTone (buffer, position);
+                    const long before = threadPageFaults();
+                    processor->processBlock (buffer, midi);
+                    faults += threadPageFaults() - before;
+                }
+            });
+        testkit::drainMessages();
+        return faults;
+    };
+
+    auto* slot = processor->preSlots[0];
+    for (int pass = 0; pass < 2; ++pass)
+        for (const char* id : { "CabLoader", "IRLoader", "Chorus", "Tumbrel", "KVVerb", "Carvash", "Pellsworth" })
+        {
+            SCOPED_TRACE (id);
+            slot->setGear (id, nullptr, false);
+            ASSERT_TRUE (testkit::waitForWorkOffAudioThread (*processor));
+            const long faults = play (40);
+            if (pass == 1)
+                EXPECT_EQ (faults, 0);
+        }
+}
+
 TEST (AudioSafety, SwappedInGearStartsAtTheSlotsOversampling)
 {
     constexpr int blockSize = 256, blocks = 80; // more than the longest factor fade (0.2 s)

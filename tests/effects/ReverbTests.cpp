@@ -125,6 +125,31 @@ TEST (ReverbEngine, TapReadsTheSampleWrittenLengthMinusOneMinusStartEarlier)
     EXPECT_EQ (shortest.delayStep (4.0f), 3.0f);
 }
 
+// A clear (the network's restart, which an early-scale change makes on the audio thread)
+// empties what any length since the last clear reached, not the whole store, and a line
+// lengthened after a clear still reads zeros beyond the cleared part.
+TEST (ReverbEngine, ClearEmptiesWhatTheLineUsedSinceTheLastClear)
+{
+    ReverbEngine::Line line;
+    line.setLength (3000);
+    line.restart();
+    for (int n = 0; n < 3000; ++n)
+        line.delayStep (1.0f);
+    line.setLength (500); // the store keeps 3000 written samples
+    EXPECT_EQ (line.dirtyLength, 3000);
+    line.clear();
+    EXPECT_EQ (line.dirtyLength, 500);
+
+    line.setLength (4000);
+    line.setTaps ({ 0.0, 2999.0 });
+    line.restart();
+    for (int n = 0; n < 4000; ++n)
+    {
+        ASSERT_EQ (line.delayStep (2.0f), 0.0f) << n;
+        ASSERT_EQ (line.tap (1), n >= 1000 ? 2.0f : 0.0f) << n;
+    }
+}
+
 TEST (ReverbEngine, LinesStayInsideAtEveryRateSizeAndPreDelay)
 {
     for (double rate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })

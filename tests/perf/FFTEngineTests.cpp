@@ -3,6 +3,7 @@
 #include "tests/testkit/TestKit.h"
 #include <juce_dsp/juce_dsp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <complex>
 #include <random>
 #include <vector>
@@ -172,5 +173,35 @@ TEST (FFTEngine, TransformsAllocateNothingAtAnyOrder)
             fft.perform (s, o, inverse);
         }
         EXPECT_EQ (counter.count(), 0) << "order " << order;
+    }
+}
+
+// A new FFT object's first transform (on the audio thread, in a new convolution engine) takes
+// no page faults: the engine's own buffers were written where the object was made.
+TEST (FFTEngine, FirstTransformOfANewObjectTakesNoPageFaults)
+{
+    constexpr int order = 15; // buffers of 256 KiB: fresh pages from the system
+    const size_t n = (size_t) 1 << order;
+    auto faults = []
+    {
+        rusage usage {};
+        getrusage (RUSAGE_THREAD, &usage);
+        return usage.ru_minflt + usage.ru_majflt;
+    };
+    Buffer data (2 * n, 0);
+    const auto input = noise (2 * n, 7u);
+    std::copy (input.begin(), input.end(), data.data);
+    {
+        juce::dsp::FFT warm (order); // the code and the stack this thread runs
+        warm.performRealOnlyForwardTransform (data.data);
+        warm.performRealOnlyInverseTransform (data.data);
+    }
+    for (int round = 0; round < 3; ++round)
+    {
+        juce::dsp::FFT fft (order);
+        const long before = faults();
+        fft.performRealOnlyForwardTransform (data.data);
+        fft.performRealOnlyInverseTransform (data.data);
+        EXPECT_EQ (faults() - before, 0) << "round " << round;
     }
 }
