@@ -45,9 +45,11 @@ target_compile_options(rig_juce PRIVATE -w)
 # JUCE's dsp module compiles in juce/RigDspModule.cpp, which adds an FFTW engine to
 # juce::dsp::FFT whose transforms never allocate (bench/NOTES.md). It compiles a copy of the
 # module patched by juce/juce_dsp-idle-loader.patch: the convolution loader thread sleeps until
-# it has work instead of looking every 10 ms (bench/NOTES.md, "The idle editor").
+# it has work instead of looking every 10 ms (bench/NOTES.md, "The idle editor"); and by
+# juce/juce_dsp-partition-multiply.patch: the convolution's partition multiply-add in one pass.
 include(${CMAKE_CURRENT_LIST_DIR}/RigJucePatch.cmake)
-rig_patch_juce_module(juce_dsp ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_dsp-idle-loader.patch RIG_DSP_UNIT)
+rig_patch_juce_module(juce_dsp ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_dsp-idle-loader.patch RIG_DSP_UNIT
+  ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_dsp-partition-multiply.patch)
 set_source_files_properties(${JUCE_MODULES_DIR}/juce_dsp/juce_dsp.cpp PROPERTIES HEADER_FILE_ONLY TRUE)
 target_sources(rig_juce PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../juce/RigDspModule.cpp)
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/../juce/RigDspModule.cpp

@@ -1,12 +1,17 @@
-# rig_patch_juce_module(<module> <patch file> <out var>) copies JUCE's <module> folder into the
-# build tree, applies <patch file> to the copy (again only when the patch or JUCE changes) and
-# sets <out var> to the copy's unit, which the caller compiles in place of the original. The
-# patched files are .cpp files only: the copy's headers stay identical to JUCE's.
+# rig_patch_juce_module(<module> <patch file> <out var> [<more patch files>...]) copies JUCE's
+# <module> folder into the build tree, applies the patch files to the copy in order (again only
+# when a patch or JUCE changes) and sets <out var> to the copy's unit, which the caller compiles
+# in place of the original. The patched files are .cpp files only: the copy's headers stay
+# identical to JUCE's.
 function(rig_patch_juce_module module patchFile outVar)
   find_program(RIG_PATCH_PROGRAM patch REQUIRED)
   set(root ${CMAKE_BINARY_DIR}/juce_patched)
-  file(SHA256 ${patchFile} patchHash)
-  set(stampText "${JUCE_VERSION} ${JUCE_MODULES_DIR} ${patchHash}")
+  set(patchFiles ${patchFile} ${ARGN})
+  set(stampText "${JUCE_VERSION} ${JUCE_MODULES_DIR}")
+  foreach(file IN LISTS patchFiles)
+    file(SHA256 ${file} patchHash)
+    string(APPEND stampText " ${patchHash}")
+  endforeach()
   set(stamp ${root}/${module}.stamp)
   set(oldStamp "")
   if(EXISTS ${stamp})
@@ -15,14 +20,16 @@ function(rig_patch_juce_module module patchFile outVar)
   if(NOT oldStamp STREQUAL stampText OR NOT EXISTS ${root}/${module}/${module}.cpp)
     file(REMOVE_RECURSE ${root}/${module})
     file(COPY ${JUCE_MODULES_DIR}/${module} DESTINATION ${root})
-    execute_process(COMMAND ${RIG_PATCH_PROGRAM} -p1 --batch --forward -i ${patchFile}
-                    WORKING_DIRECTORY ${root}/${module}
-                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-    if(NOT result EQUAL 0)
-      message(FATAL_ERROR "Patching JUCE's ${module} with ${patchFile} failed:\n${output}")
-    endif()
+    foreach(file IN LISTS patchFiles)
+      execute_process(COMMAND ${RIG_PATCH_PROGRAM} -p1 --batch --forward -i ${file}
+                      WORKING_DIRECTORY ${root}/${module}
+                      RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+      if(NOT result EQUAL 0)
+        message(FATAL_ERROR "Patching JUCE's ${module} with ${file} failed:\n${output}")
+      endif()
+    endforeach()
     file(WRITE ${stamp} "${stampText}")
   endif()
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patchFile})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patchFiles})
   set(${outVar} ${root}/${module}/${module}.cpp PARENT_SCOPE)
 endfunction()

@@ -164,7 +164,7 @@ void PowerAmp::applyName (int nameIndex, float value)
     }
 }
 
-float PowerAmp::rationalStage (float s) const
+[[gnu::always_inline]] inline float PowerAmp::rationalStage (float s) const
 {
     const float t = k2 * s;
     return s <= 0.0f ? rational (t, kn2, -1.0f) : rational (t, kp2, 1.0f);

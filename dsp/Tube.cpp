@@ -81,7 +81,8 @@ void Tube::setDrive (float value)
     atanKK = std::atan (kk);
 }
 
-float Tube::shape (float v, float off)
+// Inline in processSample: two calls per sample, mostly the first cases.
+[[gnu::always_inline]] inline float Tube::shape (float v, float off)
 {
     const float u = v + off;
 
