@@ -6,10 +6,11 @@ namespace KorvaneGUI::Widgets
 class RepaintClock : private juce::Timer
 {
 public:
+    // Never destroyed: a knob that outlives the statics (one torn down at exit) still finds it.
     static RepaintClock& get()
     {
-        static RepaintClock clock;
-        return clock;
+        static auto* clock = new RepaintClock();
+        return *clock;
     }
 
     void add (RepaintLimiter& limiter)

@@ -88,10 +88,11 @@ juce::StringArray modelIds()
     return ids;
 }
 
-// The gear of an id, built once.
+// The gear of each id, built once per snapshot and gone with it (before JUCE shuts down).
+std::map<juce::String, std::unique_ptr<GearProcessor>> built;
+
 GearProcessor& gearOf (const juce::String& id)
 {
-    static std::map<juce::String, std::unique_ptr<GearProcessor>> built;
     auto& gear = built[id];
     if (gear == nullptr)
         gear = createGear (id);
@@ -152,6 +153,7 @@ juce::StringArray snapshot()
                    + " " + fnv1a (parameters));
     }
     lines.addArray (menuLines);
+    built.clear();
     return lines;
 }
 
