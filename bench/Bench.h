@@ -36,4 +36,4 @@ struct Registrar
 #define RIG_BENCH_CAT(a, b) RIG_BENCH_CAT2 (a, b)
 // RIG_BENCH("dsp", "Tube", [] (double rate, int block) -> rigbench::BlockFn { ... });
 #define RIG_BENCH(group, name, factory)                                                                                \
-    static rigbench::Registrar RIG_BENCH_CAT (rigBenchRegistrar_, __LINE__) (group, name, factory)
+    static rigbench::Registrar RIG_BENCH_CAT (rigBenchRegistrar_, __COUNTER__) (group, name, factory)

@@ -6,5 +6,5 @@
 namespace
 {
 // Through the oversampling fades (the slowest: 0.2 s out, 0.2 s in).
-const bool registered = (rigbench::registerGearCases (getAmpGearModelIds(), createAmpGear, 0.6), true);
+const bool ampsRegistered = (rigbench::registerGearCases (getAmpGearModelIds(), createAmpGear, 0.6), true);
 } // namespace

@@ -32,7 +32,7 @@ void setPlain (GearProcessor& gear, const char* id, float value)
             p->setValueNotifyingHost (p->convertTo0to1 (value));
 }
 
-const bool registered = []
+const bool ampsEnginesRegistered = []
 {
     for (const auto& voicing : voicings)
         for (int choice = 0; choice < 3; ++choice)

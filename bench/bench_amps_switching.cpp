@@ -50,7 +50,7 @@ struct LiveAmp
     }
 };
 
-const bool registered = []
+const bool ampsSwitchingRegistered = []
 {
     for (const auto& selection : selections)
     {

@@ -6,7 +6,7 @@
 
 namespace
 {
-const bool registered = []
+const bool capampsRegistered = []
 {
     for (const char* model : { "Wembrin", "Cadrow", "Imbrel", "Prosk", "Faldric" })
         rigbench::Registrar ("gear", model,

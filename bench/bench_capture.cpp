@@ -8,7 +8,7 @@
 
 namespace
 {
-const bool registered = []
+const bool captureRegistered = []
 {
     for (int choice = 0; choice < 3; ++choice)
         rigbench::Registrar ("gear", ("Mirabold os" + juce::String (choice)).toStdString(),

@@ -19,7 +19,7 @@ void registerCase (const juce::String& displayName, int choice)
                          });
 }
 
-const bool registered = []
+const bool collectionRegistered = []
 {
     for (int i = 0; i < Collection::modelCount; ++i)
         registerCase (Collection::models[i].displayName, 0);

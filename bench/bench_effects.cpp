@@ -6,7 +6,7 @@
 namespace
 {
 // Through the oversampling fade (0.05 s out, 0.05 s in) and the tone glides.
-const bool registered = (rigbench::registerGearCases (getEffectGearModelIds(), createEffectGear, 0.5), true);
+const bool effectsRegistered = (rigbench::registerGearCases (getEffectGearModelIds(), createEffectGear, 0.5), true);
 } // namespace
 
 namespace

@@ -155,7 +155,7 @@ rigbench::BlockFn makePlayer (bool twoSignals, double rate, int blockSize)
     return [run] { run->block(); };
 }
 
-const bool registered = []
+const bool namRegistered = []
 {
     registerModel ("NAM WaveNet standard", standardWaveNet);
     registerModel ("NAM WaveNet small 3/2", smallWaveNet);

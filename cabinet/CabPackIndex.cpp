@@ -40,7 +40,7 @@ juce::Array<CabFileEntry> readCabPackIndex (juce::InputStream& in, juce::String&
     juce::String magic, name;
     if (! readBoundedString (in, 16, magic) || magic != "KVCABNEW")
         return {};
-    if (! readBoundedString (in, maxNameBytes, name))
+    if (! readBoundedString (in, CabPackIndex::maxNameBytes, name))
         return {};
     packName = name;
 
@@ -55,7 +55,7 @@ juce::Array<CabFileEntry> readCabPackIndex (juce::InputStream& in, juce::String&
     for (juce::int64 i = 0; i < count && ! in.isExhausted(); ++i)
     {
         CabFileEntry entry;
-        if (! readBoundedString (in, maxNameBytes, entry.name))
+        if (! readBoundedString (in, CabPackIndex::maxNameBytes, entry.name))
             break;
         // A record cut short by the end of the file ends the index.
         if (total >= 0 && total - in.getPosition() < 16)

@@ -5,7 +5,7 @@
 
 namespace
 {
-juce::String parameterDocument()
+juce::String iRLoaderParameterDocument()
 {
     return juce::String ("<Parameters>") + CabinetTail::parameterElements + "</Parameters>";
 }
@@ -18,7 +18,7 @@ juce::MemoryBlock defaultResponseFile()
 } // namespace
 
 IRLoaderInternalProcessor::IRLoaderInternalProcessor (juce::AudioProcessor& owner)
-    : parameters (owner, "IRLoader", parameterDocument())
+    : parameters (owner, "IRLoader", iRLoaderParameterDocument())
 {
     convolver.doubleOutput = true;
     convolver.normalise = true;

@@ -34,6 +34,10 @@ target_compile_definitions(rig_juce
   INTERFACE
     $<TARGET_PROPERTY:rig_juce,COMPILE_DEFINITIONS>)
 target_include_directories(rig_juce INTERFACE $<TARGET_PROPERTY:rig_juce,INCLUDE_DIRECTORIES>)
+# JUCE's recommended flags add "-g -O0" to Debug after the project's own options, which would undo
+# the sanitizer build's -g1; the debug level stays the build's own.
+set_property(TARGET juce_recommended_config_flags PROPERTY INTERFACE_COMPILE_OPTIONS
+  $<$<CONFIG:Debug>:-O0> $<$<CONFIG:Release>:-O3>)
 # JUCE's leak counters live in whichever program first uses them; with shared libraries they are
 # destroyed before the libraries' own static objects and report those as leaks.
 if(RIG_SHARED_LIBS)

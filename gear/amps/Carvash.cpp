@@ -17,7 +17,7 @@ const char* const carvashParameters = BuiltInParameters::find ("Carvash");
 
 const juce::Array<float> edgeGroups { peakType,    1089.171f, 0.21950875f, 8.306567f, 1.0f,
                                       lowPassType, 9056.225f, 0.5586752f,  0.0f,      1.0f };
-const juce::Array<float> brightGroups { peakType, 1134.284f, 0.25f, 6.130973f, 1.0f };
+const juce::Array<float> carvashBrightGroups { peakType, 1134.284f, 0.25f, 6.130973f, 1.0f };
 
 const char* const bandIds[] = { "b1", "b2", "b3", "b4", "b5", "b6" };
 } // namespace
@@ -122,7 +122,7 @@ const CarvashChannel::Voicing voicings[] = {
       800.0f,
       nullptr,
       "CarvashClean",
-      &brightGroups,
+      &carvashBrightGroups,
       {},
       {},
       {},

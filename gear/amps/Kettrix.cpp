@@ -42,16 +42,16 @@ const Setting powerAmpSettings[] = {
     { PowerAmp::presenceFrequencyIndex, 8750.0f }, { PowerAmp::presenceQIndex, 0.35f },
     { PowerAmp::depthFrequencyIndex, 204.0f },     { PowerAmp::depthQIndex, 0.35f }
 };
-const Setting inputCapSettings[] = { { InputCap::enabledIndex, 1.0f },
-                                     { InputCap::upperBoundIndex, 6.0f },
-                                     { InputCap::modeIndex, 3.0f },
-                                     { InputCap::capFrequencyIndex, 150.04f },
-                                     { InputCap::amountIndex, 1.0f } };
+const Setting kettrixInputCapSettings[] = { { InputCap::enabledIndex, 1.0f },
+                                            { InputCap::upperBoundIndex, 6.0f },
+                                            { InputCap::modeIndex, 3.0f },
+                                            { InputCap::capFrequencyIndex, 150.04f },
+                                            { InputCap::amountIndex, 1.0f } };
 
 constexpr RangeData kettrixPresence { -8.0f, 15.0f, 0.65635663f };
 constexpr RangeData kettrixResonance { -11.0f, 6.0f, 1.5922776f };
 constexpr RangeData kettrixMiddle { 0.2f, 0.85f, 0.8964773f };
-constexpr RangeData unitRange { 0.0f, 1.0f, 1.0f };
+constexpr RangeData kettrixUnitRange { 0.0f, 1.0f, 1.0f };
 constexpr float boostThreshold = 0.6f;
 constexpr float toneStackLink = 0.05f;
 } // namespace
@@ -70,17 +70,17 @@ struct KettrixChannel::Voicing
 
 namespace
 {
-const KettrixChannel::Voicing leadVoicing {
+const KettrixChannel::Voicing kettrixLeadVoicing {
     "KettrixLeadTable",           1024,        8,     9.0f, 1.0f,  0.006006f, 2.0f, { 0.0f, 73.0f, 0.27740315f },
     { 0.0f, 0.028f, 2.0600424f }, 0.18790182f, 0.75f, 8.0f, 15.0f, 0.6f
 };
 
-const KettrixChannel::Voicing crunchVoicing {
+const KettrixChannel::Voicing kettrixCrunchVoicing {
     "KettrixCrunchTable",         1024,        5,     0.24f, 1.0f,  0.0078f, 2.0f, { 0.0f, 23.0f, 0.5158363f },
     { 0.0f, 0.028f, 2.0600424f }, 0.18790182f, 0.75f, 8.0f,  19.0f, 0.36f
 };
 
-const KettrixChannel::Voicing cleanVoicing {
+const KettrixChannel::Voicing kettrixCleanVoicing {
     "KettrixCleanTable",          512,  3,     1.0f, 3.0f,   0.0069f, 8.0f, { 0.0f, 253.0f, 0.42224672f },
     { 0.0f, 0.18f, 0.31546488f }, 0.0f, 0.25f, 2.0f, 120.0f, 0.36f
 };
@@ -105,9 +105,9 @@ KettrixChannel::KettrixChannel (const Voicing& v)
     masterRange = v.master.make();
     presenceRange = kettrixPresence.make();
     depthRange = kettrixResonance.make();
-    bassRange = unitRange.make();
+    bassRange = kettrixUnitRange.make();
     midRange = kettrixMiddle.make();
-    trebleRange = unitRange.make();
+    trebleRange = kettrixUnitRange.make();
     tubes.numStages = v.stages;
 
     for (const auto& s : tubeSettings)
@@ -117,7 +117,7 @@ KettrixChannel::KettrixChannel (const Voicing& v)
     setTubeParameter (Tube::upperLimit, v.tubeUpperLimit);
     ChannelEngine::send (toneStacks, toneStackSettings);
     ChannelEngine::send (powerAmps, powerAmpSettings);
-    ChannelEngine::send (inputCaps, inputCapSettings);
+    ChannelEngine::send (inputCaps, kettrixInputCapSettings);
     inputCaps.setParameter (InputCap::lowerBoundIndex, v.capMaximumGain);
     inputCaps.setParameter (InputCap::capQIndex, v.capQ);
 
@@ -193,13 +193,13 @@ void KettrixChannel::process (const juce::dsp::ProcessContextReplacing<float>& c
     block.multiplyBy (outputGain);
 }
 
-KettrixLead::KettrixLead() : KettrixChannel (leadVoicing)
+KettrixLead::KettrixLead() : KettrixChannel (kettrixLeadVoicing)
 {
 }
-KettrixCrunch::KettrixCrunch() : KettrixChannel (crunchVoicing)
+KettrixCrunch::KettrixCrunch() : KettrixChannel (kettrixCrunchVoicing)
 {
 }
-KettrixClean::KettrixClean() : KettrixChannel (cleanVoicing)
+KettrixClean::KettrixClean() : KettrixChannel (kettrixCleanVoicing)
 {
 }
 

@@ -20,7 +20,7 @@ const juce::NormalisableRange<float> qRange = ampkit::centredRange (0.15f, 1.4f,
 const juce::NormalisableRange<float> boostRange = ampkit::centredRange (0.0f, 28.161036f, 22.5288f);
 
 // Knob position as -1..1 around its centre.
-float signedPosition (float v) noexcept
+float oskerinSignedPosition (float v) noexcept
 {
     return 2.0f * v - 1.0f;
 }
@@ -29,7 +29,7 @@ float signedPosition (float v) noexcept
 // per unit right of it.
 float splitMapping (float v, float centre, float below, float above) noexcept
 {
-    const float s = signedPosition (v);
+    const float s = oskerinSignedPosition (v);
     return s <= 0.0f ? centre - below * std::abs (s) : centre + above * std::abs (s);
 }
 } // namespace

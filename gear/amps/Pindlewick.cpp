@@ -13,7 +13,7 @@ namespace
 {
 const char* const pindlewickParameters = BuiltInParameters::find ("Pindlewick");
 
-constexpr RangeData unit { 0.0f, 1.0f, 1.0f };
+constexpr RangeData pindlewickUnit { 0.0f, 1.0f, 1.0f };
 constexpr RangeData midRange { 0.181f, 0.4545f, 3.1190555f };
 constexpr RangeData trebleRange { -0.1f, 0.69846874f, 0.22857714f };
 constexpr RangeData quietMaster { 0.0f, 0.81f, 0.21536386f };
@@ -28,80 +28,80 @@ const std::vector<ChannelEngine::Setting> toneStack { { ToneStack::lowMidWeightI
                                                       { ToneStack::qBIndex, 0.12f },
                                                       { ToneStack::trebleReferenceIndex, -0.06151562f } };
 
-const GenericVoicing cleanVoicing { "PindlewickCleanTable",
-                                    1024,
-                                    4,
-                                    1.0f,
-                                    0.283f,
-                                    { 0.0f, 2400.0f, 0.44188458f },
-                                    quietMaster,
-                                    unit,
-                                    unit,
-                                    unit,
-                                    midRange,
-                                    trebleRange,
-                                    0.3f,
-                                    16.0f,
-                                    0.0f,
-                                    { { Tube::inputGain1, 1.0f },
-                                      { Tube::drive, 1.5f },
-                                      { Tube::dcBlockerTime, 5.0f },
-                                      { Tube::knee, 0.00001f },
-                                      { Tube::biasAmount, 0.6f },
-                                      { Tube::biasFilterFrequency, 5.0f } },
-                                    toneStack,
-                                    { { PowerAmp::presenceDepthModeIndex, 0.0f },
-                                      { PowerAmp::bandOnIndex, 1.0f },
-                                      { PowerAmp::bandKindIndex, 0.0f },
-                                      { PowerAmp::bandAmountIndex, -3.0f },
-                                      { PowerAmp::bandCutoffIndex, 6620.0f } },
-                                    { { InputCap::capFrequencyIndex, 7950.0f },
-                                      { InputCap::enabledIndex, 1.0f },
-                                      { InputCap::lowerBoundIndex, 500.0f } },
-                                    { { 2, Tube::biasAmount, 0.364f } },
-                                    3,
-                                    0.5f,
-                                    { 0.8f, 1.8f, 0.43067655f } };
+const GenericVoicing pindlewickCleanVoicing { "PindlewickCleanTable",
+                                              1024,
+                                              4,
+                                              1.0f,
+                                              0.283f,
+                                              { 0.0f, 2400.0f, 0.44188458f },
+                                              quietMaster,
+                                              pindlewickUnit,
+                                              pindlewickUnit,
+                                              pindlewickUnit,
+                                              midRange,
+                                              trebleRange,
+                                              0.3f,
+                                              16.0f,
+                                              0.0f,
+                                              { { Tube::inputGain1, 1.0f },
+                                                { Tube::drive, 1.5f },
+                                                { Tube::dcBlockerTime, 5.0f },
+                                                { Tube::knee, 0.00001f },
+                                                { Tube::biasAmount, 0.6f },
+                                                { Tube::biasFilterFrequency, 5.0f } },
+                                              toneStack,
+                                              { { PowerAmp::presenceDepthModeIndex, 0.0f },
+                                                { PowerAmp::bandOnIndex, 1.0f },
+                                                { PowerAmp::bandKindIndex, 0.0f },
+                                                { PowerAmp::bandAmountIndex, -3.0f },
+                                                { PowerAmp::bandCutoffIndex, 6620.0f } },
+                                              { { InputCap::capFrequencyIndex, 7950.0f },
+                                                { InputCap::enabledIndex, 1.0f },
+                                                { InputCap::lowerBoundIndex, 500.0f } },
+                                              { { 2, Tube::biasAmount, 0.364f } },
+                                              3,
+                                              0.5f,
+                                              { 0.8f, 1.8f, 0.43067655f } };
 
-const GenericVoicing leadVoicing { "PindlewickLeadTable",
-                                   1024,
-                                   3,
-                                   0.05f,
-                                   0.00416f,
-                                   { 0.0f, 5048.0f, 0.39318326f },
-                                   { 0.0f, 2.81f, 0.15533061f },
-                                   unit,
-                                   unit,
-                                   unit,
-                                   midRange,
-                                   trebleRange,
-                                   0.3f,
-                                   38.0f,
-                                   0.0f,
-                                   { { Tube::inputGain1, 1.0f },
-                                     { Tube::drive, 0.4f },
-                                     { Tube::dcBlockerTime, 3.0f },
-                                     { Tube::knee, 1.5f },
-                                     { Tube::biasAmount, 0.1f },
-                                     { Tube::biasFilterFrequency, 4.0f },
-                                     { Tube::upperLimit, 3.0f } },
-                                   toneStack,
-                                   { { PowerAmp::presenceDepthModeIndex, 0.0f },
-                                     { PowerAmp::bandOnIndex, 1.0f },
-                                     { PowerAmp::bandKindIndex, 0.0f },
-                                     { PowerAmp::bandAmountIndex, -7.0f },
-                                     { PowerAmp::bandCutoffIndex, 7020.0f } },
-                                   { { InputCap::enabledIndex, 1.0f },
-                                     { InputCap::lowerBoundIndex, 865.95782f },
-                                     { InputCap::upperBoundIndex, 12048.0f },
-                                     { InputCap::capQIndex, 0.5f },
-                                     { InputCap::modeIndex, 1.0f },
-                                     { InputCap::capFrequencyIndex, 1037.04f },
-                                     { InputCap::amountIndex, 3.0f } },
-                                   { { 1, Tube::knee, 0.4f },
-                                     { 1, Tube::biasAmount, 0.25f },
-                                     { 1, Tube::inputGain2, 1.5f },
-                                     { 2, Tube::biasAmount, 0.5f } } };
+const GenericVoicing pindlewickLeadVoicing { "PindlewickLeadTable",
+                                             1024,
+                                             3,
+                                             0.05f,
+                                             0.00416f,
+                                             { 0.0f, 5048.0f, 0.39318326f },
+                                             { 0.0f, 2.81f, 0.15533061f },
+                                             pindlewickUnit,
+                                             pindlewickUnit,
+                                             pindlewickUnit,
+                                             midRange,
+                                             trebleRange,
+                                             0.3f,
+                                             38.0f,
+                                             0.0f,
+                                             { { Tube::inputGain1, 1.0f },
+                                               { Tube::drive, 0.4f },
+                                               { Tube::dcBlockerTime, 3.0f },
+                                               { Tube::knee, 1.5f },
+                                               { Tube::biasAmount, 0.1f },
+                                               { Tube::biasFilterFrequency, 4.0f },
+                                               { Tube::upperLimit, 3.0f } },
+                                             toneStack,
+                                             { { PowerAmp::presenceDepthModeIndex, 0.0f },
+                                               { PowerAmp::bandOnIndex, 1.0f },
+                                               { PowerAmp::bandKindIndex, 0.0f },
+                                               { PowerAmp::bandAmountIndex, -7.0f },
+                                               { PowerAmp::bandCutoffIndex, 7020.0f } },
+                                             { { InputCap::enabledIndex, 1.0f },
+                                               { InputCap::lowerBoundIndex, 865.95782f },
+                                               { InputCap::upperBoundIndex, 12048.0f },
+                                               { InputCap::capQIndex, 0.5f },
+                                               { InputCap::modeIndex, 1.0f },
+                                               { InputCap::capFrequencyIndex, 1037.04f },
+                                               { InputCap::amountIndex, 3.0f } },
+                                             { { 1, Tube::knee, 0.4f },
+                                               { 1, Tube::biasAmount, 0.25f },
+                                               { 1, Tube::inputGain2, 1.5f },
+                                               { 2, Tube::biasAmount, 0.5f } } };
 
 const std::vector<ChannelEngine::Setting> leadBoostToneStack = []
 {
@@ -118,9 +118,9 @@ const GenericVoicing leadBoostVoicing {
     0.0065f,
     { 0.0f, 2848.0f, 0.38289562f },
     quietMaster,
-    unit,
-    unit,
-    unit,
+    pindlewickUnit,
+    pindlewickUnit,
+    pindlewickUnit,
     { 0.181f, 0.606f, 1.0454434f },
     trebleRange,
     0.3f,
@@ -149,7 +149,8 @@ const GenericVoicing leadBoostVoicing {
     { { 1, Tube::knee, 0.4f }, { 1, Tube::biasAmount, 0.1f }, { 1, Tube::inputGain2, 1.5f } }
 };
 
-const juce::String engineGain ("gain"), engineMaster ("master"), bass ("bass"), mid ("mid"), treble ("treble");
+const juce::String engineGain ("gain"), engineMaster ("master"), pindlewickBass ("bass"), pindlewickMid ("mid"),
+    pindlewickTreble ("treble");
 } // namespace
 
 PindlewickChannel::PindlewickChannel (const GenericVoicing& voicing, const char* gain, const char* master, bool taper)
@@ -158,7 +159,7 @@ PindlewickChannel::PindlewickChannel (const GenericVoicing& voicing, const char*
       masterId (master),
       leadTaper (taper)
 {
-    for (const auto* id : { &gainId, &bass, &mid, &treble, &masterId })
+    for (const auto* id : { &gainId, &pindlewickBass, &pindlewickMid, &pindlewickTreble, &masterId })
         parameterChanged (*id, 5.0f);
 }
 
@@ -175,14 +176,14 @@ void PindlewickChannel::parameterChanged (const juce::String& parameterId, float
         GenericAmpChannel::parameterChanged (engineGain, gainProportion (value) * 10.0f);
     else if (parameterId == masterId)
         GenericAmpChannel::parameterChanged (engineMaster, value);
-    else if (parameterId == bass || parameterId == mid || parameterId == treble)
+    else if (parameterId == pindlewickBass || parameterId == pindlewickMid || parameterId == pindlewickTreble)
         GenericAmpChannel::parameterChanged (parameterId, value);
 }
 
-SollowinClean::SollowinClean() : PindlewickChannel (cleanVoicing, "gainClean", "masterClean", false)
+SollowinClean::SollowinClean() : PindlewickChannel (pindlewickCleanVoicing, "gainClean", "masterClean", false)
 {
 }
-SollowinLead::SollowinLead() : PindlewickChannel (leadVoicing, "gain", "master", true)
+SollowinLead::SollowinLead() : PindlewickChannel (pindlewickLeadVoicing, "gain", "master", true)
 {
 }
 SollowinLeadBoost::SollowinLeadBoost() : PindlewickChannel (leadBoostVoicing, "gain", "master", true)

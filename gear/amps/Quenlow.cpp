@@ -18,22 +18,22 @@ const char* const quenlowParameters = BuiltInParameters::find ("QuenlowHaldrun")
 
 const juce::Array<float> presenceGroups { highShelfType, 1820.0f, 0.45f, 6.66f, 1.0f };
 
-const Setting tubeSettings[] = { { Tube::inputGain1, 1.0f },
-                                 { Tube::drive, 0.7f },
-                                 { Tube::dcBlockerTime, 3.0f },
-                                 { Tube::dryGain, 0.07f },
-                                 { Tube::knee, 2.85f },
-                                 { Tube::biasAmount, 0.32f },
-                                 { Tube::biasFilterFrequency, 35.0f } };
-const Setting toneStackSettings[] = { { ToneStack::lowMidWeightIndex, 0.3f },
-                                      { ToneStack::trebleWeightIndex, 0.66f },
-                                      { ToneStack::midWeightIndex, 0.39f },
-                                      { ToneStack::frequencyAIndex, 1354.81f },
-                                      { ToneStack::frequencyBIndex, 8.0f },
-                                      { ToneStack::frequencyCDIndex, 337.637f },
-                                      { ToneStack::frequencyEIndex, 219.222f },
-                                      { ToneStack::qACDEIndex, 0.5f },
-                                      { ToneStack::qBIndex, 0.6f } };
+const Setting quenlowTubeSettings[] = { { Tube::inputGain1, 1.0f },
+                                        { Tube::drive, 0.7f },
+                                        { Tube::dcBlockerTime, 3.0f },
+                                        { Tube::dryGain, 0.07f },
+                                        { Tube::knee, 2.85f },
+                                        { Tube::biasAmount, 0.32f },
+                                        { Tube::biasFilterFrequency, 35.0f } };
+const Setting quenlowToneStackSettings[] = { { ToneStack::lowMidWeightIndex, 0.3f },
+                                             { ToneStack::trebleWeightIndex, 0.66f },
+                                             { ToneStack::midWeightIndex, 0.39f },
+                                             { ToneStack::frequencyAIndex, 1354.81f },
+                                             { ToneStack::frequencyBIndex, 8.0f },
+                                             { ToneStack::frequencyCDIndex, 337.637f },
+                                             { ToneStack::frequencyEIndex, 219.222f },
+                                             { ToneStack::qACDEIndex, 0.5f },
+                                             { ToneStack::qBIndex, 0.6f } };
 
 std::array<float, PrePostConvolution::tableLength> copyTable (const float* table)
 {
@@ -56,10 +56,10 @@ QuenlowChannel::QuenlowChannel()
     parameterChanged ("gain", 5.0f);
 
     for (auto* stage : tubeStages.stages)
-        ChannelEngine::send (*stage, tubeSettings);
+        ChannelEngine::send (*stage, quenlowTubeSettings);
     tubeStages.stages[1]->setParameter (Tube::inputGain2, 5.14f);
     powerAmpPair.setParameter (PowerAmp::rectifiedFeedIndex, 0.0f);
-    ChannelEngine::send (toneStackPair, toneStackSettings);
+    ChannelEngine::send (toneStackPair, quenlowToneStackSettings);
 
     prepareCallback = [this] { prepareBlocks(); };
     masterRange.setSkewForCentre (0.0f);

@@ -14,22 +14,22 @@ namespace
 {
 const char* const sybrandParameters = BuiltInParameters::find ("Sybrand");
 
-constexpr RangeData unit { 0.0f, 1.0f, 1.0f };
+constexpr RangeData sybrandUnit { 0.0f, 1.0f, 1.0f };
 constexpr RangeData driveGain { 0.0f, 73.0f, 0.27740315f };
 constexpr RangeData driveMaster { 0.0f, 0.028f, 2.0600424f };
 constexpr RangeData driveMid { 0.17f, 1.0f, 0.75151503f };
 constexpr RangeData drivePresence { -8.0f, 11.0f, 0.8013286f };
 constexpr RangeData driveDepth { -11.0f, 3.8f, 2.3359373f };
 
-const std::vector<Setting> toneStack { { ToneStack::lowMidWeightIndex, 0.36f },
-                                       { ToneStack::trebleWeightIndex, 0.68f },
-                                       { ToneStack::midWeightIndex, 0.39f },
-                                       { ToneStack::frequencyAIndex, 1381.55f },
-                                       { ToneStack::frequencyBIndex, 13.768f },
-                                       { ToneStack::frequencyCDIndex, 553.053f },
-                                       { ToneStack::frequencyEIndex, 220.338f },
-                                       { ToneStack::qACDEIndex, 0.5f },
-                                       { ToneStack::qBIndex, 0.29f } };
+const std::vector<Setting> sybrandToneStack { { ToneStack::lowMidWeightIndex, 0.36f },
+                                              { ToneStack::trebleWeightIndex, 0.68f },
+                                              { ToneStack::midWeightIndex, 0.39f },
+                                              { ToneStack::frequencyAIndex, 1381.55f },
+                                              { ToneStack::frequencyBIndex, 13.768f },
+                                              { ToneStack::frequencyCDIndex, 553.053f },
+                                              { ToneStack::frequencyEIndex, 220.338f },
+                                              { ToneStack::qACDEIndex, 0.5f },
+                                              { ToneStack::qBIndex, 0.29f } };
 
 std::vector<Setting> tubes (float shaperDrive, float clip, bool toneFilter)
 {
@@ -53,7 +53,7 @@ std::vector<Setting> power (float presenceFreq, float presenceQ, float depthFreq
              { PowerAmp::depthFrequencyIndex, depthFreq },       { PowerAmp::depthQIndex, depthQ } };
 }
 
-std::vector<Setting> inputCap (float lowerBound, float q, float frequency)
+std::vector<Setting> sybrandInputCap (float lowerBound, float q, float frequency)
 {
     return { { InputCap::enabledIndex, 1.0f },
              { InputCap::upperBoundIndex, 6.0f },
@@ -64,71 +64,72 @@ std::vector<Setting> inputCap (float lowerBound, float q, float frequency)
              { InputCap::capFrequencyIndex, frequency } };
 }
 
-const GenericVoicing leadVoicing { "SybrandLeadTable",
-                                   1024,
-                                   8,
-                                   0.8f,
-                                   0.0060455212f,
-                                   driveGain,
-                                   driveMaster,
-                                   drivePresence,
-                                   driveDepth,
-                                   unit,
-                                   driveMid,
-                                   unit,
-                                   0.6f,
-                                   2.0f,
-                                   0.05f,
-                                   tubes (0.75f, 8.0f, true),
-                                   toneStack,
-                                   power (8250.0f, 0.33f, 175.0f, 0.7f),
-                                   inputCap (35.0f, 0.1f, 350.04f),
-                                   { { 1, Tube::inputGain2, 5.14f } } };
+const GenericVoicing sybrandLeadVoicing { "SybrandLeadTable",
+                                          1024,
+                                          8,
+                                          0.8f,
+                                          0.0060455212f,
+                                          driveGain,
+                                          driveMaster,
+                                          drivePresence,
+                                          driveDepth,
+                                          sybrandUnit,
+                                          driveMid,
+                                          sybrandUnit,
+                                          0.6f,
+                                          2.0f,
+                                          0.05f,
+                                          tubes (0.75f, 8.0f, true),
+                                          sybrandToneStack,
+                                          power (8250.0f, 0.33f, 175.0f, 0.7f),
+                                          sybrandInputCap (35.0f, 0.1f, 350.04f),
+                                          { { 1, Tube::inputGain2, 5.14f } } };
 
-const GenericVoicing crunchVoicing { "SybrandCrunchTable",
-                                     1024,
-                                     5,
-                                     1.4f,
-                                     0.011126024f,
-                                     driveGain,
-                                     driveMaster,
-                                     drivePresence,
-                                     driveDepth,
-                                     unit,
-                                     driveMid,
-                                     unit,
-                                     0.25f,
-                                     2.0f,
-                                     0.05f,
-                                     tubes (0.75f, 8.0f, false),
-                                     toneStack,
-                                     power (8250.0f, 0.33f, 175.0f, 0.7f),
-                                     inputCap (35.0f, 0.1f, 350.04f),
-                                     { { 1, Tube::inputGain2, 5.14f } } };
+const GenericVoicing sybrandCrunchVoicing { "SybrandCrunchTable",
+                                            1024,
+                                            5,
+                                            1.4f,
+                                            0.011126024f,
+                                            driveGain,
+                                            driveMaster,
+                                            drivePresence,
+                                            driveDepth,
+                                            sybrandUnit,
+                                            driveMid,
+                                            sybrandUnit,
+                                            0.25f,
+                                            2.0f,
+                                            0.05f,
+                                            tubes (0.75f, 8.0f, false),
+                                            sybrandToneStack,
+                                            power (8250.0f, 0.33f, 175.0f, 0.7f),
+                                            sybrandInputCap (35.0f, 0.1f, 350.04f),
+                                            { { 1, Tube::inputGain2, 5.14f } } };
 
-const GenericVoicing cleanVoicing { "SybrandCleanTable",
-                                    512,
-                                    3,
-                                    0.01535f,
-                                    0.05595585f,
-                                    { 0.0f, 153.0f, 0.60876203f },
-                                    { 0.0f, 0.18f, 0.31546488f },
-                                    { -8.0f, 15.0f, 0.65635663f },
-                                    { -11.0f, 6.0f, 1.5922776f },
-                                    unit,
-                                    { 0.2f, 0.85f, 0.89647728f },
-                                    unit,
-                                    0.6f,
-                                    8.0f,
-                                    0.05f,
-                                    tubes (0.25f, 2.0f, false),
-                                    toneStack,
-                                    power (8750.0f, 0.35f, 204.0f, 0.35f),
-                                    inputCap (90.0f, 0.36f, 150.04f),
-                                    { { 1, Tube::inputGain2, 5.14f } } };
+const GenericVoicing sybrandCleanVoicing { "SybrandCleanTable",
+                                           512,
+                                           3,
+                                           0.01535f,
+                                           0.05595585f,
+                                           { 0.0f, 153.0f, 0.60876203f },
+                                           { 0.0f, 0.18f, 0.31546488f },
+                                           { -8.0f, 15.0f, 0.65635663f },
+                                           { -11.0f, 6.0f, 1.5922776f },
+                                           sybrandUnit,
+                                           { 0.2f, 0.85f, 0.89647728f },
+                                           sybrandUnit,
+                                           0.6f,
+                                           8.0f,
+                                           0.05f,
+                                           tubes (0.25f, 2.0f, false),
+                                           sybrandToneStack,
+                                           power (8750.0f, 0.35f, 204.0f, 0.35f),
+                                           sybrandInputCap (90.0f, 0.36f, 150.04f),
+                                           { { 1, Tube::inputGain2, 5.14f } } };
 
-const juce::String gainId ("gain"), bassId ("bass"), midId ("mid"), trebleId ("treble"), resonanceId ("resonance"),
-    presenceId ("presence"), masterId ("master"), lowId ("low"), highId ("high"), focusId ("focus"), depthId ("depth");
+const juce::String sybrandGainId ("gain"), sybrandBassId ("bass"), sybrandMidId ("mid"), sybrandTrebleId ("treble"),
+    resonanceId ("resonance"), sybrandPresenceId ("presence"), sybrandMasterId ("master"), lowId ("low"),
+    highId ("high"), focusId ("focus"), sybrandDepthId ("depth");
 } // namespace
 
 SybrandChannel::SybrandChannel (const GenericVoicing& voicing, Shape s) : VoicedChannel (voicing), shape (s)
@@ -138,9 +139,10 @@ SybrandChannel::SybrandChannel (const GenericVoicing& voicing, Shape s) : Voiced
     highBand.setParameter (LowHigh::mainFrequencyIndex, 5200.0f);
     highBand.setParameter (LowHigh::secondFrequencyIndex, 800.0f);
 
-    for (const auto* id : { &gainId, &bassId, &midId, &trebleId, &resonanceId, &presenceId })
+    for (const auto* id :
+         { &sybrandGainId, &sybrandBassId, &sybrandMidId, &sybrandTrebleId, &resonanceId, &sybrandPresenceId })
         parameterChanged (*id, 5.0f);
-    parameterChanged (masterId, 2.5f);
+    parameterChanged (sybrandMasterId, 2.5f);
 }
 
 float SybrandChannel::masterPositionFor (float knob) const noexcept
@@ -153,18 +155,18 @@ float SybrandChannel::masterPositionFor (float knob) const noexcept
 void SybrandChannel::parameterChanged (const juce::String& parameterId, float value)
 {
     const float v = value / 10.0f;
-    if (parameterId == bassId || parameterId == midId || parameterId == trebleId || parameterId == gainId
-        || parameterId == presenceId)
+    if (parameterId == sybrandBassId || parameterId == sybrandMidId || parameterId == sybrandTrebleId
+        || parameterId == sybrandGainId || parameterId == sybrandPresenceId)
     {
         GenericAmpChannel::parameterChanged (parameterId, value);
     }
     else if (parameterId == resonanceId)
     {
-        GenericAmpChannel::parameterChanged (depthId, value);
+        GenericAmpChannel::parameterChanged (sybrandDepthId, value);
     }
-    else if (parameterId == masterId)
+    else if (parameterId == sybrandMasterId)
     {
-        GenericAmpChannel::parameterChanged (masterId, masterPositionFor (value) * 10.0f);
+        GenericAmpChannel::parameterChanged (sybrandMasterId, masterPositionFor (value) * 10.0f);
     }
     else if (parameterId == lowId)
     {
@@ -206,13 +208,13 @@ void SybrandChannel::process (const juce::dsp::ProcessContextReplacing<float>& c
     block.multiplyBy (outputGain);
 }
 
-SybrandLead::SybrandLead() : SybrandChannel (leadVoicing, { true, 0.5f })
+SybrandLead::SybrandLead() : SybrandChannel (sybrandLeadVoicing, { true, 0.5f })
 {
 }
-SybrandCrunch::SybrandCrunch() : SybrandChannel (crunchVoicing, { false, 0.0f })
+SybrandCrunch::SybrandCrunch() : SybrandChannel (sybrandCrunchVoicing, { false, 0.0f })
 {
 }
-SybrandClean::SybrandClean() : SybrandChannel (cleanVoicing, { false, 1.0f })
+SybrandClean::SybrandClean() : SybrandChannel (sybrandCleanVoicing, { false, 1.0f })
 {
 }
 

@@ -22,7 +22,7 @@ const juce::NormalisableRange<float> depthRangeT { 0.0f, 2.0f, 0.0f, 1.0f };
 const juce::NormalisableRange<float> presenceRangeT { 0.0f, 1.0f, 0.0f, 1.0f };
 const juce::NormalisableRange<float> masterRangeT { 0.0f, 0.045f, 0.0f, 0.35824144f };
 
-const juce::Array<float> brightGroups { peakType, 5550.0f, 0.5f, 12.66f, 1 };
+const juce::Array<float> tarquessBrightGroups { peakType, 5550.0f, 0.5f, 12.66f, 1 };
 } // namespace
 
 struct TarquessChannel::Mode
@@ -36,12 +36,12 @@ struct TarquessChannel::Mode
 
 namespace
 {
-const TarquessChannel::Mode modes[] = {
+const TarquessChannel::Mode tarquessModes[] = {
     { "Tarquess1", false, 4, 1.66f, 33.0f, 0.1f },    // clean
     { "Tarquess0", true, 7, 2.43047f, 300.0f, 1.0f }, // drive
 };
 
-int usableMode (int mode) noexcept
+int tarquessUsableMode (int mode) noexcept
 {
     return juce::jlimit (0, 1, mode);
 }
@@ -49,10 +49,11 @@ int usableMode (int mode) noexcept
 
 //==============================================================================
 TarquessChannel::TarquessChannel (int m)
-    : GenericAmpChannel (CharacterTables::get (modes[usableMode (m)].table), 1024, modes[usableMode (m)].stages),
-      mode (usableMode (m)),
-      voicing (modes[mode]),
-      brightChain (brightGroups)
+    : GenericAmpChannel (CharacterTables::get (tarquessModes[tarquessUsableMode (m)].table), 1024,
+                         tarquessModes[tarquessUsableMode (m)].stages),
+      mode (tarquessUsableMode (m)),
+      voicing (tarquessModes[mode]),
+      brightChain (tarquessBrightGroups)
 {
     convolution.normalise = voicing.normalise;
     trebleRange = trebleRangeT;
@@ -104,7 +105,7 @@ TarquessChannel::TarquessChannel (int m)
 
 float TarquessChannel::inputGainFor (int m, float g) noexcept
 {
-    const auto& v = modes[usableMode (m)];
+    const auto& v = tarquessModes[tarquessUsableMode (m)];
     return std::pow (std::max (g, 0.0f), v.gainExponent) * v.gainScale;
 }
 

@@ -61,7 +61,7 @@ const juce::Array<float> greenLoadGroups {
     peakType, 1222.591f, 0.88829464f, 1.7273116f,   1, highShelfType, 19272.021f, 0.93988043f, -11.481164f, 1,
     peakType, 3450.248f, 1.3517648f,  -0.75128424f, 1, peakType,      41.137f,    2.415287f,   -1.1622431f, 1
 };
-const juce::Array<float> brightGroups { highShelfType, 2002.425f, 0.472401f, 7.5f, 1 };
+const juce::Array<float> torbekBrightGroups { highShelfType, 2002.425f, 0.472401f, 7.5f, 1 };
 
 juce::NormalisableRange<float> centred (float start, float end, float centre)
 {
@@ -372,7 +372,7 @@ void RedChannelMalvek::process (juce::dsp::ProcessContextReplacing<float> contex
 //==============================================================================
 GreenChannelMalvek::GreenChannelMalvek()
     : MalvekChannel (greenVoicing),
-      brightChain (brightGroups),
+      brightChain (torbekBrightGroups),
       loadChain (greenLoadGroups),
       crunchConvolution (CharacterTables::get ("TorbekGreenCrunch"), 512),
       cleanConvolution (CharacterTables::get ("TorbekGreenClean"), 512)

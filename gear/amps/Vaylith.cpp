@@ -27,7 +27,7 @@ struct VaylithChannel::Voicing
 
 namespace
 {
-const VaylithChannel::Voicing voicings[] = {
+const VaylithChannel::Voicing vaylithVoicings[] = {
     { "_LD_",
       "VaylithTableA",
       0.075f,
@@ -85,9 +85,9 @@ juce::NormalisableRange<float> taper (float start, float centre)
 } // namespace
 
 VaylithChannel::VaylithChannel (Kind k)
-    : StageKitChannel (53.0f, true, 8000.0f, voicings[(int) k].biasShift),
+    : StageKitChannel (53.0f, true, 8000.0f, vaylithVoicings[(int) k].biasShift),
       kind (k),
-      voicing (voicings[(int) k]),
+      voicing (vaylithVoicings[(int) k]),
       trebleFrequency (k == Kind::vntg ? 1375.22f : 1821.65f),
       mainConvolution (CharacterTables::get (voicing.table), 1024),
       capConvolution (CharacterTables::get ("VaylithTableC"), 1024),

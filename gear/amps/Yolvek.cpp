@@ -14,109 +14,111 @@ namespace
 {
 const char* const yolvekParameters = BuiltInParameters::find ("Yolvek");
 
-constexpr RangeData unit { 0.0f, 1.0f, 1.0f };
+constexpr RangeData yolvekUnit { 0.0f, 1.0f, 1.0f };
 
-const std::vector<Setting> toneStack { { ToneStack::lowMidWeightIndex, 0.65f },
-                                       { ToneStack::trebleWeightIndex, 0.65f },
-                                       { ToneStack::midWeightIndex, 0.4f },
-                                       { ToneStack::frequencyAIndex, 1243.63f },
-                                       { ToneStack::frequencyBIndex, 10.179f },
-                                       { ToneStack::frequencyCDIndex, 423.208f },
-                                       { ToneStack::frequencyEIndex, 273.921f },
-                                       { ToneStack::qACDEIndex, 0.5f },
-                                       { ToneStack::qBIndex, 0.17f } };
+const std::vector<Setting> yolvekToneStack { { ToneStack::lowMidWeightIndex, 0.65f },
+                                             { ToneStack::trebleWeightIndex, 0.65f },
+                                             { ToneStack::midWeightIndex, 0.4f },
+                                             { ToneStack::frequencyAIndex, 1243.63f },
+                                             { ToneStack::frequencyBIndex, 10.179f },
+                                             { ToneStack::frequencyCDIndex, 423.208f },
+                                             { ToneStack::frequencyEIndex, 273.921f },
+                                             { ToneStack::qACDEIndex, 0.5f },
+                                             { ToneStack::qBIndex, 0.17f } };
 const std::vector<Setting> powerAmp {
     { PowerAmp::rectifiedFeedIndex, 0.0f }, { PowerAmp::presenceDepthModeIndex, 2.0f },
     { PowerAmp::presenceQIndex, 0.33f },    { PowerAmp::presenceFrequencyIndex, 8250.0f },
     { PowerAmp::depthQIndex, 0.7f },        { PowerAmp::depthFrequencyIndex, 175.0f }
 };
 
-const GenericVoicing leadVoicing { "YolvekLeadTable",
-                                   1024,
-                                   8,
-                                   0.5f,
-                                   0.007371f,
-                                   { 0.0f, 73.0f, 0.2774031f },
-                                   { 0.0f, 0.028f, 2.060042f },
-                                   { -8.0f, 11.0f, 0.8013286f },
-                                   { -11.0f, 3.8f, 2.335937f },
-                                   unit,
-                                   { 0.17f, 1.0f, 0.751515f },
-                                   unit,
-                                   0.6f,
-                                   2.0f,
-                                   0.05f,
-                                   { { Tube::biasAmount, 0.16f },
-                                     { Tube::knee, 1.11f },
-                                     { Tube::upperLimit, 6.0f },
-                                     { Tube::drive, 0.75f },
-                                     { Tube::biasFilterFrequency, 3.0f },
-                                     { Tube::dryGain, 0.0f },
-                                     { Tube::dryHighPassCutoff, 0.0f },
-                                     { Tube::dcBlockerTime, 3.0f },
-                                     { Tube::inputGain1, 1.5f },
-                                     { Tube::inputGain2, 1.0f },
-                                     { Tube::filterPlacement, 2.0f },
-                                     { Tube::shelfFrequency, 20.0f },
-                                     { Tube::toneLowPassFrequency, 19914.9f } },
-                                   toneStack,
-                                   powerAmp,
-                                   { { InputCap::capFrequencyIndex, 350.04f },
-                                     { InputCap::capQIndex, 0.01f },
-                                     { InputCap::enabledIndex, 1.0f },
-                                     { InputCap::modeIndex, 3.0f },
-                                     { InputCap::lowerBoundIndex, 35.0f },
-                                     { InputCap::upperBoundIndex, 6.0f },
-                                     { InputCap::amountIndex, 1.0f } },
-                                   { { 1, Tube::inputGain2, 5.14f } } };
+const GenericVoicing yolvekLeadVoicing { "YolvekLeadTable",
+                                         1024,
+                                         8,
+                                         0.5f,
+                                         0.007371f,
+                                         { 0.0f, 73.0f, 0.2774031f },
+                                         { 0.0f, 0.028f, 2.060042f },
+                                         { -8.0f, 11.0f, 0.8013286f },
+                                         { -11.0f, 3.8f, 2.335937f },
+                                         yolvekUnit,
+                                         { 0.17f, 1.0f, 0.751515f },
+                                         yolvekUnit,
+                                         0.6f,
+                                         2.0f,
+                                         0.05f,
+                                         { { Tube::biasAmount, 0.16f },
+                                           { Tube::knee, 1.11f },
+                                           { Tube::upperLimit, 6.0f },
+                                           { Tube::drive, 0.75f },
+                                           { Tube::biasFilterFrequency, 3.0f },
+                                           { Tube::dryGain, 0.0f },
+                                           { Tube::dryHighPassCutoff, 0.0f },
+                                           { Tube::dcBlockerTime, 3.0f },
+                                           { Tube::inputGain1, 1.5f },
+                                           { Tube::inputGain2, 1.0f },
+                                           { Tube::filterPlacement, 2.0f },
+                                           { Tube::shelfFrequency, 20.0f },
+                                           { Tube::toneLowPassFrequency, 19914.9f } },
+                                         yolvekToneStack,
+                                         powerAmp,
+                                         { { InputCap::capFrequencyIndex, 350.04f },
+                                           { InputCap::capQIndex, 0.01f },
+                                           { InputCap::enabledIndex, 1.0f },
+                                           { InputCap::modeIndex, 3.0f },
+                                           { InputCap::lowerBoundIndex, 35.0f },
+                                           { InputCap::upperBoundIndex, 6.0f },
+                                           { InputCap::amountIndex, 1.0f } },
+                                         { { 1, Tube::inputGain2, 5.14f } } };
 
-const GenericVoicing crunchVoicing { "YolvekCrunchTable",
-                                     1024,
-                                     3,
-                                     0.5f,
-                                     0.04914f,
-                                     { 0.0f, 10.0f, 0.5757166f },
-                                     { 0.0f, 0.028f, 2.060042f },
-                                     { -8.0f, 11.0f, 0.8013286f },
-                                     { -11.0f, 3.8f, 2.335937f },
-                                     unit,
-                                     { 0.17f, 1.0f, 0.751515f },
-                                     unit,
-                                     0.6f,
-                                     2.0f,
-                                     0.05f,
-                                     { { Tube::biasAmount, 0.16f },
-                                       { Tube::knee, 1.11f },
-                                       { Tube::upperLimit, 3.0f },
-                                       { Tube::drive, 0.2f },
-                                       { Tube::biasFilterFrequency, 3.0f },
-                                       { Tube::dryGain, 0.0f },
-                                       { Tube::dryHighPassCutoff, 0.0f },
-                                       { Tube::dcBlockerTime, 3.0f },
-                                       { Tube::inputGain1, 1.0f },
-                                       { Tube::inputGain2, 1.0f } },
-                                     toneStack,
-                                     powerAmp,
-                                     { { InputCap::capFrequencyIndex, 350.04f },
-                                       { InputCap::capQIndex, 0.1f },
-                                       { InputCap::enabledIndex, 1.0f },
-                                       { InputCap::modeIndex, 3.0f },
-                                       { InputCap::lowerBoundIndex, 4.0f },
-                                       { InputCap::upperBoundIndex, 6.0f },
-                                       { InputCap::amountIndex, 1.0f } },
-                                     { { 1, Tube::inputGain2, 1.14f } } };
+const GenericVoicing yolvekCrunchVoicing { "YolvekCrunchTable",
+                                           1024,
+                                           3,
+                                           0.5f,
+                                           0.04914f,
+                                           { 0.0f, 10.0f, 0.5757166f },
+                                           { 0.0f, 0.028f, 2.060042f },
+                                           { -8.0f, 11.0f, 0.8013286f },
+                                           { -11.0f, 3.8f, 2.335937f },
+                                           yolvekUnit,
+                                           { 0.17f, 1.0f, 0.751515f },
+                                           yolvekUnit,
+                                           0.6f,
+                                           2.0f,
+                                           0.05f,
+                                           { { Tube::biasAmount, 0.16f },
+                                             { Tube::knee, 1.11f },
+                                             { Tube::upperLimit, 3.0f },
+                                             { Tube::drive, 0.2f },
+                                             { Tube::biasFilterFrequency, 3.0f },
+                                             { Tube::dryGain, 0.0f },
+                                             { Tube::dryHighPassCutoff, 0.0f },
+                                             { Tube::dcBlockerTime, 3.0f },
+                                             { Tube::inputGain1, 1.0f },
+                                             { Tube::inputGain2, 1.0f } },
+                                           yolvekToneStack,
+                                           powerAmp,
+                                           { { InputCap::capFrequencyIndex, 350.04f },
+                                             { InputCap::capQIndex, 0.1f },
+                                             { InputCap::enabledIndex, 1.0f },
+                                             { InputCap::modeIndex, 3.0f },
+                                             { InputCap::lowerBoundIndex, 4.0f },
+                                             { InputCap::upperBoundIndex, 6.0f },
+                                             { InputCap::amountIndex, 1.0f } },
+                                           { { 1, Tube::inputGain2, 1.14f } } };
 
 const juce::NormalisableRange<float> masterTaper { 0.0f, 1.0f, 0.0001f, 0.1879018f };
 
-const juce::String gainId ("gain"), bassId ("bass"), midId ("mid"), trebleId ("treble"), depthId ("depth"),
-    presenceId ("presence"), masterId ("master"), wideId ("wide"), aggressionId ("agrr");
+const juce::String yolvekGainId ("gain"), yolvekBassId ("bass"), yolvekMidId ("mid"), yolvekTrebleId ("treble"),
+    yolvekDepthId ("depth"), yolvekPresenceId ("presence"), yolvekMasterId ("master"), wideId ("wide"),
+    aggressionId ("agrr");
 } // namespace
 
 YolvekChannel::YolvekChannel (const GenericVoicing& voicing) : VoicedChannel (voicing)
 {
-    for (const auto* id : { &gainId, &bassId, &midId, &trebleId, &depthId, &presenceId })
+    for (const auto* id :
+         { &yolvekGainId, &yolvekBassId, &yolvekMidId, &yolvekTrebleId, &yolvekDepthId, &yolvekPresenceId })
         parameterChanged (*id, 5.0f);
-    parameterChanged (masterId, 2.5f);
+    parameterChanged (yolvekMasterId, 2.5f);
 }
 
 float YolvekChannel::masterPositionFor (float knob) noexcept
@@ -137,9 +139,9 @@ float YolvekChannel::aggressionGain (int position) noexcept
 
 void YolvekChannel::parameterChanged (const juce::String& parameterId, float value)
 {
-    if (parameterId == masterId)
+    if (parameterId == yolvekMasterId)
     {
-        GenericAmpChannel::parameterChanged (masterId, masterPositionFor (value) * 10.0f);
+        GenericAmpChannel::parameterChanged (yolvekMasterId, masterPositionFor (value) * 10.0f);
     }
     else if (parameterId == wideId)
     {
@@ -151,17 +153,17 @@ void YolvekChannel::parameterChanged (const juce::String& parameterId, float val
         if (gain > 0.0f && getNumTubeStages() >= 2)
             setTubeStageParameter (1, Tube::inputGain1, gain);
     }
-    else if (parameterId == gainId || parameterId == bassId || parameterId == midId || parameterId == trebleId
-             || parameterId == depthId || parameterId == presenceId)
+    else if (parameterId == yolvekGainId || parameterId == yolvekBassId || parameterId == yolvekMidId
+             || parameterId == yolvekTrebleId || parameterId == yolvekDepthId || parameterId == yolvekPresenceId)
     {
         GenericAmpChannel::parameterChanged (parameterId, value);
     }
 }
 
-YolvekLead::YolvekLead() : YolvekChannel (leadVoicing)
+YolvekLead::YolvekLead() : YolvekChannel (yolvekLeadVoicing)
 {
 }
-YolvekCrunch::YolvekCrunch() : YolvekChannel (crunchVoicing)
+YolvekCrunch::YolvekCrunch() : YolvekChannel (yolvekCrunchVoicing)
 {
 }
 

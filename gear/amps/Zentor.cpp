@@ -28,7 +28,7 @@ const Band bandData[ZentorChannel::numBands] = {
     { "himidband", 0.5f, 2.0f }, { "hiband", 0.5f, -1.0f },
 };
 
-enum Id { eqSwitch, bass, mid, treble, gain1, gain2, bassShift, trebleShift, bright };
+enum Id { eqSwitch, zentorBass, zentorMid, zentorTreble, gain1, gain2, bassShift, trebleShift, bright };
 const char* const rhythmIds[] = { "eq2",         "bassrhythm",      "midrhythm",         "treblerhythm", "gain1rhythm",
                                   "gain2rhythm", "shiftbassrhythm", "shifttreblerhythm", "briterhythm" };
 const char* const leadIds[] = { "eq",        "basslead",      "midlead",         "treblelead", "gain1lead",
@@ -38,7 +38,7 @@ const juce::Array<float> inputGroups { lowPassType, 4804.732f, 0.5007414f, 0.0f,
 const juce::Array<float> outputGroups { peakType,      85.82f,   0.6354609f, 4.583155f, 1.0f,
                                         highShelfType, 813.374f, 0.5663596f, 4.840004f, 1.0f };
 
-const juce::String depthId ("depth"), presenceId ("presence"), masterId ("master");
+const juce::String zentorDepthId ("depth"), zentorPresenceId ("presence"), zentorMasterId ("master");
 } // namespace
 
 ZentorChannel::ZentorChannel (Kind k)
@@ -89,8 +89,9 @@ ZentorChannel::ZentorChannel (Kind k)
         parameterChanged (ids[gain1], 5.0f);
         parameterChanged (ids[gain2], 5.0f);
     }
-    for (const juce::String* id : std::initializer_list<const juce::String*> { &ids[bass], &ids[mid], &ids[treble],
-                                                                               &depthId, &presenceId, &masterId })
+    for (const juce::String* id :
+         std::initializer_list<const juce::String*> { &ids[zentorBass], &ids[zentorMid], &ids[zentorTreble],
+                                                      &zentorDepthId, &zentorPresenceId, &zentorMasterId })
         parameterChanged (*id, 5.0f);
 }
 
@@ -118,11 +119,11 @@ void ZentorChannel::parameterChanged (const juce::String& id, float value)
 
     if (id == ids[eqSwitch])
         eqOn.store (value == 1.0f, std::memory_order_relaxed);
-    else if (id == ids[bass])
+    else if (id == ids[zentorBass])
         toneStack.setParameter (ToneStack::bassUnlimitedIndex, juce::jlimit (0.0f, 1.0f, v));
-    else if (id == ids[mid])
+    else if (id == ids[zentorMid])
         toneStack.setParameter (ToneStack::midUnlimitedIndex, juce::jlimit (0.0f, 1.0f, v));
-    else if (id == ids[treble])
+    else if (id == ids[zentorTreble])
         toneStack.setParameter (ToneStack::trebleIndex, juce::jlimit (0.0f, 1.0f, v));
     else if (id == ids[trebleShift])
         toneStack.setParameter (ToneStack::frequencyAIndex, value == 1.0f ? 480.0f : 1877.09f);
@@ -137,11 +138,11 @@ void ZentorChannel::parameterChanged (const juce::String& id, float value)
         toneStack.setParameter (ToneStack::midWeightIndex, midWeightFor (value));
     else if (id == ids[gain2])
         gainStages.setGain (gainPositionFor (value));
-    else if (id == depthId)
+    else if (id == zentorDepthId)
         powerAmp.setParameter (PowerAmpSingle::lowBandIndex, v);
-    else if (id == presenceId)
+    else if (id == zentorPresenceId)
         powerAmp.setParameter (PowerAmpSingle::highBandIndex, v);
-    else if (id == masterId)
+    else if (id == zentorMasterId)
         applyMaster (value, 7.5f);
 }
 

@@ -11,7 +11,7 @@ using ModellingDSP::KorvaneDSP::YallowerDistortion;
 
 namespace
 {
-const juce::NormalisableRange<float> driveRange { 10.92f, 1111.5f, 0.0f, 0.32576f };
+const juce::NormalisableRange<float> dorritDriveRange { 10.92f, 1111.5f, 0.0f, 0.32576f };
 } // namespace
 
 HarnetPedalProcessor::HarnetPedalProcessor()
@@ -45,7 +45,7 @@ HarnetPedalProcessor::~HarnetPedalProcessor()
 
 float HarnetPedalProcessor::driveGainFor (float value) noexcept
 {
-    return driveRange.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, value / 10.0f));
+    return dorritDriveRange.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, value / 10.0f));
 }
 
 void HarnetPedalProcessor::handleParameter (const juce::String& parameterId, float value)

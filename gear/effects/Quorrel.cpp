@@ -8,7 +8,7 @@ using ModellingDSP::KorvaneDSP::YallowerDistortion;
 
 namespace
 {
-const juce::NormalisableRange<float> driveRange { 0.15f, 7.1049995f, 0.0f, 0.3445012f };
+const juce::NormalisableRange<float> quorrelDriveRange { 0.15f, 7.1049995f, 0.0f, 0.3445012f };
 } // namespace
 
 LumbardProcessor::LumbardProcessor()
@@ -56,7 +56,8 @@ void LumbardProcessor::setAmount (ModellingDSP::KorvaneDSP::FilterChain& chain, 
 
 float LumbardProcessor::driveFor (float value) noexcept
 {
-    return juce::jlimit (0.035f, 30.0f, driveRange.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, value / 10.0f)) / 10.0f);
+    return juce::jlimit (0.035f, 30.0f,
+                         quorrelDriveRange.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, value / 10.0f)) / 10.0f);
 }
 
 void LumbardProcessor::handleParameter (const juce::String& parameterId, float value)

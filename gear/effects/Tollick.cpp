@@ -6,7 +6,7 @@ using ModellingDSP::KorvaneDSP::YallowerDistortion;
 
 namespace
 {
-const juce::NormalisableRange<float> driveRange { 10.92f, 555.75f, 0.0f, 0.24202834f };
+const juce::NormalisableRange<float> tollickDriveRange { 10.92f, 555.75f, 0.0f, 0.24202834f };
 } // namespace
 
 TollickProcessor::TollickProcessor()
@@ -31,7 +31,7 @@ TollickProcessor::~TollickProcessor()
 
 float TollickProcessor::driveFor (float value) noexcept
 {
-    return driveRange.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, value / 10.0f));
+    return tollickDriveRange.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, value / 10.0f));
 }
 
 void TollickProcessor::handleParameter (const juce::String& parameterId, float value)

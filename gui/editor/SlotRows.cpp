@@ -2,11 +2,11 @@
 
 namespace
 {
-const juce::Justification::Flags centred = juce::Justification::centred;
+const juce::Justification::Flags slotRowsCentred = juce::Justification::centred;
 }
 
 DraggableHolder::DraggableHolder (int rowType)
-    : nameButton ("None", "DownIcon.png", 4, 0.7f, 2, {}, centred),
+    : nameButton ("None", "DownIcon.png", 4, 0.7f, 2, {}, slotRowsCentred),
       powerButton ("PowerIconOff.png", 2, 0.7f, false, {}, 1),
       nextButton ("ArrowF.png", 3, 0.7f, false, {}, 1),
       previousButton ("ArrowB.png", 3, 0.7f, false, {}, 1),
@@ -99,7 +99,7 @@ void DraggableHolder::itemDropped (const SourceDetails& details)
 
 void DraggableHolder::setName (const juce::String& name)
 {
-    nameButton.setText (name, centred);
+    nameButton.setText (name, slotRowsCentred);
     repaint();
 }
 
