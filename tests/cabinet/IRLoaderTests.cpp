@@ -32,6 +32,19 @@ juce::AudioBuffer<float> play (IRLoaderProcessor& gear, int channels = 2, int bl
     return all;
 }
 
+// Plays until the convolver has nothing pending: the last response loaded is the engine's.
+bool settled (IRLoaderProcessor& gear)
+{
+    return testkit::pumpUntil (
+        [&]
+        {
+            if (! gear.processor.convolver.getPendingWork().any())
+                return true;
+            play (gear);
+            return false;
+        });
+}
+
 std::unique_ptr<IRLoaderProcessor> preparedGear (double rate = 48000.0, int channels = 2)
 {
     auto gear = std::make_unique<IRLoaderProcessor>();
@@ -130,23 +143,21 @@ TEST (IRLoader, StateCarriesTheFileAndRestoresTheSameSound)
     {
         auto first = preparedGear();
         ASSERT_TRUE (first->processor.loadFileData (name, data)) << name;
+        // The loaded response reaches the engine through the hand-over and the loader thread.
+        ASSERT_TRUE (settled (*first)) << name;
         first->saveFileState();
         const auto text = first->processor.parameters.valueTreeState.copyState().toXmlString();
-        const auto expected = play (*first);
 
         auto second = preparedGear();
         second->processor.parameters.valueTreeState.replaceState (juce::ValueTree::fromXml (text));
         second->loadFileState();
         EXPECT_EQ (second->processor.fileName, name);
         EXPECT_EQ (second->processor.fileData, data);
-        // The restored response reaches the engine through the hand-over.
-        ASSERT_TRUE (testkit::pumpUntil (
-            [&]
-            {
-                play (*second);
-                return second->processor.convolver.getEngineResponseLength()
-                       == first->processor.convolver.getEngineResponseLength();
-            }));
+        ASSERT_TRUE (settled (*second)) << name;
+        EXPECT_GT (second->processor.convolver.getEngineResponseLength(), 0) << name;
+        EXPECT_EQ (second->processor.convolver.getEngineResponseLength(),
+                   first->processor.convolver.getEngineResponseLength())
+            << name;
     }
 }
 
