@@ -8,6 +8,7 @@
 // and prints the worst blocks, the percentiles and the events behind the worst ones.
 // Run it pinned to one core: taskset -c 3 rig_bench --swaps [rounds] [seed] [model,model...]
 #include "bench/Bench.h"
+#include "tests/testkit/LastingThread.h"
 #include "core/GearFactory.h"
 #include "core/PluginProcessor.h"
 #include "gear/collection/CollectionModels.h"
@@ -32,52 +33,8 @@ double threadCpuMs()
     return (double) t.tv_sec * 1.0e3 + (double) t.tv_nsec * 1.0e-6;
 }
 
-// Runs the blocks of one round on a thread of its own that lives for the whole run, as an
-// audio device's thread does.
-class AudioThread
-{
-public:
-    AudioThread() : thread ([this] { run(); }) {}
-    ~AudioThread()
-    {
-        {
-            std::lock_guard<std::mutex> lock (mutex);
-            quit = true;
-        }
-        wake.notify_all();
-        thread.join();
-    }
-
-    void perform (std::function<void()> job)
-    {
-        std::unique_lock<std::mutex> lock (mutex);
-        work = std::move (job);
-        wake.notify_all();
-        wake.wait (lock, [this] { return ! work; });
-    }
-
-private:
-    void run()
-    {
-        pthread_setname_np (pthread_self(), "rig_audio"); // for perf --comm
-        std::unique_lock<std::mutex> lock (mutex);
-        for (;;)
-        {
-            wake.wait (lock, [this] { return quit || work; });
-            if (quit)
-                return;
-            work();
-            work = nullptr;
-            wake.notify_all();
-        }
-    }
-
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::function<void()> work;
-    bool quit = false;
-    std::thread thread;
-};
+// The blocks of one round run on a thread of its own that lives for the whole run.
+using AudioThread = testkit::LastingThread;
 
 // Serves the message queue until a marker posted last has run.
 void drainMessages()
@@ -114,7 +71,7 @@ struct Probe
     static constexpr int blockSize = 128;
 
     Vessimov2AudioProcessor processor;
-    AudioThread audio;
+    AudioThread audio { "rig_audio" };
     juce::AudioBuffer<float> buffer { 2, blockSize };
     long position = 0;
     std::vector<Block> blocks;

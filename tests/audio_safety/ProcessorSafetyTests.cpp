@@ -7,6 +7,7 @@
 #include "core/StandInGear.h"
 #include "gear/amps/AmpGearFactory.h"
 #include "tests/testkit/PendingWork.h"
+#include "tests/testkit/LastingThread.h"
 #include "tests/testkit/TestKit.h"
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -317,51 +318,7 @@ TEST (AudioSafety, NothingAllocatesOrLocksThroughGearSwapsOversamplingMidiAndSce
 // A gear swapped into a slot that oversamples starts at the slot's factor: the message thread
 // prepared it there. No factor change (a fade to silence, the stages prepared again on the
 // audio thread, a fade back in) follows the swap.
-// Runs jobs on one thread that lives for the whole test, as an audio device's thread does (a
-// new thread's first blocks would fault in its own stack).
-class LastingThread
-{
-public:
-    LastingThread() : thread ([this] { run(); }) {}
-    ~LastingThread()
-    {
-        {
-            std::lock_guard<std::mutex> lock (mutex);
-            quit = true;
-        }
-        wake.notify_all();
-        thread.join();
-    }
-
-    void perform (std::function<void()> job)
-    {
-        std::unique_lock<std::mutex> lock (mutex);
-        work = std::move (job);
-        wake.notify_all();
-        wake.wait (lock, [this] { return ! work; });
-    }
-
-private:
-    void run()
-    {
-        std::unique_lock<std::mutex> lock (mutex);
-        for (;;)
-        {
-            wake.wait (lock, [this] { return quit || work; });
-            if (quit)
-                return;
-            work();
-            work = nullptr;
-            wake.notify_all();
-        }
-    }
-
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::function<void()> work;
-    bool quit = false;
-    std::thread thread;
-};
+using testkit::LastingThread;
 
 long threadPageFaults()
 {
