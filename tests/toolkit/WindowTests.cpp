@@ -476,6 +476,8 @@ TEST (IdleRepaints, AKnobUnderFastAutomationRepaintsOncePerTickWithTheLastValue)
     sentinel.setBounds (150, 0, 20, 20);
     window.addAndMakeVisible (knob);
     window.addAndMakeVisible (sentinel);
+    // The display's pointer is shared with other tests: nothing here takes the mouse (hover repaints).
+    window.setInterceptsMouseClicks (false, false);
     window.addToDesktop (0);
     window.setVisible (true);
     // Everything asked for is painted once a later repaint of the sentinel has been.
