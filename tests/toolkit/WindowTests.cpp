@@ -338,6 +338,15 @@ TEST (PanelMouse, OtherKnobsDoNotRewriteThePopup)
     panel.removeAllChildren();
 }
 
+// A window beyond the right edge of every display: X sends it no exposes (another test's window
+// closing over it would paint it whole) and no pointer passes over it (a knob repaints its hover
+// state); JUCE still paints every region the window is asked to repaint.
+static void putBeyondTheScreen (juce::Component& window, int width, int height)
+{
+    const auto screens = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
+    window.setBounds (screens.getRight() + 100, screens.getY() + 40, width, height);
+}
+
 TEST (IdleRepaints, MetersAndKnobsPaintOnlyWhenTheirValueChanges)
 {
     REQUIRE_DISPLAY();
@@ -377,14 +386,12 @@ TEST (IdleRepaints, MetersAndKnobsPaintOnlyWhenTheirValueChanges)
     knob.attachment =
         std::make_unique<juce::SliderParameterAttachment> (*gear.parameters.valueTreeState.getParameter ("gain"), knob);
     juce::Component window;
-    window.setBounds (40, 40, 200, 60);
+    putBeyondTheScreen (window, 200, 60);
     meter.setBounds (0, 0, 14, 45);
     knob.setBounds (40, 0, 47, 51);
     sentinel.setBounds (150, 0, 20, 20);
     for (auto* c : std::initializer_list<juce::Component*> { &meter, &knob, &sentinel })
         window.addAndMakeVisible (c);
-    // The display's pointer is shared with other tests: a knob under a passing pointer repaints
-    // its hover state, so nothing here takes the mouse.
     window.setInterceptsMouseClicks (false, false);
     window.addToDesktop (0);
     window.setVisible (true);
@@ -471,12 +478,11 @@ TEST (IdleRepaints, AKnobUnderFastAutomationRepaintsOncePerTickWithTheLastValue)
     const auto* limiter = dynamic_cast<RepaintLimiter*> (knob.getCachedComponentImage());
     ASSERT_NE (limiter, nullptr);
     juce::Component window;
-    window.setBounds (40, 40, 200, 60);
+    putBeyondTheScreen (window, 200, 60);
     knob.setBounds (0, 0, 47, 51);
     sentinel.setBounds (150, 0, 20, 20);
     window.addAndMakeVisible (knob);
     window.addAndMakeVisible (sentinel);
-    // The display's pointer is shared with other tests: nothing here takes the mouse (hover repaints).
     window.setInterceptsMouseClicks (false, false);
     window.addToDesktop (0);
     window.setVisible (true);
