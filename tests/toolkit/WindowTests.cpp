@@ -338,86 +338,68 @@ TEST (PanelMouse, OtherKnobsDoNotRewriteThePopup)
     panel.removeAllChildren();
 }
 
-// A window beyond the right edge of every display: X sends it no exposes (another test's window
-// closing over it would paint it whole) and no pointer passes over it (a knob repaints its hover
-// state); JUCE still paints every region the window is asked to repaint.
-static void putBeyondTheScreen (juce::Component& window, int width, int height)
+// Counts the repaints that reach a window from its children (as a top-level window's cached image
+// it is asked about each one; the window paints as it would without it). Paints themselves are no
+// measure on a shared display: exposes and the window system's own moves repaint whole windows.
+struct RepaintRecorder : juce::CachedComponentImage
 {
-    const auto screens = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
-    window.setBounds (screens.getRight() + 100, screens.getY() + 40, width, height);
-}
+    explicit RepaintRecorder (juce::Component& w) : window (w) {}
+    void paint (juce::Graphics& g) override { window.paintEntireComponent (g, false); }
+    bool invalidateAll() override { return true; }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.push_back (area);
+        return true;
+    }
+    void releaseResources() override {}
+    int requestsFor (const juce::Component& child) const
+    {
+        return (int) std::count_if (areas.begin(), areas.end(),
+                                    [&] (const auto& area) { return area.intersects (child.getBoundsInParent()); });
+    }
+    juce::Component& window;
+    std::vector<juce::Rectangle<int>> areas;
+};
 
 TEST (IdleRepaints, MetersAndKnobsPaintOnlyWhenTheirValueChanges)
 {
     REQUIRE_DISPLAY();
     testkit::installQuietXErrorHandler();
     const RepaintLimiter::ClockDrivenByHand clock;
-    struct CountingMeter : VectorMeter
-    {
-        int paints = 0;
-        void paint (juce::Graphics& g) override
-        {
-            ++paints;
-            VectorMeter::paint (g);
-        }
-    };
-    struct CountingKnob : Knob
-    {
-        int paints = 0;
-        void paint (juce::Graphics& g) override
-        {
-            ++paints;
-            Knob::paint (g);
-        }
-    };
-    struct Sentinel : juce::Component
-    {
-        int paints = 0;
-        void paint (juce::Graphics& g) override
-        {
-            ++paints;
-            g.fillAll (juce::Colours::black);
-        }
-    };
     TestGear gear { R"(<Parameters><parameter id="gain" min="0" max="10" default="5"/></Parameters>)" };
-    CountingMeter meter;
-    CountingKnob knob;
-    Sentinel sentinel;
+    VectorMeter meter;
+    Knob knob;
     knob.attachment =
         std::make_unique<juce::SliderParameterAttachment> (*gear.parameters.valueTreeState.getParameter ("gain"), knob);
     juce::Component window;
-    putBeyondTheScreen (window, 200, 60);
+    window.setBounds (40, 40, 200, 60);
     meter.setBounds (0, 0, 14, 45);
     knob.setBounds (40, 0, 47, 51);
-    sentinel.setBounds (150, 0, 20, 20);
-    for (auto* c : std::initializer_list<juce::Component*> { &meter, &knob, &sentinel })
-        window.addAndMakeVisible (c);
+    window.addAndMakeVisible (meter);
+    window.addAndMakeVisible (knob);
     window.setInterceptsMouseClicks (false, false);
+    auto* recorder = new RepaintRecorder (window);
+    window.setCachedComponentImage (recorder);
     window.addToDesktop (0);
     window.setVisible (true);
-    ASSERT_TRUE (testkit::pumpUntil ([&] { return meter.paints > 0 && knob.paints > 0 && sentinel.paints > 0; }));
 
-    // The window paints every region asked for in one pass: once a repaint of the sentinel (clear
-    // of the others) has been painted, nothing the meter or the knob asked for before is left.
     // Two ticks of the knobs' repaint clock let a held repaint through and let the knob rest.
     auto settle = [&]
     {
         testkit::drainMessages();
         RepaintLimiter::tick();
         RepaintLimiter::tick();
-        const int before = sentinel.paints;
-        sentinel.repaint();
-        return testkit::pumpUntil ([&] { return sentinel.paints > before; });
+        testkit::drainMessages();
     };
-    ASSERT_TRUE (settle());
+    settle();
     meter.setLevel (0.25f);
-    ASSERT_TRUE (settle());
+    settle();
 
     struct Case
     {
         const char* what;
         float level, gain;
-        int meterPaints, knobPaints;
+        int meterRepaints, knobRepaints;
     };
     const Case cases[] = {
         { "idle: the same level and value again", 0.25f, 5.0f, 0, 0 },
@@ -428,7 +410,7 @@ TEST (IdleRepaints, MetersAndKnobsPaintOnlyWhenTheirValueChanges)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const int meterBefore = meter.paints, knobBefore = knob.paints;
+        recorder->areas.clear();
         // Many message-loop turns, the meter fed on each as the header's timer feeds it.
         for (int turn = 0; turn < 20; ++turn)
         {
@@ -436,9 +418,9 @@ TEST (IdleRepaints, MetersAndKnobsPaintOnlyWhenTheirValueChanges)
             gear.setReal ("gain", c.gain);
             testkit::drainMessages();
         }
-        ASSERT_TRUE (settle());
-        EXPECT_EQ (meter.paints - meterBefore, c.meterPaints);
-        EXPECT_EQ (knob.paints - knobBefore, c.knobPaints);
+        settle();
+        EXPECT_EQ (recorder->requestsFor (meter), c.meterRepaints);
+        EXPECT_EQ (recorder->requestsFor (knob), c.knobRepaints);
     }
     window.removeFromDesktop();
 }
@@ -450,7 +432,7 @@ TEST (IdleRepaints, AKnobUnderFastAutomationRepaintsOncePerTickWithTheLastValue)
     REQUIRE_DISPLAY();
     testkit::installQuietXErrorHandler();
     const RepaintLimiter::ClockDrivenByHand clock;
-    struct CountingKnob : Knob
+    struct ValueKnob : Knob
     {
         int paints = 0;
         double paintedValue = -1.0;
@@ -461,51 +443,33 @@ TEST (IdleRepaints, AKnobUnderFastAutomationRepaintsOncePerTickWithTheLastValue)
             Knob::paint (g);
         }
     };
-    struct Sentinel : juce::Component
-    {
-        int paints = 0;
-        void paint (juce::Graphics& g) override
-        {
-            ++paints;
-            g.fillAll (juce::Colours::black);
-        }
-    };
     TestGear gear { R"(<Parameters><parameter id="gain" min="0" max="10" default="5"/></Parameters>)" };
-    CountingKnob knob;
-    Sentinel sentinel;
+    ValueKnob knob;
     knob.attachment =
         std::make_unique<juce::SliderParameterAttachment> (*gear.parameters.valueTreeState.getParameter ("gain"), knob);
     const auto* limiter = dynamic_cast<RepaintLimiter*> (knob.getCachedComponentImage());
     ASSERT_NE (limiter, nullptr);
     juce::Component window;
-    putBeyondTheScreen (window, 200, 60);
+    window.setBounds (40, 40, 200, 60);
     knob.setBounds (0, 0, 47, 51);
-    sentinel.setBounds (150, 0, 20, 20);
     window.addAndMakeVisible (knob);
-    window.addAndMakeVisible (sentinel);
     window.setInterceptsMouseClicks (false, false);
+    auto* recorder = new RepaintRecorder (window);
+    window.setCachedComponentImage (recorder);
     window.addToDesktop (0);
     window.setVisible (true);
-    // Everything asked for is painted once a later repaint of the sentinel has been.
-    const auto painted = [&]
-    {
-        testkit::drainMessages();
-        const int before = sentinel.paints;
-        sentinel.repaint();
-        return testkit::pumpUntil ([&] { return sentinel.paints > before; });
-    };
-    ASSERT_TRUE (painted());
+    testkit::drainMessages();
     RepaintLimiter::tick();
     RepaintLimiter::tick();
-    ASSERT_TRUE (painted());
+    testkit::drainMessages();
     ASSERT_FALSE (RepaintLimiter::isTicking());
 
     struct Step
     {
         const char* what;
-        int changes; // value changes within one message-loop drain
-        int ticks;   // clock ticks after them
-        int paints;  // knob paints after the window has painted
+        int changes;  // value changes within one message-loop drain
+        int ticks;    // clock ticks after them
+        int repaints; // repaints of the knob that reach the window
         bool holding, ticking;
     };
     const Step steps[] = {
@@ -520,7 +484,8 @@ TEST (IdleRepaints, AKnobUnderFastAutomationRepaintsOncePerTickWithTheLastValue)
     for (const auto& step : steps)
     {
         SCOPED_TRACE (step.what);
-        const int before = knob.paints;
+        recorder->areas.clear();
+        const int paintsBefore = knob.paints;
         for (int i = 0; i < step.changes; ++i)
         {
             value = value >= 9.0f ? 1.0f : value + 0.01f;
@@ -529,12 +494,16 @@ TEST (IdleRepaints, AKnobUnderFastAutomationRepaintsOncePerTickWithTheLastValue)
         testkit::drainMessages();
         for (int i = 0; i < step.ticks; ++i)
             RepaintLimiter::tick();
-        ASSERT_TRUE (painted());
-        EXPECT_EQ (knob.paints - before, step.paints);
+        testkit::drainMessages();
+        EXPECT_EQ (recorder->requestsFor (knob), step.repaints);
         EXPECT_EQ (limiter->isHolding(), step.holding);
         EXPECT_EQ (RepaintLimiter::isTicking(), step.ticking);
-        if (! step.holding)
+        if (step.repaints > 0 && ! step.holding)
+        {
+            // What the window paints for the request shows the last value.
+            ASSERT_TRUE (testkit::pumpUntil ([&] { return knob.paints > paintsBefore; }));
             EXPECT_NEAR (knob.paintedValue, value, 1e-4);
+        }
     }
     window.removeFromDesktop();
 }
