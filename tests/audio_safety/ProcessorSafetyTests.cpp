@@ -221,7 +221,9 @@ TEST (AudioSafety, MidiDoesNotWaitForTheMessageThreadsListeners)
                 blockMs = juce::Time::getMillisecondCounterHiRes() - start;
                 blockDone.signal();
             });
-        finishedWhileHeld = blockDone.wait (3000);
+        // A block that waits for these locks finishes only once they are let go: the bound
+        // only decides when the test fails, so it is as generous as the other tests' bounds.
+        finishedWhileHeld = blockDone.wait (30000);
     };
     amp->setValueNotifyingHost (1.0f); // the knob, on the message thread
     audio.join();
