@@ -338,28 +338,57 @@ TEST (PanelMouse, OtherKnobsDoNotRewriteThePopup)
     panel.removeAllChildren();
 }
 
-// Counts the repaints that reach a window from its children (as a top-level window's cached image
-// it is asked about each one; the window paints as it would without it). Paints themselves are no
-// measure on a shared display: exposes and the window system's own moves repaint whole windows.
-struct RepaintRecorder : juce::CachedComponentImage
+// A window on the desktop that counts the repaints reaching it from its children: its cached image
+// is asked about each one (a top-level window paints as it would without it). Paints themselves are
+// no measure on a shared display: exposes and the window system's own moves repaint whole windows.
+struct RecordingWindow : juce::Component
 {
-    explicit RepaintRecorder (juce::Component& w) : window (w) {}
-    void paint (juce::Graphics& g) override { window.paintEntireComponent (g, false); }
-    bool invalidateAll() override { return true; }
-    bool invalidate (const juce::Rectangle<int>& area) override
+    struct Recorder : juce::CachedComponentImage
     {
-        areas.push_back (area);
-        return true;
+        explicit Recorder (juce::Component& w) : window (w) {}
+        void paint (juce::Graphics& g) override { window.paintEntireComponent (g, false); }
+        bool invalidateAll() override { return true; }
+        bool invalidate (const juce::Rectangle<int>& area) override
+        {
+            areas.push_back (area);
+            return true;
+        }
+        void releaseResources() override {}
+        juce::Component& window;
+        std::vector<juce::Rectangle<int>> areas;
+    };
+
+    explicit RecordingWindow (std::initializer_list<juce::Component*> children)
+    {
+        setBounds (40, 40, 200, 60);
+        for (auto* child : children)
+            addAndMakeVisible (child);
+        setInterceptsMouseClicks (false, false);
+        setCachedComponentImage (recorder); // owned by the window from here on
+        addToDesktop (0);
+        setVisible (true);
     }
-    void releaseResources() override {}
+    ~RecordingWindow() override { removeFromDesktop(); }
+
+    void forgetRequests() { recorder->areas.clear(); }
     int requestsFor (const juce::Component& child) const
     {
-        return (int) std::count_if (areas.begin(), areas.end(),
+        return (int) std::count_if (recorder->areas.begin(), recorder->areas.end(),
                                     [&] (const auto& area) { return area.intersects (child.getBoundsInParent()); });
     }
-    juce::Component& window;
-    std::vector<juce::Rectangle<int>> areas;
+
+    Recorder* const recorder = new Recorder (*this);
 };
+
+// The message queue drained and two ticks of the knobs' repaint clock: a held repaint goes
+// through and every knob rests.
+static void letKnobsRest()
+{
+    testkit::drainMessages();
+    RepaintLimiter::tick();
+    RepaintLimiter::tick();
+    testkit::drainMessages();
+}
 
 TEST (IdleRepaints, MetersAndKnobsPaintOnlyWhenTheirValueChanges)
 {
@@ -371,29 +400,12 @@ TEST (IdleRepaints, MetersAndKnobsPaintOnlyWhenTheirValueChanges)
     Knob knob;
     knob.attachment =
         std::make_unique<juce::SliderParameterAttachment> (*gear.parameters.valueTreeState.getParameter ("gain"), knob);
-    juce::Component window;
-    window.setBounds (40, 40, 200, 60);
     meter.setBounds (0, 0, 14, 45);
     knob.setBounds (40, 0, 47, 51);
-    window.addAndMakeVisible (meter);
-    window.addAndMakeVisible (knob);
-    window.setInterceptsMouseClicks (false, false);
-    auto* recorder = new RepaintRecorder (window);
-    window.setCachedComponentImage (recorder);
-    window.addToDesktop (0);
-    window.setVisible (true);
-
-    // Two ticks of the knobs' repaint clock let a held repaint through and let the knob rest.
-    auto settle = [&]
-    {
-        testkit::drainMessages();
-        RepaintLimiter::tick();
-        RepaintLimiter::tick();
-        testkit::drainMessages();
-    };
-    settle();
+    RecordingWindow window { &meter, &knob };
+    letKnobsRest();
     meter.setLevel (0.25f);
-    settle();
+    letKnobsRest();
 
     struct Case
     {
@@ -410,7 +422,7 @@ TEST (IdleRepaints, MetersAndKnobsPaintOnlyWhenTheirValueChanges)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        recorder->areas.clear();
+        window.forgetRequests();
         // Many message-loop turns, the meter fed on each as the header's timer feeds it.
         for (int turn = 0; turn < 20; ++turn)
         {
@@ -418,11 +430,10 @@ TEST (IdleRepaints, MetersAndKnobsPaintOnlyWhenTheirValueChanges)
             gear.setReal ("gain", c.gain);
             testkit::drainMessages();
         }
-        settle();
-        EXPECT_EQ (recorder->requestsFor (meter), c.meterRepaints);
-        EXPECT_EQ (recorder->requestsFor (knob), c.knobRepaints);
+        letKnobsRest();
+        EXPECT_EQ (window.requestsFor (meter), c.meterRepaints);
+        EXPECT_EQ (window.requestsFor (knob), c.knobRepaints);
     }
-    window.removeFromDesktop();
 }
 
 // Fast automation: a knob reaches the window at most once per tick of the 30 Hz repaint clock,
@@ -449,19 +460,9 @@ TEST (IdleRepaints, AKnobUnderFastAutomationRepaintsOncePerTickWithTheLastValue)
         std::make_unique<juce::SliderParameterAttachment> (*gear.parameters.valueTreeState.getParameter ("gain"), knob);
     const auto* limiter = dynamic_cast<RepaintLimiter*> (knob.getCachedComponentImage());
     ASSERT_NE (limiter, nullptr);
-    juce::Component window;
-    window.setBounds (40, 40, 200, 60);
     knob.setBounds (0, 0, 47, 51);
-    window.addAndMakeVisible (knob);
-    window.setInterceptsMouseClicks (false, false);
-    auto* recorder = new RepaintRecorder (window);
-    window.setCachedComponentImage (recorder);
-    window.addToDesktop (0);
-    window.setVisible (true);
-    testkit::drainMessages();
-    RepaintLimiter::tick();
-    RepaintLimiter::tick();
-    testkit::drainMessages();
+    RecordingWindow window { &knob };
+    letKnobsRest();
     ASSERT_FALSE (RepaintLimiter::isTicking());
 
     struct Step
@@ -484,7 +485,7 @@ TEST (IdleRepaints, AKnobUnderFastAutomationRepaintsOncePerTickWithTheLastValue)
     for (const auto& step : steps)
     {
         SCOPED_TRACE (step.what);
-        recorder->areas.clear();
+        window.forgetRequests();
         const int paintsBefore = knob.paints;
         for (int i = 0; i < step.changes; ++i)
         {
@@ -495,7 +496,7 @@ TEST (IdleRepaints, AKnobUnderFastAutomationRepaintsOncePerTickWithTheLastValue)
         for (int i = 0; i < step.ticks; ++i)
             RepaintLimiter::tick();
         testkit::drainMessages();
-        EXPECT_EQ (recorder->requestsFor (knob), step.repaints);
+        EXPECT_EQ (window.requestsFor (knob), step.repaints);
         EXPECT_EQ (limiter->isHolding(), step.holding);
         EXPECT_EQ (RepaintLimiter::isTicking(), step.ticking);
         if (step.repaints > 0 && ! step.holding)
@@ -505,7 +506,6 @@ TEST (IdleRepaints, AKnobUnderFastAutomationRepaintsOncePerTickWithTheLastValue)
             EXPECT_NEAR (knob.paintedValue, value, 1e-4);
         }
     }
-    window.removeFromDesktop();
 }
 
 // Every text field registered a global mouse listener for its whole life, and while any exists
