@@ -27,7 +27,7 @@ public:
     virtual ~SingleSampleProcess() = default;
     virtual void prepare (float sampleRate) = 0;
     virtual float processSample (float sample) = 0;
-    virtual void setParameter (const juce::String& name, float value) {}
+    virtual void setParameter (const juce::String& name, float value) { juce::ignoreUnused (name, value); }
     virtual void setParameter (int index, float value) = 0;
 };
 

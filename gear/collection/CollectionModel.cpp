@@ -3,33 +3,20 @@
 
 namespace Collection
 {
-juce::Array<Setting> parseSettings (const juce::String& text)
-{
-    juce::Array<Setting> settings;
-    for (auto& pair : juce::StringArray::fromTokens (text, ";", {}))
-    {
-        auto tokens = juce::StringArray::fromTokens (pair.trim(), " ", {});
-        tokens.removeEmptyStrings();
-        jassert (tokens.size() == 2);
-        if (tokens.size() == 2)
-            settings.add ({ tokens[0].getIntValue(), tokens[1].getFloatValue() });
-    }
-    return settings;
-}
-
 namespace
 {
-template <typename Target>
-void send (Target& target, const char* text)
+template <typename Target, typename Block>
+void send (Target& target, const BlockSettings<Block>& settings)
 {
-    for (const auto& s : parseSettings (text))
+    for (const auto& s : settings)
         target.setParameter (s.index, s.value);
 }
 
 const float* tableOf (const ModelRow& row)
 {
     // Models without a table build the engine with a neutral one that they never run.
-    return CharacterTables::get (*row.table != 0 ? row.table : "CollectionPellsworth");
+    const auto name = tableName (row);
+    return CharacterTables::get (name.isNotEmpty() ? name.toRawUTF8() : "CollectionPellsworth");
 }
 
 juce::NormalisableRange<float> makeRange (const KnobRange& r, const juce::NormalisableRange<float>& fallback)
@@ -55,18 +42,14 @@ CollectionModel::CollectionModel (const ModelRow& modelRow)
     postToneGain = row.interStageGain;
     outputGain = row.outputGain;
 
-    for (const auto& s : parseSettings (row.tubeEveryStage))
+    for (const auto& s : row.tubeEveryStage)
         setTubeParameter (s.index, s.value);
-    // "stage n: index value; ..." (after the every-stage values)
-    for (auto& group : juce::StringArray::fromTokens (row.tubeSingleStages, "|", {}))
+    // A stage's own values after the every-stage ones, which they override.
+    for (int i = 0; i < row.numTubeSingleStages; ++i)
     {
-        const auto stage =
-            group.upToFirstOccurrenceOf (":", false, false).fromFirstOccurrenceOf ("stage", false, false).trim();
-        if (stage.isEmpty())
-            continue;
-        for (const auto& s : parseSettings (group.fromFirstOccurrenceOf (":", false, false)))
-            if (stage.getIntValue() < tubes.numStages)
-                setTubeStageParameter (stage.getIntValue(), s.index, s.value);
+        const auto& s = row.tubeSingleStages[i];
+        if (s.stage < tubes.numStages)
+            setTubeStageParameter (s.stage, s.index, s.value);
     }
     send (toneStacks, row.toneStack);
     send (powerAmps, row.powerAmp);

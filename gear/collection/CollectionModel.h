@@ -16,21 +16,14 @@ public:
     void parameterChanged (const juce::String& parameterId, float value) override;
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void setOversampling (int factorIndex) override;
-    juce::String getName() override { return row.nameText; }
+    juce::String getName() override { return nameText (row); }
 
     const ModelRow& getRow() const noexcept { return row; }
-    bool runsConvolution() const noexcept { return row.form == ModelForm::generic || row.form == ModelForm::noTubes; }
-    bool runsTubes() const noexcept { return row.form == ModelForm::generic || row.form == ModelForm::noConvolution; }
+    bool runsConvolution() const noexcept { return Collection::runsConvolution (row.form); }
+    bool runsTubes() const noexcept { return Collection::runsTubes (row.form); }
 
 private:
     const ModelRow& row;
 };
 
-// The index/value pairs of a settings text "index value; index value; ...".
-struct Setting
-{
-    int index;
-    float value;
-};
-juce::Array<Setting> parseSettings (const juce::String& text);
 } // namespace Collection

@@ -2,7 +2,10 @@
 // The sixty-one collection models (fifty-one amps, ten pedals) as rows of data: what each
 // model's engine holds once it is built. One row per model, in list order; the gear and
 // its engine read them, nothing else varies between models.
-#include <juce_core/juce_core.h>
+#include "dsp/InputCap.h"
+#include "dsp/PowerAmp.h"
+#include "dsp/ToneStack.h"
+#include "dsp/Tube.h"
 
 namespace Collection
 {
@@ -13,6 +16,17 @@ enum class ModelForm {
     noConvolution,  // tube cascade without the character table
     noTubes         // character table without the tube cascade
 };
+
+// Whether a form runs the character table's convolutions, and the tube cascade.
+inline bool runsConvolution (ModelForm form) noexcept
+{
+    return form == ModelForm::generic || form == ModelForm::noTubes;
+}
+
+inline bool runsTubes (ModelForm form) noexcept
+{
+    return form == ModelForm::generic || form == ModelForm::noConvolution;
+}
 
 // A knob range: start, end and the skew that puts the stated centre at mid travel (1: linear).
 // A range that is not set keeps the engine default.
@@ -34,41 +48,93 @@ enum KnobRangeIndex {
     numKnobRanges
 };
 
+using ModellingDSP::KorvaneDSP::InputCap;
+using ModellingDSP::KorvaneDSP::PowerAmp;
+using ModellingDSP::KorvaneDSP::ToneStack;
+using ModellingDSP::KorvaneDSP::Tube;
+
+// A block setting by the block's own setting name: a name of another block, or a bare number,
+// does not compile.
+template <typename Block>
+struct BlockSetting
+{
+    typename Block::Index index;
+    float value;
+};
+
+// A constant list of one block's settings, sent in order.
+template <typename Block>
+class BlockSettings
+{
+public:
+    constexpr BlockSettings() = default;
+    template <size_t n>
+    constexpr BlockSettings (const BlockSetting<Block> (&list)[n]) : first (list),
+                                                                     count ((int) n)
+    {
+    }
+
+    constexpr const BlockSetting<Block>* begin() const noexcept { return first; }
+    constexpr const BlockSetting<Block>* end() const noexcept { return first + count; }
+    constexpr int size() const noexcept { return count; }
+
+private:
+    const BlockSetting<Block>* first = nullptr;
+    int count = 0;
+};
+
+// A tube setting of one stage (both tubes), sent after the every-stage ones.
+struct StageSetting
+{
+    int stage = 0;
+    Tube::Index index = Tube::biasAmount;
+    float value = 0.0f;
+};
+
 // The model's panel: the layout document tools/panelgen writes to resources/layouts/collection.
 struct PanelRow
 {
-    const char* background;   // image path below the panel kind's image folder
-    bool backgroundAttribute; // the background element carries background="AmpPanel" too
-    bool fat;                 // knobs read as a ten-column grid of frames
-    const char* toggle;       // power toggle "x y w h image"
-    int togglePosition;       // knobs written before the toggle
-    const char* knobs;        // "id x y w h image; ..." in document order
+    const char* background = "";      // image path below the panel kind's image folder
+    bool backgroundAttribute = false; // the background element carries background="AmpPanel" too
+    bool fat = false;                 // knobs read as a ten-column grid of frames
+    const char* toggle = "";          // power toggle "x y w h image"
+    int togglePosition = 0;           // knobs written before the toggle
+    const char* knobs = "";           // "id x y w h image; ..." in document order
 };
 
+// A model as its engine holds it once built; the defaults are the engine's.
 struct ModelRow
 {
-    const char* displayName; // as listed, blanks included
-    const char* nameText;    // what the model's getName returns
-    bool pedal;
-    ModelForm form;
-    const char* table; // character table name (empty without a table)
-    int tubeStages;
-    int firstLength; // taps of the first response used
-    float inputGain, interStageGain, outputGain, masterBoostStart, masterBoostDb, masterToneLink;
-    int toneStackEnabled, powerAmpEnabled;
-    float masterBend; // above mid travel the master knob rises by this much per 5 (0: straight)
-    KnobRange ranges[numKnobRanges];
-    // Block settings as "index value; index value; ...". Single tube stages: "stage n: index value; ...".
-    const char* tubeEveryStage;
-    const char* tubeSingleStages;
-    const char* toneStack;
-    const char* powerAmp;
-    const char* inputCap;
-    PanelRow panel; // pedal panel (291 x 475) or amp panel (922 x 518), as "pedal" says
+    static constexpr int maxStageSettings = 2;
+
+    const char* displayName = ""; // as listed, blanks included
+    bool pedal = false;
+    ModelForm form = ModelForm::generic;
+    int tubeStages = 0;
+    int firstLength = 1024; // taps of the first response used
+    float inputGain = 1.0f, interStageGain = 1.0f, outputGain = 1.0f;
+    float masterBoostStart = 0.5f, masterBoostDb = 7.8f, masterToneLink = 0.0f;
+    int toneStackEnabled = 1, powerAmpEnabled = 1;
+    float masterBend = 0.0f; // above mid travel the master knob rises by this much per 5 (0: straight)
+    KnobRange ranges[numKnobRanges] {};
+    BlockSettings<Tube> tubeEveryStage {};
+    StageSetting tubeSingleStages[maxStageSettings] {};
+    int numTubeSingleStages = 0;
+    BlockSettings<ToneStack> toneStack {};
+    BlockSettings<PowerAmp> powerAmp {};
+    BlockSettings<InputCap> inputCap {};
+    PanelRow panel {}; // pedal panel (291 x 475) or amp panel (922 x 518), as "pedal" says
 };
 
 extern const ModelRow models[];
 extern const int modelCount; // 61: the amps first, then the pedals
+
+// What the model's getName returns: the display name without blanks.
+juce::String nameText (const ModelRow& row);
+
+// The model's character table: "Collection" and its name text; empty for the forms that run
+// no convolution.
+juce::String tableName (const ModelRow& row);
 
 // The row of this display name (exact, case-sensitive), or null.
 const ModelRow* findModel (const juce::String& displayName);

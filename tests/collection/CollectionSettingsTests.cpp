@@ -78,10 +78,10 @@ const Centres centres[] = {
     { "Hobbet", 17.0f, 1.0f, 0.5f, 0.5f, 0.5f, 0.5f, -0.1534375f },
 };
 
-template <typename Pair>
-void expectPairSettings (const Pair& pair, const juce::String& settings, const char* what)
+template <typename Pair, typename Block>
+void expectPairSettings (const Pair& pair, const Collection::BlockSettings<Block>& settings, const char* what)
 {
-    for (const auto& s : Collection::parseSettings (settings))
+    for (const auto& s : settings)
     {
         ASSERT_TRUE (wasPosted (pair, s.index)) << what << " " << s.index;
         EXPECT_EQ (posted (pair, s.index), s.value) << what << " " << s.index;
@@ -121,24 +121,24 @@ TEST (CollectionSettings, EveryModelHoldsItsRowAfterConstruction)
         expectPairSettings (m.powerAmps, row.powerAmp, "PowerAmp");
         expectPairSettings (m.inputCaps, row.inputCap, "InputCap");
         ASSERT_EQ (m.getNumTubeStages(), row.tubeStages);
-        const juce::String single (row.tubeSingleStages);
-        const int singleStage =
-            single.isEmpty() ? -1 : single.fromFirstOccurrenceOf ("stage", false, false).getIntValue();
-        const auto singles = Collection::parseSettings (single.fromFirstOccurrenceOf (":", false, false));
         for (int stage = 0; stage < row.tubeStages; ++stage)
         {
             auto& pair = *m.tubes.stages[stage];
-            for (const auto& s : Collection::parseSettings (row.tubeEveryStage))
+            for (const auto& s : row.tubeEveryStage)
             {
                 bool replaced = false;
-                for (const auto& t : singles)
-                    replaced = replaced || (stage == singleStage && t.index == s.index);
+                for (int i = 0; i < row.numTubeSingleStages; ++i)
+                    replaced = replaced
+                               || (stage == row.tubeSingleStages[i].stage && row.tubeSingleStages[i].index == s.index);
                 if (! replaced)
                     EXPECT_EQ (posted (pair, s.index), s.value) << "stage " << stage << " tube " << s.index;
             }
-            if (stage == singleStage)
-                for (const auto& t : singles)
+            for (int i = 0; i < row.numTubeSingleStages; ++i)
+            {
+                const auto& t = row.tubeSingleStages[i];
+                if (stage == t.stage)
                     EXPECT_EQ (posted (pair, t.index), t.value) << "stage " << stage << " tube " << t.index;
+            }
         }
 
         // Gains and switches.
@@ -163,7 +163,9 @@ TEST (CollectionSettings, FamiliesShareWhatTheyShare)
         SCOPED_TRACE (row.displayName);
         EXPECT_EQ (row.tubeStages, 1);
         EXPECT_EQ (row.inputGain, -100.0f);
-        EXPECT_EQ (juce::String (row.powerAmp), "36 1");
+        ASSERT_EQ (row.powerAmp.size(), 1);
+        EXPECT_EQ (row.powerAmp.begin()->index, ModellingDSP::KorvaneDSP::PowerAmp::bypassIndex);
+        EXPECT_EQ (row.powerAmp.begin()->value, 1.0f);
         EXPECT_EQ (row.ranges[Collection::masterRange].start, 0.04f);
         EXPECT_EQ (row.ranges[Collection::masterRange].end, 2.0f);
     }

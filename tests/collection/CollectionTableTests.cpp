@@ -11,7 +11,7 @@ const float* tableOf (const char* displayName)
 {
     const auto* row = Collection::findModel (displayName);
     EXPECT_NE (row, nullptr) << displayName;
-    return row != nullptr ? CharacterTables::find (row->table) : nullptr;
+    return row != nullptr ? CharacterTables::find (Collection::tableName (*row).toRawUTF8()) : nullptr;
 }
 
 bool halvesEqual (const float* a, int aStart, const float* b, int bStart)
@@ -32,11 +32,12 @@ TEST (CollectionTables, EveryModelWithATableHasAWellFormedOne)
         SCOPED_TRACE (row.displayName);
         const bool expectsTable =
             row.form == Collection::ModelForm::generic || row.form == Collection::ModelForm::noTubes;
-        EXPECT_EQ (*row.table != 0, expectsTable);
+        const auto table = Collection::tableName (row);
+        EXPECT_EQ (table.isNotEmpty(), expectsTable);
         if (! expectsTable)
             continue;
         ++withTable;
-        const float* t = CharacterTables::find (row.table);
+        const float* t = CharacterTables::find (table.toRawUTF8());
         ASSERT_NE (t, nullptr);
         EXPECT_EQ (t[2048], 0.0f);
         float peak = 0.0f;
@@ -77,16 +78,17 @@ TEST (CollectionTables, SharedTablesAndHalves)
         {
             const auto& a = Collection::models[i];
             const auto& b = Collection::models[j];
-            if (*a.table == 0 || *b.table == 0)
+            const auto tableA = Collection::tableName (a), tableB = Collection::tableName (b);
+            if (tableA.isEmpty() || tableB.isEmpty())
                 continue;
             const juce::String pair = juce::String (a.displayName) + "/" + b.displayName;
             if (pair == "Rundell/Wistral" || pair == "Ambrith/Tembric" || pair == "Selvor/Drummock"
                 || pair == "Saffel Clean/Saffel Drive")
                 continue;
-            EXPECT_NE (CharacterTables::find (a.table), CharacterTables::find (b.table)) << pair;
-            EXPECT_FALSE (halvesEqual (CharacterTables::find (a.table), 0, CharacterTables::find (b.table), 0)
-                          && halvesEqual (CharacterTables::find (a.table), 1024, CharacterTables::find (b.table), 1024))
-                << pair;
+            const float* tA = CharacterTables::find (tableA.toRawUTF8());
+            const float* tB = CharacterTables::find (tableB.toRawUTF8());
+            EXPECT_NE (tA, tB) << pair;
+            EXPECT_FALSE (halvesEqual (tA, 0, tB, 0) && halvesEqual (tA, 1024, tB, 1024)) << pair;
         }
 }
 
