@@ -67,28 +67,22 @@ int mkdirat (int dirfd, const char* path, mode_t mode)
     return folderTakesChanges (dirfd, path) ? next (dirfd, path, mode) : refuse();
 }
 
-int rmdir (const char* path)
-{
-    NEXT (rmdir);
-    return folderTakesChanges (AT_FDCWD, path) ? next (path) : refuse();
-}
+/* Functions that remove the entry their one argument names. */
+#define REMOVES(name)                                                                                                  \
+    int name (const char* path)                                                                                        \
+    {                                                                                                                  \
+        NEXT (name);                                                                                                   \
+        return folderTakesChanges (AT_FDCWD, path) ? next (path) : refuse();                                           \
+    }
 
-int unlink (const char* path)
-{
-    NEXT (unlink);
-    return folderTakesChanges (AT_FDCWD, path) ? next (path) : refuse();
-}
+REMOVES (rmdir)
+REMOVES (unlink)
+REMOVES (remove)
 
 int unlinkat (int dirfd, const char* path, int flags)
 {
     NEXT (unlinkat);
     return folderTakesChanges (dirfd, path) ? next (dirfd, path, flags) : refuse();
-}
-
-int remove (const char* path)
-{
-    NEXT (remove);
-    return folderTakesChanges (AT_FDCWD, path) ? next (path) : refuse();
 }
 
 int rename (const char* from, const char* to)
@@ -141,48 +135,42 @@ static int createAllowed (int dirfd, const char* path, int flags)
     return (flags & O_CREAT) == 0 || exists (dirfd, path) || folderTakesChanges (dirfd, path);
 }
 
-static mode_t modeArgument (int flags, va_list arguments)
-{
-    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? (mode_t) va_arg (arguments, int) : 0;
-}
+/* The mode argument that follows the flags where they create a file. */
+#define MODE_AFTER(flags)                                                                                              \
+    mode_t mode = 0;                                                                                                   \
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE)                                                    \
+    {                                                                                                                  \
+        va_list arguments;                                                                                             \
+        va_start (arguments, flags);                                                                                   \
+        mode = (mode_t) va_arg (arguments, int);                                                                       \
+        va_end (arguments);                                                                                            \
+    }
 
 int open (const char* path, int flags, ...)
 {
     NEXT (open);
-    va_list arguments;
-    va_start (arguments, flags);
-    const mode_t mode = modeArgument (flags, arguments);
-    va_end (arguments);
+    MODE_AFTER (flags);
     return createAllowed (AT_FDCWD, path, flags) ? next (path, flags, mode) : refuse();
 }
 
 int open64 (const char* path, int flags, ...)
 {
     NEXT (open64);
-    va_list arguments;
-    va_start (arguments, flags);
-    const mode_t mode = modeArgument (flags, arguments);
-    va_end (arguments);
+    MODE_AFTER (flags);
     return createAllowed (AT_FDCWD, path, flags) ? next (path, flags, mode) : refuse();
 }
 
 int openat (int dirfd, const char* path, int flags, ...)
 {
     NEXT (openat);
-    va_list arguments;
-    va_start (arguments, flags);
-    const mode_t mode = modeArgument (flags, arguments);
-    va_end (arguments);
+    MODE_AFTER (flags);
     return createAllowed (dirfd, path, flags) ? next (dirfd, path, flags, mode) : refuse();
 }
 
 int openat64 (int dirfd, const char* path, int flags, ...)
 {
     NEXT (openat64);
-    va_list arguments;
-    va_start (arguments, flags);
-    const mode_t mode = modeArgument (flags, arguments);
-    va_end (arguments);
+    MODE_AFTER (flags);
     return createAllowed (dirfd, path, flags) ? next (dirfd, path, flags, mode) : refuse();
 }
 
