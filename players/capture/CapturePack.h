@@ -15,7 +15,9 @@ struct PackInstallResult
 {
     bool installed = false; // false: nothing in the capture folder was changed
     juce::String packName;
-    juce::String error; // why the pack was refused or the install undone
+    // Why the pack was refused or the install undone; with `installed`, what it could not clear
+    // away (the old pack folder, removed by the next install or start-up).
+    juce::String error;
     int written = 0, deleted = 0;
 };
 
@@ -41,8 +43,9 @@ PackInstallResult installSnapshotPack (juce::InputStream& in, const juce::File& 
 
 // Start-up: completes or undoes what installs interrupted by a crash left in the capture folder
 // (a fully staged pack is put in place, a partly staged one removed, an old folder set aside is
-// put back or removed). Staging folders of other running processes are left alone. Returns how
-// many leftovers were handled.
+// put back or removed; read-only leftovers are made writable to be removed). What installs of
+// other running processes use is left alone: every hidden entry names the process that made it
+// and when that process started. Returns how many leftovers were cleared.
 int recoverPackInstalls (const juce::File& captureFolder);
 
 // A dragged path names a pack when, upper-cased, it contains ".SNAPSHOTPACK".

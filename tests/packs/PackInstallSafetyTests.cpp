@@ -1,6 +1,7 @@
 // Capture pack installs are all or nothing: what the old pack folder holds besides the replaced
 // members stays, an install killed at any point leaves, after the start-up recovery, either the
-// old or the new pack whole and no hidden leftovers, and large packs install on the job's thread.
+// old or the new pack whole and no hidden leftovers, another instance leaves a running install
+// alone, read-only leftovers are cleared, and large packs install on the job's thread.
 #include "players/capture/CaptureFolder.h"
 #include "players/capture/CapturePack.h"
 #include "tests/testkit/TestKit.h"
@@ -9,10 +10,18 @@
 #include <juce_events/juce_events.h>
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
+#include <poll.h>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
 
 using namespace ProfilingPlayerGUI;
@@ -75,6 +84,137 @@ constexpr int killMembers = 3000;
 const char* const killFolderVariable = "RIG_PACK_KILL_FOLDER";
 const char* const killPackVariable = "RIG_PACK_KILL_PACK";
 const char* const killStepVariable = "RIG_PACK_KILL_STEP";
+const char* const stopStepVariable = "RIG_PACK_STOP_STEP";
+const char* const stoppedPipeVariable = "RIG_PACK_STOPPED_PIPE";
+const char* const goOnPipeVariable = "RIG_PACK_GO_ON_PIPE";
+
+// Two named pipes between a test and a child process whose install stops at a step: the child
+// writes a byte into the first once it has stopped, then waits for a byte from the second.
+struct StopLine
+{
+    juce::File stopped, goOn;
+    int stoppedEnd = -1;
+
+    explicit StopLine (const juce::File& root)
+        : stopped (root.getChildFile ("stopped.pipe")),
+          goOn (root.getChildFile ("go-on.pipe"))
+    {
+        ::mkfifo (stopped.getFullPathName().toRawUTF8(), 0600);
+        ::mkfifo (goOn.getFullPathName().toRawUTF8(), 0600);
+        stoppedEnd = ::open (stopped.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    }
+    ~StopLine()
+    {
+        ::close (stoppedEnd);
+        stopped.deleteFile();
+        goOn.deleteFile();
+    }
+    // False when the child ended (or never got there) instead.
+    bool waitForStop() const
+    {
+        pollfd end { stoppedEnd, POLLIN, 0 };
+        char byte = 0;
+        return ::poll (&end, 1, 60000) == 1 && ::read (stoppedEnd, &byte, 1) == 1;
+    }
+    bool letGoOn() const
+    {
+        // The stopped child holds the pipe open: this open does not wait.
+        const int end = ::open (goOn.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        const bool sent = end >= 0 && ::write (end, "g", 1) == 1;
+        ::close (end);
+        return sent;
+    }
+};
+
+// A child process that a failing test leaves behind is killed and reaped.
+struct Reaped
+{
+    juce::ChildProcess& child;
+    ~Reaped()
+    {
+        if (child.isRunning())
+            child.kill();
+        child.waitForProcessToFinish (60000);
+    }
+};
+
+// Starts this test program in a child process running one disabled case, with the variables set.
+bool startCase (juce::ChildProcess& child, const char* testName, const std::map<std::string, std::string>& variables)
+{
+    std::map<std::string, std::optional<std::string>> previous;
+    for (const auto& [name, value] : variables)
+    {
+        const char* was = std::getenv (name.c_str());
+        previous[name] = was != nullptr ? std::optional<std::string> (was) : std::nullopt;
+        setenv (name.c_str(), value.c_str(), 1);
+    }
+    const bool started =
+        child.start (juce::StringArray { testkit::programFile().getFullPathName(), "--gtest_also_run_disabled_tests",
+                                         juce::String ("--gtest_filter=") + testName });
+    for (const auto& [name, value] : previous)
+        if (value.has_value())
+            setenv (name.c_str(), value->c_str(), 1);
+        else
+            unsetenv (name.c_str());
+    return started;
+}
+
+// When a process started, as its stat line in /proc tells (clock ticks since boot; 0: unknown).
+unsigned long long startTicks (pid_t pid)
+{
+    std::ifstream stat ("/proc/" + std::to_string (pid) + "/stat");
+    std::string line;
+    std::getline (stat, line);
+    const auto nameEnd = line.rfind (')');
+    if (nameEnd == std::string::npos)
+        return 0;
+    std::istringstream fields (line.substr (nameEnd + 1));
+    std::string field;
+    // Fields 3 (state) to 22 (start time).
+    for (int i = 3; i <= 22 && fields >> field; ++i)
+        if (i == 22)
+            return std::stoull (field);
+    return 0;
+}
+
+// The id of a process that has ended.
+pid_t endedProcess()
+{
+    const auto pid = ::fork();
+    if (pid == 0)
+        ::_exit (0);
+    ::waitpid (pid, nullptr, 0);
+    return pid;
+}
+
+Tree withoutPack (Tree tree, const juce::String& name)
+{
+    for (auto it = tree.begin(); it != tree.end();)
+        it = it->first == name || it->first.startsWith (name + "/") ? tree.erase (it) : std::next (it);
+    return tree;
+}
+
+// Every folder below the root (the root too) writable again, so that it can be removed.
+void makeWritable (const juce::File& root)
+{
+    std::error_code ec;
+    const std::filesystem::path top (root.getFullPathName().toStdString());
+    std::filesystem::permissions (top, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    for (std::filesystem::recursive_directory_iterator it (top, ec), end; ! ec && it != end; it.increment (ec))
+        if (it->is_directory() && ! it->is_symlink())
+            std::filesystem::permissions (it->path(), std::filesystem::perms::owner_all,
+                                          std::filesystem::perm_options::add, ec);
+}
+
+void makeReadOnly (const juce::File& folder)
+{
+    std::error_code ec;
+    std::filesystem::permissions (folder.getFullPathName().toStdString(),
+                                  std::filesystem::perms::owner_write | std::filesystem::perms::group_write
+                                      | std::filesystem::perms::others_write,
+                                  std::filesystem::perm_options::remove, ec);
+    EXPECT_FALSE (ec) << ec.message();
+}
 } // namespace
 
 TEST (CapturePackSafety, ReinstallKeepsOtherFilesAndLeavesNothingHidden)
@@ -351,4 +491,245 @@ TEST (CapturePackSafety, JobInstallsOffTheMessageThreadAndStopsWhenDeleted)
     const auto after = treeOf (folder);
     EXPECT_TRUE (after == expectedPack ("Job", members, {}) || after == expectedPack ("Job", bigger, {}))
         << after.size();
+}
+
+TEST (CapturePackSafety, RecoveryClearsOnlyWhatEndedInstallsLeft)
+{
+    // Hidden entries are named "<kind>-<process id>-<process start>-<hex>[.<pack name>]".
+    const auto parent = ::getppid(), ended = endedProcess();
+    const auto parentStart = startTicks (parent);
+    ASSERT_GT (parentStart, 0u) << "no start time for process " << parent;
+    const auto running = std::to_string (parent) + "-" + std::to_string (parentStart) + "-0000abcd";
+    const auto reused = std::to_string (parent) + "-" + std::to_string (parentStart + 1) + "-0000abcd";
+    const auto gone = std::to_string (ended) + "-5-0000abcd";
+
+    const auto folder = testkit::freshFolder ("pack-owners").getChildFile ("Snapshots");
+    auto place = [&] (const std::string& entry, const juce::String& name, const juce::StringArray& members)
+    {
+        const auto at = folder.getChildFile (entry);
+        at.createDirectory();
+        for (int i = 0; i < members.size(); ++i)
+            at.getChildFile (name + juce::String (i) + ".KVSnapshot").replaceWithText (members[i]);
+    };
+    const juce::StringArray oldMembers { "old0", "old1" }, newMembers { "new0", "new1", "new2" };
+    place ("Blues", "Blues", oldMembers);
+    place (".pack-ready-" + gone + ".Blues", "Blues", newMembers);
+    place (".pack-install-" + reused, "Blues", { "new0" });
+    place (".pack-old-" + reused + ".Jazz", "Jazz", oldMembers);
+    place (".pack-install-" + running, "Blues", { "new0" });
+    place (".pack-ready-" + running + ".Rock", "Rock", newMembers);
+    place (".pack-old-" + running + ".Rock", "Rock", oldMembers);
+    Tree runningEntries;
+    for (const auto& [path, content] : treeOf (folder))
+        if (path.contains (juce::String (running)))
+            runningEntries[path] = content;
+
+    // The ended install's pack goes in, the reused id's leftovers go; the running one's stay.
+    EXPECT_EQ (recoverPackInstalls (folder), 3);
+    auto wanted = expectedPack ("Blues", newMembers, runningEntries);
+    for (const auto& [path, content] : expectedPack ("Jazz", oldMembers, {}))
+        wanted[path] = content;
+    EXPECT_EQ (treeOf (folder), wanted);
+    EXPECT_EQ (recoverPackInstalls (folder), 0);
+}
+
+// Not a test of its own: the child process of the interleaving test. It installs the pack and
+// stops at the given progress call until the test lets it go on.
+TEST (PackInstallStop, DISABLED_InstallsWithAStop)
+{
+    const juce::File folder (juce::SystemStats::getEnvironmentVariable (killFolderVariable, {}));
+    const juce::File packFile (juce::SystemStats::getEnvironmentVariable (killPackVariable, {}));
+    const auto stopAt = juce::SystemStats::getEnvironmentVariable (stopStepVariable, {}).getLargeIntValue();
+    const auto stopped = juce::SystemStats::getEnvironmentVariable (stoppedPipeVariable, {});
+    // Open before stopping, for reading and writing: the test's write end then opens at once, and
+    // a read waits for its byte.
+    const int goOn =
+        ::open (juce::SystemStats::getEnvironmentVariable (goOnPipeVariable, {}).toRawUTF8(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE (goOn, 0);
+    juce::FileInputStream in (packFile);
+    ASSERT_TRUE (in.openedOk());
+    juce::int64 calls = 0;
+    PackInstallOptions options;
+    options.progress = [&] (juce::int64, juce::int64)
+    {
+        if (++calls != stopAt)
+            return;
+        char byte = 's';
+        const int end = ::open (stopped.toRawUTF8(), O_WRONLY | O_CLOEXEC);
+        ASSERT_EQ (::write (end, &byte, 1), 1);
+        ::close (end);
+        ASSERT_EQ (::read (goOn, &byte, 1), 1);
+    };
+    const auto r = installSnapshotPack (in, folder, options);
+    ::close (goOn);
+    EXPECT_TRUE (r.installed) << r.error;
+    EXPECT_TRUE (r.error.isEmpty()) << r.error;
+}
+
+TEST (CapturePackSafety, AnotherInstanceLeavesARunningInstallAlone)
+{
+    const auto root = testkit::freshFolder ("pack-stop");
+    const auto folder = root.getChildFile ("Snapshots");
+    const auto oldMembers = numbered ("old", 12), newMembers = numbered ("new", 10);
+    const auto count = (juce::int64) newMembers.size();
+    const auto packFile = root.getChildFile ("Big.SnapshotPack");
+    const auto newPack = packOf ("Big", newMembers);
+    ASSERT_TRUE (packFile.replaceWithData (newPack.getData(), newPack.getSize()));
+    const Tree extra { { "Big/notes.txt", "mine" } };
+    auto newTree = expectedPack ("Big", newMembers, extra);
+    for (int i = (int) count; i < oldMembers.size(); ++i)
+        newTree["Big/Big" + juce::String (i) + ".KVSnapshot"] = oldMembers[i];
+
+    // Progress calls: n + 1 once marked ready, n + 2 once the old folder is set aside (between the
+    // install's two renames). The second instance either starts (its start-up recovery and an
+    // install of its own), or completes the first one's swap as a recovery that took it for a
+    // crashed install would (the old folder aside, the ready one in, the old one removed).
+    struct Row
+    {
+        const char* what;
+        juce::int64 step;
+        bool completesTheSwap;
+    };
+    const Row rows[] = {
+        { "stopped once marked ready, another instance starts", count + 1, false },
+        { "stopped between its two renames, another instance starts", count + 2, false },
+        { "stopped once marked ready, its swap completed by another", count + 1, true },
+        { "stopped between its two renames, its swap completed by another", count + 2, true },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        std::error_code ec;
+        std::filesystem::remove_all (folder.getFullPathName().toStdString(), ec);
+        ASSERT_TRUE (installBlock (packOf ("Big", oldMembers), folder).installed);
+        folder.getChildFile ("Big/notes.txt").replaceWithText ("mine");
+
+        StopLine line (root);
+        juce::ChildProcess child;
+        ASSERT_TRUE (startCase (child, "PackInstallStop.DISABLED_InstallsWithAStop",
+                                { { killFolderVariable, folder.getFullPathName().toStdString() },
+                                  { killPackVariable, packFile.getFullPathName().toStdString() },
+                                  { stopStepVariable, std::to_string (row.step) },
+                                  { stoppedPipeVariable, line.stopped.getFullPathName().toStdString() },
+                                  { goOnPipeVariable, line.goOn.getFullPathName().toStdString() } }));
+        Reaped reaped { child };
+        ASSERT_TRUE (line.waitForStop());
+        const auto whileStopped = treeOf (folder);
+
+        if (! row.completesTheSwap)
+        {
+            EXPECT_EQ (recoverPackInstalls (folder), 0);
+            const auto other = installBlock (packOf ("Other", { "o0" }), folder);
+            EXPECT_TRUE (other.installed) << other.error;
+            EXPECT_EQ (withoutPack (treeOf (folder), "Other"), whileStopped);
+        }
+        else
+        {
+            namespace fs = std::filesystem;
+            const fs::path captures (folder.getFullPathName().toStdString());
+            fs::path ready;
+            for (const auto& entry : fs::directory_iterator (captures))
+                if (entry.path().filename().string().rfind (".pack-ready", 0) == 0)
+                    ready = entry.path();
+            ASSERT_FALSE (ready.empty());
+            if (fs::exists (captures / "Big"))
+                fs::rename (captures / "Big", captures / "replaced");
+            fs::rename (ready, captures / "Big");
+            fs::remove_all (captures / "replaced");
+            for (const auto& entry : fs::directory_iterator (captures))
+                if (entry.path().filename().string().rfind (".pack-old", 0) == 0)
+                    fs::remove_all (entry.path());
+        }
+
+        ASSERT_TRUE (line.letGoOn());
+        const auto output = child.readAllProcessOutput();
+        EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+        // The new pack whole, nothing hidden left.
+        EXPECT_EQ (withoutPack (treeOf (folder), "Other"), newTree);
+    }
+}
+
+// Not a test of its own: run by the read-only test in a child process that, under root, meets
+// folder modes as every other user does.
+TEST (PackReadOnly, DISABLED_ReadOnlyFoldersAndLeftovers)
+{
+    const auto root = testkit::freshFolder ("pack-readonly");
+    struct Writable
+    {
+        juce::File root;
+        ~Writable() { makeWritable (root); }
+    } writable { root };
+    const auto oldMembers = numbered ("old", 40), newMembers = numbered ("new", 40);
+    const auto newTree = expectedPack ("Blues", newMembers, { { "Blues/notes.txt", "mine" } });
+    // A capture folder of its own for each case, holding the old pack and a file of the user.
+    auto captures = [&]
+    {
+        const auto folder = root.getChildFile ("Snapshots").getNonexistentSibling (false);
+        EXPECT_TRUE (installBlock (packOf ("Blues", oldMembers), folder).installed);
+        folder.getChildFile ("Blues/notes.txt").replaceWithText ("mine");
+        return folder;
+    };
+    // A read-only leftover, with a read-only folder inside, of an install that has ended.
+    auto leave = [] (const juce::File& folder, const std::string& entry)
+    {
+        const auto at = folder.getChildFile (entry);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE (at.getChildFile ("Blues" + juce::String (i) + ".KVSnapshot").create());
+        EXPECT_TRUE (at.getChildFile ("Sub/deep.KVSnapshot").create());
+        makeReadOnly (at.getChildFile ("Sub"));
+        makeReadOnly (at);
+    };
+    {
+        SCOPED_TRACE ("the pack folder read-only: replaced, and its old copy removed all the same");
+        const auto folder = captures();
+        makeReadOnly (folder.getChildFile ("Blues"));
+        const auto r = installBlock (packOf ("Blues", newMembers), folder);
+        EXPECT_TRUE (r.installed) << r.error;
+        EXPECT_TRUE (r.error.isEmpty()) << r.error;
+        EXPECT_EQ (treeOf (folder), newTree);
+        const auto again = installBlock (packOf ("Blues", newMembers), folder);
+        EXPECT_TRUE (again.installed) << again.error;
+    }
+    {
+        SCOPED_TRACE ("an old folder set aside beside the pack: cleared by the next install");
+        const auto folder = captures();
+        leave (folder, ".pack-old.Blues");
+        const auto r = installBlock (packOf ("Blues", newMembers), folder);
+        EXPECT_TRUE (r.installed) << r.error;
+        EXPECT_EQ (treeOf (folder), newTree);
+    }
+    {
+        SCOPED_TRACE ("staging folders of ended processes and an old folder set aside: cleared at start-up");
+        const auto folder = captures();
+        const auto ended = std::to_string (endedProcess());
+        for (const auto& entry : { ".pack-install." + ended + ".0000abcd", ".pack-install-" + ended + "-5-0000abcd",
+                                   std::string (".pack-old.Blues") })
+            leave (folder, entry);
+        EXPECT_EQ (recoverPackInstalls (folder), 3);
+        EXPECT_EQ (treeOf (folder), expectedPack ("Blues", oldMembers, { { "Blues/notes.txt", "mine" } }));
+    }
+    {
+        SCOPED_TRACE ("the capture folder read-only: refused with the reason");
+        const auto folder = captures();
+        const auto before = treeOf (folder);
+        makeReadOnly (folder);
+        const auto r = installBlock (packOf ("Jazz", { "j0" }), folder);
+        EXPECT_FALSE (r.installed);
+        EXPECT_TRUE (r.error.contains (std::generic_category().message (EACCES))) << r.error;
+        EXPECT_EQ (treeOf (folder), before);
+    }
+}
+
+TEST (CapturePackSafety, ReadOnlyFoldersAndLeftoversNeitherBlockNorHide)
+{
+    // Run as root, the child meets folder modes through a preloaded library, as other users do.
+    const auto asan = juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {});
+    juce::ChildProcess child;
+    ASSERT_TRUE (startCase (child, "PackReadOnly.DISABLED_ReadOnlyFoldersAndLeftovers",
+                            { { "LD_PRELOAD", RIG_ROOT_HONOURS_FOLDER_MODES },
+                              { "ASAN_OPTIONS",
+                                (asan + (asan.isEmpty() ? "" : ":") + "verify_asan_link_order=0").toStdString() } }));
+    Reaped reaped { child };
+    const auto output = child.readAllProcessOutput();
+    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
 }
