@@ -5,8 +5,8 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
-#include "core/base/DataFolders.h"
-#include "gui/editor/PluginEditor.h"
+#include "base/DataFolders.h"
+#include "editor/PluginEditor.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Test signals for the gear cases, and playing them through a gear block by block.
 #include "bench/Bench.h"
-#include "core/base/GearProcessor.h"
+#include "base/GearProcessor.h"
 #include <cmath>
 #include <functional>
 #include <memory>

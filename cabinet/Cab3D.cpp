@@ -1,7 +1,7 @@
 #include "cabinet/Cab3D.h"
 #include "cabinet/AudioDecode.h"
 #include "dsp/Resample.h"
-#include "gui/toolkit/EmbeddedResources.h"
+#include "toolkit/EmbeddedResources.h"
 #include <cerrno>
 #include <cmath>
 #include <semaphore.h>

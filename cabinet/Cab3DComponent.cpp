@@ -1,7 +1,7 @@
 #include "cabinet/Cab3DComponent.h"
 #include "cabinet/CabLoader.h"
-#include "core/base/EditorInterfaces.h"
-#include "gui/toolkit/ParameterBinding.h"
+#include "base/EditorInterfaces.h"
+#include "toolkit/ParameterBinding.h"
 
 Cab3DComponent::Cab3DComponent (Cab3DDSP::Cab3DInternalProcessor& p)
     : processor (p),

@@ -3,11 +3,11 @@
 // arrows, the angle, algorithm, room, polarity and legacy controls and seven knobs. A dropped
 // cabinet pack goes to the main editor's installer.
 #include "cabinet/Cab3DWidgets.h"
-#include "gui/toolkit/Buttons.h"
-#include "gui/toolkit/ComboBoxes.h"
-#include "gui/toolkit/FileDropTarget.h"
-#include "gui/toolkit/Meters.h"
-#include "gui/toolkit/VectorKnob.h"
+#include "toolkit/Buttons.h"
+#include "toolkit/ComboBoxes.h"
+#include "toolkit/FileDropTarget.h"
+#include "toolkit/Meters.h"
+#include "toolkit/VectorKnob.h"
 #include <array>
 
 namespace Cab3DDSP

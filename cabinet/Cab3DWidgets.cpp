@@ -1,7 +1,7 @@
 #include "cabinet/Cab3DWidgets.h"
 #include "cabinet/CabFiles.h"
-#include "core/base/DataFolders.h"
-#include "gui/toolkit/EmbeddedResources.h"
+#include "base/DataFolders.h"
+#include "toolkit/EmbeddedResources.h"
 
 namespace Cab3DView
 {

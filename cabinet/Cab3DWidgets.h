@@ -3,7 +3,7 @@
 // microphone selector. Message thread only; the model is read through its atomics and its
 // locked getters.
 #include "cabinet/Cab3D.h"
-#include "core/base/MessageWaker.h"
+#include "base/MessageWaker.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>

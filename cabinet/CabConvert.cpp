@@ -1,6 +1,6 @@
 #include "cabinet/CabConvert.h"
-#include "core/base/DataFolders.h"
-#include "core/base/SafeText.h"
+#include "base/DataFolders.h"
+#include "base/SafeText.h"
 #include <vector>
 #include <set>
 

@@ -1,12 +1,12 @@
 #include "cabinet/CabFiles.h"
 #include "cabinet/AudioDecode.h"
 #include "cabinet/CabPackIndex.h"
-#include "core/base/DataFolders.h"
-#include "core/base/SafeText.h"
+#include "base/DataFolders.h"
+#include "base/SafeText.h"
 #include <cstring>
 #include <iterator>
-#include "gui/toolkit/EmbeddedResources.h"
-#include "gui/toolkit/ImageDecoding.h"
+#include "toolkit/EmbeddedResources.h"
+#include "toolkit/ImageDecoding.h"
 
 namespace CabFiles
 {

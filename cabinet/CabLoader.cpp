@@ -1,7 +1,7 @@
 #include "cabinet/CabLoader.h"
 #include "cabinet/Cab3DComponent.h"
-#include "core/base/DataFolders.h"
-#include "core/base/MessageWaker.h"
+#include "base/DataFolders.h"
+#include "base/MessageWaker.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
 #pragma once
 // The "Cab Loader" gear, default of both cab slots: the 3-D cabinet model over a cabinet file,
 // then the impact shaper, level, filters, pan, polarity and the output fade-in.
-#include "core/base/PatientThreadPool.h"
+#include "base/PatientThreadPool.h"
 #include "cabinet/Cab3D.h"
 #include "cabinet/CabinetTail.h"
-#include "core/base/GearParameters.h"
-#include "core/base/GearProcessor.h"
+#include "base/GearParameters.h"
+#include "base/GearProcessor.h"
 #include "dsp/DualMono.h"
 #include <atomic>
 

@@ -1,6 +1,6 @@
 #include "cabinet/CabPackIndex.h"
-#include "core/base/SafeText.h"
-#include "gui/toolkit/ImageDecoding.h"
+#include "base/SafeText.h"
+#include "toolkit/ImageDecoding.h"
 
 namespace CabPackIndex
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/base/SafeText.h"
+#include "base/SafeText.h"
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_graphics/juce_graphics.h>
 

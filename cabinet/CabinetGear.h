@@ -1,6 +1,6 @@
 #pragma once
 // Gear of the cab slots built by this layer.
-#include "core/base/GearProcessor.h"
+#include "base/GearProcessor.h"
 #include <memory>
 
 // The gear of a cab-slot model id ("IRLoader", "CabLoader"), or null for ids of other layers.

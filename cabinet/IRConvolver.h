@@ -1,6 +1,6 @@
 #pragma once
 // The impulse-response convolver of every cabinet and capture stage.
-#include "core/base/PendingWork.h"
+#include "base/PendingWork.h"
 #include "dsp/SharedConvolution.h"
 #include <juce_dsp/juce_dsp.h>
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "cabinet/IRLoader.h"
 #include "cabinet/AudioDecode.h"
 #include "cabinet/IRLoaderView.h"
-#include "gui/toolkit/EmbeddedResources.h"
+#include "toolkit/EmbeddedResources.h"
 
 namespace
 {

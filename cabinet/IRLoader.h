@@ -3,7 +3,7 @@
 // then the impact shaper, level, high-pass, low-pass, pan and polarity.
 #include "cabinet/IRConvolver.h"
 #include "cabinet/CabinetTail.h"
-#include "core/base/GearProcessor.h"
+#include "base/GearProcessor.h"
 #include <atomic>
 
 // The chain and the parameter set. Parameter changes (any thread) store targets; the audio

@@ -1,8 +1,8 @@
 #include "cabinet/IRLoaderView.h"
 #include "cabinet/AudioDecode.h"
-#include "core/base/DataFolders.h"
-#include "gui/toolkit/GraphicsStore.h"
-#include "gui/toolkit/ParameterBinding.h"
+#include "base/DataFolders.h"
+#include "toolkit/GraphicsStore.h"
+#include "toolkit/ParameterBinding.h"
 
 namespace
 {

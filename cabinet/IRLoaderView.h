@@ -3,12 +3,12 @@
 // folders), the gear's knobs, algorithm and polarity, the loaded response's name, and drops of
 // ".wav" files and folders.
 #include "cabinet/IRLoader.h"
-#include "gui/toolkit/ComboBoxes.h"
-#include "gui/toolkit/FileBrowser.h"
-#include "gui/toolkit/FileDropTarget.h"
-#include "gui/toolkit/Meters.h"
-#include "gui/toolkit/UserFolderBrowser.h"
-#include "gui/toolkit/VectorKnob.h"
+#include "toolkit/ComboBoxes.h"
+#include "toolkit/FileBrowser.h"
+#include "toolkit/FileDropTarget.h"
+#include "toolkit/Meters.h"
+#include "toolkit/UserFolderBrowser.h"
+#include "toolkit/VectorKnob.h"
 
 // The impulse-response folder list ("UserIRFolders.xml").
 class FolderBrowser : public UserFolderBrowser

@@ -1,6 +1,6 @@
 #pragma once
 // The transient shaper after the convolution of both cabinet gears.
-#include "core/base/EnvelopeFollower.h"
+#include "dsp/EnvelopeFollower.h"
 #include "dsp/Filter.h"
 #include "dsp/SingleSampleProcess.h"
 

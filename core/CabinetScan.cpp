@@ -1,7 +1,7 @@
 #include "core/CabinetScan.h"
 #include "core/PluginProcessor.h"
 #include "cabinet/CabPackIndex.h"
-#include "core/base/FolderWalk.h"
+#include "base/FolderWalk.h"
 
 juce::ValueTree parseCabinetHeader (juce::InputStream& in)
 {

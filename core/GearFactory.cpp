@@ -1,5 +1,5 @@
 #include "core/GearFactory.h"
-#include "core/base/GearRegistry.h"
+#include "base/GearRegistry.h"
 #include "gear/amps/AmpGearFactory.h"
 #include "gear/collection/PalomberProcessor.h"
 #include "players/PlayerGearFactory.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/base/GearProcessor.h"
+#include "base/GearProcessor.h"
 #include <functional>
 #include <memory>
 

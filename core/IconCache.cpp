@@ -1,7 +1,7 @@
 #include "core/IconCache.h"
-#include "core/base/SafeText.h"
-#include "core/base/DataFolders.h"
-#include "gui/toolkit/ImageDecoding.h"
+#include "base/SafeText.h"
+#include "base/DataFolders.h"
+#include "toolkit/ImageDecoding.h"
 
 namespace
 {

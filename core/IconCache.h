@@ -1,5 +1,5 @@
 #pragma once
-#include "core/base/PatientThreadPool.h"
+#include "base/PatientThreadPool.h"
 #include <juce_graphics/juce_graphics.h>
 #include <atomic>
 

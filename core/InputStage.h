@@ -4,7 +4,7 @@
 #include "dsp/Filter.h"
 #include "dsp/NonFinite.h"
 #include "dsp/SampleLimit.h"
-#include "core/base/ParameterManager.h"
+#include "base/ParameterManager.h"
 #include <atomic>
 
 namespace ModellingDSP::KorvaneDSP

@@ -1,6 +1,6 @@
 #include "core/LegacyImport.h"
-#include "core/base/BuiltInLayouts.h"
-#include "core/base/SafeText.h"
+#include "base/BuiltInLayouts.h"
+#include "base/SafeText.h"
 #include "cabinet/AudioDecode.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "core/MidiManager.h"
 #include "core/PresetManager.h"
-#include "core/base/DataFolders.h"
+#include "base/DataFolders.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/base/ParameterManager.h"
+#include "base/ParameterManager.h"
 #include <array>
 #include <atomic>
 #include <functional>

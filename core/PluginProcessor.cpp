@@ -1,6 +1,6 @@
 #include "core/PluginProcessor.h"
-#include "core/base/DataFolders.h"
-#include "core/base/SafeValueTree.h"
+#include "base/DataFolders.h"
+#include "base/SafeValueTree.h"
 #include "core/CabinetScan.h"
 #include "players/capture/CaptureFolder.h"
 #include "players/capture/CapturePack.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/base/PatientThreadPool.h"
+#include "base/PatientThreadPool.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 #include "core/Vessimo.h"
@@ -10,13 +10,13 @@
 #include "core/MidiManager.h"
 #include "core/MidiProcessor.h"
 #include "core/PresetManager.h"
-#include "core/base/EnvelopeFollower.h"
-#include "core/base/LevelWatch.h"
-#include "core/base/ParameterManager.h"
+#include "dsp/EnvelopeFollower.h"
+#include "base/LevelWatch.h"
+#include "base/ParameterManager.h"
 #include "core/IconCache.h"
-#include "gui/toolkit/GraphicsStore.h"
-#include "gui/toolkit/PopupManager.h"
-#include "gui/toolkit/SharedData.h"
+#include "toolkit/GraphicsStore.h"
+#include "toolkit/PopupManager.h"
+#include "toolkit/SharedData.h"
 #include <atomic>
 
 // A cabinet found by the cabinet scan: its name, its pack ("none" for a single file) and file.

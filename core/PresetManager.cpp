@@ -1,11 +1,11 @@
 #include "core/LegacyImport.h"
-#include "core/base/SafeText.h"
+#include "base/SafeText.h"
 #include "core/PresetManager.h"
 #include "core/PluginProcessor.h"
-#include "core/base/DataFolders.h"
-#include "core/base/MessageWaker.h"
-#include "core/base/FolderWalk.h"
-#include "core/base/SafeValueTree.h"
+#include "base/DataFolders.h"
+#include "base/MessageWaker.h"
+#include "base/FolderWalk.h"
+#include "base/SafeValueTree.h"
 #include <cstring>
 #include <utility>
 

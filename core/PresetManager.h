@@ -1,6 +1,6 @@
 #pragma once
 #include "core/Vessimo.h"
-#include "core/base/ParameterManager.h"
+#include "base/ParameterManager.h"
 #include <atomic>
 #include <memory>
 

@@ -1,5 +1,5 @@
 #include "core/StandInGear.h"
-#include "core/base/BuiltInLayouts.h"
+#include "base/BuiltInLayouts.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/base/GearProcessor.h"
+#include "base/GearProcessor.h"
 
 // Placeholder for gear whose own class is not built yet. It keeps the model's place in the
 // system: its parameter set is named by the model id, so a stored state text names the same

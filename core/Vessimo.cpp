@@ -2,13 +2,13 @@
 #include "core/GearFactory.h"
 #include "dsp/NonFinite.h"
 #include "core/PresetManager.h"
-#include "core/base/DataFolders.h"
+#include "base/DataFolders.h"
 #include "core/PresetManager.h"
-#include "gui/toolkit/GraphicsStore.h"
-#include "gui/toolkit/PanelLayout.h"
-#include "gui/toolkit/ParameterBinding.h"
-#include "gui/toolkit/Knob.h"
-#include "gui/toolkit/PopupManager.h"
+#include "toolkit/GraphicsStore.h"
+#include "toolkit/PanelLayout.h"
+#include "toolkit/ParameterBinding.h"
+#include "toolkit/Knob.h"
+#include "toolkit/PopupManager.h"
 #include <cmath>
 #include <thread>
 

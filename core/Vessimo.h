@@ -1,8 +1,8 @@
 #pragma once
-#include "core/base/GearProcessor.h"
-#include "core/base/EditorInterfaces.h"
-#include "core/base/MessageWaker.h"
-#include "gui/toolkit/ComponentLayout.h"
+#include "base/GearProcessor.h"
+#include "base/EditorInterfaces.h"
+#include "base/MessageWaker.h"
+#include "toolkit/ComponentLayout.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
 #include <atomic>

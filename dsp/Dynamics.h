@@ -1,7 +1,7 @@
 #pragma once
 // Feed-forward compressor and sample-level noise gate.
 #include "dsp/Filter.h"
-#include "core/base/EnvelopeFollower.h"
+#include "dsp/EnvelopeFollower.h"
 
 namespace ModellingDSP
 {

@@ -1,6 +1,6 @@
 #include "players/DoravoExtra.h"
-#include "core/base/BuiltInLayouts.h"
-#include "gui/toolkit/EmbeddedResources.h"
+#include "base/BuiltInLayouts.h"
+#include "toolkit/EmbeddedResources.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The capture-based amps: one embedded capture played by one capture player, then a fixed
 // trim and one fixed tone band. One class for every model; the models differ only in data.
-#include "core/base/GearProcessor.h"
+#include "base/GearProcessor.h"
 #include "dsp/FilterChain.h"
 #include "players/capture/CapturePlayer.h"
 

@@ -1,8 +1,8 @@
 #include "players/Mirabold.h"
 #include "players/MiraboldEditor.h"
-#include "core/base/DataFolders.h"
-#include "core/base/SafeText.h"
-#include "gui/toolkit/EmbeddedResources.h"
+#include "base/DataFolders.h"
+#include "base/SafeText.h"
+#include "toolkit/EmbeddedResources.h"
 
 namespace ProfilingPlayerGUI
 {

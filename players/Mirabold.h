@@ -1,7 +1,7 @@
 #pragma once
 // The capture player gear "Mirabold": the capture core (player holder, knob and info panels,
 // the capture-load callback and the "RealPlayer" state) inside a GearProcessor.
-#include "core/base/GearProcessor.h"
+#include "base/GearProcessor.h"
 #include "players/capture/CaptureBrowser.h"
 #include "players/capture/CaptureFolder.h"
 #include "players/capture/CapturePack.h"

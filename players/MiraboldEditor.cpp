@@ -1,5 +1,5 @@
 #include "players/MiraboldEditor.h"
-#include "gui/toolkit/EmbeddedResources.h"
+#include "toolkit/EmbeddedResources.h"
 
 namespace ProfilingPlayerGUI
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The capture player's editor: top bar (search, filter, group, settings), the capture browser,
 // the processor's knob and info panels, the settings menu and the capture pack installer.
-#include "gui/toolkit/FileDropTarget.h"
+#include "toolkit/FileDropTarget.h"
 #include "players/Mirabold.h"
 
 namespace ProfilingPlayerGUI

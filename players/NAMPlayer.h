@@ -2,7 +2,7 @@
 // The neural amp model player: gear "NAMPlayer" ("NAM Player") playing a ".nam" model per
 // channel at the model's own sample rate, with loudness normalisation, a three-band tone
 // section and input and output levels.
-#include "core/base/GearProcessor.h"
+#include "base/GearProcessor.h"
 #include "dsp/DualMono.h"
 #include "dsp/Filter.h"
 #include "players/nam/ModelFileLoader.h"

@@ -1,8 +1,8 @@
 #include "players/NAMPlayerView.h"
-#include "core/base/DataFolders.h"
-#include "core/base/SafeText.h"
-#include "gui/toolkit/GraphicsStore.h"
-#include "gui/toolkit/ParameterBinding.h"
+#include "base/DataFolders.h"
+#include "base/SafeText.h"
+#include "toolkit/GraphicsStore.h"
+#include "toolkit/ParameterBinding.h"
 
 namespace NAMPlayer
 {

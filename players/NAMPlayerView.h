@@ -3,12 +3,12 @@
 // the ".nam" files of the shown folder with its arrows, five knobs, the model caption with the
 // loader's message for a refused file, and the model's information and metadata. Takes drops
 // of ".nam" files and folders.
-#include "gui/toolkit/FileBrowser.h"
-#include "gui/toolkit/FileDropTarget.h"
-#include "gui/toolkit/Meters.h"
-#include "gui/toolkit/SimpleListBox.h"
-#include "gui/toolkit/UserFolderBrowser.h"
-#include "gui/toolkit/VectorKnob.h"
+#include "toolkit/FileBrowser.h"
+#include "toolkit/FileDropTarget.h"
+#include "toolkit/Meters.h"
+#include "toolkit/SimpleListBox.h"
+#include "toolkit/UserFolderBrowser.h"
+#include "toolkit/VectorKnob.h"
 #include "players/NAMPlayer.h"
 
 namespace NAMPlayer

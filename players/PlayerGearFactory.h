@@ -1,6 +1,6 @@
 #pragma once
 // Player gear by model id, for the gear factory.
-#include "core/base/GearProcessor.h"
+#include "base/GearProcessor.h"
 #include <memory>
 
 // The player gear of this model id (matched exactly), or null for an id that names no player.

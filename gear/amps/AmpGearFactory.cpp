@@ -1,5 +1,5 @@
 #include "gear/amps/AmpGearFactory.h"
-#include "core/base/GearRegistry.h"
+#include "base/GearRegistry.h"
 #include <cstring>
 #include "gear/amps/Ammerlin.h"
 #include "gear/amps/Brindor.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Amplifier gear by model id, for the gear factory.
-#include "core/base/GearProcessor.h"
+#include "base/GearProcessor.h"
 #include <memory>
 
 // The amp gear of this model id (the registry row's id, matched exactly), or null for an id

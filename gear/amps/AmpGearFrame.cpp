@@ -1,5 +1,5 @@
 #include "gear/amps/AmpGearFrame.h"
-#include "core/base/BuiltInLayouts.h"
+#include "base/BuiltInLayouts.h"
 #include "dsp/NonFinite.h"
 
 AmpGearFrame::AmpGearFrame (const Model& model)

@@ -7,8 +7,8 @@
 //
 // A derived constructor builds its channels (and switcher), then calls useSwitcher (when it
 // has one) and, last, attachParameters(); its destructor first calls detachParameters().
-#include "core/base/GearParameters.h"
-#include "core/base/GearProcessor.h"
+#include "base/GearParameters.h"
+#include "base/GearProcessor.h"
 #include "dsp/AmpChannelSwitcher.h"
 #include "dsp/DualMono.h"
 #include "dsp/SampleLimit.h"

@@ -1,5 +1,5 @@
 #include "gear/amps/Carvash.h"
-#include "core/base/BuiltInParameters.h"
+#include "base/BuiltInParameters.h"
 #include "resources/tables/CharacterTables.h"
 
 using ModellingDSP::KorvaneDSP::PowerAmpSingle;

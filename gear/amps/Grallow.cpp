@@ -1,5 +1,5 @@
 #include "gear/amps/Grallow.h"
-#include "core/base/BuiltInParameters.h"
+#include "base/BuiltInParameters.h"
 #include "resources/tables/CharacterTables.h"
 
 using ChannelEngine::RangeData;

@@ -1,5 +1,5 @@
 #include "gear/amps/Sybrand.h"
-#include "core/base/BuiltInParameters.h"
+#include "base/BuiltInParameters.h"
 
 using ChannelEngine::GenericVoicing;
 using ChannelEngine::RangeData;

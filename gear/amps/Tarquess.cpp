@@ -1,5 +1,5 @@
 #include "gear/amps/Tarquess.h"
-#include "core/base/BuiltInParameters.h"
+#include "base/BuiltInParameters.h"
 #include "gear/amps/ChannelAmpGear.h"
 #include "dsp/DspMath.h"
 #include "resources/tables/CharacterTables.h"

@@ -1,5 +1,5 @@
 #include "gear/amps/Torbek.h"
-#include "core/base/BuiltInParameters.h"
+#include "base/BuiltInParameters.h"
 #include "dsp/DspMath.h"
 #include "resources/tables/CharacterTables.h"
 

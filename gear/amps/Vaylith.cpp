@@ -1,6 +1,6 @@
 #include "gear/amps/Vaylith.h"
 #include "gear/amps/AmpEngineKit.h"
-#include "core/base/BuiltInParameters.h"
+#include "base/BuiltInParameters.h"
 #include "resources/tables/CharacterTables.h"
 
 using ChannelEngine::Setting;

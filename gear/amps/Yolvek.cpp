@@ -1,5 +1,5 @@
 #include "gear/amps/Yolvek.h"
-#include "core/base/BuiltInParameters.h"
+#include "base/BuiltInParameters.h"
 #include "dsp/DspMath.h"
 
 using ChannelEngine::GenericVoicing;

@@ -1,6 +1,6 @@
 #include "gear/amps/Zentor.h"
 #include "gear/amps/AmpEngineKit.h"
-#include "core/base/BuiltInParameters.h"
+#include "base/BuiltInParameters.h"
 
 using ModellingDSP::KorvaneDSP::Filter;
 using ModellingDSP::KorvaneDSP::PowerAmpSingle;

@@ -2,7 +2,7 @@
 #include "dsp/NonFinite.h"
 #include "dsp/SampleLimit.h"
 #include "gear/collection/CollectionPanels.h"
-#include "core/base/BuiltInParameters.h"
+#include "base/BuiltInParameters.h"
 #include <cmath>
 
 juce::String collectionParameterDocument()

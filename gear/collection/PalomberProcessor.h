@@ -3,8 +3,8 @@
 // display name. It owns the collection's nine parameters, gates the model with "power",
 // forwards blocks, preparation, oversampling and parameter changes to it, and returns the
 // model's panel layout.
-#include "core/base/GearParameters.h"
-#include "core/base/GearProcessor.h"
+#include "base/GearParameters.h"
+#include "base/GearProcessor.h"
 #include "dsp/DualMono.h"
 #include "gear/collection/CollectionModel.h"
 

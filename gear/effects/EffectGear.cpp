@@ -1,6 +1,6 @@
 #include "gear/effects/EffectGear.h"
-#include "core/base/BuiltInLayouts.h"
-#include "core/base/BuiltInParameters.h"
+#include "base/BuiltInLayouts.h"
+#include "base/BuiltInParameters.h"
 #include "dsp/NonFinite.h"
 #include "dsp/SampleLimit.h"
 

@@ -7,8 +7,8 @@
 // A derived constructor builds its DSP members, applies its fixed settings, then calls
 // attachParameters() with the (id, value) calls that put the members into the default state;
 // its destructor first calls detachParameters().
-#include "core/base/GearParameters.h"
-#include "core/base/GearProcessor.h"
+#include "base/GearParameters.h"
+#include "base/GearProcessor.h"
 #include "dsp/SingleSampleProcess.h"
 #include "gear/effects/EffectModels.h"
 

@@ -4,7 +4,7 @@
 // format and the operations beyond the common ones. The parameter documents live in
 // resources/parameters (keyed by model id), the panel layouts in resources/layouts (keyed the
 // same way).
-#include "core/base/GearRegistry.h"
+#include "base/GearRegistry.h"
 
 using EffectModel = GearModel;
 

@@ -4,7 +4,7 @@
 // short delay mixed with the dry signal. Knob values reach the audio thread as atomics that each
 // block picks up, so the filter, follower and ramps belong to the audio thread alone.
 #include "gear/effects/EffectGear.h"
-#include "core/base/EnvelopeFollower.h"
+#include "dsp/EnvelopeFollower.h"
 #include "dsp/DelayLine.h"
 #include <array>
 

@@ -1,7 +1,7 @@
 #include "players/capture/CaptureBrowser.h"
 #include "players/capture/CapturePanel.h"
-#include "core/base/FolderWalk.h"
-#include "gui/toolkit/ImageDecoding.h"
+#include "base/FolderWalk.h"
+#include "toolkit/ImageDecoding.h"
 
 namespace ProfilingPlayerGUI
 {

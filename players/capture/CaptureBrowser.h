@@ -2,7 +2,7 @@
 // The capture browser: the capture folder and its subfolders scanned on a one-thread pool,
 // one row per capture file (picture and description), filtered by a folder group and a
 // case-insensitive search over the nine description texts, with menus of the values found.
-#include "core/base/PatientThreadPool.h"
+#include "base/PatientThreadPool.h"
 #include "players/capture/CaptureFile.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 

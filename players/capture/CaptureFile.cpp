@@ -1,5 +1,5 @@
 #include "players/capture/CaptureFile.h"
-#include "core/base/SafeText.h"
+#include "base/SafeText.h"
 
 #include <cstring>
 

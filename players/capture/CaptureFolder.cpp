@@ -1,6 +1,6 @@
 #include "players/capture/CaptureFolder.h"
-#include "core/base/DataFolders.h"
-#include "core/base/SafeText.h"
+#include "base/DataFolders.h"
+#include "base/SafeText.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "players/capture/CapturePack.h"
 #include "players/capture/CaptureFolder.h"
-#include "core/base/SafeText.h"
+#include "base/SafeText.h"
 #include <juce_events/juce_events.h>
 
 #include <cerrno>

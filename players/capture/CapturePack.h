@@ -2,7 +2,7 @@
 // Capture packs (".SnapshotPack"): a zero-ended pack name, a signed 64-bit member count, then per
 // member a signed 64-bit size and the bytes of one capture file. Installing writes member i as
 // <folder>/<name>/<name><i>.KVSnapshot; an empty member deletes that file.
-#include "core/base/PatientThreadPool.h"
+#include "base/PatientThreadPool.h"
 #include <juce_core/juce_core.h>
 #include <atomic>
 #include <functional>

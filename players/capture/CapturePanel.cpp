@@ -1,5 +1,5 @@
 #include "players/capture/CapturePanel.h"
-#include "gui/toolkit/RepaintLimiter.h"
+#include "toolkit/RepaintLimiter.h"
 
 namespace ProfilingPlayerGUI
 {

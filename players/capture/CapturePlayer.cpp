@@ -1,6 +1,6 @@
 #include "players/capture/CapturePlayer.h"
 #include "dsp/DspMath.h"
-#include "gui/toolkit/ImageDecoding.h"
+#include "toolkit/ImageDecoding.h"
 
 namespace ProfilingPlayer
 {

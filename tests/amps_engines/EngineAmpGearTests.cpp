@@ -5,7 +5,7 @@
 #include "gear/amps/Oskerin.h"
 #include "gear/amps/Rudoda.h"
 #include "gear/amps/Tarquess.h"
-#include "core/base/BuiltInLayouts.h"
+#include "base/BuiltInLayouts.h"
 #include "tests/amps/AmpSweep.h"
 #include "tests/amps_engines/EngineTestKit.h"
 

@@ -1,7 +1,7 @@
 // The Oskerin: its input block, the channel's knob laws and switches, and the panel that
 // never changes.
 #include "gear/amps/Oskerin.h"
-#include "core/base/BuiltInLayouts.h"
+#include "base/BuiltInLayouts.h"
 #include "tests/amps/AmpTestKit.h"
 
 using namespace amptest;

@@ -7,7 +7,7 @@
 #include "gear/amps/Vaylith.h"
 #include "gear/amps/Yolvek.h"
 #include "gear/amps/Zentor.h"
-#include "core/base/BuiltInParameters.h"
+#include "base/BuiltInParameters.h"
 #include "dsp/DspMath.h"
 #include "tests/amps/AmpTestKit.h"
 

@@ -3,7 +3,7 @@
 // bypass, channel requests and allocation-free processing.
 #include "core/GearFactory.h"
 #include "core/PluginProcessor.h"
-#include "core/base/BuiltInLayouts.h"
+#include "base/BuiltInLayouts.h"
 #include "tests/amps_switching/SwitchingAmpTestKit.h"
 
 using namespace amptest;

@@ -1,7 +1,7 @@
 // What the channels of the channel amps make of their knobs: routing by prefix, the knob
 // mappings, the switches of the Ammerlin and the Kettrix, the Quenlow's master and gain
 // curves, silence where a gain or master is at zero, and the character tables' stated values.
-#include "core/base/BuiltInLayouts.h"
+#include "base/BuiltInLayouts.h"
 #include "resources/tables/CharacterTables.h"
 #include "tests/amps_switching/SwitchingAmpTestKit.h"
 

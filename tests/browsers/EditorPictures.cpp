@@ -2,7 +2,7 @@
 // at twice that, and the neural player's panel in the amp slot, saved as pictures
 // (tests/screenshots in the build folder) to be looked at.
 #include "cabinet/IRLoaderView.h"
-#include "gui/editor/PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "players/NAMPlayerView.h"
 #include "tests/browsers/BrowserKit.h"
 #include "tests/gallery/GalleryKit.h"

@@ -1,7 +1,7 @@
 // The user folder lists of the impulse-response and neural-model views: file format, menu,
 // add, remove, change tracking and bad list files.
-#include "core/base/DataFolders.h"
-#include "gui/toolkit/UserFolderBrowser.h"
+#include "base/DataFolders.h"
+#include "toolkit/UserFolderBrowser.h"
 #include "tests/browsers/BrowserKit.h"
 #include "tests/testkit/TestKit.h"
 #include <cstring>

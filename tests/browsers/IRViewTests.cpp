@@ -2,8 +2,8 @@
 // following the gear, the browser's arrows and a dropped response playing.
 #include "cabinet/AudioDecode.h"
 #include "cabinet/IRLoaderView.h"
-#include "core/base/DataFolders.h"
-#include "gui/toolkit/NativeTheme.h"
+#include "base/DataFolders.h"
+#include "toolkit/NativeTheme.h"
 #include "tests/browsers/BrowserKit.h"
 #include "tests/testkit/TestKit.h"
 

@@ -1,7 +1,7 @@
 // The neural model player's view: its file browser over folders of ".nam" files, the arrows
 // loading models, the folder button following the browser, and its layout.
-#include "core/base/DataFolders.h"
-#include "gui/toolkit/NativeTheme.h"
+#include "base/DataFolders.h"
+#include "toolkit/NativeTheme.h"
 #include "players/NAMPlayerView.h"
 #include "players/PlayerGearFactory.h"
 #include "tests/browsers/BrowserKit.h"

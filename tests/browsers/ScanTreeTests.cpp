@@ -4,7 +4,7 @@
 #include "core/CabinetScan.h"
 #include "core/PluginProcessor.h"
 #include "core/PresetManager.h"
-#include "gui/editor/GearMenu.h"
+#include "editor/GearMenu.h"
 #include "players/capture/CaptureBrowser.h"
 #include "tests/testkit/TestKit.h"
 

@@ -1,7 +1,7 @@
 // The four cabinet file formats: readers, writers, pack paths and hostile files.
 #include "cabinet/AudioDecode.h"
 #include "cabinet/CabFiles.h"
-#include "core/base/DataFolders.h"
+#include "base/DataFolders.h"
 #include "tests/cabinet/CabinetTestKit.h"
 #include "tests/core_tools/ByteWriter.h"
 #include "tests/testkit/TestKit.h"

@@ -5,7 +5,7 @@
 #include "core/GearFactory.h"
 #include "core/PluginProcessor.h"
 #include "core/PresetManager.h"
-#include "core/base/DataFolders.h"
+#include "base/DataFolders.h"
 #include "tests/cabinet/CabinetTestKit.h"
 #include "tests/cabloader/CabLoaderTestKit.h"
 #include "tests/testkit/GuitarSignal.h"

@@ -4,7 +4,7 @@
 #include "cabinet/CabLoader.h"
 #include "tests/gallery/GalleryKit.h"
 #include "tests/testkit/StandaloneRig.h"
-#include "core/base/MessageWaker.h"
+#include "base/MessageWaker.h"
 #include "tests/testkit/PendingWork.h"
 #include "tests/testkit/TestKit.h"
 

@@ -2,8 +2,8 @@
 // drag, the microphone list, the response export and dropped files.
 #include "cabinet/Cab3DComponent.h"
 #include "cabinet/CabLoader.h"
-#include "core/base/DataFolders.h"
-#include "core/base/EditorInterfaces.h"
+#include "base/DataFolders.h"
+#include "base/EditorInterfaces.h"
 #include "tests/cabinet/CabinetTestKit.h"
 #include "tests/cabloader/CabLoaderTestKit.h"
 #include "tests/gallery/GalleryKit.h"

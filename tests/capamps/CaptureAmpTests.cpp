@@ -3,7 +3,7 @@
 #include "players/DoravoExtra.h"
 #include "players/PlayerGearFactory.h"
 #include "core/GearFactory.h"
-#include "core/base/BuiltInLayouts.h"
+#include "base/BuiltInLayouts.h"
 #include "tests/amps/AmpSweep.h"
 #include "tests/testkit/GuitarSignal.h"
 

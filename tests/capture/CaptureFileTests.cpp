@@ -1,5 +1,5 @@
 // The capture file reader: layout, settings, description and hostile input.
-#include "gui/toolkit/EmbeddedResources.h"
+#include "toolkit/EmbeddedResources.h"
 #include "players/capture/CapturePlayer.h"
 #include "tests/capture/CaptureTestKit.h"
 #include "tests/testkit/TestKit.h"

@@ -1,5 +1,5 @@
 // The capture browser, the knob and info panels and the gear's editor, with a screenshot.
-#include "gui/toolkit/NativeTheme.h"
+#include "toolkit/NativeTheme.h"
 #include "players/Mirabold.h"
 #include "tests/capture/CaptureTestKit.h"
 #include "tests/testkit/TestKit.h"

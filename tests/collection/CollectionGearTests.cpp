@@ -1,7 +1,7 @@
 // The collection gear: names, parameters, power, knob handling through the gear, the reduced
 // engine forms and real-time behaviour.
 #include "tests/collection/CollectionTestKit.h"
-#include "core/base/BuiltInLayouts.h"
+#include "base/BuiltInLayouts.h"
 
 using namespace colltest;
 

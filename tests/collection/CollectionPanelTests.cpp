@@ -1,10 +1,10 @@
 // The collection panels: the layout files are the table's documents, each panel has the shape
 // of its kind, and every widget of every panel binds to a parameter of its gear.
 #include "tests/collection/CollectionTestKit.h"
-#include "core/base/BuiltInLayouts.h"
+#include "base/BuiltInLayouts.h"
 #include "gear/collection/CollectionPanels.h"
-#include "gui/toolkit/ComponentLayout.h"
-#include "gui/toolkit/ParameterBinding.h"
+#include "toolkit/ComponentLayout.h"
+#include "toolkit/ParameterBinding.h"
 
 using namespace colltest;
 

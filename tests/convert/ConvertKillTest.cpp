@@ -3,8 +3,8 @@
 #include "cabinet/CabConvert.h"
 #include "cabinet/CabPackIndex.h"
 #include "core/PluginProcessor.h"
-#include "core/base/DataFolders.h"
-#include "gui/editor/GearMenu.h"
+#include "base/DataFolders.h"
+#include "editor/GearMenu.h"
 #include "tests/cabinet/CabinetTestKit.h"
 #include "tests/testkit/TestKit.h"
 #include <cstdlib>

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "core/base/DataFolders.h"
+#include "base/DataFolders.h"
 #include <juce_core/juce_core.h>
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "core/base/FolderWalk.h"
+#include "base/FolderWalk.h"
 #include "tests/testkit/TestKit.h"
 
 #include <sys/stat.h>

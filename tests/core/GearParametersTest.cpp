@@ -2,8 +2,8 @@
 // collection, the cab loader): the set's lifetime and listening, the power switch, range
 // limits and reading and setting values.
 #include <gtest/gtest.h>
-#include "core/base/GearParameters.h"
-#include "core/base/GearProcessor.h"
+#include "base/GearParameters.h"
+#include "base/GearProcessor.h"
 #include "tests/testkit/TestKit.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include "core/base/ParameterManager.h"
-#include "core/base/GearProcessor.h"
-#include "core/base/MessageWaker.h"
+#include "base/ParameterManager.h"
+#include "base/GearProcessor.h"
+#include "base/MessageWaker.h"
 #include "tests/testkit/TestKit.h"
 #include <thread>
 

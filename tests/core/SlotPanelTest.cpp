@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "core/Vessimo.h"
-#include "gui/toolkit/Knob.h"
-#include "gui/toolkit/Buttons.h"
+#include "toolkit/Knob.h"
+#include "toolkit/Buttons.h"
 #include "tests/core/TestGear.h"
 #include "tests/testkit/TestKit.h"
 

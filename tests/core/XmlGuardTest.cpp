@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "core/base/SafeText.h"
+#include "base/SafeText.h"
 
 TEST (XmlGuard, ProcessingInstructionsInsideElementsAreRefused)
 {

@@ -1,5 +1,5 @@
 #include "core/IconCache.h"
-#include "core/base/DataFolders.h"
+#include "base/DataFolders.h"
 #include "tests/testkit/TestKit.h"
 #include "tests/core_tools/ByteWriter.h"
 #include <gtest/gtest.h>

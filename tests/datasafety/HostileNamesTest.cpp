@@ -1,8 +1,8 @@
 // Names and texts that are not well-formed UTF-8: whatever loads must save and load again.
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
-#include "core/base/SafeText.h"
-#include "core/base/SafeValueTree.h"
+#include "base/SafeText.h"
+#include "base/SafeValueTree.h"
 #include "tests/testkit/TestKit.h"
 #include <algorithm>
 #include <string>

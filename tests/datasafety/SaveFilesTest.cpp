@@ -2,7 +2,7 @@
 // and nothing any scan lists; start-up removes what killed processes left.
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
-#include "core/base/DataFolders.h"
+#include "base/DataFolders.h"
 #include "players/capture/CaptureFolder.h"
 #include "tests/testkit/TestKit.h"
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Collection panels in the editor, with the stand-in artwork: amp and pedal views are saved
 // as pictures (tests/screenshots in the build folder) to be looked at.
 #include <gtest/gtest.h>
-#include "gui/editor/PluginEditor.h"
-#include "core/base/DataFolders.h"
+#include "editor/PluginEditor.h"
+#include "base/DataFolders.h"
 #include "tests/gallery/GalleryKit.h"
 #include "tests/testkit/TestKit.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "gui/editor/PluginEditor.h"
-#include "core/base/DataFolders.h"
+#include "editor/PluginEditor.h"
+#include "base/DataFolders.h"
 #include "tests/gallery/GalleryKit.h"
 #include "tests/testkit/TestKit.h"
 #include <limits>

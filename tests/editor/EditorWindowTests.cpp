@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include "gui/editor/PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "core/GearFactory.h"
-#include "core/base/DataFolders.h"
+#include "base/DataFolders.h"
 #include "tests/core/TestGear.h"
 #include "tests/gallery/GalleryKit.h"
 #include "tests/testkit/TestKit.h"

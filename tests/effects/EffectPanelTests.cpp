@@ -4,9 +4,9 @@
 #include "tests/effects/EffectTestKit.h"
 #include "tests/testkit/TestKit.h"
 #include "core/Vessimo.h"
-#include "gui/toolkit/Buttons.h"
-#include "gui/toolkit/GraphicsStore.h"
-#include "gui/toolkit/Knob.h"
+#include "toolkit/Buttons.h"
+#include "toolkit/GraphicsStore.h"
+#include "toolkit/Knob.h"
 
 using namespace effecttest;
 

@@ -1,9 +1,9 @@
 // The facts of all thirty-three effect gears as data: each model's parameter document (ids in
 // order, types, ranges, defaults) and its panel layout (format, power footswitch, bindings).
 #include "gear/effects/EffectModels.h"
-#include "core/base/BuiltInLayouts.h"
-#include "core/base/BuiltInParameters.h"
-#include "core/base/ParameterManager.h"
+#include "base/BuiltInLayouts.h"
+#include "base/BuiltInParameters.h"
+#include "base/ParameterManager.h"
 #include "resources/ParameterTable.h"
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Graphics archive reader: any bytes load without a crash, and records never hold more data
 // than the archive has; stored pictures decode within the size limits or not at all.
-#include "gui/toolkit/GraphicsStore.h"
+#include "toolkit/GraphicsStore.h"
 #include <cstdint>
 #include <utility>
 

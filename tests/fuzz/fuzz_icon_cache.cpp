@@ -1,6 +1,6 @@
 // Icon cache file reader: any bytes give consistent lists, bounded by the bytes given.
 #include "core/IconCache.h"
-#include "gui/toolkit/ImageDecoding.h"
+#include "toolkit/ImageDecoding.h"
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)

@@ -3,7 +3,7 @@
 //         and every slot text of the result must parse again within the same limits;
 //   odd:  an impulse-response file; the WAV image stays within 200 ms of the channel limit.
 #include "core/LegacyImport.h"
-#include "core/base/SafeText.h"
+#include "base/SafeText.h"
 #include <cstdint>
 
 namespace

@@ -1,7 +1,7 @@
 // User folder lists: any list file reads within the bounds; writing the list back never loses
 // what was there (a list that did not load is kept aside whole), keeps the paths' bytes, and
 // reads back as the same list.
-#include "gui/toolkit/UserFolderList.h"
+#include "toolkit/UserFolderList.h"
 #include "tests/fuzz/FuzzCabinet.h"
 #include <cstdint>
 #include <cstring>

@@ -1,12 +1,12 @@
 #include "tests/gallery/GalleryKit.h"
 #include "tests/testkit/TestKit.h"
 #include "core/PluginProcessor.h"
-#include "gui/toolkit/ComponentLayout.h"
-#include "gui/toolkit/NativeTheme.h"
-#include "gui/toolkit/PopupManager.h"
-#include "gui/toolkit/SimpleListBox.h"
-#include "gui/toolkit/TempoControl.h"
-#include "gui/toolkit/VectorKnob.h"
+#include "toolkit/ComponentLayout.h"
+#include "toolkit/NativeTheme.h"
+#include "toolkit/PopupManager.h"
+#include "toolkit/SimpleListBox.h"
+#include "toolkit/TempoControl.h"
+#include "toolkit/VectorKnob.h"
 #include <cmath>
 
 using namespace gallery;

@@ -1,6 +1,6 @@
 // The built-in layout documents and name lists: every document against the table of panels,
 // images, widget kinds, ids and special attributes it must carry, plus the placement rules.
-#include "core/base/BuiltInLayouts.h"
+#include "base/BuiltInLayouts.h"
 #include <juce_graphics/juce_graphics.h>
 #include <gtest/gtest.h>
 #include <regex>

@@ -1,5 +1,5 @@
 #pragma once
-#include "gui/toolkit/EmbeddedResources.h"
+#include "toolkit/EmbeddedResources.h"
 #include <cstring>
 #include <vector>
 

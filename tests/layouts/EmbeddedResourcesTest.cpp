@@ -1,6 +1,6 @@
 // The embedded resource table: its entries, symbol names and lookups, and the stand-in files it
 // carries (audio formats, capture and cabinet containers, pictures).
-#include "core/base/BuiltInLayouts.h"
+#include "base/BuiltInLayouts.h"
 #include "tests/layouts/EmbeddedDocuments.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_data_structures/juce_data_structures.h>

@@ -1,6 +1,6 @@
 // The graphics archive generator: it must draw every image that a built-in layout or the gear
 // menu names, in the form the widgets read it, and write the same bytes on every run.
-#include "core/base/BuiltInLayouts.h"
+#include "base/BuiltInLayouts.h"
 #include "tests/layouts/EmbeddedDocuments.h"
 #include "tools/gfxgen/Archive.h"
 #include <gtest/gtest.h>

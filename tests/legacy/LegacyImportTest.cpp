@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "tests/legacy/LegacyHelpers.h"
-#include "core/base/BuiltInLayouts.h"
+#include "base/BuiltInLayouts.h"
 #include "tests/testkit/TestKit.h"
 
 namespace

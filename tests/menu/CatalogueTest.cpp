@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "tests/menu/MenuKit.h"
-#include "gui/editor/GearCatalogue.h"
+#include "editor/GearCatalogue.h"
 #include "core/GearFactory.h"
 #include "tests/testkit/TestKit.h"
 

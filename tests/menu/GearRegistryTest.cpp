@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include "core/GearFactory.h"
-#include "core/base/BuiltInLayouts.h"
-#include "core/base/BuiltInParameters.h"
-#include "core/base/GearRegistry.h"
-#include "gui/editor/GearCatalogue.h"
+#include "base/BuiltInLayouts.h"
+#include "base/BuiltInParameters.h"
+#include "base/GearRegistry.h"
+#include "editor/GearCatalogue.h"
 #include "tests/testkit/TestKit.h"
 
 #include <cxxabi.h>

@@ -1,5 +1,5 @@
 #pragma once
-#include "gui/editor/GearMenu.h"
+#include "editor/GearMenu.h"
 #include "tests/core_tools/ByteWriter.h"
 #include "tests/testkit/TestKit.h"
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "tests/menu/MenuKit.h"
-#include "core/base/DataFolders.h"
+#include "base/DataFolders.h"
 #include <thread>
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
 #include "tests/testkit/StandaloneRig.h"
 #include "tests/menu/MenuKit.h"
-#include "gui/editor/PluginEditor.h"
-#include "core/base/DataFolders.h"
+#include "editor/PluginEditor.h"
+#include "base/DataFolders.h"
 #include "tests/gallery/GalleryKit.h"
 
 using namespace menukit;

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include "cabinet/CabinetGear.h"
 #include "core/GearFactory.h"
-#include "core/base/BuiltInLayouts.h"
-#include "core/base/BuiltInParameters.h"
-#include "gui/editor/GearCatalogue.h"
+#include "base/BuiltInLayouts.h"
+#include "base/BuiltInParameters.h"
+#include "editor/GearCatalogue.h"
 #include <cstdlib>
 #include <map>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "core/MidiManager.h"
-#include "core/base/DataFolders.h"
+#include "base/DataFolders.h"
 #include "core/PluginProcessor.h"
 #include "tests/testkit/TestKit.h"
 

@@ -1,6 +1,6 @@
 // The neural model player's view: folder list file, drops, metadata lines, refused files,
 // a dropped model playing, and a screenshot.
-#include "gui/toolkit/NativeTheme.h"
+#include "toolkit/NativeTheme.h"
 #include "players/NAMPlayerView.h"
 #include "players/PlayerGearFactory.h"
 #include "tests/testkit/TestKit.h"

@@ -1,6 +1,6 @@
 // Capture pack installs: well-formed, short and hostile packs, failure roll-back, and the
 // editor's drop, chooser-free file install and base pack.
-#include "gui/toolkit/NativeTheme.h"
+#include "toolkit/NativeTheme.h"
 #include "players/MiraboldEditor.h"
 #include "tests/testkit/TestKit.h"
 

@@ -2,12 +2,12 @@
 // picture covers another widget's picture, knobs of panels whose geometry is our own do not
 // overlap, and every control carries a readable label in words. Pictures of the panels are kept
 // under the build folder (panel-shots/; all of them with RIG_PANEL_SHOTS_ALL=1).
-#include "core/base/BuiltInLayouts.h"
-#include "gui/toolkit/Buttons.h"
-#include "gui/toolkit/ComponentLayout.h"
-#include "gui/toolkit/GraphicsStore.h"
-#include "gui/toolkit/Knob.h"
-#include "gui/toolkit/PanelLayout.h"
+#include "base/BuiltInLayouts.h"
+#include "toolkit/Buttons.h"
+#include "toolkit/ComponentLayout.h"
+#include "toolkit/GraphicsStore.h"
+#include "toolkit/Knob.h"
+#include "toolkit/PanelLayout.h"
 #include "tools/gfxgen/Painters.h"
 #include "tests/testkit/TestKit.h"
 #include "tests/toolkit/ToolkitTestKit.h"

@@ -2,7 +2,7 @@
 #include "core/GearFactory.h"
 #include "core/StandInGear.h"
 #include "core/Vessimo.h"
-#include "core/base/BuiltInLayouts.h"
+#include "base/BuiltInLayouts.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 // checked-in ones in data/sound-hashes.txt. RIG_WRITE_SOUND_HASHES=1 rewrites that file.
 #include <gtest/gtest.h>
 #include "core/GearFactory.h"
-#include "core/base/BuiltInLayouts.h"
+#include "base/BuiltInLayouts.h"
 #include "gear/amps/AmpGearFactory.h"
 #include "gear/effects/EffectGearFactory.h"
 #include "players/NAMPlayer.h"

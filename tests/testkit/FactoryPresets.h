@@ -1,6 +1,6 @@
 #pragma once
 // The factory presets the build generates (tools/presetgen), for test programs built with them.
-#include "core/base/DataFolders.h"
+#include "base/DataFolders.h"
 #include <juce_core/juce_core.h>
 
 namespace testkit

@@ -2,8 +2,8 @@
 // The processor as the standalone host makes it, with the stand-in artwork in the shared data
 // folder (when the build names it) and the real editor installed, prepared at 48 kHz.
 #include "core/PluginProcessor.h"
-#include "core/base/DataFolders.h"
-#include "gui/editor/PluginEditor.h"
+#include "base/DataFolders.h"
+#include "editor/PluginEditor.h"
 #include <memory>
 
 namespace testkit

@@ -1,5 +1,5 @@
 #include "tests/toolkit/ToolkitTestKit.h"
-#include "gui/toolkit/GraphicsStore.h"
+#include "toolkit/GraphicsStore.h"
 #include <gif_lib.h>
 #include <vector>
 

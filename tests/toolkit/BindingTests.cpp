@@ -1,7 +1,7 @@
 #include "tests/toolkit/ToolkitTestKit.h"
 #include "tests/testkit/TestKit.h"
-#include "gui/toolkit/ComponentLayout.h"
-#include "gui/toolkit/ParameterBinding.h"
+#include "toolkit/ComponentLayout.h"
+#include "toolkit/ParameterBinding.h"
 
 using namespace KorvaneGUI::Widgets;
 using namespace toolkittest;

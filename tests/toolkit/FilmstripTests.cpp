@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include "gui/toolkit/Filmstrip.h"
-#include "gui/toolkit/Knob.h"
-#include "gui/toolkit/Meters.h"
+#include "toolkit/Filmstrip.h"
+#include "toolkit/Knob.h"
+#include "toolkit/Meters.h"
 
 using namespace KorvaneGUI;
 

@@ -1,10 +1,10 @@
 #include "tests/toolkit/ToolkitTestKit.h"
-#include "gui/toolkit/Buttons.h"
-#include "gui/toolkit/ComboBoxes.h"
-#include "gui/toolkit/ComponentLayout.h"
-#include "gui/toolkit/Knob.h"
-#include "gui/toolkit/Meters.h"
-#include "gui/toolkit/PanelLayout.h"
+#include "toolkit/Buttons.h"
+#include "toolkit/ComboBoxes.h"
+#include "toolkit/ComponentLayout.h"
+#include "toolkit/Knob.h"
+#include "toolkit/Meters.h"
+#include "toolkit/PanelLayout.h"
 
 using namespace KorvaneGUI::Widgets;
 

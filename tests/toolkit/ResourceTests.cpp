@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include "gui/toolkit/EmbeddedResources.h"
-#include "gui/toolkit/GraphicsStore.h"
-#include "gui/toolkit/SharedData.h"
+#include "toolkit/EmbeddedResources.h"
+#include "toolkit/GraphicsStore.h"
+#include "toolkit/SharedData.h"
 
 namespace
 {

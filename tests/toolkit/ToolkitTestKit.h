@@ -1,7 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
-#include "core/base/GearProcessor.h"
-#include "core/base/ParameterManager.h"
+#include "base/GearProcessor.h"
+#include "base/ParameterManager.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace toolkittest

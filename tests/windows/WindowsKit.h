@@ -1,9 +1,9 @@
 #pragma once
 #include "tests/testkit/StandaloneRig.h"
 #include <gtest/gtest.h>
-#include "gui/editor/FileDialogs.h"
-#include "gui/editor/PluginEditor.h"
-#include "core/base/DataFolders.h"
+#include "editor/FileDialogs.h"
+#include "editor/PluginEditor.h"
+#include "base/DataFolders.h"
 #include "tests/gallery/GalleryKit.h"
 #include "tests/testkit/TestKit.h"
 

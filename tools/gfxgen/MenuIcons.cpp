@@ -1,5 +1,5 @@
 #include "tools/gfxgen/ImageCatalog.h"
-#include "core/base/GearRegistry.h"
+#include "base/GearRegistry.h"
 
 #include <algorithm>
 #include <set>

@@ -2,7 +2,7 @@
 // Writes the factory presets of the shared data folder ("Presets/", one subfolder per kind): full
 // processor states built from the gear registry, a rig per preset. Every run writes the same bytes.
 #include "core/PluginProcessor.h"
-#include "core/base/GearRegistry.h"
+#include "base/GearRegistry.h"
 #include <juce_events/juce_events.h>
 #include <cstdlib>
 #include <iostream>

@@ -1,6 +1,6 @@
 // Offline renderer: runs the processor over a WAV file without an audio device.
 #include "core/PluginProcessor.h"
-#include "core/base/DataFolders.h"
+#include "base/DataFolders.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 #include <cmath>

@@ -1,0 +1,16 @@
+#include "base/BuiltInParameters.h"
+#include "resources/ParameterTable.h"
+#include <cstring>
+
+namespace BuiltInParameters
+{
+const char* find (const char* modelId) noexcept
+{
+    if (modelId == nullptr)
+        return nullptr;
+    for (int i = 0; i < ParameterTable::entryCount; ++i)
+        if (std::strcmp (ParameterTable::entries[i].key, modelId) == 0)
+            return ParameterTable::entries[i].text;
+    return nullptr;
+}
+} // namespace BuiltInParameters

@@ -1,0 +1,118 @@
+#include "editor/FileBrowser.h"
+#include "base/DataFolders.h"
+#include "editor/FileDialogs.h"
+
+PresetBrowser::PresetBrowser (const juce::String& initialFolder, const juce::String& ext, juce::String&, int&,
+                              PresetManager& manager)
+    : FileBrowser (initialFolder, ext),
+      presetManager (manager)
+{
+    addAndMakeVisible (saveButton);
+    ignoreLevels = 0;
+    ignoreRouting = 0;
+    ignoreDoubler = 0;
+    factoryButton.setToggleState (true, juce::dontSendNotification);
+    factoryButton.setRadioGroupId (183);
+    userButton.setRadioGroupId (183);
+    addAndMakeVisible (factoryButton);
+    addAndMakeVisible (userButton);
+    addAndMakeVisible (previousButton);
+    addAndMakeVisible (nextButton);
+
+    onFileChosen = [this] (const juce::File& file) { loadPreset (file); };
+    saveButton.onClick = [this]
+    {
+        juce::Component::SafePointer<PresetBrowser> safe (this);
+        chooseFileToSave ("Save Preset", getUserPresetFolder(), "*.kvpreset",
+                          [safe] (juce::String path)
+                          {
+                              if (safe != nullptr)
+                                  safe->savePresetTo (path);
+                          });
+    };
+    // A radio button switched off by the other one is told too: only the one switched on reads.
+    factoryButton.onClick = [this]
+    {
+        if (factoryButton.getToggleState())
+            readFolder (getSharedDataFolder() + "/" + "Presets/");
+    };
+    userButton.onClick = [this]
+    {
+        if (userButton.getToggleState())
+            readFolder (getUserPresetFolder());
+    };
+
+    ignoreLevelsButton.getToggleStateValue().referTo (ignoreLevels);
+    ignoreRoutingButton.getToggleStateValue().referTo (ignoreRouting);
+    ignoreDoublerButton.getToggleStateValue().referTo (ignoreDoubler);
+    addAndMakeVisible (ignoreLevelsButton);
+    addAndMakeVisible (ignoreRoutingButton);
+    addAndMakeVisible (ignoreDoublerButton);
+
+    readFolder (presetManager.browserFolder.isNotEmpty() ? presetManager.browserFolder : initialFolder);
+}
+
+PresetBrowser::~PresetBrowser()
+{
+    presetManager.browserFolder = currentFolder;
+}
+
+void PresetBrowser::loadPreset (const juce::File& file)
+{
+    StateKeepOptions keep;
+    keep.keepInputOutputGate = (bool) ignoreLevels.getValue();
+    keep.keepRouting = (bool) ignoreRouting.getValue();
+    keep.keepDoubleTracker = (bool) ignoreDoubler.getValue();
+    // An unreadable or oversized file loads nothing (the state stays as it is).
+    presetManager.loadPresetFile (file, keep);
+}
+
+bool PresetBrowser::savePresetTo (const juce::String& fullPath)
+{
+    if (! juce::File::isAbsolutePath (fullPath))
+        return false;
+    juce::File file (fullPath);
+    if (! file.hasFileExtension (".kvpreset"))
+    {
+        // The dialog asked about the name it returned, not about this one.
+        file = file.withFileExtension (file.getFileExtension() + ".kvpreset");
+        if (file.exists())
+            return false;
+    }
+    if (file.isDirectory())
+        return false;
+    file.getParentDirectory().createDirectory();
+    const bool written = presetManager.savePresetFile (file); // temporary file, then moved over
+    readFolder (file.getParentDirectory().getFullPathName());
+    return written;
+}
+
+void PresetBrowser::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff282628));
+    g.setColour (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+    g.fillRoundedRectangle (viewport.getBounds().expanded (2).toFloat(), 4.0f);
+}
+
+void PresetBrowser::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    const int top = h < 64 ? h - 28 : 36;
+    viewport.setBounds (4, top, juce::jmax (0, w - 8), juce::jmax (0, h - 72));
+    const int vb = viewport.getBottom();
+    saveButton.setBounds (w - 112, vb + 8, 104, juce::jmax (0, h - vb - 12));
+    const int side = saveButton.getHeight() + 4;
+    previousButton.setBounds (6, saveButton.getY(), side, side);
+    nextButton.setBounds (previousButton.getRight() + 4, saveButton.getY(), side, side);
+    const int fw = saveButton.getWidth() + 16, fh = saveButton.getHeight();
+    factoryButton.setBounds (w / 2 - fw, saveButton.getY(), fw, fh);
+    userButton.setBounds (w / 2 + 4, saveButton.getY(), fw, fh);
+    layoutItems();
+    juce::ToggleButton* ignores[] = { &ignoreLevelsButton, &ignoreRoutingButton, &ignoreDoublerButton };
+    for (int i = 0; i < 3; ++i)
+    {
+        ignores[i]->setBounds (8 + i * (w / 3), 0, w / 3, 32);
+        ignores[i]->changeWidthToFitText();
+        ignores[i]->setCentrePosition (8 + i * (w / 3) + (w / 3) / 2, 16);
+    }
+}
