@@ -19,7 +19,7 @@ void* dlopen (const char* file, int mode)
     if (file != NULL && strstr (file, "libX11") != NULL)
         refuse (file);
     if (open == NULL)
-        open = (void* (*) (const char*, int)) dlsym (RTLD_NEXT, "dlopen");
+        open = (void* (*) (const char*, int) ) dlsym (RTLD_NEXT, "dlopen");
     return open (file, mode);
 }
 
