@@ -1,6 +1,6 @@
 #pragma once
-// The capture player's knob panel (Gain, Bass, Mid, Treble, Master, Level, writing straight
-// into the player holder) and the info panel of the loaded capture.
+// The capture player's knob state and panel (Gain, Bass, Mid, Treble, Master, Level, reaching
+// the player holder through the state) and the info panel of the loaded capture.
 #include "players/capture/CapturePlayer.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
@@ -60,7 +60,8 @@ private:
 class AmpControlWidget : public juce::Component
 {
 public:
-    enum { gainKnob, bassKnob, midKnob, trebleKnob, masterKnob, levelKnob, numKnobs };
+    static constexpr int masterKnob = KnobState::masterKnob, levelKnob = KnobState::levelKnob,
+                         numKnobs = KnobState::numKnobs;
 
     explicit AmpControlWidget (KnobState& state);
 
