@@ -65,6 +65,8 @@ Vessimov2AudioProcessor::Vessimov2AudioProcessor()
 Vessimov2AudioProcessor::~Vessimov2AudioProcessor()
 {
     running = false;
+    // The amp slot outlives the members below: a report its gear gives on going finds no rig.
+    ampSlot.gearInfoCallback = nullptr;
     midiManager.onSceneLoad = nullptr;
     presetManager.onPresetSaved = nullptr;
     // The scan job writes the lists below: it must have ended before they go (it stops soon

@@ -11,6 +11,7 @@
 #include "toolkit/PopupManager.h"
 #include <cmath>
 #include <thread>
+#include <utility>
 
 namespace Vessimov2
 {
@@ -141,7 +142,11 @@ void Vessimo::setGear (juce::String name, juce::ValueTree* state, bool keepSetti
         if (newest->getName() != "IR Loader")
         {
             newest->loadFactoryCab (name.replace ("CAB:", ""));
-            buildGui();
+            // Without an editor the panel waits until the slot is shown.
+            if (getParentComponent() != nullptr)
+                buildGui();
+            else
+                requestRebuild();
             return;
         }
         factoryCab = name;
@@ -278,13 +283,14 @@ void Vessimo::clearGUI()
     while (! widgets.isEmpty())
         retiredWidgets.add (widgets.removeAndReturn (widgets.size() - 1));
 
-    if (auto* gear = newestGear.load())
-        if (auto* editor = gear->getCustomEditor())
-        {
-            removeChildComponent (editor);
-            retiredEditors.add (editor);
+    // Only a panel this slot showed is retired: asking the gear would make one.
+    if (shownEditor != nullptr)
+    {
+        removeChildComponent (shownEditor);
+        retiredEditors.add (std::exchange (shownEditor, nullptr));
+        if (auto* gear = newestGear.load())
             gear->customEditorDeleted();
-        }
+    }
 
     if (juce::MessageManager::getInstance()->isThisTheMessageThread())
         deleteRetired();
@@ -355,6 +361,7 @@ void Vessimo::layOutPanel()
     if (auto* gear = newestGear.load())
         if (auto* editor = gear->getCustomEditor())
         {
+            shownEditor = editor;
             addAndMakeVisible (editor);
             editor->setBounds (getLocalBounds());
             for (auto* child : editor->getChildren())

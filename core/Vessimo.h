@@ -65,6 +65,8 @@ public:
     std::atomic<bool> clearingPanel { false };
     juce::OwnedArray<juce::Component> retiredWidgets;
     juce::OwnedArray<juce::Component> retiredEditors;
+    // The gear's own panel while this slot shows it (the gear owns it until clearGUI retires it).
+    juce::Component* shownEditor = nullptr;
     std::atomic<int> oversampling { 0 };
     std::function<void (juce::NamedValueSet)> gearInfoCallback;
     bool filled = false;

@@ -11,15 +11,18 @@ RealPlayerProcessor::RealPlayerProcessor (bool rig, const juce::MemoryBlock* cap
 {
     loadCallback = [this] (juce::String path, juce::Image image, ProfilingPlayer::DescriptionHolder d)
     {
-        infoPanel.setDescription (d, image);
-        infoPanel.buildSnapshotDescription();
-        juce::Component::SafePointer<ProfileInfoViewer> info (&infoPanel);
-        juce::MessageManager::callAsync (
-            [info]
-            {
-                if (info != nullptr)
-                    info->repaint();
-            });
+        if (infoPanel != nullptr)
+        {
+            infoPanel->setDescription (d, image);
+            infoPanel->buildSnapshotDescription();
+            juce::Component::SafePointer<ProfileInfoViewer> info (infoPanel.get());
+            juce::MessageManager::callAsync (
+                [info]
+                {
+                    if (info != nullptr)
+                        info->repaint();
+                });
+        }
         description = d;
         picture = image;
         isHead = d.isHead();
@@ -48,12 +51,33 @@ RealPlayerProcessor::RealPlayerProcessor (bool rig, const juce::MemoryBlock* cap
         holder.loadFromMemory (&captureFlags, *captureImage, description, picture,
                                [this] (float g, float b, float m, float t, float master)
                                { updateAmp (g, b, m, t, master, level, false); });
-        infoPanel.setDescription (description, picture);
-        infoPanel.buildSnapshotDescription();
         isHead = description.isHead();
         reportHead (isHead.load());
     }
+    knobs.onChange = [this]
+    {
+        if (panel != nullptr)
+            panel->refresh();
+    };
     startTimer (20);
+}
+
+AmpPlayerGUI::AmpControlWidget& RealPlayerProcessor::getPanel()
+{
+    if (panel == nullptr)
+        panel = std::make_unique<AmpPlayerGUI::AmpControlWidget> (knobs);
+    return *panel;
+}
+
+ProfileInfoViewer& RealPlayerProcessor::getInfoPanel()
+{
+    if (infoPanel == nullptr)
+    {
+        infoPanel = std::make_unique<ProfileInfoViewer>();
+        infoPanel->setDescription (description, picture);
+        infoPanel->buildSnapshotDescription();
+    }
+    return *infoPanel;
 }
 
 RealPlayerProcessor::~RealPlayerProcessor()
@@ -102,26 +126,26 @@ void RealPlayerProcessor::timerCallback()
 void RealPlayerProcessor::updateAmp (float gain, float bass, float mid, float treble, float master, float,
                                      bool fromState)
 {
-    juce::Component::SafePointer<AmpPlayerGUI::AmpControlWidget> widget (&panel);
+    juce::WeakReference<AmpPlayerGUI::KnobState> state (&knobs);
     const auto flags = captureFlags;
     juce::MessageManager::callAsync (
-        [widget, flags, gain, bass, mid, treble, master, fromState]
+        [state, flags, gain, bass, mid, treble, master, fromState]
         {
-            if (widget == nullptr)
+            if (state == nullptr)
                 return;
-            auto& p = *widget;
-            p.activeFlags.clearQuick();
+            auto& k = *state;
+            k.activeFlags.clearQuick();
             for (bool f : { flags[0], flags[1], flags[1], flags[1], flags[2] })
-                p.activeFlags.add (f);
+                k.activeFlags.add (f);
             const float values[] = { gain, bass, mid, treble, master };
             for (int i = 0; i < 4; ++i)
-                p.getKnob (i).setValue (values[i], juce::sendNotificationAsync);
+                k.setValue (i, values[i], false);
             if (fromState)
-                p.getKnob (4).setValue (master, juce::sendNotificationAsync);
-            p.repaint();
+                k.setValue (4, master, false);
             if (! fromState)
                 for (int i = 0; i < 5; ++i)
-                    p.getKnob (i).setDoubleClickReturnValue (true, values[i], juce::ModifierKeys::altModifier);
+                    k.doubleClickValues[(size_t) i] = values[i];
+            k.changed();
         });
 }
 
@@ -167,14 +191,16 @@ void RealPlayerProcessor::setStateInformation (const void* data, int size)
         updateAmp (k[0], k[1], k[2], k[3], k[4], level, true);
     }
     holder.setLevelDb (level);
-    juce::Component::SafePointer<AmpPlayerGUI::AmpControlWidget> widget (&panel);
+    juce::WeakReference<AmpPlayerGUI::KnobState> knobState (&knobs);
     const float restoredLevel = level;
     juce::MessageManager::callAsync (
-        [widget, restoredLevel]
+        [knobState, restoredLevel]
         {
-            if (widget != nullptr)
-                widget->getKnob (AmpPlayerGUI::AmpControlWidget::levelKnob)
-                    .setValue (restoredLevel, juce::sendNotificationAsync);
+            if (knobState != nullptr)
+            {
+                knobState->setValue (AmpPlayerGUI::KnobState::levelKnob, restoredLevel, false);
+                knobState->changed();
+            }
         });
 
     const auto ir = state["lastIRPath"].toString();

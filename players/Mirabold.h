@@ -46,12 +46,19 @@ public:
     std::atomic<bool> isHead { false };
     juce::String lastIRPath { "Default IR" };
     ProfilingPlayer::ProfilePlayerHolder holder;
-    AmpPlayerGUI::AmpControlWidget panel { holder };
-    ProfileInfoViewer infoPanel;
+    AmpPlayerGUI::KnobState knobs { holder };
     LoadCallback loadCallback;
     juce::String currentFile;
 
+    // Message thread: the knob and info panels, made when an editor first asks for them (widgets
+    // need the window system; a player without an editor never makes them).
+    AmpPlayerGUI::AmpControlWidget& getPanel();
+    ProfileInfoViewer& getInfoPanel();
+
 private:
+    std::unique_ptr<AmpPlayerGUI::AmpControlWidget> panel;
+    std::unique_ptr<ProfileInfoViewer> infoPanel;
+
     std::optional<std::array<float, 5>> restoredKnobs;
     void timerCallback() override;
     void reportHead (bool value);

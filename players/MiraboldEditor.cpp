@@ -66,7 +66,7 @@ RealPlayerEditor::RealPlayerEditor (RealPlayerProcessor& p)
 {
     groupBox.setText ("Snapshots", juce::dontSendNotification);
     browser.markLoaded (p.currentFile);
-    for (auto* c : std::initializer_list<juce::Component*> { &browser, &processor.panel, &processor.infoPanel,
+    for (auto* c : std::initializer_list<juce::Component*> { &browser, &processor.getPanel(), &processor.getInfoPanel(),
                                                              &searchBox, &settingsButton, &groupBox, &searchLabel,
                                                              &groupLabel, &filterButton })
         addAndMakeVisible (c);
@@ -85,8 +85,8 @@ RealPlayerEditor::RealPlayerEditor (RealPlayerProcessor& p)
     };
     addChildComponent (installBar);
     groupBox.setText ("Snapshots", juce::sendNotificationAsync);
-    processor.infoPanel.buildSnapshotDescription();
-    processor.infoPanel.repaint();
+    processor.getInfoPanel().buildSnapshotDescription();
+    processor.getInfoPanel().repaint();
 
     // The base pack comes back when its folder is gone.
     if (! captureFolder().getChildFile ("Base Pack").exists())
@@ -100,8 +100,8 @@ RealPlayerEditor::RealPlayerEditor (RealPlayerProcessor& p)
 RealPlayerEditor::~RealPlayerEditor()
 {
     const juce::MessageManagerLock lock;
-    removeChildComponent (&processor.panel);
-    removeChildComponent (&processor.infoPanel);
+    removeChildComponent (&processor.getPanel());
+    removeChildComponent (&processor.getInfoPanel());
     removeAllChildren();
 }
 
@@ -131,17 +131,18 @@ void RealPlayerEditor::resized()
 {
     const int W = getWidth(), H = getHeight();
     bounds = getLocalBounds();
-    auto& panel = processor.panel;
+    auto& panel = processor.getPanel();
     panel.setBounds (W / 2 - 180, H - 82 - 20, 360, 82);
     browser.setBounds (6, 32, juce::jmax (0, W - W / 3 - 4), juce::jmax (0, panel.getY() - 10));
     panel.setBounds (browser.getRight() - 360, H - 88, 360, 82);
-    processor.infoPanel.setBounds (browser.getRight() + 4, 4,
-                                   juce::jmax (0, W - browser.getWidth() - browser.getX() - 8), juce::jmax (0, H - 10));
+    processor.getInfoPanel().setBounds (browser.getRight() + 4, 4,
+                                        juce::jmax (0, W - browser.getWidth() - browser.getX() - 8),
+                                        juce::jmax (0, H - 10));
     searchBox.setBounds (62, 6, 196, 22);
     searchLabel.setBounds (2, 6, 56, 22);
     groupLabel.setBounds (searchBox.getRight() + 4, searchBox.getY(), 60, searchBox.getHeight());
     groupBox.setBounds (groupLabel.getRight() + 4, searchBox.getY(), searchBox.getWidth(), searchBox.getHeight());
-    const int from = groupBox.getRight() + 4, to = processor.infoPanel.getX() - 4;
+    const int from = groupBox.getRight() + 4, to = processor.getInfoPanel().getX() - 4;
     settingsButton.setBounds (juce::jmin (from, to), 6, juce::jmax (0, to - from), 22);
     const int side = searchBox.getHeight();
     filterButton.setBounds (searchBox.getRight() - side, searchBox.getY(), side, side);

@@ -76,20 +76,77 @@ void Knob::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-AmpControlWidget::AmpControlWidget (ProfilingPlayer::ProfilePlayerHolder& h) : holder (&h)
+KnobState::KnobState (ProfilingPlayer::ProfilePlayerHolder& h) : holder (h)
+{
+    // As knobs made at 0 and set: every value reaches the holder.
+    for (int i = 0; i < numKnobs; ++i)
+        setValue (i, i == levelKnob ? (double) ProfilingPlayer::ProfilePlayerHolder::initialLevelDb : 5.0, false);
+    doubleClickValues[levelKnob] = 0.0;
+}
+
+KnobState::~KnobState()
+{
+    cancelPendingUpdate();
+}
+
+juce::Range<double> KnobState::rangeOf (int knob)
+{
+    return knob == levelKnob ? juce::Range<double> (-12.0, 12.0) : juce::Range<double> (0.0, 10.0);
+}
+
+void KnobState::setValue (int knob, double value, bool now)
+{
+    value = rangeOf (knob).clipValue (value);
+    if (value == values[(size_t) knob])
+        return;
+    values[(size_t) knob] = value;
+    if (now)
+        apply (knob);
+    else
+    {
+        due[(size_t) knob] = true;
+        triggerAsyncUpdate();
+    }
+}
+
+void KnobState::apply (int knob)
 {
     using Tone = ProfilingPlayer::ProfilePlayerHolder::Tone;
+    due[(size_t) knob] = false;
+    if (knob == levelKnob)
+        holder.setLevelDb ((float) values[(size_t) knob]);
+    else
+        holder.setToneKnob ((Tone) knob, (float) values[(size_t) knob]);
+}
+
+void KnobState::handleAsyncUpdate()
+{
+    for (int i = 0; i < numKnobs; ++i)
+        if (due[(size_t) i])
+            apply (i);
+    changed();
+}
+
+void KnobState::changed()
+{
+    if (onChange)
+        onChange();
+}
+
+//==============================================================================
+AmpControlWidget::AmpControlWidget (KnobState& s) : state (s)
+{
     for (int i = 0; i < numKnobs; ++i)
     {
         auto* knob = knobs.add (new Knob());
+        knob->setRange (KnobState::rangeOf (i), 0.0);
         if (i == levelKnob)
-        {
-            knob->setRange (-12.0, 12.0);
-            knob->setDoubleClickReturnValue (true, 0.0, juce::ModifierKeys::altModifier);
             knob->textFromValueFunction = [] (double v) { return levelText (v); };
-            knob->onValueChange = [this, knob]
+        knob->onValueChange = [this, knob, i]
+        {
+            state.setValue (i, knob->getValue(), true);
+            if (i == levelKnob)
             {
-                holder->setLevelDb ((float) knob->getValue());
                 juce::Component::SafePointer<AmpControlWidget> self (this);
                 juce::MessageManager::callAsync (
                     [self]
@@ -97,17 +154,22 @@ AmpControlWidget::AmpControlWidget (ProfilingPlayer::ProfilePlayerHolder& h) : h
                         if (self != nullptr)
                             self->repaint();
                     });
-            };
-            knob->setValue (ProfilingPlayer::ProfilePlayerHolder::initialLevelDb, juce::sendNotificationAsync);
-        }
-        else
-        {
-            knob->setRange (0.0, 10.0);
-            knob->onValueChange = [this, knob, i] { holder->setToneKnob ((Tone) i, (float) knob->getValue()); };
-            knob->setValue (5.0, juce::sendNotificationAsync);
-        }
+            }
+        };
         addAndMakeVisible (knob);
     }
+    refresh();
+}
+
+void AmpControlWidget::refresh()
+{
+    for (int i = 0; i < numKnobs; ++i)
+    {
+        knobs[i]->setValue (state.getValue (i), juce::dontSendNotification);
+        if (const auto& value = state.doubleClickValues[(size_t) i])
+            knobs[i]->setDoubleClickReturnValue (true, *value, juce::ModifierKeys::altModifier);
+    }
+    repaint();
 }
 
 juce::String AmpControlWidget::levelText (double value)
@@ -143,7 +205,7 @@ void AmpControlWidget::paint (juce::Graphics& g)
         g.setColour (juce::Colours::white);
         const auto text = i == levelKnob ? levelText (knobs[i]->getValue()) : labels[i];
         g.drawText (text, area, juce::Justification::centred, true);
-        if (i < masterKnob + 1 && i < activeFlags.size() && activeFlags[i])
+        if (i < masterKnob + 1 && i < state.activeFlags.size() && state.activeFlags[i])
         {
             const float d = (float) std::max (0, area.getHeight() - 14 - 2);
             g.setColour (juce::Colour (accentColour));

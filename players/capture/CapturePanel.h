@@ -1,8 +1,10 @@
 #pragma once
-// The capture player's knob panel (Gain, Bass, Mid, Treble, Master, Level, writing straight
-// into the player holder) and the info panel of the loaded capture.
+// The capture player's knob state and panel (Gain, Bass, Mid, Treble, Master, Level, reaching
+// the player holder through the state) and the info panel of the loaded capture.
 #include "players/capture/CapturePlayer.h"
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <array>
+#include <optional>
 
 namespace ProfilingPlayerGUI
 {
@@ -21,23 +23,59 @@ public:
     bool hovered = false;
 };
 
-class AmpControlWidget : public juce::Component
+// What the knob panel shows, kept with the player whether or not a panel exists (widgets need
+// the window system): the knobs' values (tone knobs 0..10, the level in dB), their double-click
+// values and the capture's indicator flags. Message thread.
+class KnobState : private juce::AsyncUpdater
 {
 public:
     enum { gainKnob, bassKnob, midKnob, trebleKnob, masterKnob, levelKnob, numKnobs };
 
-    explicit AmpControlWidget (ProfilingPlayer::ProfilePlayerHolder& holder);
+    explicit KnobState (ProfilingPlayer::ProfilePlayerHolder& holder);
+    ~KnobState() override;
+
+    // Clamped to the knob's range. A changed value reaches the holder at once (a turn of the
+    // knob) or on the message loop (as a knob's asynchronous notification does).
+    void setValue (int knob, double value, bool now);
+    double getValue (int knob) const { return values[(size_t) knob]; }
+    static juce::Range<double> rangeOf (int knob);
+    // The panel follows the state.
+    void changed();
+
+    ProfilingPlayer::ProfilePlayerHolder& holder;
+    std::array<std::optional<double>, numKnobs> doubleClickValues;
+    juce::Array<bool> activeFlags;
+    std::function<void()> onChange;
+
+private:
+    void handleAsyncUpdate() override;
+    void apply (int knob);
+
+    std::array<double, numKnobs> values {};
+    std::array<bool, numKnobs> due {};
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (KnobState)
+};
+
+class AmpControlWidget : public juce::Component
+{
+public:
+    static constexpr int masterKnob = KnobState::masterKnob, levelKnob = KnobState::levelKnob,
+                         numKnobs = KnobState::numKnobs;
+
+    explicit AmpControlWidget (KnobState& state);
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    // Shows the state's values, double-click values and flags.
+    void refresh();
 
     // "+6 dB", "-0 dB": sign, the absolute value cut to a whole number, " dB".
     static juce::String levelText (double value);
 
     Knob& getKnob (int index) { return *knobs[index]; }
 
-    ProfilingPlayer::ProfilePlayerHolder* holder;
-    juce::Array<bool> activeFlags;
+    KnobState& state;
     juce::StringArray labels { "Gain", "Bass", "Mid", "Treble", "Master", "Level" };
     juce::OwnedArray<Knob> knobs;
     juce::Array<juce::Rectangle<int>> columns, knobAreas, labelAreas;

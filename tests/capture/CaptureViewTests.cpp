@@ -128,7 +128,8 @@ TEST (CaptureBrowser, MissingFolderGivesOnlyTheTopGroup)
 TEST (CapturePanel, LayoutAndDescription)
 {
     ProfilingPlayer::ProfilePlayerHolder holder;
-    AmpPlayerGUI::AmpControlWidget panel (holder);
+    AmpPlayerGUI::KnobState knobs (holder);
+    AmpPlayerGUI::AmpControlWidget panel (knobs);
     panel.setSize (360, 82);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ (panel.getKnob (i).getBounds(), juce::Rectangle<int> (60 * i + 8, 20, 44, 48)) << i;
@@ -174,7 +175,7 @@ TEST (CaptureEditor, ScreenshotShowsBrowserPanelsAndCapture)
         ASSERT_TRUE (testkit::pumpUntil ([holder] { return ! holder->browser.isScanning(); }));
         testkit::drainMessages();
         EXPECT_EQ (holder->browser.getNumRows(), 3);
-        EXPECT_TRUE (holder->browser.isVisible() && gear.core->panel.isVisible());
+        EXPECT_TRUE (holder->browser.isVisible() && gear.core->getPanel().isVisible());
 
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
         shotFolder().createDirectory();
@@ -184,7 +185,7 @@ TEST (CaptureEditor, ScreenshotShowsBrowserPanelsAndCapture)
         ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
 
         // The info panel's accent bar and the browser's first row are drawn.
-        const auto info = editor->getLocalArea (&gear.core->infoPanel, gear.core->infoPanel.getLocalBounds());
+        const auto info = editor->getLocalArea (&gear.core->getInfoPanel(), gear.core->getInfoPanel().getLocalBounds());
         const auto list = editor->getLocalArea (&holder->browser, holder->browser.getLocalBounds());
         EXPECT_EQ (image.getPixelAt (info.getX() + 20, info.getY() + 180), juce::Colour (accentColour));
         EXPECT_NE (image.getPixelAt (list.getX() + 30, list.getY() + 30),

@@ -93,8 +93,8 @@ TEST (Mirabold, FactoryBuildsItAndTheDefaultCaptureFadesIn)
     EXPECT_TRUE (capturetest::finite (rig.buffer));
     EXPECT_TRUE (rig.gear->core->description.name.isNotEmpty());
     // The panel shows the capture's positions and its indicator flags.
-    auto& panel = rig.gear->core->panel;
-    EXPECT_EQ (panel.activeFlags.size(), 5);
+    auto& panel = rig.gear->core->getPanel();
+    EXPECT_EQ (panel.state.activeFlags.size(), 5);
     EXPECT_DOUBLE_EQ (panel.getKnob (0).getValue(), 5.0);
     EXPECT_DOUBLE_EQ (panel.getKnob (5).getValue(), 6.0);
     EXPECT_EQ (AmpPlayerGUI::AmpControlWidget::levelText (6.0), "+6 dB");
@@ -136,9 +136,9 @@ TEST (Mirabold, StateWithACaptureRoundTripsToTheSameAudio)
     first.settle();
     first.loadFile (file);
     first.settle();
-    first.gear->core->panel.getKnob (1).setValue (2.5, juce::sendNotificationSync);
-    first.gear->core->panel.getKnob (4).setValue (7.5, juce::sendNotificationSync);
-    first.gear->core->panel.getKnob (5).setValue (-3.0, juce::sendNotificationSync);
+    first.gear->core->getPanel().getKnob (1).setValue (2.5, juce::sendNotificationSync);
+    first.gear->core->getPanel().getKnob (4).setValue (7.5, juce::sendNotificationSync);
+    first.gear->core->getPanel().getKnob (5).setValue (-3.0, juce::sendNotificationSync);
     first.gear->saveFileState();
     const auto saved = first.gear->getParameterManager()->valueTreeState.state.getProperty ("data").toString();
     const auto tree = juce::ValueTree::fromXml (saved);
@@ -149,8 +149,8 @@ TEST (Mirabold, StateWithACaptureRoundTripsToTheSameAudio)
     second.gear->getParameterManager()->valueTreeState.state.setProperty ("data", saved, nullptr);
     second.gear->loadFileState();
     second.settle();
-    EXPECT_DOUBLE_EQ (second.gear->core->panel.getKnob (4).getValue(), 7.5);
-    EXPECT_DOUBLE_EQ (second.gear->core->panel.getKnob (5).getValue(), -3.0);
+    EXPECT_DOUBLE_EQ (second.gear->core->getPanel().getKnob (4).getValue(), 7.5);
+    EXPECT_DOUBLE_EQ (second.gear->core->getPanel().getKnob (5).getValue(), -3.0);
     EXPECT_EQ (second.gear->core->currentFile, file.getFullPathName());
 
     // Once the knob values have reached the players and 1.5 s of silence has emptied every

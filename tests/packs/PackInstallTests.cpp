@@ -247,8 +247,8 @@ TEST (CapturePackEditor, DropsChooserFilesAndBasePack)
         // The editor's layout at its placed size.
         EXPECT_EQ (holder->getBounds(), juce::Rectangle<int> (0, 64, 922, 382));
         EXPECT_EQ (holder->browser.getBounds(), juce::Rectangle<int> (6, 32, 611, 270));
-        EXPECT_EQ (gear.core->panel.getBounds(), juce::Rectangle<int> (257, 294, 360, 82));
-        EXPECT_EQ (gear.core->infoPanel.getBounds(), juce::Rectangle<int> (621, 4, 297, 372));
+        EXPECT_EQ (gear.core->getPanel().getBounds(), juce::Rectangle<int> (257, 294, 360, 82));
+        EXPECT_EQ (gear.core->getInfoPanel().getBounds(), juce::Rectangle<int> (621, 4, 297, 372));
         EXPECT_EQ (holder->searchBox.getBounds(), juce::Rectangle<int> (62, 6, 196, 22));
         EXPECT_EQ (holder->groupBox.getBounds(), juce::Rectangle<int> (326, 6, 196, 22));
         EXPECT_EQ (holder->settingsButton.getBounds(), juce::Rectangle<int> (526, 6, 91, 22));

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 using namespace KorvaneGUI::Widgets;
@@ -324,6 +325,68 @@ juce::String backgroundIdOf (const juce::String& layoutText)
     return {};
 }
 
+// The height in pixels of the capitals written in the area of the image: the median height of
+// the glyphs' ink, each glyph a connected set of pixels that differ from their row's background
+// (the area's outermost pixels) by at least half the text's contrast. 0 without ink.
+int capitalInkHeight (const juce::Image& image, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (image.getBounds());
+    const int w = area.getWidth(), h = area.getHeight();
+    if (w < 3 || h < 1)
+        return 0;
+    std::vector<float> difference ((size_t) (w * h));
+    float contrast = 0.0f;
+    for (int y = 0; y < h; ++y)
+    {
+        auto brightness = [&] (int x)
+        { return image.getPixelAt (area.getX() + x, area.getY() + y).getPerceivedBrightness(); };
+        const float background = 0.5f * (brightness (0) + brightness (w - 1));
+        for (int x = 0; x < w; ++x)
+        {
+            auto& d = difference[(size_t) (y * w + x)];
+            d = std::abs (brightness (x) - background);
+            contrast = juce::jmax (contrast, d);
+        }
+    }
+    std::vector<bool> ink ((size_t) (w * h));
+    for (size_t i = 0; i < ink.size(); ++i)
+        ink[i] = contrast > 0.0f && difference[i] >= 0.5f * contrast;
+
+    std::vector<int> heights;
+    std::vector<int> stack;
+    for (int start = 0; start < w * h; ++start)
+    {
+        if (! ink[(size_t) start])
+            continue;
+        int top = h, bottom = -1;
+        ink[(size_t) start] = false;
+        stack.assign (1, start);
+        while (! stack.empty())
+        {
+            const int p = stack.back();
+            stack.pop_back();
+            const int px = p % w, py = p / w;
+            top = juce::jmin (top, py);
+            bottom = juce::jmax (bottom, py);
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                {
+                    const int nx = px + dx, ny = py + dy;
+                    if (nx >= 0 && ny >= 0 && nx < w && ny < h && ink[(size_t) (ny * w + nx)])
+                    {
+                        ink[(size_t) (ny * w + nx)] = false;
+                        stack.push_back (ny * w + nx);
+                    }
+                }
+        }
+        heights.push_back (bottom - top + 1);
+    }
+    if (heights.empty())
+        return 0;
+    std::sort (heights.begin(), heights.end());
+    return heights[heights.size() / 2];
+}
+
 juce::File slotShots()
 {
     return testkit::programFile().getParentDirectory().getChildFile ("screenshots").getChildFile ("panels");
@@ -417,6 +480,11 @@ TEST (PanelArt, EveryPanelFitsItsSlotAtTheDesignSize)
                     }
                 }
 
+                // The labels are measured on the panel as the slot shows it.
+                const auto shown = view.createComponentSnapshot (view.getLocalBounds(), true, 1.0f);
+                int smallestInk = 0;
+                juce::String smallestLabel;
+
                 // The empty gear has no picture and no labels.
                 const auto found = backgrounds.find (gfxgen::recordNameFor (layout.backgroundImageName));
                 const auto labels = found != backgrounds.end() ? gfxgen::placeLabels (*found->second)
@@ -433,8 +501,14 @@ TEST (PanelArt, EveryPanelFitsItsSlotAtTheDesignSize)
                     for (const auto& c : place.covers)
                         EXPECT_FALSE (c.toFloat().intersects (r))
                             << "label under a bar: " << label.widgetId << " " << r.toString();
-                    EXPECT_GE (gfxgen::capHeightOf (label.fontHeight) * s, gfxgen::minimumCapHeight - 0.01f)
-                        << "label too small: " << label.widgetId << " " << label.fontHeight * s;
+                    const int inkHeight = capitalInkHeight (shown, r.getSmallestIntegerContainer().expanded (1));
+                    EXPECT_GE (inkHeight, (int) gfxgen::minimumCapHeight)
+                        << "label too small: " << label.widgetId << " " << label.lines.joinIntoString (" ");
+                    if (smallestLabel.isEmpty() || inkHeight < smallestInk)
+                    {
+                        smallestInk = inkHeight;
+                        smallestLabel = label.lines.joinIntoString (" ");
+                    }
 
                     // A knob's value pop-up (above the knob, 35 high, 1.35 times as wide) leaves
                     // the knob's own label readable, on panels whose geometry is our own.
@@ -454,6 +528,9 @@ TEST (PanelArt, EveryPanelFitsItsSlotAtTheDesignSize)
                                 << "pop-up over the label: " << label.widgetId;
                         }
                 }
+                if (smallestLabel.isNotEmpty())
+                    std::printf ("smallest capital ink: %s %d px (%s)\n", source.key.toRawUTF8(), smallestInk,
+                                 smallestLabel.toRawUTF8());
             }
 
             // The picture, with the editor's bars drawn over it.

@@ -353,7 +353,7 @@ TEST (RenderTool, DefaultRigRendersCompletelyAndAlikeFromTheFirstSample)
     EXPECT_GT (late / total, 2.0 * (noCabLate / noCabTotal));
 }
 
-#ifdef RIG_DELAYED_THREAD_START
+#if defined(RIG_DELAYED_THREAD_START) || defined(RIG_NO_DISPLAY)
 // Environment variables for the programs this test starts, restored afterwards.
 struct ChildEnvironment
 {
@@ -379,6 +379,15 @@ struct ChildEnvironment
     std::vector<std::pair<const char*, std::optional<std::string>>> saved;
 };
 
+// ASAN_OPTIONS for a program with a library preloaded before the sanitizer's runtime.
+juce::String asanOptionsWithPreload()
+{
+    const juce::String asan = std::getenv ("ASAN_OPTIONS") != nullptr ? std::getenv ("ASAN_OPTIONS") : "";
+    return asan + (asan.isEmpty() ? "" : ":") + "verify_asan_link_order=0";
+}
+#endif
+
+#ifdef RIG_DELAYED_THREAD_START
 // Every thread the tool makes starts 800 ms late (beyond JUCE's 500 ms stop): no teardown may
 // kill one, for every kind of gear.
 TEST (RenderTool, EndsCleanlyWhenThreadsStartLate)
@@ -413,10 +422,9 @@ TEST (RenderTool, EndsCleanlyWhenThreadsStartLate)
     }
     std::vector<Result> results;
     {
-        const juce::String asan = std::getenv ("ASAN_OPTIONS") != nullptr ? std::getenv ("ASAN_OPTIONS") : "";
         ChildEnvironment late ({ { "LD_PRELOAD", RIG_DELAYED_THREAD_START },
                                  { "RIG_THREAD_START_DELAY_MS", "800" },
-                                 { "ASAN_OPTIONS", asan + (asan.isEmpty() ? "" : ":") + "verify_asan_link_order=0" } });
+                                 { "ASAN_OPTIONS", asanOptionsWithPreload() } });
         results = renderAll (cases);
     }
     for (size_t i = 0; i < cases.size(); ++i)
@@ -426,6 +434,52 @@ TEST (RenderTool, EndsCleanlyWhenThreadsStartLate)
         EXPECT_FALSE (results[i].output.contains ("killing thread")) << rig << ": " << results[i].output;
         EXPECT_EQ (readAll (folder.getChildFile ("out" + juce::String ((int) i) + ".wav")).getNumSamples(), 9600)
             << rig;
+    }
+}
+#endif
+
+#ifdef RIG_NO_DISPLAY
+// The tool runs with the X library refused (the preloaded library aborts a program that loads it
+// or opens a display): states holding every kind of gear load and render, and the gear with
+// panels of its own (cabinet and impulse-response loaders, capture and neural players) is
+// replaced after the state.
+TEST (RenderTool, RendersWithoutADisplay)
+{
+    auto folder = testkit::freshFolder ("render-no-display");
+    auto in = writeSine (folder.getChildFile ("in.wav"), 48000.0, 1, 9600);
+    const juce::StringArray amps { "Mirabold", "NAMPlayer", "Wembrin", "Marrowby" };
+    std::vector<juce::StringArray> cases;
+    for (int i = 0; i < amps.size(); ++i)
+    {
+        auto stateFile = folder.getChildFile (amps[i] + ".kvpreset");
+        {
+            Vessimov2AudioProcessor processor;
+            processor.prepareToPlay (48000.0, 512);
+            processor.getSlot ("amp")->setGear (amps[i], nullptr, false);
+            processor.getSlot ("pedal0")->setGear ("Dunmarrow", nullptr, false);
+            processor.getSlot ("fx0")->setGear ("KVVerb", nullptr, false);
+            processor.getSlot ("cab0")->setGear ("IRLoader", nullptr, false);
+            processor.getSlot ("cab1")->setGear ("CabLoader", nullptr, false);
+            juce::MemoryBlock state;
+            processor.getStateInformation (state);
+            ASSERT_TRUE (stateFile.replaceWithData (state.getData(), state.getSize()));
+        }
+        cases.push_back ({ "--in", in.getFullPathName(), "--out",
+                           folder.getChildFile ("out" + juce::String (i) + ".wav").getFullPathName(), "--state",
+                           stateFile.getFullPathName(), "amp=" + amps[(i + 1) % amps.size()], "cab0=CabLoader",
+                           "cab1=IRLoader" });
+    }
+    std::vector<Result> results;
+    {
+        ChildEnvironment noDisplay ({ { "LD_PRELOAD", RIG_NO_DISPLAY }, { "ASAN_OPTIONS", asanOptionsWithPreload() } });
+        results = renderAll (cases);
+    }
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE (amps[(int) i].toStdString());
+        EXPECT_EQ (results[i].exitCode, 0u) << results[i].output;
+        EXPECT_FALSE (results[i].output.contains ("display refused")) << results[i].output;
+        EXPECT_EQ (readAll (folder.getChildFile ("out" + juce::String ((int) i) + ".wav")).getNumSamples(), 9600);
     }
 }
 #endif

@@ -933,9 +933,12 @@ Rectangle<float> visiblePart (const ImageSpec& s)
 
 float capHeightOf (float fontHeight)
 {
+    // The ink of a capital, not the line's height (ascent and descent).
     GlyphArrangement glyphs;
     glyphs.addLineOfText (artkit::font (100.0f, true), "H", 0.0f, 0.0f);
-    return glyphs.getBoundingBox (0, -1, true).getHeight() / 100.0f * fontHeight;
+    Path outline;
+    glyphs.createPath (outline);
+    return outline.getBounds().getHeight() / 100.0f * fontHeight;
 }
 
 float slotScaleOf (PanelKind kind)
@@ -996,20 +999,15 @@ std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
     {
         const PanelWidget* widget;
         Rectangle<float> art;
-        std::vector<StringArray> layouts;
+        // The label's line layouts (one line, then two) in full words and abbreviated.
+        std::vector<StringArray> layouts[2];
     };
-    std::vector<Pending> pending;
-    for (const auto& w : s.widgets)
+    // Words that crowded panels shorten, as panels print them.
+    static const std::pair<const char*, const char*> abbreviations[] = {
+        { "VOLUME", "VOL" }, { "MIDDLE", "MID" }, { "PRESENCE", "PRES" }, { "RHYTHM", "RHY" }, { "TREBLE", "TRE" }
+    };
+    auto layoutsOf = [] (const StringArray& words)
     {
-        if (! isLabelled (w) || ! panel.intersects (w.bounds.toFloat()))
-            continue;
-        Rectangle<float> art;
-        for (const auto& a : w.art)
-            art = art.isEmpty() ? a : art.getUnion (a);
-        if (art.isEmpty())
-            art = w.bounds.toFloat();
-
-        const auto words = StringArray::fromTokens (labelFor (w.id), " ", "");
         std::vector<StringArray> layouts { StringArray (words.joinIntoString (" ")) };
         if (words.size() > 1)
         {
@@ -1031,12 +1029,34 @@ std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
                 (i < split ? first : second).add (words[i]);
             layouts.push_back (StringArray (first.joinIntoString (" "), second.joinIntoString (" ")));
         }
-        pending.push_back ({ &w, art, layouts });
+        return layouts;
+    };
+    std::vector<Pending> pending;
+    for (const auto& w : s.widgets)
+    {
+        if (! isLabelled (w) || ! panel.intersects (w.bounds.toFloat()))
+            continue;
+        Rectangle<float> art;
+        for (const auto& a : w.art)
+            art = art.isEmpty() ? a : art.getUnion (a);
+        if (art.isEmpty())
+            art = w.bounds.toFloat();
+
+        const auto words = StringArray::fromTokens (labelFor (w.id), " ", "");
+        auto shortWords = words;
+        for (auto& word : shortWords)
+            for (const auto& [full, shortened] : abbreviations)
+                if (word == full)
+                    word = shortened;
+        pending.push_back (
+            { &w,
+              art,
+              { layoutsOf (words), shortWords != words ? layoutsOf (shortWords) : std::vector<StringArray>() } });
     }
 
     std::vector<PlacedLabel> labels (pending.size());
     for (size_t i = 0; i < pending.size(); ++i)
-        labels[i] = { pending[i].widget->id, pending[i].layouts.front(), {}, 0.0f };
+        labels[i] = { pending[i].widget->id, pending[i].layouts[0].front(), {}, 0.0f };
 
     auto blocked = [&] (Rectangle<float> r)
     {
@@ -1053,7 +1073,7 @@ std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
 
     // The places to try, best first: every label gets its best free place before any label
     // takes a worse one (a smaller font, two lines, a place beside or slid sideways).
-    constexpr int numPlaces = 16;
+    constexpr int numPlaces = 18;
     auto place = [] (int which, Rectangle<float> art, float tw, float th, bool wide)
     {
         const Rectangle<float> below (art.getCentreX() - tw * 0.5f, art.getBottom() + 3.0f, tw, th);
@@ -1066,12 +1086,9 @@ std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
             return order[which];
         if (which >= 12)
         {
-            // Below or above another label: one or two lines further out.
-            const float step = th + 1.0f;
-            return which == 12   ? below.translated (0.0f, step)
-                   : which == 13 ? above.translated (0.0f, -step)
-                   : which == 14 ? below.translated (0.0f, 2.0f * step)
-                                 : above.translated (0.0f, -2.0f * step);
+            // Below or above other labels: one to three lines further out.
+            const float step = (th + 1.0f) * (float) (1 + (which - 12) / 2);
+            return which % 2 == 0 ? below.translated (0.0f, step) : above.translated (0.0f, -step);
         }
         // Below and above, slid sideways.
         const float slides[] = { 0.5f, -0.5f, 1.0f, -1.0f };
@@ -1079,29 +1096,47 @@ std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
         return ((which - 4) % 2 == 0 ? below : above).translated (slide, 0.0f);
     };
 
-    // Beside the picture at any font size first, then slid sideways, then stacked further out.
-    // Where nothing is free at full width, condensed letters.
-    const std::pair<int, int> groups[] = { { 0, 4 }, { 4, 12 }, { 12, numPlaces } };
-    for (float condensed : { 1.0f, 0.82f, 0.68f })
-        for (const auto& group : groups)
+    // Beside the picture at any font size first, in full words, condensed, then abbreviated;
+    // then slid sideways; then stacked further out. Above a round knob only where nothing else
+    // is free: the knob's value pop-up opens there.
+    struct Pass
+    {
+        std::pair<int, int> places;
+        float condensed;
+        int wording; // 0 full words, 1 abbreviated
+    };
+    std::vector<Pass> passes;
+    const std::pair<int, int> groups[] = { { 0, 4 }, { 4, 12 }, { 12, 16 }, { 16, numPlaces } };
+    for (const auto& group : groups)
+        for (int wording : { 0, 1 })
+            for (float condensed : { 1.0f, 0.82f, 0.68f, 0.58f, 0.5f })
+                passes.push_back ({ group, condensed, wording });
+    for (bool aboveKnobs : { false, true })
+        for (const auto& pass : passes)
             for (float height : { preferred, smallest * 1.04f, smallest })
             {
-                const auto f = artkit::font (height, true).withHorizontalScale (condensed);
+                const auto f = artkit::font (height, true).withHorizontalScale (pass.condensed);
                 for (int lines = 1; lines <= 2; ++lines)
-                    for (int which = group.first; which < group.second; ++which)
+                    for (int which = pass.places.first; which < pass.places.second; ++which)
                         for (size_t i = 0; i < pending.size(); ++i)
                         {
-                            if (! labels[i].area.isEmpty() || (size_t) lines > pending[i].layouts.size())
+                            const auto& layouts = pending[i].layouts[pass.wording];
+                            if (! labels[i].area.isEmpty() || (size_t) lines > layouts.size())
                                 continue;
-                            const auto& layout = pending[i].layouts[(size_t) lines - 1];
+                            const auto& layout = layouts[(size_t) lines - 1];
                             float tw = 0.0f;
                             for (const auto& line : layout)
                                 tw = jmax (tw, f.getStringWidthFloat (line) + 4.0f);
                             const float th = (f.getHeight() + 1.0f) * (float) lines;
                             const auto& art = pending[i].art;
-                            const auto candidate = place (which, art, tw, th, art.getWidth() > art.getHeight() * 3.0f);
-                            if (! blocked (candidate))
-                                labels[i] = { pending[i].widget->id, layout, candidate, f.getHeight(), condensed };
+                            const bool wide = art.getWidth() > art.getHeight() * 3.0f;
+                            const auto candidate = place (which, art, tw, th, wide);
+                            const bool overKnob = pending[i].widget->tag == "knob" && ! wide
+                                                  && jmax (art.getWidth(), art.getHeight())
+                                                         < 2.0f * jmin (art.getWidth(), art.getHeight())
+                                                  && candidate.getBottom() <= art.getY();
+                            if ((aboveKnobs || ! overKnob) && ! blocked (candidate))
+                                labels[i] = { pending[i].widget->id, layout, candidate, f.getHeight(), pass.condensed };
                         }
             }
     return labels;

@@ -22,7 +22,7 @@ struct PlacedLabel
 // letters at least this many pixels high.
 constexpr float minimumCapHeight = 8.0f;
 
-// The height of a capital letter of the labels' font of the given height.
+// The ink height of a capital letter of the labels' font of the given height.
 float capHeightOf (float fontHeight);
 
 // How large the editor shows a panel of the kind at its design size (panel pixels per layout
