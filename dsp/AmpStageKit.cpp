@@ -6,6 +6,61 @@ namespace ModellingDSP
 namespace KorvaneDSP
 {
 
+namespace
+{
+// Unnormalised coefficients of one section.
+struct RawSection
+{
+    float b0, b1, b2, a0, a1, a2;
+};
+
+// A numerator over the denominator the cookbook's pass, band and notch forms share.
+RawSection overCommonDenominator (float b0, float b1, float b2, float cw, float alpha)
+{
+    return { b0, b1, b2, 1.0f + alpha, -2.0f * cw, 1.0f - alpha };
+}
+
+RawSection peakSection (float cw, float alpha, float A)
+{
+    return { 1.0f + alpha * A, -2.0f * cw, 1.0f - alpha * A, 1.0f + alpha / A, -2.0f * cw, 1.0f - alpha / A };
+}
+
+RawSection lowShelfSection (float cw, float A, float sA)
+{
+    return { A * ((A + 1.0f) - (A - 1.0f) * cw + sA), 2.0f * A * ((A - 1.0f) - (A + 1.0f) * cw),
+             A * ((A + 1.0f) - (A - 1.0f) * cw - sA), (A + 1.0f) + (A - 1.0f) * cw + sA,
+             -2.0f * ((A - 1.0f) + (A + 1.0f) * cw),  (A + 1.0f) + (A - 1.0f) * cw - sA };
+}
+
+RawSection highShelfSection (float cw, float A, float sA)
+{
+    return { A * ((A + 1.0f) + (A - 1.0f) * cw + sA), -2.0f * A * ((A - 1.0f) + (A + 1.0f) * cw),
+             A * ((A + 1.0f) + (A - 1.0f) * cw - sA), (A + 1.0f) - (A - 1.0f) * cw + sA,
+             2.0f * ((A - 1.0f) - (A + 1.0f) * cw),   (A + 1.0f) - (A - 1.0f) * cw - sA };
+}
+
+// The cookbook section of a type from cos and sin of the normalised frequency, alpha, the
+// shelf and peak amplitude A and 2 sqrt (A) alpha; an unknown type passes the signal.
+RawSection cookbookSection (int type, float cw, float sw, float alpha, float A, float sA)
+{
+    switch (static_cast<FilterType> (type))
+    {
+        case FilterType::lowPass:
+            return overCommonDenominator ((1.0f - cw) / 2.0f, 1.0f - cw, (1.0f - cw) / 2.0f, cw, alpha);
+        case FilterType::highPass:
+            return overCommonDenominator ((1.0f + cw) / 2.0f, -(1.0f + cw), (1.0f + cw) / 2.0f, cw, alpha);
+        case FilterType::bandPassSkirt: return overCommonDenominator (sw / 2.0f, 0.0f, -sw / 2.0f, cw, alpha);
+        case FilterType::bandPass: return overCommonDenominator (alpha, 0.0f, -alpha, cw, alpha);
+        case FilterType::notch: return overCommonDenominator (1.0f, -2.0f * cw, 1.0f, cw, alpha);
+        case FilterType::allPass: return overCommonDenominator (1.0f - alpha, -2.0f * cw, 1.0f + alpha, cw, alpha);
+        case FilterType::peak: return peakSection (cw, alpha, A);
+        case FilterType::lowShelf: return lowShelfSection (cw, A, sA);
+        case FilterType::highShelf: return highShelfSection (cw, A, sA);
+        default: return { 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f };
+    }
+}
+} // namespace
+
 //==============================================================================
 void SmoothedBiquad::prepare (float rate)
 {
@@ -44,89 +99,12 @@ void SmoothedBiquad::recompute() noexcept
     const float A = std::pow (10.0f, g / 40.0f);
     const float sA = 2.0f * std::sqrt (A) * alpha;
 
-    float nb0 = 1.0f, nb1 = 0.0f, nb2 = 0.0f, na0 = 1.0f, na1 = 0.0f, na2 = 0.0f;
-    switch (type)
-    {
-        case 0:
-            nb0 = (1.0f - cw) / 2.0f;
-            nb1 = 1.0f - cw;
-            nb2 = nb0;
-            na0 = 1.0f + alpha;
-            na1 = -2.0f * cw;
-            na2 = 1.0f - alpha;
-            break;
-        case 1:
-            nb0 = (1.0f + cw) / 2.0f;
-            nb1 = -(1.0f + cw);
-            nb2 = nb0;
-            na0 = 1.0f + alpha;
-            na1 = -2.0f * cw;
-            na2 = 1.0f - alpha;
-            break;
-        case 2:
-            nb0 = sw / 2.0f;
-            nb1 = 0.0f;
-            nb2 = -sw / 2.0f;
-            na0 = 1.0f + alpha;
-            na1 = -2.0f * cw;
-            na2 = 1.0f - alpha;
-            break;
-        case 3:
-            nb0 = alpha;
-            nb1 = 0.0f;
-            nb2 = -alpha;
-            na0 = 1.0f + alpha;
-            na1 = -2.0f * cw;
-            na2 = 1.0f - alpha;
-            break;
-        case 4:
-            nb0 = 1.0f;
-            nb1 = -2.0f * cw;
-            nb2 = 1.0f;
-            na0 = 1.0f + alpha;
-            na1 = -2.0f * cw;
-            na2 = 1.0f - alpha;
-            break;
-        case 5:
-            nb0 = 1.0f - alpha;
-            nb1 = -2.0f * cw;
-            nb2 = 1.0f + alpha;
-            na0 = 1.0f + alpha;
-            na1 = -2.0f * cw;
-            na2 = 1.0f - alpha;
-            break;
-        case 6:
-            nb0 = 1.0f + alpha * A;
-            nb1 = -2.0f * cw;
-            nb2 = 1.0f - alpha * A;
-            na0 = 1.0f + alpha / A;
-            na1 = -2.0f * cw;
-            na2 = 1.0f - alpha / A;
-            break;
-        case 7:
-            nb0 = A * ((A + 1.0f) - (A - 1.0f) * cw + sA);
-            nb1 = 2.0f * A * ((A - 1.0f) - (A + 1.0f) * cw);
-            nb2 = A * ((A + 1.0f) - (A - 1.0f) * cw - sA);
-            na0 = (A + 1.0f) + (A - 1.0f) * cw + sA;
-            na1 = -2.0f * ((A - 1.0f) + (A + 1.0f) * cw);
-            na2 = (A + 1.0f) + (A - 1.0f) * cw - sA;
-            break;
-        case 8:
-            nb0 = A * ((A + 1.0f) + (A - 1.0f) * cw + sA);
-            nb1 = -2.0f * A * ((A - 1.0f) + (A + 1.0f) * cw);
-            nb2 = A * ((A + 1.0f) + (A - 1.0f) * cw - sA);
-            na0 = (A + 1.0f) - (A - 1.0f) * cw + sA;
-            na1 = 2.0f * ((A - 1.0f) - (A + 1.0f) * cw);
-            na2 = (A + 1.0f) - (A - 1.0f) * cw - sA;
-            break;
-        default: break; // unknown type: passes the signal
-    }
-
-    b0 = nb0 / na0;
-    b1 = nb1 / na0;
-    b2 = nb2 / na0;
-    a1 = na1 / na0;
-    a2 = na2 / na0;
+    const auto raw = cookbookSection (type, cw, sw, alpha, A, sA);
+    b0 = raw.b0 / raw.a0;
+    b1 = raw.b1 / raw.a0;
+    b2 = raw.b2 / raw.a0;
+    a1 = raw.a1 / raw.a0;
+    a2 = raw.a2 / raw.a0;
 }
 
 float SmoothedBiquad::process (float x) noexcept

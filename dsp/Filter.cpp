@@ -32,6 +32,118 @@ double boundedGainDb (double db)
     return db > 120.0 ? 120.0 : db;
 }
 
+// Normalised b0, b1, b2, a1, a2 of JUCE's formula for a type of the JUCE form (every value
+// times 1 / a0, as JUCE's coefficient object does); false for the types of the other forms.
+bool juceCoefficients (int type, double fs, double f, double Q, double db, double (&n)[5])
+{
+    // Gain factor of the JUCE peak and high shelf; JUCE's formulas need it above 0.
+    double G = db > -100.0 ? std::pow (10.0, 0.05 * db) : 0.0;
+    G = std::max (G, 1.0e-5);
+
+    using JuceCoefficients = juce::dsp::IIR::ArrayCoefficients<double>;
+    std::array<double, 6> raw {};
+
+    switch (static_cast<FilterType> (type))
+    {
+        case FilterType::lowPass: raw = JuceCoefficients::makeLowPass (fs, f, Q); break;
+        case FilterType::highPass: raw = JuceCoefficients::makeHighPass (fs, f, Q); break;
+        case FilterType::bandPass: raw = JuceCoefficients::makeBandPass (fs, f, Q); break;
+        case FilterType::notch: raw = JuceCoefficients::makeNotch (fs, f, Q); break;
+        case FilterType::allPass: raw = JuceCoefficients::makeAllPass (fs, f, Q); break;
+        case FilterType::peak: raw = JuceCoefficients::makePeakFilter (fs, f, Q, G); break;
+        case FilterType::highShelf: raw = JuceCoefficients::makeHighShelf (fs, f, Q, G); break;
+        default: return false;
+    }
+
+    const double a0 = raw[3];
+    const double a0Inv = a0 != 0.0 ? 1.0 / a0 : 0.0;
+    const double normalised[5] = { raw[0] * a0Inv, raw[1] * a0Inv, raw[2] * a0Inv, raw[4] * a0Inv, raw[5] * a0Inv };
+    std::copy (std::begin (normalised), std::end (normalised), std::begin (n));
+    return true;
+}
+
+struct DirectCoefficients
+{
+    double b0, b1, b2, a1, a2;
+};
+
+// Band-pass with constant skirt gain (peak gain Q), from sin and cos of the normalised frequency.
+DirectCoefficients bandPassSkirtCoefficients (double s, double c, double Q)
+{
+    const double alpha = s / (2.0 * Q);
+    const double a0 = 1.0 + alpha;
+    return { (0.5 * s) / a0, 0.0, -(0.5 * s) / a0, -2.0 * c / a0, (1.0 - alpha) / a0 };
+}
+
+DirectCoefficients highShelfDirectCoefficients (double s, double c, double Q, double db)
+{
+    const double A = std::pow (10.0, db / 40.0);
+    const double beta = s * std::sqrt (A) / Q;
+    const double a0 = (A + 1.0) - (A - 1.0) * c + beta;
+    return { A * ((A + 1.0) + (A - 1.0) * c + beta) / a0, -2.0 * A * ((A - 1.0) + (A + 1.0) * c) / a0,
+             A * ((A + 1.0) + (A - 1.0) * c - beta) / a0, 2.0 * ((A - 1.0) - (A + 1.0) * c) / a0,
+             ((A + 1.0) - (A - 1.0) * c - beta) / a0 };
+}
+
+DirectCoefficients lowShelfDirectCoefficients (double s, double c, double Q, double db)
+{
+    const double A = std::pow (10.0, db / 40.0);
+    const double beta = s * std::sqrt (A) / Q;
+    const double a0 = (A + 1.0) + (A - 1.0) * c + beta;
+    return { A * ((A + 1.0) - (A - 1.0) * c + beta) / a0, 2.0 * A * ((A - 1.0) - (A + 1.0) * c) / a0,
+             A * ((A + 1.0) - (A - 1.0) * c - beta) / a0, -2.0 * ((A - 1.0) + (A + 1.0) * c) / a0,
+             ((A + 1.0) + (A - 1.0) * c - beta) / a0 };
+}
+
+// The direct-form types: band-pass skirt, the high shelf, and the low shelf (both low-shelf types).
+DirectCoefficients directCoefficients (int type, double fs, double f, double Q, double db)
+{
+    const double w = f * 6.283185307179586 / fs;
+    const double s = std::sin (w), c = std::cos (w);
+
+    switch (static_cast<FilterType> (type))
+    {
+        case FilterType::bandPassSkirt: return bandPassSkirtCoefficients (s, c, Q);
+        case FilterType::highShelfDirect: return highShelfDirectCoefficients (s, c, Q, db);
+        default: return lowShelfDirectCoefficients (s, c, Q, db);
+    }
+}
+
+struct StateVariableCoefficients
+{
+    double g, k, a1, a2, a3, m0, m1, m2;
+};
+
+// The state-variable types: low-pass, high-pass and band-pass mixes of one section.
+StateVariableCoefficients stateVariableCoefficients (int type, double fs, double f, double Q)
+{
+    StateVariableCoefficients v {};
+    v.g = std::tan (f * 3.1415927410125732 / fs); // single-precision pi widened: kept for bit-exactness
+    v.k = 1.0 / Q;
+    v.a1 = 1.0 / (1.0 + v.g * (v.g + v.k));
+    v.a2 = v.g * v.a1;
+    v.a3 = v.g * v.a2;
+    switch (static_cast<FilterType> (type))
+    {
+        case FilterType::svfLowPass:
+            v.m0 = 0.0;
+            v.m1 = 0.0;
+            v.m2 = 1.0;
+            break;
+        case FilterType::svfHighPass:
+            v.m0 = 1.0;
+            v.m1 = -v.k;
+            v.m2 = -1.0;
+            break;
+        default:
+            v.m0 = 0.0;
+            v.m1 = 1.0;
+            v.m2 = 0.0;
+            break;
+    }
+    return v;
+}
+
 } // namespace
 
 //==============================================================================
@@ -154,32 +266,9 @@ void Filter::updateCoefficients (int newType, float newFrequency, float rate, fl
     const double Q = boundedQ ((double) newQ);
     const double db = boundedGainDb ((double) newGainDb);
 
-    // Gain factor of the JUCE peak and high shelf; JUCE's formulas need it above 0.
-    double G = db > -100.0 ? std::pow (10.0, 0.05 * db) : 0.0;
-    G = std::max (G, 1.0e-5);
-
-    using JuceCoefficients = juce::dsp::IIR::ArrayCoefficients<double>;
-    std::array<double, 6> raw {};
-    bool isJuce = true;
-
-    switch (newType)
+    double n[5];
+    if (juceCoefficients (newType, fs, f, Q, db, n))
     {
-        case 0: raw = JuceCoefficients::makeLowPass (fs, f, Q); break;
-        case 1: raw = JuceCoefficients::makeHighPass (fs, f, Q); break;
-        case 3: raw = JuceCoefficients::makeBandPass (fs, f, Q); break;
-        case 4: raw = JuceCoefficients::makeNotch (fs, f, Q); break;
-        case 5: raw = JuceCoefficients::makeAllPass (fs, f, Q); break;
-        case 6: raw = JuceCoefficients::makePeakFilter (fs, f, Q, G); break;
-        case 8: raw = JuceCoefficients::makeHighShelf (fs, f, Q, G); break;
-        default: isJuce = false; break;
-    }
-
-    if (isJuce)
-    {
-        // Normalised as JUCE's coefficient object does: every value times 1 / a0.
-        const double a0 = raw[3];
-        const double a0Inv = a0 != 0.0 ? 1.0 / a0 : 0.0;
-        const double n[5] = { raw[0] * a0Inv, raw[1] * a0Inv, raw[2] * a0Inv, raw[4] * a0Inv, raw[5] * a0Inv };
         for (double v : n)
             if (! std::isfinite (v))
                 return;
@@ -189,74 +278,27 @@ void Filter::updateCoefficients (int newType, float newFrequency, float rate, fl
             jOrder = 2;
             js[0] = js[1] = 0.0;
         }
-        return;
     }
-
-    if (formOf (newType) == directForm && newType >= 0 && newType <= 13)
+    else if (formOf (newType) == directForm)
     {
-        const double w = f * 6.283185307179586 / fs;
-        const double s = std::sin (w), c = std::cos (w);
-
-        if (newType == 2)
-        {
-            const double alpha = s / (2.0 * Q);
-            const double a0 = 1.0 + alpha;
-            b0 = (0.5 * s) / a0;
-            b1 = 0.0;
-            b2 = -(0.5 * s) / a0;
-            da1 = -2.0 * c / a0;
-            da2 = (1.0 - alpha) / a0;
-            return;
-        }
-
-        const double A = std::pow (10.0, db / 40.0);
-        const double beta = s * std::sqrt (A) / Q;
-
-        if (newType == 13)
-        {
-            const double a0 = (A + 1.0) - (A - 1.0) * c + beta;
-            b0 = A * ((A + 1.0) + (A - 1.0) * c + beta) / a0;
-            b1 = -2.0 * A * ((A - 1.0) + (A + 1.0) * c) / a0;
-            b2 = A * ((A + 1.0) + (A - 1.0) * c - beta) / a0;
-            da1 = 2.0 * ((A - 1.0) - (A + 1.0) * c) / a0;
-            da2 = ((A + 1.0) - (A - 1.0) * c - beta) / a0;
-            return;
-        }
-
-        const double a0 = (A + 1.0) + (A - 1.0) * c + beta;
-        b0 = A * ((A + 1.0) - (A - 1.0) * c + beta) / a0;
-        b1 = 2.0 * A * ((A - 1.0) - (A + 1.0) * c) / a0;
-        b2 = A * ((A + 1.0) - (A - 1.0) * c - beta) / a0;
-        da1 = -2.0 * ((A - 1.0) + (A + 1.0) * c) / a0;
-        da2 = ((A + 1.0) + (A - 1.0) * c - beta) / a0;
-        return;
+        const auto d = directCoefficients (newType, fs, f, Q, db);
+        b0 = d.b0;
+        b1 = d.b1;
+        b2 = d.b2;
+        da1 = d.a1;
+        da2 = d.a2;
     }
-
-    if (formOf (newType) == stateVariableForm)
+    else if (formOf (newType) == stateVariableForm)
     {
-        g = std::tan (f * 3.1415927410125732 / fs); // single-precision pi widened: kept for bit-exactness
-        k = 1.0 / Q;
-        sa1 = 1.0 / (1.0 + g * (g + k));
-        sa2 = g * sa1;
-        sa3 = g * sa2;
-        if (newType == 9)
-        {
-            m0 = 0.0;
-            m1 = 0.0;
-            m2 = 1.0;
-        }
-        else if (newType == 10)
-        {
-            m0 = 1.0;
-            m1 = -k;
-            m2 = -1.0;
-        }
-        else
-        {
-            m0 = 0.0;
-            m1 = 1.0;
-            m2 = 0.0;
-        }
+        const auto v = stateVariableCoefficients (newType, fs, f, Q);
+        g = v.g;
+        k = v.k;
+        sa1 = v.a1;
+        sa2 = v.a2;
+        sa3 = v.a3;
+        m0 = v.m0;
+        m1 = v.m1;
+        m2 = v.m2;
     }
     // Types above 13 (and below 0) compute nothing.
 }

@@ -6,6 +6,15 @@ namespace ModellingDSP
 namespace KorvaneDSP
 {
 
+juce::Array<float> filterGroups (std::initializer_list<FilterGroup> filters)
+{
+    juce::Array<float> groups;
+    groups.ensureStorageAllocated (5 * (int) filters.size());
+    for (const auto& f : filters)
+        groups.addArray ({ f.type, f.hz, f.q, f.dB, f.on ? 1.0f : 0.0f });
+    return groups;
+}
+
 FilterChain::FilterChain (juce::Array<float> groups, Form form)
 {
     for (int i = 0; i + 5 <= groups.size(); i += 5)

@@ -11,6 +11,17 @@ namespace ModellingDSP
 namespace KorvaneDSP
 {
 
+// One filter of a chain table: a type as the tables hold it (peakType, ...), frequency (Hz),
+// Q, gain (dB) and whether it starts on.
+struct FilterGroup
+{
+    float type, hz, q, dB;
+    bool on = true;
+};
+
+// The flat groups of five values that FilterChain and ToneSection take, one group a filter.
+juce::Array<float> filterGroups (std::initializer_list<FilterGroup> filters);
+
 class FilterChain
 {
 public:

@@ -3,6 +3,7 @@
 #include "resources/tables/CharacterTables.h"
 
 using ChannelEngine::RangeData;
+using ModellingDSP::KorvaneDSP::filterGroups;
 using ModellingDSP::KorvaneDSP::InputCap;
 
 namespace
@@ -12,18 +13,21 @@ using ModellingDSP::KorvaneDSP::filterTypeSetting;
 using ModellingDSP::KorvaneDSP::highShelfType;
 using ModellingDSP::KorvaneDSP::lowShelfType;
 using ModellingDSP::KorvaneDSP::peakType;
-// Filter-chain group types.
 
 const char* const ammerlinParameters = BuiltInParameters::find ("Ammerlin");
 
-// Filter groups: type, frequency Hz, Q, gain dB, on.
-const juce::Array<float> fixedGroups { lowShelfType, 224.344f, 0.7f, 1.76f, 1.0f };
-const juce::Array<float> el34Groups { highShelfType, 1810.0f, 0.46f,    -2.2f,    1.0f,  peakType, 100.185f, 1.25f,
-                                      -2.9f,         1.0f,    peakType, 154.881f, 0.69f, 1.14f,    1.0f };
-const juce::Array<float> focusGroups { peakType, 923.5f, 0.68f, 2.52f, 1.0f };
-const juce::Array<float> tightGroups {
-    peakType, 1130.0f, 0.21f, 12.57f, 1.0f, lowShelfType, 95.7f, 0.62f, -9.73f, 1.0f
-};
+// Filter chains, one filter a row: type, frequency (Hz), Q, gain (dB).
+const juce::Array<float> fixedGroups = filterGroups ({ { lowShelfType, 224.344f, 0.7f, 1.76f } });
+const juce::Array<float> el34Groups = filterGroups ({
+    { highShelfType, 1810.0f, 0.46f, -2.2f },
+    { peakType, 100.185f, 1.25f, -2.9f },
+    { peakType, 154.881f, 0.69f, 1.14f },
+});
+const juce::Array<float> focusGroups = filterGroups ({ { peakType, 923.5f, 0.68f, 2.52f } });
+const juce::Array<float> tightGroups = filterGroups ({
+    { peakType, 1130.0f, 0.21f, 12.57f },
+    { lowShelfType, 95.7f, 0.62f, -9.73f },
+});
 
 using ChannelEngine::Voicing;
 

@@ -4,6 +4,7 @@
 
 using ChannelEngine::GenericVoicing;
 using ChannelEngine::RangeData;
+using ModellingDSP::KorvaneDSP::filterGroups;
 using ModellingDSP::KorvaneDSP::InputCap;
 using ModellingDSP::KorvaneDSP::PowerAmp;
 using ModellingDSP::KorvaneDSP::ToneStack;
@@ -14,7 +15,6 @@ namespace
 using ModellingDSP::KorvaneDSP::FilterType;
 using ModellingDSP::KorvaneDSP::filterTypeSetting;
 using ModellingDSP::KorvaneDSP::peakType;
-// Filter-chain group types.
 
 const char* const brindorParameters = BuiltInParameters::find ("Brindor");
 
@@ -94,11 +94,11 @@ const GenericVoicing brindorCleanVoicing { "BrindorCleanTable",
                                            {},
                                            inputCap };
 
-const juce::Array<float> attackUpper { peakType, 2085.5f, 0.36f, 12.0f, 1.0f };
-const juce::Array<float> attackLower { peakType, 4000.0f, 0.36f, -15.0f, 1.0f };
-const juce::Array<float> clarityUpper { peakType, 138.66f, 0.37f, -14.0f, 1.0f };
-const juce::Array<float> clarityLower { peakType, 138.66f, 0.37f, 8.0f, 1.0f };
-const juce::Array<float> brightGroups { peakType, 9479.32f, 0.3f, 3.0f, 1.0f };
+const juce::Array<float> attackUpper = filterGroups ({ { peakType, 2085.5f, 0.36f, 12.0f } });
+const juce::Array<float> attackLower = filterGroups ({ { peakType, 4000.0f, 0.36f, -15.0f } });
+const juce::Array<float> clarityUpper = filterGroups ({ { peakType, 138.66f, 0.37f, -14.0f } });
+const juce::Array<float> clarityLower = filterGroups ({ { peakType, 138.66f, 0.37f, 8.0f } });
+const juce::Array<float> brightGroups = filterGroups ({ { peakType, 9479.32f, 0.3f, 3.0f } });
 
 const juce::String gainId ("gain"), bassId ("bass"), midId ("mid"), trebleId ("treble"), presenceId ("presence"),
     depthId ("depth"), masterId ("master");

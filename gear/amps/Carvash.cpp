@@ -2,6 +2,7 @@
 #include "base/BuiltInParameters.h"
 #include "resources/tables/CharacterTables.h"
 
+using ModellingDSP::KorvaneDSP::filterGroups;
 using ModellingDSP::KorvaneDSP::PowerAmpSingle;
 using ModellingDSP::KorvaneDSP::ToneStack;
 
@@ -11,13 +12,14 @@ using ModellingDSP::KorvaneDSP::FilterType;
 using ModellingDSP::KorvaneDSP::filterTypeSetting;
 using ModellingDSP::KorvaneDSP::lowPassType;
 using ModellingDSP::KorvaneDSP::peakType;
-// Filter-chain group types.
 
 const char* const carvashParameters = BuiltInParameters::find ("Carvash");
 
-const juce::Array<float> edgeGroups { peakType,    1089.171f, 0.21950875f, 8.306567f, 1.0f,
-                                      lowPassType, 9056.225f, 0.5586752f,  0.0f,      1.0f };
-const juce::Array<float> carvashBrightGroups { peakType, 1134.284f, 0.25f, 6.130973f, 1.0f };
+const juce::Array<float> edgeGroups = filterGroups ({
+    { peakType, 1089.171f, 0.21950875f, 8.306567f },
+    { lowPassType, 9056.225f, 0.5586752f, 0.0f },
+});
+const juce::Array<float> carvashBrightGroups = filterGroups ({ { peakType, 1134.284f, 0.25f, 6.130973f } });
 
 const char* const bandIds[] = { "b1", "b2", "b3", "b4", "b5", "b6" };
 } // namespace

@@ -4,6 +4,7 @@
 #include "dsp/DspMath.h"
 #include "resources/tables/CharacterTables.h"
 
+using ModellingDSP::KorvaneDSP::filterGroups;
 using ModellingDSP::KorvaneDSP::LowHigh;
 using ModellingDSP::KorvaneDSP::PostBias;
 using ModellingDSP::KorvaneDSP::PowerAmp;
@@ -16,7 +17,6 @@ namespace
 using ModellingDSP::KorvaneDSP::FilterType;
 using ModellingDSP::KorvaneDSP::filterTypeSetting;
 using ModellingDSP::KorvaneDSP::peakType;
-// Filter-chain group types.
 
 const char* const dravokParameters = BuiltInParameters::find ("Dravok");
 
@@ -26,8 +26,8 @@ const juce::NormalisableRange<float> sweepRange { 0.2f, 0.85f, 0.0f, 0.5635579f 
 const juce::NormalisableRange<float> gainCurve { 0.0f, 10.0f, 0.0f, 1.3569156f };
 const juce::NormalisableRange<float> powerDriveRange { 0.0f, 0.075f, 0.0f, 0.28341627f };
 
-const juce::Array<float> killLowGroups { peakType, 550.0f, 0.5f, 6.66f, 1 };
-const juce::Array<float> killHighGroups { peakType, 5550.0f, 0.5f, 9.66f, 1 };
+const juce::Array<float> killLowGroups = filterGroups ({ { peakType, 550.0f, 0.5f, 6.66f } });
+const juce::Array<float> killHighGroups = filterGroups ({ { peakType, 5550.0f, 0.5f, 9.66f } });
 
 // Channel ids of the radio toggles, in channel order.
 const char* const channelSelectors[] = { "RD", "FT", "CL" };

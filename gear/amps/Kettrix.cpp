@@ -4,6 +4,7 @@
 
 using ChannelEngine::RangeData;
 using ChannelEngine::Setting;
+using ModellingDSP::KorvaneDSP::filterGroups;
 using ModellingDSP::KorvaneDSP::InputCap;
 using ModellingDSP::KorvaneDSP::PowerAmp;
 using ModellingDSP::KorvaneDSP::ToneStack;
@@ -14,14 +15,17 @@ namespace
 using ModellingDSP::KorvaneDSP::FilterType;
 using ModellingDSP::KorvaneDSP::filterTypeSetting;
 using ModellingDSP::KorvaneDSP::peakType;
-// Filter-chain group types.
 
 const char* const kettrixParameters = BuiltInParameters::find ("Kettrix");
 
 // Five peaking bands (type, frequency Hz, Q, gain dB, on); "balance" scales their gains.
-const juce::Array<float> voicingGroups { peakType, 80.0f,    1.1f, 3.1f,  1.0f, peakType, 140.0f,  1.1f, -2.2f, 1.0f,
-                                         peakType, 518.0f,   1.1f, 2.3f,  1.0f, peakType, 4000.0f, 2.1f, 2.3f,  1.0f,
-                                         peakType, 14000.0f, 0.8f, -6.3f, 1.0f };
+const juce::Array<float> voicingGroups = filterGroups ({
+    { peakType, 80.0f, 1.1f, 3.1f },
+    { peakType, 140.0f, 1.1f, -2.2f },
+    { peakType, 518.0f, 1.1f, 2.3f },
+    { peakType, 4000.0f, 2.1f, 2.3f },
+    { peakType, 14000.0f, 0.8f, -6.3f },
+});
 
 // Settings common to the three channels.
 const Setting tubeSettings[] = { { Tube::inputGain1, 1.5f },    { Tube::inputGain2, 1.0f },

@@ -3,6 +3,7 @@
 #include "resources/tables/CharacterTables.h"
 
 using ChannelEngine::Setting;
+using ModellingDSP::KorvaneDSP::filterGroups;
 using ModellingDSP::KorvaneDSP::PowerAmp;
 using ModellingDSP::KorvaneDSP::ToneStack;
 using ModellingDSP::KorvaneDSP::Tube;
@@ -12,11 +13,10 @@ namespace
 using ModellingDSP::KorvaneDSP::FilterType;
 using ModellingDSP::KorvaneDSP::filterTypeSetting;
 using ModellingDSP::KorvaneDSP::highShelfType;
-// Filter-chain group types.
 
 const char* const quenlowParameters = BuiltInParameters::find ("QuenlowHaldrun");
 
-const juce::Array<float> presenceGroups { highShelfType, 1820.0f, 0.45f, 6.66f, 1.0f };
+const juce::Array<float> presenceGroups = filterGroups ({ { highShelfType, 1820.0f, 0.45f, 6.66f } });
 
 const Setting quenlowTubeSettings[] = { { Tube::inputGain1, 1.0f },
                                         { Tube::drive, 0.7f },

@@ -5,6 +5,7 @@
 #include "resources/tables/CharacterTables.h"
 
 using ModellingDSP::KorvaneDSP::dbToGain;
+using ModellingDSP::KorvaneDSP::filterGroups;
 using ModellingDSP::KorvaneDSP::PostBias;
 using ModellingDSP::KorvaneDSP::PowerAmp;
 using ModellingDSP::KorvaneDSP::Scratcher;
@@ -18,70 +19,104 @@ using ModellingDSP::KorvaneDSP::highShelfType;
 using ModellingDSP::KorvaneDSP::lowPassType;
 using ModellingDSP::KorvaneDSP::lowShelfType;
 using ModellingDSP::KorvaneDSP::peakType;
-// Filter-chain group types.
 
 // "test2" and "clean" carry the nearest values within their ranges as defaults (1 and 1):
 // a default outside the range cannot be represented by the parameter.
 const char* const rudodaParameters = BuiltInParameters::find ("Rudoda");
 
-// Filter groups: type, frequency (Hz), Q, gain (dB), on.
-const juce::Array<float> impedanceGroups { highShelfType, 6561.664f, 0.4427325f,  9.037886f,   1,
-                                           peakType,      108.511f,  3.109156f,   4.9925084f,  1,
-                                           peakType,      837.111f,  0.30481404f, -1.7112585f, 1 };
+// Filter chains, one filter a row: type, frequency (Hz), Q, gain (dB).
+const juce::Array<float> impedanceGroups = filterGroups ({
+    { highShelfType, 6561.664f, 0.4427325f, 9.037886f },
+    { peakType, 108.511f, 3.109156f, 4.9925084f },
+    { peakType, 837.111f, 0.30481404f, -1.7112585f },
+});
 
-const juce::Array<float> redVintageGroups { lowShelfType,  26.17f,     0.62368363f, 9.410316f,   1,
-                                            highShelfType, 2114.768f,  0.68596077f, -2.4304366f, 1,
-                                            peakType,      64.09f,     0.8733267f,  -4.404966f,  1,
-                                            highShelfType, 14581.823f, 0.6851589f,  4.404966f,   1 };
-const juce::Array<float> redPresenceUpper { highShelfType, 8343.482f, 0.4419665f, 3.4914384f, 1 };
-const juce::Array<float> redPresenceLower { highShelfType, 1348.896f, 0.49004173f, -6.6909246f, 1 };
-const juce::Array<float> redMidUpper { highShelfType, 253.193f,  0.47400472f, 2.6102312f,  1,
-                                       highShelfType, 1789.416f, 0.17437954f, -2.1222174f, 1,
-                                       peakType,      502.102f,  0.7f,        0.75770545f, 1 };
-const juce::Array<float> redMidLower { highShelfType, 327.195f,  0.6477392f,  -5.3103595f, 1,
-                                       highShelfType, 5532.022f, 0.5034059f,  3.9522688f,  1,
-                                       peakType,      593.7f,    0.86958474f, -1.14619f,   1,
-                                       peakType,      1986.937f, 0.29492456f, 2.0965326f,  1 };
-const juce::Array<float> redBassUpper { lowShelfType, 44.512f,  0.4729356f, 8.48887f,    1,
-                                        peakType,     397.924f, 0.7f,       -1.9616866f, 1 };
-const juce::Array<float> redBassLower { lowShelfType, 167.436f, 0.42535904f, -11.391267f, 1 };
-const juce::Array<float> redTrebleUpper { highShelfType, 1951.024f, 0.4820232f, 7.2752566f,  1,
-                                          peakType,      241.999f,  0.5106226f, -2.4561217f, 1 };
-const juce::Array<float> redTrebleLower { highShelfType, 1162.452f, 0.5007331f,  -7.644478f, 1,
-                                          lowShelfType,  124.315f,  0.16823202f, -4.395334f, 1,
-                                          peakType,      354.562f,  0.40691647f, 2.4079623f, 1 };
-const juce::Array<float> redGainGroups { peakType, 10341.614f, 0.1818635f, -13.369007f, 1 };
-const juce::Array<float> redPostGroups { peakType,    583.118f,   0.43738684f, -10.41845f, 1,
-                                         peakType,    47.724f,    0.28850973f, 5.499786f,  1,
-                                         lowPassType, 15010.264f, 0.60363734f, 0,          1 };
-const juce::Array<float> masterGroups { lowShelfType, 77.363f, 1, -32.26477f, 1 };
+const juce::Array<float> redVintageGroups = filterGroups ({
+    { lowShelfType, 26.17f, 0.62368363f, 9.410316f },
+    { highShelfType, 2114.768f, 0.68596077f, -2.4304366f },
+    { peakType, 64.09f, 0.8733267f, -4.404966f },
+    { highShelfType, 14581.823f, 0.6851589f, 4.404966f },
+});
+const juce::Array<float> redPresenceUpper = filterGroups ({ { highShelfType, 8343.482f, 0.4419665f, 3.4914384f } });
+const juce::Array<float> redPresenceLower = filterGroups ({ { highShelfType, 1348.896f, 0.49004173f, -6.6909246f } });
+const juce::Array<float> redMidUpper = filterGroups ({
+    { highShelfType, 253.193f, 0.47400472f, 2.6102312f },
+    { highShelfType, 1789.416f, 0.17437954f, -2.1222174f },
+    { peakType, 502.102f, 0.7f, 0.75770545f },
+});
+const juce::Array<float> redMidLower = filterGroups ({
+    { highShelfType, 327.195f, 0.6477392f, -5.3103595f },
+    { highShelfType, 5532.022f, 0.5034059f, 3.9522688f },
+    { peakType, 593.7f, 0.86958474f, -1.14619f },
+    { peakType, 1986.937f, 0.29492456f, 2.0965326f },
+});
+const juce::Array<float> redBassUpper = filterGroups ({
+    { lowShelfType, 44.512f, 0.4729356f, 8.48887f },
+    { peakType, 397.924f, 0.7f, -1.9616866f },
+});
+const juce::Array<float> redBassLower = filterGroups ({ { lowShelfType, 167.436f, 0.42535904f, -11.391267f } });
+const juce::Array<float> redTrebleUpper = filterGroups ({
+    { highShelfType, 1951.024f, 0.4820232f, 7.2752566f },
+    { peakType, 241.999f, 0.5106226f, -2.4561217f },
+});
+const juce::Array<float> redTrebleLower = filterGroups ({
+    { highShelfType, 1162.452f, 0.5007331f, -7.644478f },
+    { lowShelfType, 124.315f, 0.16823202f, -4.395334f },
+    { peakType, 354.562f, 0.40691647f, 2.4079623f },
+});
+const juce::Array<float> redGainGroups = filterGroups ({ { peakType, 10341.614f, 0.1818635f, -13.369007f } });
+const juce::Array<float> redPostGroups = filterGroups ({
+    { peakType, 583.118f, 0.43738684f, -10.41845f },
+    { peakType, 47.724f, 0.28850973f, 5.499786f },
+    { lowPassType, 15010.264f, 0.60363734f, 0 },
+});
+const juce::Array<float> masterGroups = filterGroups ({ { lowShelfType, 77.363f, 1, -32.26477f } });
 
-const juce::Array<float> orangeVintageGroups { lowShelfType,  26.17f,    0.62368363f, 11.7572775f, 1,
-                                               highShelfType, 2297.159f, 0.5932133f,  -3.7307363f, 1,
-                                               peakType,      64.09f,    0.8733267f,  -5.287885f,  1,
-                                               highShelfType, 20120.12f, 0.7f,        1.8942637f,  1 };
-const juce::Array<float> greenGainGroups { highShelfType, 16231.719f, 0.56701946f, -19.453125f, 1,
-                                           peakType,      28.689f,    0.22863816f, 4.0068493f,  1 };
-const juce::Array<float> orangeTrebleUpper { highShelfType, 3630.923f, 0.5106226f, 10.299658f,  1,
-                                             peakType,      346.329f,  0.68997f,   -2.5492294f, 1 };
-const juce::Array<float> orangeTrebleLower { lowShelfType,  181.027f,  0.5301343f,  -4.128853f,  1,
-                                             highShelfType, 1439.623f, 0.53922194f, -3.8816352f, 1 };
-const juce::Array<float> orangeMidUpper { peakType, 937.433f, 0.31149614f, 1.2360873f,  1,
-                                          peakType, 47.724f,  0.51623553f, -1.3613014f, 1 };
-const juce::Array<float> orangeMidLower { lowShelfType, 2754.534f, 0.2064536f, -4.295805f, 1,
-                                          lowShelfType, 269.831f,  0.5229176f, 4.5398116f, 1,
-                                          peakType,     705.208f,  0.9478989f, -2.29238f,  1 };
-const juce::Array<float> orangeBassUpper { lowShelfType, 38.211f,  0.46678805f, 8.254495f,   1,
-                                           peakType,     374.477f, 1.0900939f,  -1.0659246f, 1 };
-const juce::Array<float> orangeBassLower { lowShelfType, 125.78f,  0.4462072f, -10.604666f, 1,
-                                           peakType,     597.207f, 1.0908958f, 1.4640411f,  1 };
-const juce::Array<float> orangePostGroups { lowShelfType,  14.25f,     0.632504f,   -13.683647f, 1,
-                                            peakType,      655.197f,   0.27701652f, -17.112585f, 1,
-                                            peakType,      101.143f,   0.7f,        2.8125f,     1,
-                                            highShelfType, 3088.064f,  0.45983866f, -10.013912f, 1,
-                                            highShelfType, 15398.579f, 0.65335214f, -9.824487f,  1 };
-const juce::Array<float> orangePresenceUpper { highShelfType, 8343.482f, 0.4419665f, 6.982877f, 1 };
-const juce::Array<float> orangePresenceLower { highShelfType, 1348.896f, 0.49004173f, -10.036387f, 1 };
+const juce::Array<float> orangeVintageGroups = filterGroups ({
+    { lowShelfType, 26.17f, 0.62368363f, 11.7572775f },
+    { highShelfType, 2297.159f, 0.5932133f, -3.7307363f },
+    { peakType, 64.09f, 0.8733267f, -5.287885f },
+    { highShelfType, 20120.12f, 0.7f, 1.8942637f },
+});
+const juce::Array<float> greenGainGroups = filterGroups ({
+    { highShelfType, 16231.719f, 0.56701946f, -19.453125f },
+    { peakType, 28.689f, 0.22863816f, 4.0068493f },
+});
+const juce::Array<float> orangeTrebleUpper = filterGroups ({
+    { highShelfType, 3630.923f, 0.5106226f, 10.299658f },
+    { peakType, 346.329f, 0.68997f, -2.5492294f },
+});
+const juce::Array<float> orangeTrebleLower = filterGroups ({
+    { lowShelfType, 181.027f, 0.5301343f, -4.128853f },
+    { highShelfType, 1439.623f, 0.53922194f, -3.8816352f },
+});
+const juce::Array<float> orangeMidUpper = filterGroups ({
+    { peakType, 937.433f, 0.31149614f, 1.2360873f },
+    { peakType, 47.724f, 0.51623553f, -1.3613014f },
+});
+const juce::Array<float> orangeMidLower = filterGroups ({
+    { lowShelfType, 2754.534f, 0.2064536f, -4.295805f },
+    { lowShelfType, 269.831f, 0.5229176f, 4.5398116f },
+    { peakType, 705.208f, 0.9478989f, -2.29238f },
+});
+const juce::Array<float> orangeBassUpper = filterGroups ({
+    { lowShelfType, 38.211f, 0.46678805f, 8.254495f },
+    { peakType, 374.477f, 1.0900939f, -1.0659246f },
+});
+const juce::Array<float> orangeBassLower = filterGroups ({
+    { lowShelfType, 125.78f, 0.4462072f, -10.604666f },
+    { peakType, 597.207f, 1.0908958f, 1.4640411f },
+});
+const juce::Array<float> orangePostGroups = filterGroups ({
+    { lowShelfType, 14.25f, 0.632504f, -13.683647f },
+    { peakType, 655.197f, 0.27701652f, -17.112585f },
+    { peakType, 101.143f, 0.7f, 2.8125f },
+    { highShelfType, 3088.064f, 0.45983866f, -10.013912f },
+    { highShelfType, 15398.579f, 0.65335214f, -9.824487f },
+});
+const juce::Array<float> orangePresenceUpper = filterGroups ({ { highShelfType, 8343.482f, 0.4419665f, 6.982877f } });
+const juce::Array<float> orangePresenceLower =
+    filterGroups ({ { highShelfType, 1348.896f, 0.49004173f, -10.036387f } });
 
 // Drive ranges of the gain knobs: red, orange (A) and green (B).
 const juce::NormalisableRange<float> redGainRange = ampkit::centredRange (0.0f, 60.0f, 9.3f);

@@ -4,6 +4,7 @@
 #include "dsp/DspMath.h"
 #include "resources/tables/CharacterTables.h"
 
+using ModellingDSP::KorvaneDSP::filterGroups;
 using ModellingDSP::KorvaneDSP::PowerAmp;
 using ModellingDSP::KorvaneDSP::ToneStack;
 using ModellingDSP::KorvaneDSP::Tube;
@@ -13,7 +14,6 @@ namespace
 using ModellingDSP::KorvaneDSP::FilterType;
 using ModellingDSP::KorvaneDSP::filterTypeSetting;
 using ModellingDSP::KorvaneDSP::peakType;
-// Filter-chain group types.
 
 const char* const tarquessParameters = BuiltInParameters::find ("Tarquess");
 
@@ -22,7 +22,7 @@ const juce::NormalisableRange<float> depthRangeT { 0.0f, 2.0f, 0.0f, 1.0f };
 const juce::NormalisableRange<float> presenceRangeT { 0.0f, 1.0f, 0.0f, 1.0f };
 const juce::NormalisableRange<float> masterRangeT { 0.0f, 0.045f, 0.0f, 0.35824144f };
 
-const juce::Array<float> tarquessBrightGroups { peakType, 5550.0f, 0.5f, 12.66f, 1 };
+const juce::Array<float> tarquessBrightGroups = filterGroups ({ { peakType, 5550.0f, 0.5f, 12.66f } });
 } // namespace
 
 struct TarquessChannel::Mode

@@ -4,6 +4,7 @@
 #include "resources/tables/CharacterTables.h"
 
 using ModellingDSP::KorvaneDSP::dbToGain;
+using ModellingDSP::KorvaneDSP::filterGroups;
 using ModellingDSP::KorvaneDSP::PostBias;
 using ModellingDSP::KorvaneDSP::PowerAmp;
 using ModellingDSP::KorvaneDSP::Tube;
@@ -15,53 +16,77 @@ using ModellingDSP::KorvaneDSP::filterTypeSetting;
 using ModellingDSP::KorvaneDSP::highShelfType;
 using ModellingDSP::KorvaneDSP::lowShelfType;
 using ModellingDSP::KorvaneDSP::peakType;
-// Filter-chain group types.
 
 const char* const torbekParameters = BuiltInParameters::find ("_Torbek");
 
-// Filter groups: type, frequency (Hz), Q, gain (dB), on (1) / off (0).
-const juce::Array<float> lowUpper { peakType, 17.905f, 0.20992829f, 9.42316f, 1 };
-const juce::Array<float> lowLower { lowShelfType, 194.461f,  0.7367447f, -2.8478167f,  1,
-                                    peakType,     583.118f,  0.5007331f, -0.07705479f, 1,
-                                    peakType,     4838.895f, 1.3520321f, 0.9567637f,   0 };
-const juce::Array<float> midUpper { lowShelfType,  1107.731f, 1.1416796f,  0.6035959f,  0,
-                                    highShelfType, 4088.422f, 0.36628932f, 0.67422944f, 1,
-                                    peakType,      290.487f,  0.6659145f,  2.1703768f,  1 };
-const juce::Array<float> midLower { highShelfType, 12489.895f, 0.7204404f,  2.7450771f,  1,
-                                    highShelfType, 763.728f,   0.39061216f, -3.8784246f, 1,
-                                    peakType,      738.15f,    0.7797774f,  -4.6361303f, 1,
-                                    lowShelfType,  27.699f,    0.35639983f, -2.3565924f, 1 };
-const juce::Array<float> highUpper { highShelfType, 445.049f,   0.45235473f, 3.6761558f,  1,
-                                     highShelfType, 17000.312f, 0.58225465f, -7.2014127f, 1 };
-const juce::Array<float> highLowerRed { highShelfType, 1407.937f, 0.71215457f, -4.9347177f, 1,
-                                        lowShelfType,  33.053f,   0.55312073f, -2.000214f,  1 };
-const juce::Array<float> highLowerGreen { highShelfType, 1291.213f, 0.71215457f, -10.168022f, 1,
-                                          lowShelfType,  33.053f,   0.55312073f, -2.000214f,  1,
-                                          peakType,      6587.377f, 0.4229535f,  -1.4897261f, 1,
-                                          peakType,      81.434f,   0.20110793f, 0.23116438f, 1 };
-const juce::Array<float> shapedRed { lowShelfType,  150.131f,   0.14337462f, -26.56464f, 1,
-                                     peakType,      128.751f,   0.27274f,    4.812714f,  1,
-                                     highShelfType, 20005.234f, 0.76801693f, -5.551156f, 1 };
-const juce::Array<float> shapedGreen { lowShelfType,  20.787f,   0.31817824f, -36.344177f, 1,
-                                       highShelfType, 15311.18f, 0.51436454f, -7.339469f,  1,
-                                       peakType,      538.405f,  0.63196945f, -2.2763271f, 1 };
-const juce::Array<float> preGroups { highShelfType, 439,      0.20030607f, -37.040882f, 1,
-                                     lowShelfType,  117.321f, 0.5f,        -8,          1 };
-const juce::Array<float> normalLoadGroups { lowShelfType,  41.513f,    0.4825578f,  9.834118f,   1,
-                                            peakType,      121.332f,   1.9093188f,  9.050728f,   1,
-                                            peakType,      143.646f,   1.2969716f,  -3.0500855f, 1,
-                                            highShelfType, 533.997f,   0.76240396f, 2.1703768f,  1,
-                                            highShelfType, 11153.096f, 0.51783925f, 7.8820634f,  1 };
-const juce::Array<float> betaLoadGroups { peakType, 83.068f,   1.4359592f,  10.036387f,  1,
-                                          peakType, 1325.291f, 0.68302065f, 4.5815496f,  1,
-                                          peakType, 56.651f,   5.1506696f,  -2.1029537f, 1,
-                                          peakType, 7249.386f, 0.35933995f, 2.5749145f,  1 };
-const juce::Array<float> greenLoadGroups {
-    peakType, 88.918f,   0.95992666f, 13,           1, peakType,      353.073f,   0.6477392f,  -2.937714f,  1,
-    peakType, 1222.591f, 0.88829464f, 1.7273116f,   1, highShelfType, 19272.021f, 0.93988043f, -11.481164f, 1,
-    peakType, 3450.248f, 1.3517648f,  -0.75128424f, 1, peakType,      41.137f,    2.415287f,   -1.1622431f, 1
-};
-const juce::Array<float> torbekBrightGroups { highShelfType, 2002.425f, 0.472401f, 7.5f, 1 };
+// Filter chains, one filter a row: type, frequency (Hz), Q, gain (dB) and `false` for one that starts off.
+const juce::Array<float> lowUpper = filterGroups ({ { peakType, 17.905f, 0.20992829f, 9.42316f } });
+const juce::Array<float> lowLower = filterGroups ({
+    { lowShelfType, 194.461f, 0.7367447f, -2.8478167f },
+    { peakType, 583.118f, 0.5007331f, -0.07705479f },
+    { peakType, 4838.895f, 1.3520321f, 0.9567637f, false },
+});
+const juce::Array<float> midUpper = filterGroups ({
+    { lowShelfType, 1107.731f, 1.1416796f, 0.6035959f, false },
+    { highShelfType, 4088.422f, 0.36628932f, 0.67422944f },
+    { peakType, 290.487f, 0.6659145f, 2.1703768f },
+});
+const juce::Array<float> midLower = filterGroups ({
+    { highShelfType, 12489.895f, 0.7204404f, 2.7450771f },
+    { highShelfType, 763.728f, 0.39061216f, -3.8784246f },
+    { peakType, 738.15f, 0.7797774f, -4.6361303f },
+    { lowShelfType, 27.699f, 0.35639983f, -2.3565924f },
+});
+const juce::Array<float> highUpper = filterGroups ({
+    { highShelfType, 445.049f, 0.45235473f, 3.6761558f },
+    { highShelfType, 17000.312f, 0.58225465f, -7.2014127f },
+});
+const juce::Array<float> highLowerRed = filterGroups ({
+    { highShelfType, 1407.937f, 0.71215457f, -4.9347177f },
+    { lowShelfType, 33.053f, 0.55312073f, -2.000214f },
+});
+const juce::Array<float> highLowerGreen = filterGroups ({
+    { highShelfType, 1291.213f, 0.71215457f, -10.168022f },
+    { lowShelfType, 33.053f, 0.55312073f, -2.000214f },
+    { peakType, 6587.377f, 0.4229535f, -1.4897261f },
+    { peakType, 81.434f, 0.20110793f, 0.23116438f },
+});
+const juce::Array<float> shapedRed = filterGroups ({
+    { lowShelfType, 150.131f, 0.14337462f, -26.56464f },
+    { peakType, 128.751f, 0.27274f, 4.812714f },
+    { highShelfType, 20005.234f, 0.76801693f, -5.551156f },
+});
+const juce::Array<float> shapedGreen = filterGroups ({
+    { lowShelfType, 20.787f, 0.31817824f, -36.344177f },
+    { highShelfType, 15311.18f, 0.51436454f, -7.339469f },
+    { peakType, 538.405f, 0.63196945f, -2.2763271f },
+});
+const juce::Array<float> preGroups = filterGroups ({
+    { highShelfType, 439, 0.20030607f, -37.040882f },
+    { lowShelfType, 117.321f, 0.5f, -8 },
+});
+const juce::Array<float> normalLoadGroups = filterGroups ({
+    { lowShelfType, 41.513f, 0.4825578f, 9.834118f },
+    { peakType, 121.332f, 1.9093188f, 9.050728f },
+    { peakType, 143.646f, 1.2969716f, -3.0500855f },
+    { highShelfType, 533.997f, 0.76240396f, 2.1703768f },
+    { highShelfType, 11153.096f, 0.51783925f, 7.8820634f },
+});
+const juce::Array<float> betaLoadGroups = filterGroups ({
+    { peakType, 83.068f, 1.4359592f, 10.036387f },
+    { peakType, 1325.291f, 0.68302065f, 4.5815496f },
+    { peakType, 56.651f, 5.1506696f, -2.1029537f },
+    { peakType, 7249.386f, 0.35933995f, 2.5749145f },
+});
+const juce::Array<float> greenLoadGroups = filterGroups ({
+    { peakType, 88.918f, 0.95992666f, 13 },
+    { peakType, 353.073f, 0.6477392f, -2.937714f },
+    { peakType, 1222.591f, 0.88829464f, 1.7273116f },
+    { highShelfType, 19272.021f, 0.93988043f, -11.481164f },
+    { peakType, 3450.248f, 1.3517648f, -0.75128424f },
+    { peakType, 41.137f, 2.415287f, -1.1622431f },
+});
+const juce::Array<float> torbekBrightGroups = filterGroups ({ { highShelfType, 2002.425f, 0.472401f, 7.5f } });
 
 juce::NormalisableRange<float> centred (float start, float end, float centre)
 {

@@ -4,6 +4,7 @@
 #include "resources/tables/CharacterTables.h"
 
 using ChannelEngine::Setting;
+using ModellingDSP::KorvaneDSP::filterGroups;
 using ModellingDSP::KorvaneDSP::highShelfType;
 using ModellingDSP::KorvaneDSP::lowShelfType;
 using ModellingDSP::KorvaneDSP::peakType;
@@ -45,8 +46,11 @@ const VaylithChannel::Voicing vaylithVoicings[] = {
         { PowerAmpSingle::driveKnobIndex, 0.5f } },
       0.4f,
       0.25f,
-      { peakType, 1120.812f, 0.28f, 16.775946f, 1.0f },
-      { peakType, 6381.172f, 0.33449927f, 2.9058084f, 1.0f, peakType, 1036.679f, 0.3743162f, -3.9036078f, 1.0f } },
+      filterGroups ({ { peakType, 1120.812f, 0.28f, 16.775946f } }),
+      filterGroups ({
+          { peakType, 6381.172f, 0.33449927f, 2.9058084f },
+          { peakType, 1036.679f, 0.3743162f, -3.9036078f },
+      }) },
     { "_CR_",
       "VaylithTableB",
       0.045f,
@@ -68,10 +72,14 @@ const VaylithChannel::Voicing vaylithVoicings[] = {
         { PowerAmpSingle::lowCutoffIndex, 300.0f } },
       0.5f,
       0.5f,
-      { peakType, 1505.81f, 0.28f, 12.775946f, 1.0f },
-      { peakType,    114.837f, 1.041987f,     -5.3581176f, 1.0f,        peakType,  17014.457f,   0.68f,   2.97283f,
-        1.0f,        peakType, 487.177f,      1.4277486f,  -2.442677f,  1.0f,      lowShelfType, 26.428f, 0.5840463f,
-        -2.4168048f, 1.0f,     highShelfType, 1557.093f,   0.58790106f, -5.04137f, 1.0f } },
+      filterGroups ({ { peakType, 1505.81f, 0.28f, 12.775946f } }),
+      filterGroups ({
+          { peakType, 114.837f, 1.041987f, -5.3581176f },
+          { peakType, 17014.457f, 0.68f, 2.97283f },
+          { peakType, 487.177f, 1.4277486f, -2.442677f },
+          { lowShelfType, 26.428f, 0.5840463f, -2.4168048f },
+          { highShelfType, 1557.093f, 0.58790106f, -5.04137f },
+      }) },
 };
 
 enum Knob { gain, bass, mid, treble, master, resonance, presence };

@@ -3,6 +3,7 @@
 #include "base/BuiltInParameters.h"
 
 using ModellingDSP::KorvaneDSP::Filter;
+using ModellingDSP::KorvaneDSP::filterGroups;
 using ModellingDSP::KorvaneDSP::PowerAmpSingle;
 using ModellingDSP::KorvaneDSP::ToneStack;
 
@@ -13,7 +14,6 @@ using ModellingDSP::KorvaneDSP::filterTypeSetting;
 using ModellingDSP::KorvaneDSP::highShelfType;
 using ModellingDSP::KorvaneDSP::lowPassType;
 using ModellingDSP::KorvaneDSP::peakType;
-// Filter-chain group types.
 
 const char* const zentorParameters = BuiltInParameters::find ("Zentor");
 
@@ -34,9 +34,11 @@ const char* const rhythmIds[] = { "eq2",         "bassrhythm",      "midrhythm",
 const char* const leadIds[] = { "eq",        "basslead",      "midlead",         "treblelead", "gain1lead",
                                 "gain2lead", "shiftbasslead", "shifttreblelead", "britelead" };
 
-const juce::Array<float> inputGroups { lowPassType, 4804.732f, 0.5007414f, 0.0f, 1.0f };
-const juce::Array<float> outputGroups { peakType,      85.82f,   0.6354609f, 4.583155f, 1.0f,
-                                        highShelfType, 813.374f, 0.5663596f, 4.840004f, 1.0f };
+const juce::Array<float> inputGroups = filterGroups ({ { lowPassType, 4804.732f, 0.5007414f, 0.0f } });
+const juce::Array<float> outputGroups = filterGroups ({
+    { peakType, 85.82f, 0.6354609f, 4.583155f },
+    { highShelfType, 813.374f, 0.5663596f, 4.840004f },
+});
 
 const juce::String zentorDepthId ("depth"), zentorPresenceId ("presence"), zentorMasterId ("master");
 } // namespace

@@ -1,6 +1,7 @@
 #include "gear/effects/Brumhal.h"
 #include "resources/tables/CharacterTables.h"
 
+using ModellingDSP::KorvaneDSP::filterGroups;
 using ModellingDSP::KorvaneDSP::highShelfType;
 using ModellingDSP::KorvaneDSP::lowShelfType;
 using ModellingDSP::KorvaneDSP::peakType;
@@ -25,11 +26,13 @@ const char* modelIdOf (BrumhalPedal::Kind kind)
 BrumhalPedal::BrumhalPedal (Kind k)
     : ClipperPedal (modelIdOf (k), k != Kind::boost),
       kind (k),
-      tightSection ({ lowShelfType, 568, 0.5f, -10.35f, 1 }, { lowShelfType, 568, 0.5f, 13.385862f, 1 }),
-      presenceSection ({ highShelfType, 11510.334f, 0.4133605f, 19.412943f, 1 },
-                       { highShelfType, 5475.197f, 0.7957727f, -10.568647f, 1 }),
-      bassSection ({ peakType, 80, 1, 6, 1 }, { peakType, 80, 1, -6, 1 }),
-      trebleSection ({ highShelfType, 483.663f, 0.5f, 8.268491f, 1 }, { highShelfType, 483.663f, 0.5f, -8.268491f, 1 }),
+      tightSection (filterGroups ({ { lowShelfType, 568, 0.5f, -10.35f } }),
+                    filterGroups ({ { lowShelfType, 568, 0.5f, 13.385862f } })),
+      presenceSection (filterGroups ({ { highShelfType, 11510.334f, 0.4133605f, 19.412943f } }),
+                       filterGroups ({ { highShelfType, 5475.197f, 0.7957727f, -10.568647f } })),
+      bassSection (filterGroups ({ { peakType, 80, 1, 6 } }), filterGroups ({ { peakType, 80, 1, -6 } })),
+      trebleSection (filterGroups ({ { highShelfType, 483.663f, 0.5f, 8.268491f } }),
+                     filterGroups ({ { highShelfType, 483.663f, 0.5f, -8.268491f } })),
       convolution (CharacterTables::get ("BrumhalCharacterTable"), 1024)
 {
     setClipper ({ { YallowerDistortion::cleanBlend, kind == Kind::overdrive ? 0.25f : 0.0f },

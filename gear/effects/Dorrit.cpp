@@ -1,5 +1,6 @@
 #include "gear/effects/Dorrit.h"
 
+using ModellingDSP::KorvaneDSP::filterGroups;
 using ModellingDSP::KorvaneDSP::highShelfType;
 using ModellingDSP::KorvaneDSP::lowPassType;
 using ModellingDSP::KorvaneDSP::lowShelfDirectType;
@@ -16,18 +17,24 @@ const juce::NormalisableRange<float> dorritDriveRange { 10.92f, 1111.5f, 0.0f, 0
 
 HarnetPedalProcessor::HarnetPedalProcessor()
     : ClipperPedal ("Dorrit", true),
-      toneSection ({ highShelfType, 738.715f, 0.55285347f, 3.9073203f, 1, peakType, 111.115f, 0.39435413f, -1.1750857f,
-                     1 },
-                   { highShelfType, 4378.527f, 0.44353434f, -29.447775f, 1 }),
-      driveToneSection ({ highShelfType, 1207.335f, 0.5434985f, -6, 1 },
-                        { highShelfType, 1207.335f, 0.5434985f, 6, 1 }),
-      preFilters (
-          { svfLowPassType, 8307.657f, 0.41012388f, 2.1575344f, 1, svfHighPassType, 25.237f, 0.02603703f, 0, 1 }),
-      postFilters ({ svfLowPassType,     6949.201f, 0.5584664f,  2.1575344f,  1,
-                     lowShelfDirectType, 16.502f,   0.62475276f, -21.434074f, 1,
-                     highShelfType,      497.65f,   0.48790348f, -10.559717f, 1,
-                     lowPassType,        18107.66f, 0.8024965f,  0,           1 }),
-      hplpFilters ({ lowShelfType, 142.543f, 0.5007331f, 5.673159f, 1 })
+      toneSection (filterGroups ({
+                       { highShelfType, 738.715f, 0.55285347f, 3.9073203f },
+                       { peakType, 111.115f, 0.39435413f, -1.1750857f },
+                   }),
+                   filterGroups ({ { highShelfType, 4378.527f, 0.44353434f, -29.447775f } })),
+      driveToneSection (filterGroups ({ { highShelfType, 1207.335f, 0.5434985f, -6 } }),
+                        filterGroups ({ { highShelfType, 1207.335f, 0.5434985f, 6 } })),
+      preFilters (filterGroups ({
+          { svfLowPassType, 8307.657f, 0.41012388f, 2.1575344f },
+          { svfHighPassType, 25.237f, 0.02603703f, 0 },
+      })),
+      postFilters (filterGroups ({
+          { svfLowPassType, 6949.201f, 0.5584664f, 2.1575344f },
+          { lowShelfDirectType, 16.502f, 0.62475276f, -21.434074f },
+          { highShelfType, 497.65f, 0.48790348f, -10.559717f },
+          { lowPassType, 18107.66f, 0.8024965f, 0 },
+      })),
+      hplpFilters (filterGroups ({ { lowShelfType, 142.543f, 0.5007331f, 5.673159f } }))
 {
     setClipper ({ { YallowerDistortion::cleanBlend, 0.0f },
                   { YallowerDistortion::positiveScale, 0.98f },

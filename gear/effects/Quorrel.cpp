@@ -1,5 +1,6 @@
 #include "gear/effects/Quorrel.h"
 
+using ModellingDSP::KorvaneDSP::filterGroups;
 using ModellingDSP::KorvaneDSP::highShelfType;
 using ModellingDSP::KorvaneDSP::lowShelfDirectType;
 using ModellingDSP::KorvaneDSP::lowShelfType;
@@ -13,23 +14,34 @@ const juce::NormalisableRange<float> quorrelDriveRange { 0.15f, 7.1049995f, 0.0f
 
 LumbardProcessor::LumbardProcessor()
     : ClipperPedal ("Quorrel", true),
-      toneSection ({ highShelfType, 1000, 0.38927573f, 17.680864f, 1 },
-                   { highShelfType, 395.599f, 0.45689854f, -13.006207f, 1, highShelfType, 4725.612f, 0.47026274f,
-                     5.3617296f, 1, peakType, 2267.743f, 0.7f, -1.6470462f, 1 }),
-      preFilters ({ lowShelfType, 67.196f, 0.3253949f, -38.761772f, 1, highShelfType, 9679.037f, 0.53173804f,
-                    -29.142765f, 1, highShelfType, 8381, 0.80998045f, 26.462114f, 1 }),
-      postFilters ({ highShelfType,      5302.808f,  0.46946087f, -26.118364f,  1,
-                     highShelfType,      17544.336f, 1.2290815f,  -8.492081f,   1,
-                     peakType,           65.785f,    0.65148115f, -5.05351f,    1,
-                     lowShelfDirectType, 107.248f,   0.4395251f,  -2.3084333f,  1,
-                     peakType,           61.07f,     0.9115483f,  3.22988f,     1,
-                     peakType,           414.62f,    0.9425532f,  0.59396404f,  1,
-                     peakType,           2239.067f,  0.7f,        -0.46232876f, 1,
-                     peakType,           141.083f,   1.2969716f,  -0.90860444f, 1,
-                     peakType,           11624.06f,  0.7f,        2.6455479f,   1 }),
-      attackLowFilters ({ peakType, 300.095f, 0.3390264f, -6.183647f, 1 }),
-      attackHighFilters ({ peakType, 947.682f, 0.3256622f, -6.4822345f, 1 }),
-      driveFilters ({ lowShelfType, 54.5f, 0.1f, -6.6f, 1, highShelfType, 9141.735f, 0.42241892f, -20.962114f, 1 })
+      toneSection (filterGroups ({ { highShelfType, 1000, 0.38927573f, 17.680864f } }),
+                   filterGroups ({
+                       { highShelfType, 395.599f, 0.45689854f, -13.006207f },
+                       { highShelfType, 4725.612f, 0.47026274f, 5.3617296f },
+                       { peakType, 2267.743f, 0.7f, -1.6470462f },
+                   })),
+      preFilters (filterGroups ({
+          { lowShelfType, 67.196f, 0.3253949f, -38.761772f },
+          { highShelfType, 9679.037f, 0.53173804f, -29.142765f },
+          { highShelfType, 8381, 0.80998045f, 26.462114f },
+      })),
+      postFilters (filterGroups ({
+          { highShelfType, 5302.808f, 0.46946087f, -26.118364f },
+          { highShelfType, 17544.336f, 1.2290815f, -8.492081f },
+          { peakType, 65.785f, 0.65148115f, -5.05351f },
+          { lowShelfDirectType, 107.248f, 0.4395251f, -2.3084333f },
+          { peakType, 61.07f, 0.9115483f, 3.22988f },
+          { peakType, 414.62f, 0.9425532f, 0.59396404f },
+          { peakType, 2239.067f, 0.7f, -0.46232876f },
+          { peakType, 141.083f, 1.2969716f, -0.90860444f },
+          { peakType, 11624.06f, 0.7f, 2.6455479f },
+      })),
+      attackLowFilters (filterGroups ({ { peakType, 300.095f, 0.3390264f, -6.183647f } })),
+      attackHighFilters (filterGroups ({ { peakType, 947.682f, 0.3256622f, -6.4822345f } })),
+      driveFilters (filterGroups ({
+          { lowShelfType, 54.5f, 0.1f, -6.6f },
+          { highShelfType, 9141.735f, 0.42241892f, -20.962114f },
+      }))
 {
     setClipper ({ { YallowerDistortion::gain, 0.5f },
                   { YallowerDistortion::gainMultiplier, 536.0f },

@@ -1,5 +1,6 @@
 #include "gear/effects/Tollick.h"
 
+using ModellingDSP::KorvaneDSP::filterGroups;
 using ModellingDSP::KorvaneDSP::lowPassType;
 using ModellingDSP::KorvaneDSP::ToneStack;
 using ModellingDSP::KorvaneDSP::YallowerDistortion;
@@ -11,7 +12,7 @@ const juce::NormalisableRange<float> tollickDriveRange { 10.92f, 555.75f, 0.0f, 
 
 TollickProcessor::TollickProcessor()
     : ClipperPedal ("TollickDistortion", true),
-      lowPassFilters ({ lowPassType, 16900, 0.7f, 0, 1 })
+      lowPassFilters (filterGroups ({ { lowPassType, 16900, 0.7f, 0 } }))
 {
     setClipper ({ { YallowerDistortion::cleanBlend, 0.0f },
                   { YallowerDistortion::positiveScale, 0.5798f },
