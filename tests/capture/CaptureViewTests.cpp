@@ -296,6 +296,14 @@ TEST (CaptureBrowser, ColumnTitlesStayReadableInEveryRowState)
             for (int x = title.getX(); x < title.getRight(); ++x)
                 levels.push_back (picture.getPixelAt (x, y).getPerceivedBrightness());
         ASSERT_FALSE (levels.empty());
+        if (s.selected && ! s.hovered && ! s.loaded)
+        {
+            shotFolder().createDirectory();
+            auto file = shotFolder().getChildFile ("mirabold-selected-row.png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
+        }
         std::sort (levels.begin(), levels.end());
         const float band = levels[levels.size() / 2], text = levels.back();
         EXPECT_GT (text - band, 0.3f) << "band " << band << ", text " << text;
