@@ -218,6 +218,8 @@ void Vessimov2AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (1, samplesPerBlock),
                                         (juce::uint32) juce::jmax (1, getTotalNumOutputChannels()) };
     lastSpec = spec;
+    chainBuffer.setSize (juce::jmax (2, getTotalNumInputChannels(), getTotalNumOutputChannels()),
+                         (int) spec.maximumBlockSize, false, true, false);
 
     pitchDetector.prepare ((float) sampleRate);
     inputStage.prepare (spec);
@@ -268,24 +270,37 @@ void Vessimov2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     juce::ScopedNoDenormals noDenormals;
 
     const bool cleared = buffer.hasBeenCleared();
-    if (! cleared)
-        InputStage::cleanInput (buffer, numIn, n);
-
-    if (! cleared)
-        for (int ch = numIn; ch < numOut && ch < channels; ++ch)
-            buffer.clear (ch, 0, n);
-
-    if (numIn == 1 && numOut == 2 && channels >= 2)
-        buffer.copyFrom (1, 0, buffer, 0, 0, n);
+    const int chainChannels = juce::jmin (channels, chainBuffer.getNumChannels());
 
     // A block longer than the prepared one is played in prepared-size pieces: every stage
     // was prepared for that size and must not grow its buffers here.
-    const int pieceLength = (int) juce::jmax ((juce::uint32) 1, lastSpec.maximumBlockSize);
+    const int pieceLength =
+        juce::jmin ((int) juce::jmax ((juce::uint32) 1, lastSpec.maximumBlockSize), chainBuffer.getNumSamples());
     for (int start = 0; start < n; start += pieceLength)
     {
-        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), channels, start,
-                                        juce::jmin (pieceLength, n - start));
+        const int length = juce::jmin (pieceLength, n - start);
+        juce::AudioBuffer<float> piece (chainBuffer.getArrayOfWritePointers(), chainChannels, length);
+        if (cleared)
+            piece.clear();
+        else
+        {
+            for (int ch = 0; ch < chainChannels; ++ch)
+                if (ch < numIn)
+                    piece.copyFrom (ch, 0, buffer, ch, start, length);
+                else
+                    piece.clear (ch, 0, length);
+            InputStage::cleanInput (piece, numIn, length);
+        }
+        if (numIn == 1 && numOut == 2 && chainChannels >= 2)
+            piece.copyFrom (1, 0, piece, 0, 0, length);
+
         processPiece (piece, cleared);
+
+        for (int ch = 0; ch < channels; ++ch)
+            if (ch < chainChannels)
+                buffer.copyFrom (ch, start, piece, ch, 0, length);
+            else
+                buffer.clear (ch, start, length);
     }
 
     midiProcessor.processMidi (midi, midiManager, parameters, presetManager, (float) getSampleRate(), n);

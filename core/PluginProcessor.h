@@ -132,8 +132,12 @@ public:
 
 private:
     static juce::OwnedArray<Vessimov2::Vessimo> makeSlots (juce::ThreadPool& slotPool, int count, bool draggable);
-    // The chain over at most one prepared block; cleared: the host passed silence.
+    // The chain over at most one prepared block, in chainBuffer; cleared: the host passed silence.
     void processPiece (juce::AudioBuffer<float>& buffer, bool cleared);
+    // Every stage works here, never in the device's buffer: a device that takes a block while
+    // it is still being made must not play a stage's internal levels. The device's buffer is
+    // written once per piece, from the finished and limited result. Sized in prepareToPlay.
+    juce::AudioBuffer<float> chainBuffer { 2, 512 };
     void setUpMeter (EnvelopeFollower& meter);
     void prepareMeter (EnvelopeFollower& meter, double sampleRate);
     // The default amp and cabinet loaders in slots that no state or preset filled.

@@ -94,6 +94,7 @@ void ViewAndMenuController::openMenu (int kind, int index)
 
     if (kind != menuType)
         menu->menuLoaded = false;
+    menu->clearFilters();
 
     juce::String name;
     if (auto* slot = slotFor (kind, index))
@@ -105,7 +106,7 @@ void ViewAndMenuController::openMenu (int kind, int index)
     menuType = kind;
     menuIndex = index;
     menu->setVisible (true);
-    menu->selectSearchText();
+    menu->focusSearch();
 }
 
 void ViewAndMenuController::loadChosenGear (const juce::String& gearId)

@@ -1,6 +1,7 @@
 #pragma once
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
+#include "toolkit/DesktopLaunch.h"
 
 // The file choosers, popup menus and desktop calls that the main menu, the preset browser and the
 // MIDI window share. All are asynchronous (no modal loops) and each can be replaced, so that tests
@@ -34,16 +35,6 @@ void setChooser (Chooser chooser);
 using MenuShower = std::function<void (const juce::PopupMenu&, juce::PopupMenu::Options, std::function<void (int)>)>;
 void showMenu (const juce::PopupMenu& menu, juce::PopupMenu::Options options, std::function<void (int)> onResult);
 void setMenuShower (MenuShower shower);
-
-// Opens a folder in the desktop's file manager, or a web address in the browser, through
-// xdg-open. False (nothing started) for a folder that does not exist.
-using Opener = std::function<bool (const juce::String&)>;
-bool openFolder (const juce::File& folder);
-bool openAddress (const juce::String& address);
-void setOpener (Opener opener);
-// Starts a program (first word) with its arguments and returns at once, leaving no child
-// process of ours behind; false when it could not be started.
-bool startDetached (const juce::StringArray& command);
 
 // The id of the menu item with the given text, looked up in submenus too; 0 when missing.
 int findMenuItem (const juce::PopupMenu& menu, const juce::String& text);

@@ -773,10 +773,23 @@ void AmpMenu::resized()
     nextButton.setBounds (tv.getX() + half + q - 2, tv.getBottom() + 6, bw, 28);
 }
 
-void AmpMenu::selectSearchText()
+void AmpMenu::clearFilters()
 {
-    searchBox.setSelectAllWhenFocused (true);
-    searchBox.selectAll();
+    bool filtered = searchBox.getText().isNotEmpty();
+    searchBox.setText ({}, false);
+    for (auto* s : selectors)
+        if (s->selected)
+        {
+            s->selected = false;
+            s->repaint();
+            filtered = true;
+        }
+    if (filtered)
+        filterByTabs();
+}
+
+void AmpMenu::focusSearch()
+{
     if (searchBox.isShowing())
         searchBox.grabKeyboardFocus();
 }

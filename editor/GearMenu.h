@@ -83,8 +83,10 @@ public:
     void previousItem();
     void layoutSelectors();
     void renderBackground (juce::Graphics& g);
-    // The search field's whole text selected and focused, so that typing replaces it.
-    void selectSearchText();
+    // Every opening starts unfiltered: an empty search field and no tab selected.
+    void clearFilters();
+    // The search field focused, so that typing searches.
+    void focusSearch();
 
     void paint (juce::Graphics& g) override;
     void resized() override;

@@ -39,6 +39,13 @@ FloatingWindow::FloatingWindow()
 {
 }
 
+void FloatingWindow::activeWindowStatusChanged()
+{
+    juce::DocumentWindow::activeWindowStatusChanged();
+    if (auto* close = getCloseButton())
+        close->setEnabled (true);
+}
+
 MainMenu::MainMenu (HeaderComponent& h, juce::Component& c) : header (h), content (c)
 {
     header.jackButton.onClick = [this] { callMenu (0); };

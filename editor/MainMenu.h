@@ -14,6 +14,10 @@ public:
         if (onClose)
             onClose();
     }
+    // A window inside the editor: its close button works whether or not it counts as the active
+    // window. (Opened from a popup menu, it is often not: the menu's dismissal hands the focus
+    // back to the application's window, and an inactive window's title-bar buttons take no click.)
+    void activeWindowStatusChanged() override;
     std::function<void()> onClose;
 };
 

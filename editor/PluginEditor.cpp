@@ -109,6 +109,7 @@ Vessimov2AudioProcessorEditor::Vessimov2AudioProcessorEditor (Vessimov2AudioProc
     ampSlot.popupManager = popupManager;
 
     content.addAndMakeVisible (popupManager);
+    content.addChildComponent (deviceNotice);
 
     viewController.viewSets.add (&pedalRow);
     viewController.viewSets.add (&rackRow);
@@ -195,6 +196,7 @@ void Vessimov2AudioProcessorEditor::resized()
 
     gearMenu.setBounds (c);
     cabMixSlider.setBounds (400, 419, 123, 26);
+    deviceNotice.setBounds (161, 66, 600, 84);
     if (mainMenu != nullptr)
         mainMenu->windowFloor = footer.getY();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/PluginProcessor.h"
+#include "editor/DeviceNotice.h"
 #include "editor/MainMenu.h"
 #include "editor/SlotRows.h"
 #include "toolkit/NativeTheme.h"
@@ -55,6 +56,8 @@ public:
     HolderCreator pedalRow, rackRow, cabRow;
     TempoControl tempoControl;
     KorvaneGUI::Widgets::VectorSlider cabMixSlider;
+    // Shown while the standalone application has no audio device open.
+    DeviceNotice deviceNotice;
     // The header's menus and tool windows; made last, gone first.
     std::unique_ptr<MainMenu> mainMenu;
 

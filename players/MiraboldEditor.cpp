@@ -1,4 +1,5 @@
 #include "players/MiraboldEditor.h"
+#include "toolkit/DesktopLaunch.h"
 #include "toolkit/EmbeddedResources.h"
 
 namespace ProfilingPlayerGUI
@@ -108,15 +109,9 @@ RealPlayerEditor::~RealPlayerEditor()
 void RealPlayerEditor::genMenu()
 {
     settingsMenu.clear();
-    settingsMenu.addItem ("Open Snapshot Folder ...",
-                          []
-                          {
-                              const auto folder = captureFolder();
-                              if (folder.isDirectory())
-                                  folder.startAsProcess();
-                          });
+    settingsMenu.addItem ("Open Snapshot Folder ...", [] { UiHooks::openFolder (captureFolder()); });
     settingsMenu.addSeparator();
-    settingsMenu.addItem ("Get More Snapshot Packs", [] { juce::URL (packPageUrl).launchInDefaultBrowser(); });
+    settingsMenu.addItem ("Get More Snapshot Packs", [] { UiHooks::openAddress (packPageUrl); });
     settingsMenu.addSeparator();
     settingsMenu.addItem ("Install Snapshot Pack ...", [this] { installClick(); });
 }

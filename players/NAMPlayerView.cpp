@@ -1,6 +1,7 @@
 #include "players/NAMPlayerView.h"
 #include "base/DataFolders.h"
 #include "base/SafeText.h"
+#include "toolkit/DesktopLaunch.h"
 #include "toolkit/GraphicsStore.h"
 #include "toolkit/ParameterBinding.h"
 
@@ -36,7 +37,7 @@ NAMPlayerComponent::NAMPlayerComponent (NAMPlayerInternalProcessor& p)
         metadataList.items.add (row);
     metadataList.listBox.updateContent();
 
-    getMoreButton.onClick = [] { juce::URL ("https://korvane.example/nam-models").launchInDefaultBrowser(); };
+    getMoreButton.onClick = [] { UiHooks::openAddress (modelPageUrl); };
     addAndMakeVisible (fileBrowser);
     addAndMakeVisible (metadataList);
     folderButton.onFolderChosen = [this] (juce::String path) { fileBrowser.readFolder (path); };

@@ -30,6 +30,9 @@ public:
 class NAMPlayerComponent : public juce::Component, private juce::Timer, public FileDropTarget
 {
 public:
+    // Where "Get More NAMs" leads.
+    static constexpr const char* modelPageUrl = "https://korvane.example/nam-models";
+
     explicit NAMPlayerComponent (NAMPlayerInternalProcessor& player);
     ~NAMPlayerComponent() override;
 

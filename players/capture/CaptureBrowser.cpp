@@ -93,6 +93,11 @@ void ProfileComponent::paint (juce::Graphics& g)
         g.setColour (juce::Colours::white.withAlpha (0.85f));
         g.drawRoundedRectangle (r.reduced (0.75f), 4.0f, 1.5f);
     }
+    // The band behind the column titles takes the row's state colour, never the selection's:
+    // the white titles stay readable on it.
+    g.setColour (loaded    ? juce::Colour (accentColour)
+                 : hovered ? juce::Colour (accentColour).withAlpha (0.7f)
+                           : juce::Colours::black.withAlpha (0.3f));
     const float bandX = (float) columnAreas[0].getX() - 4.0f;
     g.fillRoundedRectangle (bandX, 6.0f, std::max (0.0f, r.getRight() - 2.0f - bandX), (float) ((getHeight() - 8) / 2),
                             4.0f);

@@ -5,7 +5,9 @@
 #include "tests/testkit/TestKit.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <unistd.h>
+#include <vector>
 
 using namespace ProfilingPlayerGUI;
 
@@ -257,4 +259,54 @@ TEST (CaptureBrowser, ClickSelectsDoubleClickLoadsAndMarksLongNamesEndInTheirCol
         }
     EXPECT_GT (textPixels, 20);
     EXPECT_EQ (gapPixels, 0);
+}
+
+TEST (CaptureBrowser, ColumnTitlesStayReadableInEveryRowState)
+{
+    BrowserRig rig;
+    capturetest::writeFile (rig.folder.getChildFile ("Row.KVSnapshot"),
+                            capturetest::make (described ("Row", "Ann", "Ribbon", "Amp + Cab")));
+    rig.open();
+    ASSERT_EQ (rig.browser->getNumRows(), 1);
+    auto& row = rig.browser->getRow (0);
+    ASSERT_GT (row.getWidth(), 0);
+
+    struct State
+    {
+        bool hovered, loaded, selected;
+    };
+    for (const auto s : { State { false, false, false }, State { true, false, false }, State { false, true, false },
+                          State { false, false, true }, State { true, false, true }, State { false, true, true } })
+    {
+        SCOPED_TRACE (juce::String ("hovered ") + (s.hovered ? "1" : "0") + " loaded " + (s.loaded ? "1" : "0")
+                      + " selected " + (s.selected ? "1" : "0"));
+        row.hovered = s.hovered;
+        row.loaded = s.loaded;
+        row.selected = s.selected;
+        // The row as the user sees it, over the player's dark panel.
+        juce::Image picture (juce::Image::RGB, row.getWidth(), row.getHeight(), true);
+        {
+            juce::Graphics g (picture);
+            g.fillAll (juce::Colour (0xff282628));
+            row.paintEntireComponent (g, true);
+        }
+        // The "Author" title: its text against the band behind it (most of the area's pixels).
+        const auto title = row.columnAreas[1].withY (8);
+        std::vector<float> levels;
+        for (int y = title.getY(); y < title.getBottom(); ++y)
+            for (int x = title.getX(); x < title.getRight(); ++x)
+                levels.push_back (picture.getPixelAt (x, y).getPerceivedBrightness());
+        ASSERT_FALSE (levels.empty());
+        if (s.selected && ! s.hovered && ! s.loaded)
+        {
+            shotFolder().createDirectory();
+            auto file = shotFolder().getChildFile ("mirabold-selected-row.png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
+        }
+        std::sort (levels.begin(), levels.end());
+        const float band = levels[levels.size() / 2], text = levels.back();
+        EXPECT_GT (text - band, 0.3f) << "band " << band << ", text " << text;
+    }
 }

@@ -279,24 +279,47 @@ TEST (GearMenuWindow, EverySlotsMenuStaysInsideTheEditorAndASearchStartsAfresh)
         ASSERT_FALSE (menu.isVisible());
     }
 
-    // A search typed in one slot's menu is selected whole at the next opening, so that typing
-    // replaces it instead of appending to it.
+    // Every opening starts a fresh search: the text typed in one slot's menu and the tabs
+    // selected there are gone at the next opening (of another slot too), and every row shows.
     editor.viewController.switchView (0);
     ASSERT_TRUE (testkit::pumpUntil ([&] { return editor.pedalRow.tiles[0]->nameButton.isShowing(); }));
     testkit::drainMessages();
     rig.click (editor.pedalRow.tiles[0]->nameButton);
     ASSERT_TRUE (testkit::pumpUntil ([&] { return menu.menuLoaded; }));
+    const int allRows = visibleNames (menu).size();
     rig.click (menu.searchBox);
     rig.type ("ossiter");
     EXPECT_TRUE (visibleNames (menu).contains ("Ossiter")) << visibleNames (menu).joinIntoString ("|");
     EXPECT_FALSE (visibleNames (menu).contains ("Chorus Murrin"));
     rig.click (juce::Point<int> (460, 20));
+    ASSERT_TRUE (editor.pedalRow.tiles[3]->nameButton.isShowing());
     rig.click (editor.pedalRow.tiles[3]->nameButton);
     ASSERT_TRUE (testkit::pumpUntil ([&] { return menu.menuLoaded && menu.isVisible(); }));
-    EXPECT_EQ (menu.searchBox.getHighlightedRegion(), juce::Range<int> (0, 7));
+    EXPECT_EQ (menu.searchBox.getText(), "");
+    EXPECT_EQ (visibleNames (menu).size(), allRows);
     rig.type ("murrin");
     EXPECT_EQ (menu.searchBox.getText(), "murrin");
     EXPECT_TRUE (visibleNames (menu).contains ("Chorus Murrin")) << visibleNames (menu).joinIntoString ("|");
+    rig.click (juce::Point<int> (460, 20));
+
+    // Tabs clicked in one opening filter that opening only.
+    rig.click (editor.pedalRow.tiles[0]->nameButton);
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return menu.menuLoaded && menu.isVisible(); }));
+    EXPECT_EQ (visibleNames (menu).size(), allRows);
+    ASSERT_GE (menu.selectors.size(), 2);
+    for (int t = 0; t < 2; ++t)
+        rig.click (*menu.selectors[t]);
+    EXPECT_TRUE (menu.selectors[0]->selected && menu.selectors[1]->selected);
+    EXPECT_LT (visibleNames (menu).size(), allRows);
+    rig.click (juce::Point<int> (460, 20));
+    rig.click (editor.pedalRow.tiles[0]->nameButton);
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return menu.menuLoaded && menu.isVisible(); }));
+    for (auto* s : menu.selectors)
+        EXPECT_FALSE (s->selected) << s->name;
+    EXPECT_EQ (visibleNames (menu).size(), allRows);
+    rig.click (juce::Point<int> (460, 20));
+    rig.click (editor.pedalRow.tiles[0]->nameButton);
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return menu.menuLoaded && menu.isVisible(); }));
 
     // A selected tab is drawn dark on a bright fill.
     ASSERT_FALSE (menu.selectors.isEmpty());

@@ -6,6 +6,7 @@
 #include "tests/testkit/TestKit.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
 
 using namespace NAMPlayer;
 
@@ -150,6 +151,58 @@ TEST (NAMView, DropsLoadPlayAndRefuseWithAMessage)
         for (juce::PopupMenu::MenuItemIterator it (view->folderButton.menu); it.next();)
             missingShown |= it.getItem().text == "My Models (missing)";
         EXPECT_TRUE (missingShown);
+
+        gear->customEditorDeleted();
+        delete view;
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+namespace
+{
+// The process ids of this process's children, of every thread.
+juce::StringArray childProcesses()
+{
+    juce::StringArray ids;
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        ids.addTokens (task.getChildFile ("children").loadFileAsString(), " ", "");
+    ids.removeEmptyStrings();
+    ids.sort (false);
+    return ids;
+}
+} // namespace
+
+TEST (NAMView, GetMoreOpensThePageAndLeavesNoChildProcess)
+{
+    // A stand-in for the desktop's opener, first on the search path, notes the address it got.
+    const auto bin = testkit::freshFolder ("nam-opener");
+    const auto note = bin.getChildFile ("opened.txt");
+    const auto opener = bin.getChildFile ("xdg-open");
+    ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\necho \"$1\" > \"" + note.getFullPathName() + ".part\" && mv \""
+                                             + note.getFullPathName() + ".part\" \"" + note.getFullPathName() + "\"\n",
+                                         false, false, "\n"));
+    ASSERT_TRUE (opener.setExecutePermission (true));
+    struct SearchPath
+    {
+        const juce::String saved { std::getenv ("PATH") };
+        ~SearchPath() { setenv ("PATH", saved.toRawUTF8(), 1); }
+    } searchPath;
+    setenv ("PATH", (bin.getFullPathName() + ":" + searchPath.saved).toRawUTF8(), 1);
+
+    NativeGUI::NativeTheme theme;
+    juce::LookAndFeel::setDefaultLookAndFeel (&theme);
+    {
+        auto gear = createPlayerGear ("NAMPlayer");
+        auto* view = dynamic_cast<NAMPlayerComponent*> (gear->getCustomEditor());
+        ASSERT_NE (view, nullptr);
+        view->setBounds (0, 0, 922, 518);
+
+        const auto before = childProcesses();
+        view->getMoreButton.triggerClick();
+        testkit::drainMessages();
+        EXPECT_EQ (childProcesses(), before) << "no child of ours is left to become a zombie";
+        ASSERT_TRUE (testkit::pumpUntil ([&] { return note.existsAsFile(); }));
+        EXPECT_EQ (note.loadFileAsString().trim(), NAMPlayerComponent::modelPageUrl);
 
         gear->customEditorDeleted();
         delete view;

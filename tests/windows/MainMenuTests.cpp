@@ -288,3 +288,85 @@ TEST (MainMenu, ToolWindowTimersRunOnlyWhileShown)
     ASSERT_TRUE (rig.processor->midiManager.loadControllerMap ("Cab Mix;9"));
     EXPECT_TRUE (testkit::pumpUntil ([&] { return ! rig.processor->midiManager.changed.load(); }));
 }
+
+namespace
+{
+// The popup menu on the screen: a shown desktop window other than the editor.
+juce::Component* shownMenu (const juce::Component& editor)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c != &editor && c->isVisible())
+            return c;
+    return nullptr;
+}
+
+// The menu's item with the text, as accessibility names it.
+juce::Component* menuItem (juce::Component& menu, const juce::String& text)
+{
+    for (auto* child : menu.getChildren())
+    {
+        if (auto* handler = child->getAccessibilityHandler())
+            if (handler->getTitle() == text)
+                return child;
+        if (auto* found = menuItem (*child, text))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+// Every tool window closes at the first click on its close button, also when a popup menu opened
+// it (the real menu, its item picked on the screen) and the window is not the active one.
+TEST (MainMenu, EveryWindowClosesAtOneClick)
+{
+    REQUIRE_DISPLAY();
+    Rig rig;
+    rig.processor->ampSlot.setGear ("_Torbek", nullptr, false);
+    rig.settle();
+    auto& editor = rig.open (true);
+    rig.settle();
+    auto& h = editor.header;
+    auto& menu = rig.menu();
+
+    const std::pair<juce::Button*, const char*> openings[] = {
+        { &h.helpButton, "About ..." },
+        { &h.cogButton, "Show Torbek+ Settings ..." },
+        { &h.jackButton, "Calibrate Input ..." },
+        { &h.tunerButton, nullptr },
+        { &h.midiButton, nullptr },
+        { &h.presetsButton, nullptr },
+    };
+    for (const auto& [button, item] : openings)
+    {
+        SCOPED_TRACE (item != nullptr ? item : button->getName().toRawUTF8());
+        rig.click (*button);
+        if (item != nullptr)
+        {
+            auto* popup = shownMenu (editor);
+            ASSERT_NE (popup, nullptr);
+            auto* row = menuItem (*popup, item);
+            ASSERT_NE (row, nullptr);
+            rig.mouse (*row, row->getLocalBounds().getCentre(), {});
+            popup->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+            ASSERT_TRUE (testkit::pumpUntil ([&] { return shownMenu (editor) == nullptr; }));
+            testkit::drainMessages();
+        }
+        ASSERT_TRUE (menu.window.isShowing());
+        // Under a window manager the menu's own window takes the focus and hands it back as it
+        // goes, and the window opened meanwhile is often not the active one when clicked: here
+        // another window of ours holds the focus.
+        juce::DocumentWindow other ("Other", juce::Colours::black, 0, true);
+        other.setBounds (0, 600, 120, 80);
+        other.setVisible (true);
+        other.toFront (true);
+        ASSERT_TRUE (testkit::pumpUntil ([&] { return ! menu.window.isActiveWindow(); }));
+        // An inactive window's title-bar buttons are disabled: a click would only activate it.
+        auto* close = menu.window.getCloseButton();
+        ASSERT_NE (close, nullptr);
+        EXPECT_TRUE (close->isEnabled());
+        rig.click (*close);
+        EXPECT_FALSE (menu.window.isVisible());
+        menu.closeWindow();
+    }
+}

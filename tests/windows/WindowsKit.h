@@ -141,6 +141,29 @@ struct Rig
     }
     float get (const char* id) { return parameter (id).convertFrom0to1 (parameter (id).getValue()); }
 
+    // The mouse as the window system gives it: through the peer of the window under it (the
+    // editor's, or a popup menu's), at a point of the editor's canvas.
+    void mouse (juce::Component& target, juce::Point<int> at, juce::ModifierKeys mods)
+    {
+        auto* peer = target.getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto screen = target.localPointToGlobal (at);
+        juce::Desktop::setMousePosition (screen);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal (screen.toFloat()),
+                                mods, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    }
+
+    // Moves onto the component's centre, presses and releases the left button.
+    void click (juce::Component& c)
+    {
+        const auto at = c.getLocalBounds().getCentre();
+        mouse (c, at, {});
+        mouse (c, at, juce::ModifierKeys::leftButtonModifier);
+        mouse (c, at, {});
+        testkit::drainMessages();
+    }
+
     juce::Image screenshot (const juce::String& name)
     {
         testkit::drainMessages();
