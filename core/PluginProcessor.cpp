@@ -5,6 +5,7 @@
 #include "players/capture/CaptureFolder.h"
 #include "players/capture/CapturePack.h"
 #include <cmath>
+#include <functional>
 
 const char* const Vessimov2AudioProcessor::parameterDocument = R"(<Parameters>
   <parameter id="inVolume" unit="dB" label="Input Volume" type="float" min="-70" max="26" default="0" interval="0.01" centre="0"/>
@@ -53,12 +54,28 @@ Vessimov2AudioProcessor::Vessimov2AudioProcessor()
                 return;
             // Saves that a killed process left half-done (the cabinet conversion writes below the
             // shared "Cabs/" folder too).
-            DataFolders::removeStaleTemporaryFiles (juce::File (getSharedDataFolder()).getChildFile ("Cabs"), true);
-            DataFolders::removeStaleTemporaryFiles (juce::File (getUserDataFolder()), true);
-            DataFolders::removeStaleTemporaryFiles (juce::File (getSharedDataFolder()), false);
-            ProfilingPlayerGUI::recoverPackInstalls (ProfilingPlayerGUI::captureFolder());
-            scanPresetFolders (*this);
-            scanCabinets();
+            // A step that throws leaves the next ones, and the scans' reports, to run.
+            const std::function<void()> steps[] = {
+                [] {
+                    DataFolders::removeStaleTemporaryFiles (juce::File (getSharedDataFolder()).getChildFile ("Cabs"),
+                                                            true);
+                },
+                [] { DataFolders::removeStaleTemporaryFiles (juce::File (getUserDataFolder()), true); },
+                [] { DataFolders::removeStaleTemporaryFiles (juce::File (getSharedDataFolder()), false); },
+                [] { ProfilingPlayerGUI::recoverPackInstalls (ProfilingPlayerGUI::captureFolder()); },
+                [this] { scanPresetFolders (*this); },
+                [this] { scanCabinets(); },
+            };
+            for (const auto& step : steps)
+            {
+                try
+                {
+                    step();
+                }
+                catch (const std::exception&)
+                {
+                }
+            }
         });
 }
 
