@@ -8,6 +8,7 @@
 #include "core/base/NativePaths.h"
 #include "players/capture/CaptureBrowser.h"
 #include "tests/capture/CaptureTestKit.h"
+#include "tests/gallery/GalleryKit.h"
 #include "tests/testkit/TestKit.h"
 
 #include <gtest/gtest.h>
@@ -333,4 +334,13 @@ TEST (ScanTrees, NamesThatAreNotUtf8AreListedAndOpenedByTheirBytes)
     EXPECT_EQ (captureNames.joinIntoString (","), "Test,Test,Test");
     folders.sort (false);
     EXPECT_EQ (folders.joinIntoString (","), juce::CharPointer_UTF8 ("D,dir\xef\xbf\xbd("));
+    juce::StringArray groups;
+    for (int i = 0; i < run.group.getNumItems(); ++i)
+        groups.add (run.group.getItemText (i));
+    EXPECT_TRUE (groups.contains (juce::CharPointer_UTF8 ("dir\xef\xbf\xbd("))) << groups.joinIntoString (",");
+    if (gallery::hasDisplay())
+    {
+        run.browser->setSize (600, 300);
+        gallery::savePicture (gallery::snapshot (*run.browser), "capture-browser-names-not-utf8");
+    }
 }
