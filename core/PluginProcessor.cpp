@@ -1,5 +1,6 @@
 #include "core/PluginProcessor.h"
 #include "core/base/DataFolders.h"
+#include "core/base/NativePaths.h"
 #include "core/base/SafeValueTree.h"
 #include "core/CabinetScan.h"
 #include "players/capture/CaptureFolder.h"
@@ -118,7 +119,7 @@ void Vessimov2AudioProcessor::loadSettings()
     settings = juce::ValueTree ("settings");
     juce::MemoryBlock data;
     auto file = getSettingsFile();
-    if (file.getSize() > 0 && file.getSize() < 16 * 1024 * 1024 && file.loadFileAsData (data))
+    if (NativePaths::readRegularFile (file, 16 * 1024 * 1024 - 1, data) && ! data.isEmpty())
     {
         auto tree = readValueTreeChecked (data.getData(), data.getSize());
         if (tree.isValid() && tree.hasType ("settings"))

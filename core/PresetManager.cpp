@@ -274,7 +274,8 @@ bool PresetManager::loadPresetFile (const juce::File& file, StateKeepOptions kee
     juce::MemoryBlock data;
     if (! PresetFiles::readFile (file, PresetFiles::maxPresetBytes, data))
         return false;
-    return readState (data.getData(), (int) data.getSize(), file.getFileNameWithoutExtension(), keepOptions);
+    return readState (data.getData(), (int) data.getSize(),
+                      NativePaths::displayName (file.getFileNameWithoutExtension()), keepOptions);
 }
 
 juce::File PresetManager::getModulePresetFolder (GearProcessor& gear)

@@ -158,6 +158,13 @@ juce::String displayName (const juce::String& name)
     return shown;
 }
 
+bool isRegularFile (const juce::File& file)
+{
+    struct stat info
+    {};
+    return ::stat (bytesOf (file.getFullPathName()).c_str(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
 std::unique_ptr<juce::InputStream> openRegularFile (const juce::File& file)
 {
     auto stream = std::make_unique<RegularFileStream> (file);

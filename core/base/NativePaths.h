@@ -24,6 +24,9 @@ juce::String displayName (const juce::String& name);
 // Reading it never blocks on anything but the disk.
 std::unique_ptr<juce::InputStream> openRegularFile (const juce::File& file);
 
+// Whether the path names a regular file (or a link to one).
+bool isRegularFile (const juce::File& file);
+
 // The whole regular file, when it holds at most maxBytes; false otherwise (data emptied).
 bool readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& data);
 } // namespace NativePaths
