@@ -1,4 +1,5 @@
 #include "base/FolderWalk.h"
+#include "base/NativePaths.h"
 #include <dirent.h>
 #include <sys/stat.h>
 #include <algorithm>
@@ -39,11 +40,12 @@ public:
 
     bool run (const juce::File& root)
     {
-        rootCanonical = canonicalPath (root.getFullPathName().toStdString());
+        const auto rootBytes = NativePaths::bytesOf (root.getFullPathName());
+        rootCanonical = canonicalPath (rootBytes);
         if (rootCanonical.empty())
             return ! shouldStop();
         visited.insert (rootCanonical);
-        return readFolder (root.getFullPathName().toStdString(), 0);
+        return readFolder (rootBytes, 0);
     }
 
 private:
@@ -90,7 +92,7 @@ private:
                 continue; // dangling
             if (S_ISREG (info.st_mode))
             {
-                found (juce::File (juce::String::fromUTF8 (path.c_str())));
+                found (juce::File (NativePaths::pathFromBytes (path)));
                 continue;
             }
             if (! S_ISDIR (info.st_mode) || depth >= options.limits.maxDepth)

@@ -23,7 +23,8 @@ struct Options
     Limits limits;
 };
 
-// Reports every regular file below root (its path as reached from root) to found. Checked
+// Reports every regular file below root (its path as reached from root, every byte kept as
+// NativePaths describes: open it with NativePaths::openRegularFile) to found. Checked
 // before every name: keepGoing (when given), the calling thread's threadShouldExit and its
 // thread-pool job's shouldExit; any of them stops the walk. False when stopped; true when
 // the walk ended, also when a limit cut it short.

@@ -98,11 +98,14 @@ void replaceMalformedUtf8 (void* data, size_t size, char replacement)
 bool readBoundedString (juce::InputStream& stream, size_t maxBytes, juce::String& result)
 {
     juce::MemoryOutputStream buffer;
-    for (size_t n = 0; ! stream.isExhausted(); ++n)
+    // Ends at the zero byte or where the data ends, whatever length the stream claims.
+    for (size_t n = 0;; ++n)
     {
+        char c = 0;
+        if (stream.read (&c, 1) != 1)
+            break;
         if (n == maxBytes)
             return false;
-        const char c = stream.readByte();
         if (c == 0)
             break;
         buffer.writeByte (c);

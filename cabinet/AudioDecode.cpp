@@ -1,74 +1,12 @@
 #include "cabinet/AudioDecode.h"
+#include "base/NativePaths.h"
 #include <FLAC/stream_decoder.h>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 #include <cmath>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
-// A file opened only when it is a regular file: a device, pipe or folder never reaches an
-// audio reader (reading /dev/zero or a pipe would never end).
-class RegularFileStream final : public juce::InputStream
-{
-public:
-    explicit RegularFileStream (const juce::File& file)
-    {
-        fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        struct stat info
-        {};
-        if (fd >= 0 && ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode))
-        {
-            length = (juce::int64) info.st_size;
-        }
-        else if (fd >= 0)
-        {
-            ::close (fd);
-            fd = -1;
-        }
-    }
-
-    ~RegularFileStream() override
-    {
-        if (fd >= 0)
-            ::close (fd);
-    }
-
-    bool openedOk() const { return fd >= 0; }
-
-    juce::int64 getTotalLength() override { return length; }
-    bool isExhausted() override { return position >= length; }
-    juce::int64 getPosition() override { return position; }
-
-    bool setPosition (juce::int64 newPosition) override
-    {
-        position = juce::jlimit ((juce::int64) 0, length, newPosition);
-        return true;
-    }
-
-    int read (void* destination, int maxBytes) override
-    {
-        if (fd < 0 || maxBytes <= 0)
-            return 0;
-        ssize_t n;
-        do
-            n = ::pread (fd, destination, (size_t) maxBytes, (off_t) position);
-        while (n < 0 && errno == EINTR);
-        if (n <= 0)
-            return 0;
-        position += n;
-        return (int) n;
-    }
-
-private:
-    int fd = -1;
-    juce::int64 length = 0;
-    juce::int64 position = 0;
-};
-
 int read16From (juce::InputStream& in, bool littleEndian)
 {
     return (int) (juce::uint16) (littleEndian ? in.readShort() : in.readShortBigEndian());
@@ -279,10 +217,7 @@ namespace AudioDecode
 {
 std::unique_ptr<juce::InputStream> openRegularFile (const juce::File& file)
 {
-    auto stream = std::make_unique<RegularFileStream> (file);
-    if (! stream->openedOk())
-        return {};
-    return stream;
+    return NativePaths::openRegularFile (file);
 }
 
 bool copyWavOrAiff (juce::InputStream& in, juce::MemoryOutputStream& copy, int channelLimit, juce::int64 maxFrames)
@@ -442,9 +377,10 @@ juce::AudioBuffer<float> decodeAudioFile (const juce::File& file, int& rate)
     auto in = openRegularFile (file);
     if (in == nullptr)
         return refuse ("not a regular file: " + file.getFullPathName());
-    if (in->getTotalLength() > maxFileBytes)
-        return refuse ("audio file larger than " + juce::String (maxFileBytes) + " bytes");
     juce::MemoryBlock bytes;
-    in->readIntoMemoryBlock (bytes);
+    // At most one byte past the bound is read, whatever the length says.
+    if (in->getTotalLength() > maxFileBytes
+        || in->readIntoMemoryBlock (bytes, (ssize_t) maxFileBytes + 1) > (size_t) maxFileBytes)
+        return refuse ("audio file larger than " + juce::String (maxFileBytes) + " bytes");
     return decodeAudioFromMemory (bytes.getData(), bytes.getSize(), rate);
 }

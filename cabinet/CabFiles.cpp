@@ -64,12 +64,13 @@ bool loadBounded (const juce::File& file, juce::MemoryBlock& data, juce::String&
         reason = "not a regular file: " + file.getFullPathName();
         return false;
     }
-    if (in->getTotalLength() > maxFileBytes)
+    // At most one byte past the bound is read, whatever the length says.
+    if (in->getTotalLength() > maxFileBytes
+        || in->readIntoMemoryBlock (data, (ssize_t) maxFileBytes + 1) > (size_t) maxFileBytes)
     {
         reason = "larger than " + juce::String (maxFileBytes) + " bytes: " + file.getFullPathName();
         return false;
     }
-    in->readIntoMemoryBlock (data);
     return true;
 }
 
@@ -264,7 +265,7 @@ CabData readCabNewFromMemory (CabFileReader&, const juce::MemoryBlock& image)
     if (pictureLength < 0)
         return refused ("negative picture length");
     juce::MemoryBlock picture;
-    in.readIntoMemoryBlock (picture, (ssize_t) juce::jmin (pictureLength, in.getNumBytesRemaining()));
+    in.readIntoMemoryBlock (picture, (ssize_t) juce::jlimit ((juce::int64) 0, maxFileBytes, pictureLength));
     cab.picture = decodePicture (picture.getData(), picture.getSize());
     if (! cab.picture.isValid())
         note (cab, "no readable picture");

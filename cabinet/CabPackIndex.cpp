@@ -1,4 +1,5 @@
 #include "cabinet/CabPackIndex.h"
+#include "base/NativePaths.h"
 #include "base/SafeText.h"
 #include "toolkit/ImageDecoding.h"
 
@@ -88,9 +89,9 @@ juce::Array<CabFileEntry> readCabPackIndex (juce::InputStream& in, juce::String&
 
 juce::Array<CabFileEntry> readCabPackIndex (const juce::File& packFile, juce::String& packName, bool withIcons)
 {
-    juce::FileInputStream file (packFile);
-    if (! file.openedOk())
+    auto file = NativePaths::openRegularFile (packFile);
+    if (file == nullptr)
         return {};
-    juce::BufferedInputStream in (file, 8192);
+    juce::BufferedInputStream in (*file, 8192);
     return readCabPackIndex (in, packName, withIcons);
 }

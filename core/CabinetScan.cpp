@@ -2,6 +2,7 @@
 #include "core/PluginProcessor.h"
 #include "cabinet/CabPackIndex.h"
 #include "base/FolderWalk.h"
+#include "base/NativePaths.h"
 
 juce::ValueTree parseCabinetHeader (juce::InputStream& in)
 {
@@ -11,10 +12,10 @@ juce::ValueTree parseCabinetHeader (juce::InputStream& in)
 
 bool readCabinetHeaderName (const juce::File& file, juce::String& name)
 {
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
+    auto in = NativePaths::openRegularFile (file);
+    if (in == nullptr)
         return false;
-    auto tree = parseCabinetHeader (in);
+    auto tree = parseCabinetHeader (*in);
     if (! tree.isValid())
         return false;
     name = tree.getProperty ("name").toString();
@@ -32,17 +33,24 @@ juce::Array<CabListEntry> scanCabinetFolders (const juce::Array<juce::File>& fol
         FolderWalk::Options options;
         options.skipHidden = true;
         juce::Array<juce::File> found[2];
-        FolderWalk::forEachFile (
-            folder, options,
-            [&found] (const juce::File& f)
-            {
-                const auto name = f.getFileName();
-                for (int i = 0; i < 2; ++i)
-                    if (name.matchesWildcard (i == 0 ? "*.kvcabnew" : "*.kvcabpacknew",
-                                              ! juce::File::areFileNamesCaseSensitive()))
-                        found[i].add (f);
-            },
-            [&running] { return running.load(); });
+        try
+        {
+            FolderWalk::forEachFile (
+                folder, options,
+                [&found] (const juce::File& f)
+                {
+                    const auto name = f.getFileName();
+                    for (int i = 0; i < 2; ++i)
+                        if (name.matchesWildcard (i == 0 ? "*.kvcabnew" : "*.kvcabpacknew",
+                                                  ! juce::File::areFileNamesCaseSensitive()))
+                            found[i].add (f);
+                },
+                [&running] { return running.load(); });
+        }
+        catch (const std::exception&)
+        {
+            // The files found before are listed.
+        }
         for (auto& kind : found)
         {
             kind.sort();
@@ -55,19 +63,26 @@ juce::Array<CabListEntry> scanCabinetFolders (const juce::Array<juce::File>& fol
     {
         if (! running.load())
             return list;
-        const auto extension = file.getFileExtension();
-        if (extension == ".kvcabnew")
+        // A file whose reading throws is left out; the others are listed.
+        try
         {
-            juce::String name;
-            if (readCabinetHeaderName (file, name))
-                list.add ({ name, "none", file.getFullPathName() });
+            const auto extension = file.getFileExtension();
+            if (extension == ".kvcabnew")
+            {
+                juce::String name;
+                if (readCabinetHeaderName (file, name))
+                    list.add ({ name, "none", file.getFullPathName() });
+            }
+            else if (extension == ".kvcabpacknew")
+            {
+                juce::String packName;
+                for (auto& member : readCabPackIndex (file, packName))
+                    if (member.info.isValid())
+                        list.add ({ member.info.getProperty ("name").toString(), packName, file.getFullPathName() });
+            }
         }
-        else if (extension == ".kvcabpacknew")
+        catch (const std::exception&)
         {
-            juce::String packName;
-            for (auto& member : readCabPackIndex (file, packName))
-                if (member.info.isValid())
-                    list.add ({ member.info.getProperty ("name").toString(), packName, file.getFullPathName() });
         }
     }
     return list;

@@ -1,10 +1,12 @@
 #include "core/PluginProcessor.h"
 #include "base/DataFolders.h"
+#include "base/NativePaths.h"
 #include "base/SafeValueTree.h"
 #include "core/CabinetScan.h"
 #include "players/capture/CaptureFolder.h"
 #include "players/capture/CapturePack.h"
 #include <cmath>
+#include <functional>
 
 const char* const Vessimov2AudioProcessor::parameterDocument = R"(<Parameters>
   <parameter id="inVolume" unit="dB" label="Input Volume" type="float" min="-70" max="26" default="0" interval="0.01" centre="0"/>
@@ -53,12 +55,28 @@ Vessimov2AudioProcessor::Vessimov2AudioProcessor()
                 return;
             // Saves that a killed process left half-done (the cabinet conversion writes below the
             // shared "Cabs/" folder too).
-            DataFolders::removeStaleTemporaryFiles (juce::File (getSharedDataFolder()).getChildFile ("Cabs"), true);
-            DataFolders::removeStaleTemporaryFiles (juce::File (getUserDataFolder()), true);
-            DataFolders::removeStaleTemporaryFiles (juce::File (getSharedDataFolder()), false);
-            ProfilingPlayerGUI::recoverPackInstalls (ProfilingPlayerGUI::captureFolder());
-            scanPresetFolders (*this);
-            scanCabinets();
+            // A step that throws leaves the next ones, and the scans' reports, to run.
+            const std::function<void()> steps[] = {
+                [] {
+                    DataFolders::removeStaleTemporaryFiles (juce::File (getSharedDataFolder()).getChildFile ("Cabs"),
+                                                            true);
+                },
+                [] { DataFolders::removeStaleTemporaryFiles (juce::File (getUserDataFolder()), true); },
+                [] { DataFolders::removeStaleTemporaryFiles (juce::File (getSharedDataFolder()), false); },
+                [] { ProfilingPlayerGUI::recoverPackInstalls (ProfilingPlayerGUI::captureFolder()); },
+                [this] { scanPresetFolders (*this); },
+                [this] { scanCabinets(); },
+            };
+            for (const auto& step : steps)
+            {
+                try
+                {
+                    step();
+                }
+                catch (const std::exception&)
+                {
+                }
+            }
         });
 }
 
@@ -103,7 +121,7 @@ void Vessimov2AudioProcessor::loadSettings()
     settings = juce::ValueTree ("settings");
     juce::MemoryBlock data;
     auto file = getSettingsFile();
-    if (file.getSize() > 0 && file.getSize() < 16 * 1024 * 1024 && file.loadFileAsData (data))
+    if (NativePaths::readRegularFile (file, 16 * 1024 * 1024 - 1, data) && ! data.isEmpty())
     {
         auto tree = readValueTreeChecked (data.getData(), data.getSize());
         if (tree.isValid() && tree.hasType ("settings"))

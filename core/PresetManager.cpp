@@ -5,6 +5,7 @@
 #include "base/DataFolders.h"
 #include "base/MessageWaker.h"
 #include "base/FolderWalk.h"
+#include "base/NativePaths.h"
 #include "base/SafeValueTree.h"
 #include <cstring>
 #include <utility>
@@ -20,16 +21,7 @@ constexpr int maxXmlDepth = 128;
 
 bool readFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& data)
 {
-    if (! file.existsAsFile())
-        return false;
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return false;
-    const auto length = in.getTotalLength();
-    if (length < 0 || length > maxBytes)
-        return false;
-    data.reset();
-    return in.readIntoMemoryBlock (data, (ssize_t) length) == (size_t) length;
+    return NativePaths::readRegularFile (file, maxBytes, data);
 }
 
 bool readTextFile (const juce::File& file, juce::int64 maxBytes, juce::String& text)
@@ -282,7 +274,8 @@ bool PresetManager::loadPresetFile (const juce::File& file, StateKeepOptions kee
     juce::MemoryBlock data;
     if (! PresetFiles::readFile (file, PresetFiles::maxPresetBytes, data))
         return false;
-    return readState (data.getData(), (int) data.getSize(), file.getFileNameWithoutExtension(), keepOptions);
+    return readState (data.getData(), (int) data.getSize(),
+                      NativePaths::displayName (file.getFileNameWithoutExtension()), keepOptions);
 }
 
 juce::File PresetManager::getModulePresetFolder (GearProcessor& gear)
@@ -371,17 +364,26 @@ bool scanPresetFolders (const juce::Array<juce::File>& folders, const std::atomi
             return false;
         FolderWalk::Options options;
         options.skipHidden = true;
-        const bool ended = FolderWalk::forEachFile (
-            folder, options,
-            [&] (const juce::File& file)
-            {
-                if (file.getFileName().matchesWildcard ("*.kvpreset", ! juce::File::areFileNamesCaseSensitive()))
+        bool ended = true;
+        try
+        {
+            ended = FolderWalk::forEachFile (
+                folder, options,
+                [&] (const juce::File& file)
                 {
-                    files.add (file);
-                    names.add (file.getFileNameWithoutExtension());
-                }
-            },
-            [&running] { return running.load(); });
+                    if (file.getFileName().matchesWildcard ("*.kvpreset", ! juce::File::areFileNamesCaseSensitive()))
+                    {
+                        names.add (NativePaths::displayName (file.getFileNameWithoutExtension()));
+                        files.add (file);
+                    }
+                },
+                [&running] { return running.load(); });
+        }
+        catch (const std::exception&)
+        {
+            // The list keeps what was found before.
+            names.removeRange (files.size(), names.size());
+        }
         if (! ended)
             return false;
     }

@@ -1,5 +1,7 @@
 #include "editor/EditorBars.h"
 #include "core/GearFactory.h"
+#include "core/PresetManager.h"
+#include "base/NativePaths.h"
 
 using KorvaneGUI::Widgets::Button;
 
@@ -445,7 +447,8 @@ void HeaderComponent::nextPreset()
     if (i < 0)
         return;
     int j = i + 1;
-    if (! juce::isPositiveAndBelow (j, presetFiles.size()) || ! presetFiles.getReference (j).exists())
+    if (! juce::isPositiveAndBelow (j, presetFiles.size())
+        || ! NativePaths::isRegularFile (presetFiles.getReference (j)))
         j = 0;
     if (! juce::isPositiveAndBelow (j, presetNames.size()))
         j = 0;
@@ -460,7 +463,8 @@ void HeaderComponent::previousPreset()
     int j = i - 1;
     if (j < 0)
         j = presetNames.size() < 2 ? 0 : presetNames.size() - 1;
-    else if (! juce::isPositiveAndBelow (j, presetFiles.size()) || ! presetFiles.getReference (j).exists())
+    else if (! juce::isPositiveAndBelow (j, presetFiles.size())
+             || ! NativePaths::isRegularFile (presetFiles.getReference (j)))
         j = 0;
     loadPresetAt (j);
 }
@@ -470,10 +474,9 @@ void HeaderComponent::loadPresetAt (int j)
     const auto f = juce::isPositiveAndBelow (j, presetFiles.size()) ? presetFiles.getReference (j) : juce::File();
     presetFolder = f.getParentDirectory();
     juce::MemoryBlock data;
-    if (f.existsAsFile())
-        f.loadFileAsData (data);
-    if (presetManager != nullptr && f.existsAsFile())
-        presetManager->readState (data.getData(), (int) data.getSize(), f.getFileNameWithoutExtension(),
+    if (presetManager != nullptr && PresetFiles::readFile (f, PresetFiles::maxPresetBytes, data))
+        presetManager->readState (data.getData(), (int) data.getSize(),
+                                  NativePaths::displayName (f.getFileNameWithoutExtension()),
                                   StateKeepOptions { true, true, true });
 }
 

@@ -4,6 +4,7 @@
 #include "core/CabinetScan.h"
 #include "base/DataFolders.h"
 #include "base/FolderWalk.h"
+#include "base/NativePaths.h"
 
 namespace
 {
@@ -20,10 +21,10 @@ juce::Font menuFont()
 // The cabinet row of a ".kvcabnew" file, when its header is a "Cab3D" tree.
 bool readCabinetRow (const juce::File& file, GearCatalogueEntry& row)
 {
-    juce::FileInputStream stream (file);
-    if (! stream.openedOk())
+    auto stream = NativePaths::openRegularFile (file);
+    if (stream == nullptr)
         return false;
-    juce::BufferedInputStream in (stream, 8192);
+    juce::BufferedInputStream in (*stream, 8192);
     const auto header = parseCabinetHeader (in);
     if (! header.isValid())
         return false;
@@ -228,7 +229,14 @@ void AmpMenu::reloadMenu (const juce::String& key, const juce::String& current)
             // Everything the job touches is its own or constant; the destructor waits for it.
             auto gathered = std::make_shared<Gathered>();
             gathered->key = key;
-            gathered->rows = gatherList (key, gathered->tabs, &gathered->captions);
+            try
+            {
+                gathered->rows = gatherList (key, gathered->tabs, &gathered->captions);
+            }
+            catch (const std::exception&)
+            {
+                // The menu still gets its list, empty rather than never.
+            }
             if (! alive)
                 return;
             // Cleared before the completion is posted, so that the completion can start the
@@ -314,42 +322,54 @@ juce::Array<GearCatalogueEntry> AmpMenu::doCabArray (juce::StringArray& tabs, ju
     {
         if (! alive)
             break;
-        // Files whose extension differs only in case are listed but give no row.
-        const auto extension = file.getFileExtension();
-        if (extension == ".kvcabnew")
+        try
         {
-            GearCatalogueEntry row;
-            if (readCabinetRow (file, row))
-                list.add (row);
+            addCabinetRows (file, list, tabs, captions);
         }
-        else if (extension == ".kvcabpacknew")
+        catch (const std::exception&)
         {
-            juce::String info;
-            const auto members = readCabPackIndex (file, info, true);
-            if (info.isNotEmpty())
-            {
-                tabs.add (info);
-                if (captions != nullptr)
-                {
-                    while (captions->size() < tabs.size() - 1)
-                        captions->add ({});
-                    captions->add (file.getFileNameWithoutExtension());
-                }
-            }
-            for (const auto& member : members)
-            {
-                if (! member.info.isValid())
-                    continue;
-                const auto name = member.info.getProperty ("name").toString();
-                list.add (
-                    { name,
-                      "CAB:" + file.getFullPathName() + "_" + member.info.getProperty ("originalFilename").toString(),
-                      info.toLowerCase() + name.toLowerCase() + member.info.getProperty ("confx12").toString() + "x12",
-                      "#ICN", member.icon });
-            }
+            // A file whose reading throws gives no row; the others are listed.
         }
     }
     return list;
+}
+
+void AmpMenu::addCabinetRows (const juce::File& file, juce::Array<GearCatalogueEntry>& list, juce::StringArray& tabs,
+                              juce::StringArray* captions)
+{
+    // Files whose extension differs only in case are listed but give no row.
+    const auto extension = file.getFileExtension();
+    if (extension == ".kvcabnew")
+    {
+        GearCatalogueEntry row;
+        if (readCabinetRow (file, row))
+            list.add (row);
+    }
+    else if (extension == ".kvcabpacknew")
+    {
+        juce::String info;
+        const auto members = readCabPackIndex (file, info, true);
+        if (info.isNotEmpty())
+        {
+            tabs.add (info);
+            if (captions != nullptr)
+            {
+                while (captions->size() < tabs.size() - 1)
+                    captions->add ({});
+                captions->add (NativePaths::displayName (file.getFileNameWithoutExtension()));
+            }
+        }
+        for (const auto& member : members)
+        {
+            if (! member.info.isValid())
+                continue;
+            const auto name = member.info.getProperty ("name").toString();
+            list.add (
+                { name, "CAB:" + file.getFullPathName() + "_" + member.info.getProperty ("originalFilename").toString(),
+                  info.toLowerCase() + name.toLowerCase() + member.info.getProperty ("confx12").toString() + "x12",
+                  "#ICN", member.icon });
+        }
+    }
 }
 
 void AmpMenu::convertOldCabs (const juce::File& sharedCabs, const juce::File& userCabs)

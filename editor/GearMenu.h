@@ -100,6 +100,9 @@ public:
     // The cabinet rows of the two "Cabs/" folders (pool thread).
     // A pack's tab filters by its info text and shows the pack's file name.
     juce::Array<GearCatalogueEntry> doCabArray (juce::StringArray& tabs, juce::StringArray* captions = nullptr);
+    // The rows of one cabinet or cabinet pack file, its pack's tab and caption.
+    static void addCabinetRows (const juce::File& file, juce::Array<GearCatalogueEntry>& list, juce::StringArray& tabs,
+                                juce::StringArray* captions);
     // The regular files below a folder whose extension matches in any case, sub-folders
     // walked by FolderWalk (each real folder once); sorted. Stops early when keepGoing turns false.
     static juce::Array<juce::File> listCabinetFiles (const juce::File& folder, const juce::String& extension,

@@ -1,6 +1,7 @@
 #include "players/capture/CaptureBrowser.h"
 #include "players/capture/CapturePanel.h"
 #include "base/FolderWalk.h"
+#include "base/NativePaths.h"
 #include "toolkit/ImageDecoding.h"
 
 namespace ProfilingPlayerGUI
@@ -9,11 +10,11 @@ CaptureRowData CaptureRowData::read (const juce::File& file)
 {
     CaptureRowData row;
     row.filePath = file.getFullPathName();
-    row.folderName = file.getParentDirectory().getFileNameWithoutExtension();
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
+    row.folderName = NativePaths::displayName (file.getParentDirectory().getFileNameWithoutExtension());
+    auto in = NativePaths::openRegularFile (file);
+    if (in == nullptr)
         return row;
-    auto header = ProfilingPlayer::CaptureFormat::readHeader (in);
+    auto header = ProfilingPlayer::CaptureFormat::readHeader (*in);
     row.picture = ImageLimits::decodeBounded (header.pictureBytes.getData(), header.pictureBytes.getSize());
     row.description.readFrom (header.info);
     return row;
@@ -183,18 +184,38 @@ void ProfileComponentViewer::browseFiles()
                 // Hidden folders hold pack installs in progress: never listed.
                 FolderWalk::Options options;
                 options.skipHidden = true;
-                const bool ended = FolderWalk::forEachFile (
-                    folder, options,
-                    [&result] (const juce::File& file)
-                    {
-                        if (file.getFileExtension().toUpperCase() != ".KVSNAPSHOT")
-                            return;
-                        const auto group = file.getParentDirectory().getFileNameWithoutExtension();
-                        if (group.toUpperCase() != "SNAPSHOTS" && ! result->folderNames.contains (group, true))
-                            result->folderNames.add (group);
-                        result->rows.push_back (CaptureRowData::read (file));
-                    },
-                    [&token] { return token->load(); });
+                bool ended = true;
+                try
+                {
+                    ended = FolderWalk::forEachFile (
+                        folder, options,
+                        [&result] (const juce::File& file)
+                        {
+                            if (file.getFileExtension().toUpperCase() != ".KVSNAPSHOT")
+                                return;
+                            CaptureRowData row;
+                            try
+                            {
+                                row = CaptureRowData::read (file);
+                            }
+                            catch (const std::exception&)
+                            {
+                                // Listed with what its path tells.
+                                row.filePath = file.getFullPathName();
+                                row.folderName =
+                                    NativePaths::displayName (file.getParentDirectory().getFileNameWithoutExtension());
+                            }
+                            if (row.folderName.toUpperCase() != "SNAPSHOTS"
+                                && ! result->folderNames.contains (row.folderName, true))
+                                result->folderNames.add (row.folderName);
+                            result->rows.push_back (std::move (row));
+                        },
+                        [&token] { return token->load(); });
+                }
+                catch (const std::exception&)
+                {
+                    // The list shows what was read before.
+                }
                 if (! ended)
                     return;
             }

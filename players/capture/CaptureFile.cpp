@@ -99,41 +99,33 @@ int readInt (juce::InputStream& in, bool& complete)
     return (int) juce::ByteOrder::littleEndianInt (bytes);
 }
 
+// Reads the picture after its size. A stream's length may be wrong (a file deleted or
+// replaced after it was opened reads as shorter or longer): it may refuse a size but never
+// sizes the buffer, which holds at most maxPictureBytes.
 bool readPicture (juce::InputStream& in, juce::MemoryBlock& picture, bool negativeReadsRest, juce::String& error)
 {
     bool complete = false;
     const int declared = readInt (in, complete);
     const auto remaining = in.getNumBytesRemaining();
-    juce::int64 count = declared;
-    if (declared < 0)
-    {
-        if (! negativeReadsRest)
-        {
-            error = "negative picture size";
-            return false;
-        }
-        count = remaining;
-    }
-    if (count > remaining)
-    {
-        if (! negativeReadsRest)
-        {
-            error = "picture size exceeds the file";
-            return false;
-        }
-        count = remaining;
-    }
-    if (count > maxPictureBytes)
-    {
+    picture.reset();
+    if (declared < 0 && ! negativeReadsRest)
+        error = "negative picture size";
+    else if (remaining >= 0 && declared > remaining && ! negativeReadsRest)
+        error = "picture size exceeds the file";
+    else if (declared > maxPictureBytes)
         error = "picture too large";
-        if (! negativeReadsRest)
-            return false;
-        in.skipNextBytes (count);
-        return true;
+    if (error.isNotEmpty())
+        return negativeReadsRest;
+
+    // A negative size takes what is there, up to the bound.
+    const auto wanted = declared < 0 ? (juce::int64) maxPictureBytes + 1 : (juce::int64) declared;
+    const auto got = (juce::int64) in.readIntoMemoryBlock (picture, (ssize_t) wanted);
+    if (got > maxPictureBytes || (got < declared && ! negativeReadsRest))
+    {
+        picture.reset();
+        error = got > maxPictureBytes ? "picture too large" : "picture size exceeds the file";
+        return negativeReadsRest;
     }
-    picture.setSize ((size_t) count);
-    if (count > 0)
-        in.read (picture.getData(), (int) count);
     return true;
 }
 } // namespace
@@ -213,6 +205,13 @@ ParsedCapture parse (const void* data, size_t size, SettingsScope scope)
         // Non-finite kernel values would never leave the convolution: they read as silence.
         post[length - 1 - i] = std::isfinite (pair[0]) ? pair[0] : 0.0f;
         pre[i] = std::isfinite (pair[1]) ? pair[1] : 0.0f;
+        if (std::abs (post[length - 1 - i]) > maxKernelValue || std::abs (pre[i]) > maxKernelValue)
+        {
+            result.error = "kernel value beyond " + juce::String (maxKernelValue) + " at pair " + juce::String (i);
+            result.pre.setSize (1, 0);
+            result.post.setSize (1, 0);
+            return result;
+        }
     }
     result.complete = true;
     return result;

@@ -32,6 +32,9 @@ constexpr int minRate = 8000, maxRate = 768000;
 constexpr int maxKernelLength = 1 << 16; // samples per kernel
 constexpr int maxTextBytes = 1 << 20;    // each XML text
 constexpr int maxPictureBytes = 16 << 20;
+// Largest magnitude of a kernel value (+60 dB): a larger one cannot be played, it would
+// overflow the convolution or normalise the kernel to silence.
+constexpr float maxKernelValue = 1000.0f;
 
 // How many settings attributes a reader takes: the file reader ignores presence and depth.
 enum class SettingsScope { all, withoutPresenceAndDepth };

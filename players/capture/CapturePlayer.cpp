@@ -1,5 +1,7 @@
 #include "players/capture/CapturePlayer.h"
 #include "dsp/DspMath.h"
+#include "dsp/NonFinite.h"
+#include "base/NativePaths.h"
 #include "toolkit/ImageDecoding.h"
 
 namespace ProfilingPlayer
@@ -73,10 +75,15 @@ void ProfilePlayer::process (const juce::dsp::ProcessContextReplacing<float>& co
 {
     if (! loaded.load (std::memory_order_acquire))
         return;
+    // Whatever the capture's settings, nothing non-finite reaches a kernel's memory or the output.
+    const auto& block = context.getOutputBlock();
     preConvolver.process (context);
+    removeNonFinite (block);
     core.process (context);
+    removeNonFinite (block);
     postConvolver.process (context);
-    context.getOutputBlock().multiplyBy (compensation);
+    block.multiplyBy (compensation);
+    removeNonFinite (block);
 }
 
 void ProfilePlayer::loadKernels (juce::AudioBuffer<float> pre, juce::AudioBuffer<float> post, int rate,
@@ -212,24 +219,23 @@ void ProfilePlayerHolder::loadSnapshotFile (CaptureFlags* flags, const juce::Fil
         return;
     }
 
-    juce::FileInputStream in (file);
-    if (in.openedOk())
+    if (auto in = NativePaths::openRegularFile (file))
     {
         juce::MemoryBlock bytes;
-        const auto size = in.getTotalLength();
-        // A file far larger than any capture is refused without reading it.
+        // A file far larger than any capture is refused: at most one byte past the bound is read,
+        // whatever length the file claims.
         constexpr juce::int64 maxFileBytes = (juce::int64) CaptureFormat::maxPictureBytes
                                              + 3 * CaptureFormat::maxTextBytes
                                              + 8 * (juce::int64) CaptureFormat::maxKernelLength + 64;
         CaptureFormat::ParsedCapture parsed;
-        if (size > maxFileBytes)
+        if (in->getTotalLength() > maxFileBytes
+            || in->readIntoMemoryBlock (bytes, (ssize_t) maxFileBytes + 1) > (size_t) maxFileBytes)
         {
             parsed.magicMatched = true;
             parsed.error = "file too large for a capture";
         }
         else
         {
-            in.readIntoMemoryBlock (bytes);
             parsed = CaptureFormat::parse (bytes.getData(), bytes.getSize(),
                                            CaptureFormat::SettingsScope::withoutPresenceAndDepth);
         }
@@ -237,7 +243,7 @@ void ProfilePlayerHolder::loadSnapshotFile (CaptureFlags* flags, const juce::Fil
     }
     else
     {
-        lastError = "cannot open " + file.getFullPathName();
+        lastError = "cannot open " + NativePaths::displayName (file.getFullPathName());
     }
     startChange();
 }

@@ -1,4 +1,5 @@
 #include "players/nam/ModelFileLoader.h"
+#include "base/NativePaths.h"
 
 #include <cfloat>
 #include <cmath>
@@ -471,8 +472,9 @@ ModelData ModelFileLoader::readModelFile (const juce::File& file)
     if (file.getSize() > maxFileBytes)
         fail ("Model file is too large");
 
+    // At most one byte past the bound is read, whatever the file's length says meanwhile.
     juce::MemoryBlock block;
-    if (! file.loadFileAsData (block))
+    if (! NativePaths::readRegularFile (file, maxFileBytes, block))
         fail ("Model file cannot be read");
     return readModelBytes (static_cast<const char*> (block.getData()), block.getSize());
 }

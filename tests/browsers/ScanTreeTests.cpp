@@ -5,14 +5,21 @@
 #include "core/PluginProcessor.h"
 #include "core/PresetManager.h"
 #include "editor/GearMenu.h"
+#include "base/NativePaths.h"
 #include "players/capture/CaptureBrowser.h"
+#include "tests/capture/CaptureTestKit.h"
+#include "tests/gallery/GalleryKit.h"
 #include "tests/testkit/TestKit.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <map>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace ProfilingPlayerGUI;
 
@@ -238,4 +245,102 @@ TEST (ScanTrees, EveryScanEndsOverLinkLoopsAndFifosListingEachFileOnce)
             EXPECT_EQ (run->found().joinIntoString ("\n"), d.getChildFile (scan.lists).getFullPathName());
             std::cout << scan.name << ", tree " << juce::String (tree.name).substring (0, 1) << ": " << took << " ms\n";
         }
+}
+
+// Names that are not UTF-8: each scan lists all three files of its kind (one plain, one named
+// by the bytes FF FE, one in a folder "dir\xC3("), opens each by its bytes, and shows the names
+// with U+FFFD for the stray bytes.
+TEST (ScanTrees, NamesThatAreNotUtf8AreListedAndOpenedByTheirBytes)
+{
+    const auto d = testkit::freshFolder ("scanbytes").getChildFile ("D");
+    ASSERT_TRUE (d.createDirectory());
+    const std::string root = d.getFullPathName().toStdString();
+    ASSERT_EQ (::mkdir ((root + "/dir\xc3(").c_str(), 0755), 0);
+
+    juce::MemoryOutputStream cabinet;
+    cabinet.writeString ("<Cab3D name=\"One\" confx12=\"4\"/>");
+    cabinet.writeInt64 (0);
+    const auto preset = juce::String ("<Preset/>");
+    const auto capture = capturetest::make();
+    struct Kind
+    {
+        const char* extension;
+        const void* data;
+        size_t size;
+    };
+    const Kind kinds[] = { { ".kvcabnew", cabinet.getData(), cabinet.getDataSize() },
+                           { ".kvpreset", preset.toRawUTF8(), preset.getNumBytesAsUTF8() },
+                           { ".KVSnapshot", capture.getData(), capture.getSize() } };
+    std::map<std::string, std::vector<std::string>> expected;
+    for (const auto& kind : kinds)
+        for (const char* stem : { "/plain", "/\xff\xfe", "/dir\xc3(/inside" })
+        {
+            const auto path = root + stem + kind.extension;
+            const int fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            ASSERT_GE (fd, 0) << path;
+            ASSERT_EQ (::write (fd, kind.data, kind.size), (ssize_t) kind.size);
+            ::close (fd);
+            expected[kind.extension].push_back (path);
+        }
+    for (auto& [extension, paths] : expected)
+        std::sort (paths.begin(), paths.end());
+
+    auto bytesOf = [] (const juce::StringArray& paths)
+    {
+        std::vector<std::string> bytes;
+        for (const auto& p : paths)
+            bytes.push_back (NativePaths::bytesOf (p));
+        std::sort (bytes.begin(), bytes.end());
+        return bytes;
+    };
+    const std::atomic<bool> running { true };
+
+    // Cabinets: listed only when the header was read from the file.
+    juce::StringArray cabinets, cabinetNames;
+    for (auto& entry : scanCabinetFolders ({ d }, running))
+    {
+        cabinets.add (entry.filePath);
+        cabinetNames.add (entry.name);
+    }
+    EXPECT_EQ (bytesOf (cabinets), expected[".kvcabnew"]);
+    EXPECT_EQ (cabinetNames.joinIntoString (","), "One,One,One");
+
+    // Presets: listed, each file read back by its path, the names shown as well as they can be.
+    juce::Array<juce::File> presetFiles;
+    juce::StringArray presetNames;
+    ASSERT_TRUE (scanPresetFolders ({ d }, running, presetFiles, presetNames));
+    juce::StringArray presetPaths;
+    for (const auto& f : presetFiles)
+    {
+        presetPaths.add (f.getFullPathName());
+        juce::MemoryBlock data;
+        EXPECT_TRUE (PresetFiles::readFile (f, PresetFiles::maxPresetBytes, data)) << f.getFullPathName();
+        EXPECT_EQ (data.toString(), preset);
+    }
+    EXPECT_EQ (bytesOf (presetPaths), expected[".kvpreset"]);
+    presetNames.sort (false);
+    EXPECT_EQ (presetNames.joinIntoString (","), juce::CharPointer_UTF8 ("inside,plain,\xef\xbf\xbd\xef\xbf\xbd"));
+
+    // Captures: every row has the description read from its file, and its folder a name to show.
+    BrowserRun run (d);
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return run.finished(); }, scanTimeoutMs));
+    EXPECT_EQ (bytesOf (run.found()), expected[".KVSnapshot"]);
+    juce::StringArray captureNames, folders;
+    for (int i = 0; i < run.browser->getNumRows(); ++i)
+    {
+        captureNames.add (run.browser->getRow (i).data.description.name);
+        folders.addIfNotAlreadyThere (run.browser->getRow (i).data.folderName);
+    }
+    EXPECT_EQ (captureNames.joinIntoString (","), "Test,Test,Test");
+    folders.sort (false);
+    EXPECT_EQ (folders.joinIntoString (","), juce::CharPointer_UTF8 ("D,dir\xef\xbf\xbd("));
+    juce::StringArray groups;
+    for (int i = 0; i < run.group.getNumItems(); ++i)
+        groups.add (run.group.getItemText (i));
+    EXPECT_TRUE (groups.contains (juce::CharPointer_UTF8 ("dir\xef\xbf\xbd("))) << groups.joinIntoString (",");
+    if (gallery::hasDisplay())
+    {
+        run.browser->setSize (600, 300);
+        gallery::savePicture (gallery::snapshot (*run.browser), "capture-browser-names-not-utf8");
+    }
 }

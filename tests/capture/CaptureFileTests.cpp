@@ -225,3 +225,50 @@ TEST (CaptureFile, GeneratedCapturesAllLoad)
     ASSERT_NE (fallback.first, nullptr);
     EXPECT_TRUE (CaptureFormat::parse (fallback.first, (size_t) fallback.second, SettingsScope::all).complete);
 }
+
+namespace
+{
+// A stream over bytes that reports a length of its own.
+class WrongLengthStream final : public juce::InputStream
+{
+public:
+    WrongLengthStream (const juce::MemoryBlock& b, juce::int64 claimed) : in (b, false), length (claimed) {}
+    juce::int64 getTotalLength() override { return length; }
+    bool isExhausted() override { return in.isExhausted(); }
+    int read (void* destination, int maxBytes) override { return in.read (destination, maxBytes); }
+    juce::int64 getPosition() override { return in.getPosition(); }
+    bool setPosition (juce::int64 p) override { return in.setPosition (p); }
+
+private:
+    juce::MemoryInputStream in;
+    juce::int64 length;
+};
+} // namespace
+
+TEST (CaptureFile, HeaderReadTrustsNoStreamLength)
+{
+    const auto image = capturetest::make();
+    const auto pictureSize = capturetest::picturePng().getSize();
+
+    // A file deleted after it was opened: JUCE's stream then reads its length as 0.
+    {
+        const auto file = capturetest::writeFile (testkit::freshFolder ("gone").getChildFile ("a.KVSnapshot"), image);
+        juce::FileInputStream in (file);
+        ASSERT_TRUE (in.openedOk());
+        ASSERT_TRUE (file.deleteFile());
+        CaptureFormat::Header header;
+        EXPECT_NO_THROW (header = CaptureFormat::readHeader (in));
+        EXPECT_EQ (header.info.getProperty ("name").toString(), "Test");
+        EXPECT_EQ (header.pictureBytes.getSize(), pictureSize);
+    }
+
+    // Streams whose length is unknown, short, or far beyond the data.
+    for (juce::int64 claimed : { (juce::int64) -1, (juce::int64) 0, (juce::int64) 20, (juce::int64) 1 << 40 })
+    {
+        WrongLengthStream in (image, claimed);
+        CaptureFormat::Header header;
+        EXPECT_NO_THROW (header = CaptureFormat::readHeader (in)) << claimed;
+        EXPECT_EQ (header.info.getProperty ("name").toString(), "Test") << claimed;
+        EXPECT_EQ (header.pictureBytes.getSize(), pictureSize) << claimed;
+    }
+}

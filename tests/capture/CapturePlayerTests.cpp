@@ -258,3 +258,61 @@ TEST (CaptureEngine, APlayerDrivenDirectlyPlaysACaptureFromMemory)
     }
     EXPECT_GT (loudest, 0.001f);
 }
+
+TEST (CaptureEngine, KernelValuesBeyondTheBoundAreRefusedAndHostileSettingsPlayFinite)
+{
+    const float most = std::numeric_limits<float>::max();
+    struct Case
+    {
+        const char* what;
+        std::vector<float> pre, post;
+        bool loads;
+    };
+    const Case cases[] = {
+        { "pre -FLT_MAX", { 1.0f, -most, 0.5f }, { 1.0f }, false },
+        { "post -FLT_MAX", { 1.0f }, { 0.5f, 0.25f, -most }, false },
+        { "pre 1e30", { 1.0e30f }, { 1.0f }, false },
+        { "post just beyond", { 1.0f }, { 1000.5f }, false },
+        { "at the bound", { -1000.0f, 0.5f }, { 1000.0f }, true },
+    };
+    for (const auto& c : cases)
+    {
+        ProfilePlayer player;
+        player.prepare ({ 48000.0, 128, 2 });
+        capturetest::Spec spec;
+        spec.pre = c.pre;
+        spec.post = c.post;
+        spec.pre.resize (std::max (c.pre.size(), c.post.size()), 0.0f);
+        DescriptionHolder d;
+        juce::Image picture;
+        const auto error = readSnapshotFromMemory (capturetest::make (spec), d, picture, player, {}, true);
+        EXPECT_EQ (error.isEmpty(), c.loads) << c.what << ": " << error;
+        EXPECT_EQ (player.isLoaded(), c.loads) << c.what;
+        if (! c.loads)
+            EXPECT_TRUE (error.contains ("kernel value")) << c.what << ": " << error;
+    }
+
+    // Finite settings of absurd size: the player plays, and its output stays finite.
+    for (const char* value : { "3e38", "-3e38", "1e30" })
+    {
+        ProfilePlayer player;
+        player.prepare ({ 48000.0, 128, 2 });
+        capturetest::Spec spec;
+        spec.settings = { { "compensation", value }, { "maxGain", value },   { "inputTrimDB", value },
+                          { "powerampMax", value },  { "hasPoweramp", "1" }, { "capEnabled", "1" },
+                          { "capFreq", value } };
+        DescriptionHolder d;
+        juce::Image picture;
+        EXPECT_TRUE (readSnapshotFromMemory (capturetest::make (spec), d, picture, player, {}, true).isEmpty());
+        juce::AudioBuffer<float> buffer (2, 128);
+        bool finite = true;
+        for (int b = 0; b < 20; ++b)
+        {
+            capturetest::sine (buffer, b * 128);
+            juce::dsp::AudioBlock<float> block (buffer);
+            player.process (juce::dsp::ProcessContextReplacing<float> (block));
+            finite = finite && capturetest::finite (buffer);
+        }
+        EXPECT_TRUE (finite) << value;
+    }
+}

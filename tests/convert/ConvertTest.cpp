@@ -8,6 +8,7 @@
 #include "tests/cabinet/CabinetTestKit.h"
 #include "tests/core_tools/ByteWriter.h"
 #include "tests/gallery/GalleryKit.h"
+#include "tests/testkit/SharedDataZip.h"
 #include "tests/testkit/TestKit.h"
 #include <sys/stat.h>
 #include <unistd.h>
@@ -258,6 +259,31 @@ TEST (CabConvert, PacksWhoseResponsesPassTheBoundOfAllSamplesAreRefusedBeforeWri
     for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFiles))
         all.add (entry.getFile().getRelativePathFrom (root));
     EXPECT_EQ (all, juce::StringArray ({ "Cabs/Bomb.kvcabpack" }));
+}
+
+TEST (CabConvert, PacksWhoseEntriesOverlapAreRefusedBeforeAnyDecoding)
+{
+    // Entries that all list the bytes of one member whose response decodes to the longest
+    // length: decoded, they would pass the bound of all samples; they are refused first.
+    const auto longest = oldCab (1, AudioDecode::maxFrames, 48000);
+    const auto member =
+        CabFiles::writeKvcab (cabtest::png (longest.picture), cabtest::wav (longest.response, 48000, 16), 1);
+    const auto root = testkit::freshFolder ("convert");
+    const auto one = contentOf (writeZip (root.getChildFile ("one.zip"), { { "A.kvcab", member } }, 0));
+    root.getChildFile ("one.zip").deleteFile();
+    const int count = (int) (CabConvert::maxPackFrames / AudioDecode::maxFrames) + 1;
+    const auto pack =
+        cabtest::writeFile (root.getChildFile ("Cabs/Shared.kvcabpack"), testkit::sharedDataZip (one, count));
+
+    juce::String problem;
+    EXPECT_FALSE (CabConvert::convertCabPack (pack, problem));
+    EXPECT_TRUE (problem.contains ("overlap")) << problem;
+    EXPECT_EQ (filesBelow (root), juce::StringArray ({ "Cabs/Shared.kvcabpack" }));
+
+    // One entry of the same archive converts.
+    const auto single =
+        cabtest::writeFile (root.getChildFile ("Cabs/Single.kvcabpack"), testkit::sharedDataZip (one, 1));
+    EXPECT_TRUE (CabConvert::convertCabPack (single, problem)) << problem;
 }
 
 TEST (CabConvert, HostileOrBrokenPacksAreRefusedAndNothingIsWritten)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "base/FolderWalk.h"
+#include "base/NativePaths.h"
 #include "tests/testkit/TestKit.h"
 
 #include <sys/stat.h>
@@ -133,4 +134,48 @@ TEST (FolderWalk, StopsWhenAskedOrWhenItsPoolJobMustExit)
     ASSERT_TRUE (testkit::pumpUntil ([&] { return done.load(); }, 30000));
     EXPECT_FALSE (result.load());
     EXPECT_EQ (found.load(), 1);
+}
+
+TEST (NativePaths, EveryByteComesBackAndValidUtf8ReadsAsItself)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        const char* shown; // UTF-8
+    };
+    const Case cases[] = {
+        { "ASCII", "/a/b.txt", "/a/b.txt" },
+        { "valid UTF-8 of 2, 3 and 4 bytes", "/caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb8",
+          "/caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb8" },
+        { "FF FE", "/\xff\xfe.kvpreset", "/\xef\xbf\xbd\xef\xbf\xbd.kvpreset" },
+        { "lead byte before ASCII", "/dir\xc3(/x", "/dir\xef\xbf\xbd(/x" },
+        { "overlong slash", "/\xc0\xaf", "/\xef\xbf\xbd\xef\xbf\xbd" },
+        { "encoded surrogate", "/\xed\xa0\x80", "/\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd" },
+        { "cut short at the end", "/x\xe2\x82", "/x\xef\xbf\xbd\xef\xbf\xbd" },
+        { "beyond U+10FFFF", "/\xf4\x90\x80\x80", "/\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto path = NativePaths::pathFromBytes (c.bytes);
+        EXPECT_EQ (NativePaths::bytesOf (path), c.bytes) << c.what;
+        EXPECT_EQ (NativePaths::bytesOf (juce::File (path).getFullPathName()), c.bytes) << c.what;
+        EXPECT_EQ (NativePaths::displayName (path), juce::String (juce::CharPointer_UTF8 (c.shown))) << c.what;
+        if (juce::String (juce::CharPointer_UTF8 (c.shown)).toStdString() == c.bytes) // valid UTF-8
+            EXPECT_EQ (path, juce::String::fromUTF8 (c.bytes.c_str())) << c.what;
+    }
+}
+
+TEST (NativePaths, AnOpenedFileKeepsItsLengthWhenItsNameGoes)
+{
+    const auto file = testkit::freshFolder ("native").getChildFile ("a.bin");
+    ASSERT_TRUE (file.replaceWithText ("0123456789"));
+    auto in = NativePaths::openRegularFile (file);
+    ASSERT_NE (in, nullptr);
+    ASSERT_TRUE (file.deleteFile());
+    EXPECT_EQ (in->getTotalLength(), 10);
+    EXPECT_EQ (in->readEntireStreamAsString(), "0123456789");
+    juce::MemoryBlock data;
+    EXPECT_FALSE (NativePaths::readRegularFile (file, 100, data));
+    EXPECT_EQ (NativePaths::openRegularFile (file.getParentDirectory()), nullptr);
 }

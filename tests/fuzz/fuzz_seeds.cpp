@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets: fuzz_seeds <folder> makes <folder>/<target>/.
 #include "cabinet/CabFiles.h"
 #include "tests/core_tools/ByteWriter.h"
+#include "tests/testkit/SharedDataZip.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
 #include <cstring>
@@ -44,40 +45,6 @@ juce::MemoryBlock zipOf (const std::vector<std::pair<juce::String, juce::MemoryB
         zip.addEntry (new juce::MemoryInputStream (data, true), 9, name, juce::Time (2020, 1, 1, 0, 0));
     juce::MemoryOutputStream out;
     zip.writeToStream (out, nullptr);
-    return out.getMemoryBlock();
-}
-
-// A ZIP archive whose central directory lists count entries, all pointing at the one stored
-// entry of the archive given, named "R000.kvcab" and on.
-juce::MemoryBlock sharedDataZip (const juce::MemoryBlock& oneEntryZip, int count)
-{
-    const auto* bytes = static_cast<const juce::uint8*> (oneEntryZip.getData());
-    const auto size = oneEntryZip.getSize();
-    const auto* end = bytes + size - 22; // the end record, without a comment
-    const auto directoryOffset = juce::ByteOrder::littleEndianInt (end + 16);
-    const auto* entry = bytes + directoryOffset; // fixed fields, then name, extra field, comment
-
-    juce::MemoryOutputStream out;
-    out.write (bytes, directoryOffset);
-    for (int i = 0; i < count; ++i)
-    {
-        const auto name = "R" + juce::String (i).paddedLeft ('0', 3) + ".kvcab";
-        out.write (entry, 28);
-        out.writeShort ((short) name.length());
-        out.writeShort (0);
-        out.writeShort (0);
-        out.write (entry + 34, 12);
-        out.write (name.toRawUTF8(), (size_t) name.length());
-    }
-    const auto newDirectorySize = (juce::uint32) (out.getDataSize() - directoryOffset);
-    out.writeInt (0x06054b50);
-    out.writeShort (0);
-    out.writeShort (0);
-    out.writeShort ((short) count);
-    out.writeShort ((short) count);
-    out.writeInt ((int) newDirectorySize);
-    out.writeInt ((int) directoryOffset);
-    out.writeShort (0);
     return out.getMemoryBlock();
 }
 
@@ -240,7 +207,10 @@ int main (int argc, char** argv)
         zip.addEntry (new juce::MemoryInputStream (bomb, true), 0, "A.kvcab", juce::Time (2020, 1, 1, 0, 0));
         juce::MemoryOutputStream one;
         zip.writeToStream (one, nullptr);
-        write (convert, "shared-flac-entries", sharedDataZip (one.getMemoryBlock(), 40));
+        write (convert, "shared-flac-entries", testkit::sharedDataZip (one.getMemoryBlock(), 40));
+        // About 6 KB: as many entries as fit, all over the one member's bytes.
+        const auto entries = (int) ((6144 - one.getDataSize()) / (46 + 11));
+        write (convert, "overlapping-members", testkit::sharedDataZip (one.getMemoryBlock(), entries));
     }
 
     // Response export: rates that are no number, too large or negative, samples that are no
