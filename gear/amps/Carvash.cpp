@@ -1,5 +1,4 @@
 #include "gear/amps/Carvash.h"
-#include "core/base/BuiltInParameters.h"
 #include "resources/tables/CharacterTables.h"
 
 using ModellingDSP::KorvaneDSP::PowerAmpSingle;
@@ -12,8 +11,6 @@ using ModellingDSP::KorvaneDSP::filterTypeSetting;
 using ModellingDSP::KorvaneDSP::lowPassType;
 using ModellingDSP::KorvaneDSP::peakType;
 // Filter-chain group types.
-
-const char* const carvashParameters = BuiltInParameters::find ("Carvash");
 
 const juce::Array<float> edgeGroups { peakType,    1089.171f, 0.21950875f, 8.306567f, 1.0f,
                                       lowPassType, 9056.225f, 0.5586752f,  0.0f,      1.0f };
@@ -403,9 +400,9 @@ void CarvashChannel::processClean (const juce::dsp::ProcessContextReplacing<floa
 }
 
 //==============================================================================
-const AmpGearFrame::Model CarvashProcessor::model { "Carvash", "Carvash", carvashParameters, "Carvash" };
-
-CarvashProcessor::CarvashProcessor() : AmpGearFrame (model), channelSwitcher ({ &lead, &rhythm, &clean }, 0)
+CarvashProcessor::CarvashProcessor (const GearModel& model)
+    : AmpGearFrame (model),
+      channelSwitcher ({ &lead, &rhythm, &clean }, 0)
 {
     useSwitcher (channelSwitcher, false);
     attachParameters();

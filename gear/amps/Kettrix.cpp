@@ -1,5 +1,4 @@
 #include "gear/amps/Kettrix.h"
-#include "core/base/BuiltInParameters.h"
 #include "resources/tables/CharacterTables.h"
 
 using ChannelEngine::RangeData;
@@ -15,8 +14,6 @@ using ModellingDSP::KorvaneDSP::FilterType;
 using ModellingDSP::KorvaneDSP::filterTypeSetting;
 using ModellingDSP::KorvaneDSP::peakType;
 // Filter-chain group types.
-
-const char* const kettrixParameters = BuiltInParameters::find ("Kettrix");
 
 // Five peaking bands (type, frequency Hz, Q, gain dB, on); "balance" scales their gains.
 const juce::Array<float> voicingGroups { peakType, 80.0f,    1.1f, 3.1f,  1.0f, peakType, 140.0f,  1.1f, -2.2f, 1.0f,
@@ -204,9 +201,7 @@ KettrixClean::KettrixClean() : KettrixChannel (kettrixCleanVoicing)
 }
 
 //==============================================================================
-const AmpGearFrame::Model KettrixProcessor::model { "Kettrix", "Kettrix", kettrixParameters, "Kettrix" };
-
-KettrixProcessor::KettrixProcessor()
+KettrixProcessor::KettrixProcessor (const GearModel& model)
     : ChannelAmpGear (model),
       channelSwitcher (&panelRebuildRequest, { &lead, &crunch, &clean }, 0, builtInLayout(), { "_LD_", "_CR_", "_CL_" },
                        { "gain", "bass", "middle", "treble", "resonance", "presence", "master", "balance" })

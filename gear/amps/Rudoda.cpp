@@ -1,5 +1,4 @@
 #include "gear/amps/Rudoda.h"
-#include "core/base/BuiltInParameters.h"
 #include "gear/amps/AmpEngineKit.h"
 #include "dsp/DspMath.h"
 #include "resources/tables/CharacterTables.h"
@@ -22,8 +21,6 @@ using ModellingDSP::KorvaneDSP::peakType;
 
 // "test2" and "clean" carry the nearest values within their ranges as defaults (1 and 1):
 // a default outside the range cannot be represented by the parameter.
-const char* const rudodaParameters = BuiltInParameters::find ("Rudoda");
-
 // Filter groups: type, frequency (Hz), Q, gain (dB), on.
 const juce::Array<float> impedanceGroups { highShelfType, 6561.664f, 0.4427325f,  9.037886f,   1,
                                            peakType,      108.511f,  3.109156f,   4.9925084f,  1,
@@ -294,9 +291,7 @@ float FasmirVoice::runMasterSection (const juce::dsp::ProcessContextReplacing<fl
 }
 
 //==============================================================================
-const AmpGearFrame::Model FasmirProcessor::model { "Rudoda", "Rudoda", rudodaParameters, "Rudoda" };
-
-FasmirProcessor::FasmirProcessor()
+FasmirProcessor::FasmirProcessor (const GearModel& model)
     : AmpGearFrame (model),
       red (redData),
       orange (orangeData),

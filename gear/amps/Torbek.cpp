@@ -1,5 +1,4 @@
 #include "gear/amps/Torbek.h"
-#include "core/base/BuiltInParameters.h"
 #include "dsp/DspMath.h"
 #include "resources/tables/CharacterTables.h"
 
@@ -16,8 +15,6 @@ using ModellingDSP::KorvaneDSP::highShelfType;
 using ModellingDSP::KorvaneDSP::lowShelfType;
 using ModellingDSP::KorvaneDSP::peakType;
 // Filter-chain group types.
-
-const char* const torbekParameters = BuiltInParameters::find ("_Torbek");
 
 // Filter groups: type, frequency (Hz), Q, gain (dB), on (1) / off (0).
 const juce::Array<float> lowUpper { peakType, 17.905f, 0.20992829f, 9.42316f, 1 };
@@ -433,9 +430,7 @@ void GreenChannelMalvek::process (juce::dsp::ProcessContextReplacing<float> cont
 }
 
 //==============================================================================
-const AmpGearFrame::Model _TorbekProcessor::model { "_Torbek", "Torbek+", torbekParameters, "_Torbek" };
-
-_TorbekProcessor::_TorbekProcessor() : AmpGearFrame (model)
+_TorbekProcessor::_TorbekProcessor (const GearModel& model) : AmpGearFrame (model)
 {
     attachParameters();
     redIndicator = findParameter ("preRedPower");

@@ -33,7 +33,8 @@ public:
     static float mixFor (float value) noexcept;
 
 protected:
-    DelayGear (const char* modelId, bool tempoSynced);
+    // A tempo-synced row gives the tempo delay its routes; the gear attaches its parameters.
+    explicit DelayGear (const EffectModel& model);
     void handleExtra (const juce::String& parameterId, float value) override;
 };
 
@@ -60,7 +61,7 @@ public:
     int getTempo() const noexcept { return limitTempo (bpm.load (std::memory_order_relaxed)); }
 
 protected:
-    explicit TempoDelayGear (const char* modelId);
+    explicit TempoDelayGear (const EffectModel& model);
 
     void handleExtra (const juce::String& parameterId, float value) override;
     void processEffect (const juce::dsp::ProcessContextReplacing<float>& context) override;
@@ -82,23 +83,23 @@ private:
 class SpindrelProcessor : public DelayGear
 {
 public:
-    SpindrelProcessor() : DelayGear ("Spindrel", false) {}
+    explicit SpindrelProcessor (const EffectModel& model) : DelayGear (model) {}
 };
 
 class RackDelayProcessor : public DelayGear
 {
 public:
-    RackDelayProcessor() : DelayGear ("Delay", false) {}
+    explicit RackDelayProcessor (const EffectModel& model) : DelayGear (model) {}
 };
 
 class SpindrelProcessorTS : public TempoDelayGear
 {
 public:
-    SpindrelProcessorTS() : TempoDelayGear ("SpindrelTS") {}
+    explicit SpindrelProcessorTS (const EffectModel& model) : TempoDelayGear (model) {}
 };
 
 class RackDelayProcessorTS : public TempoDelayGear
 {
 public:
-    RackDelayProcessorTS() : TempoDelayGear ("DelayTS") {}
+    explicit RackDelayProcessorTS (const EffectModel& model) : TempoDelayGear (model) {}
 };

@@ -11,8 +11,8 @@ namespace
 const juce::NormalisableRange<float> quorrelDriveRange { 0.15f, 7.1049995f, 0.0f, 0.3445012f };
 } // namespace
 
-LumbardProcessor::LumbardProcessor()
-    : ClipperPedal ("Quorrel", true),
+LumbardProcessor::LumbardProcessor (const EffectModel& model)
+    : ClipperPedal (model, true),
       toneSection ({ highShelfType, 1000, 0.38927573f, 17.680864f, 1 },
                    { highShelfType, 395.599f, 0.45689854f, -13.006207f, 1, highShelfType, 4725.612f, 0.47026274f,
                      5.3617296f, 1, peakType, 2267.743f, 0.7f, -1.6470462f, 1 }),
