@@ -1,7 +1,8 @@
 #pragma once
 // The shape every amplifier gear shares: the gear registry row it plays (handed over by the
-// factory), a parameter set from the row's parameter document, a power flag that bypasses processing, listeners on every
-// parameter, and the GearProcessor operations that the gear slot calls. A channel switcher,
+// factory), a parameter set from the row's parameter document, a power flag that bypasses
+// processing, listeners on every parameter, and the GearProcessor operations that the gear slot
+// calls. A channel switcher,
 // when the amp has one, receives processing, preparation, oversampling and parameter
 // changes by default; amps override the hooks for what is particular to them.
 //
