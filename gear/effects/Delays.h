@@ -33,7 +33,8 @@ public:
     static float mixFor (float value) noexcept;
 
 protected:
-    // A tempo-synced row gives the tempo delay its routes; the gear attaches its parameters.
+    // The routes follow the row's tempo sync; a plain delay attaches its parameters here, a tempo
+    // delay in its own constructor.
     explicit DelayGear (const EffectModel& model);
     void handleExtra (const juce::String& parameterId, float value) override;
 };

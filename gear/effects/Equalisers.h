@@ -15,7 +15,7 @@ public:
     const SmoothedGain& getOutputGain() const noexcept { return outputGain; }
 
 protected:
-    // A pedal-panel row gives the pedal's bands and level.
+    // The pedal's routes for a row drawn on a pedal panel, else the rack's.
     explicit GraphicEQGear (const EffectModel& model);
 
     void handleExtra (const juce::String& parameterId, float value) override;

@@ -19,7 +19,7 @@ public:
     static float rateFor (float value) noexcept;
 
 protected:
-    // A rack-panel row gives the rack chorus's controls.
+    // The rack chorus's routes and settings for a row drawn on a rack panel, else the pedal's.
     explicit ChorusGear (const EffectModel& model);
     void handleExtra (const juce::String& parameterId, float value) override;
 };
