@@ -3,6 +3,7 @@
 #include "toolkit/EmbeddedResources.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -122,13 +123,14 @@ void DoravoExtraProcessor::parameterChanged (const juce::String& id, float value
         depthGain.store (bandGain (p, owner[ProfilingPlayer::CaptureFormat::depthMax]));
 }
 
-std::unique_ptr<GearProcessor> createDoravoExtraGear (const juce::String& modelId)
+std::unique_ptr<GearProcessor> createDoravoExtraGear (const GearModel& model)
 {
     for (const auto& m : models)
-        if (modelId == m.id)
+        if (std::strcmp (model.modelId, m.id) == 0)
         {
             const auto entry = EmbeddedResources::findByFilename (m.capture);
-            return std::make_unique<DoravoExtraProcessor> (m.id, BuiltInLayouts::find (m.id), entry.first,
+            return std::make_unique<DoravoExtraProcessor> (model.modelId, BuiltInLayouts::find (model.layout),
+                                                           entry.first,
                                                            entry.first != nullptr
                                                                ? (size_t) juce::jmax (0, entry.second)
                                                                : 0,

@@ -2,6 +2,7 @@
 // The capture-based amps: one embedded capture played by one capture player, then a fixed
 // trim and one fixed tone band. One class for every model; the models differ only in data.
 #include "base/GearProcessor.h"
+#include "base/GearRegistry.h"
 #include "dsp/FilterChain.h"
 #include "players/capture/CapturePlayer.h"
 
@@ -49,5 +50,6 @@ private:
     std::atomic<float> presenceGain { -1.0f }, depthGain { -1.0f };
 };
 
-// The capture-based amp of this model id, or null for any other id.
-std::unique_ptr<GearProcessor> createDoravoExtraGear (const juce::String& modelId);
+// The capture-based amp of this registry row (its capture found by model id), or null for a row
+// without a capture.
+std::unique_ptr<GearProcessor> createDoravoExtraGear (const GearModel& model);

@@ -3,5 +3,6 @@
 #include "base/GearProcessor.h"
 #include <memory>
 
-// The player gear of this model id (matched exactly), or null for an id that names no player.
+// The player gear of this model id (the registry row's id, matched exactly), or null for an id
+// that names no player or capture.
 std::unique_ptr<GearProcessor> createPlayerGear (const juce::String& modelId);

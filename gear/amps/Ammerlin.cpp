@@ -1,5 +1,4 @@
 #include "gear/amps/Ammerlin.h"
-#include "base/BuiltInParameters.h"
 #include "resources/tables/CharacterTables.h"
 
 using ChannelEngine::RangeData;
@@ -13,8 +12,6 @@ using ModellingDSP::KorvaneDSP::filterTypeSetting;
 using ModellingDSP::KorvaneDSP::highShelfType;
 using ModellingDSP::KorvaneDSP::lowShelfType;
 using ModellingDSP::KorvaneDSP::peakType;
-
-const char* const ammerlinParameters = BuiltInParameters::find ("Ammerlin");
 
 // Filter chains, one filter a row: type, frequency (Hz), Q, gain (dB).
 const juce::Array<float> fixedGroups = filterGroups ({ { lowShelfType, 224.344f, 0.7f, 1.76f } });
@@ -172,9 +169,7 @@ AmmerlinClean::AmmerlinClean() : AmmerlinChannel (cleanVoicing)
 }
 
 //==============================================================================
-const AmpGearFrame::Model AmmerlinProcessor::model { "Ammerlin", "Ammerlin", ammerlinParameters, "Ammerlin" };
-
-AmmerlinProcessor::AmmerlinProcessor()
+AmmerlinProcessor::AmmerlinProcessor (const GearModel& model)
     : ChannelAmpGear (model),
       fixedChain (fixedGroups),
       el34Chain (el34Groups),

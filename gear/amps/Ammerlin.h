@@ -49,9 +49,7 @@ public:
 class AmmerlinProcessor : public ChannelAmpGear
 {
 public:
-    static const Model model;
-
-    AmmerlinProcessor();
+    explicit AmmerlinProcessor (const GearModel& model);
     ~AmmerlinProcessor() override;
 
     SettingsPanelGroup getSettingsItems() override;

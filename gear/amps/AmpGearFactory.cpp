@@ -20,17 +20,18 @@
 
 namespace
 {
-// The amp classes by name; the registry's rows say which class plays which model.
+// The amp classes by name; the registry's rows say which class plays which model, and the
+// gear gets its row.
 struct AmpClass
 {
     const char* className;
-    std::unique_ptr<GearProcessor> (*make)();
+    std::unique_ptr<GearProcessor> (*make) (const GearModel&);
 };
 
 template <typename Gear>
-std::unique_ptr<GearProcessor> makeGear()
+std::unique_ptr<GearProcessor> makeGear (const GearModel& model)
 {
-    return std::make_unique<Gear>();
+    return std::make_unique<Gear> (model);
 }
 
 #define RIG_AMP_CLASS(name)                                                                                            \
@@ -55,7 +56,7 @@ std::unique_ptr<GearProcessor> createAmpGear (const juce::String& modelId)
         return nullptr;
     for (const auto& c : classes)
         if (std::strcmp (row->className, c.className) == 0)
-            return c.make();
+            return c.make (*row);
     return nullptr;
 }
 

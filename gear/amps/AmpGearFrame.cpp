@@ -1,13 +1,15 @@
 #include "gear/amps/AmpGearFrame.h"
 #include "base/BuiltInLayouts.h"
+#include "base/BuiltInParameters.h"
 #include "dsp/NonFinite.h"
 
-AmpGearFrame::AmpGearFrame (const Model& model)
-    : modelId (model.modelId),
-      displayName (model.displayName),
-      parameterDocument (model.parameterDocument),
-      layoutKey (model.layoutKey)
+AmpGearFrame::AmpGearFrame (const GearModel& row, const char* document)
+    : model (row),
+      modelId (row.modelId),
+      displayName (row.displayName),
+      parameterDocument (document != nullptr ? document : BuiltInParameters::find (row.parameters))
 {
+    jassert (parameterDocument != nullptr); // every amp row names its parameter document
 }
 
 AmpGearFrame::~AmpGearFrame() = default;
@@ -20,7 +22,7 @@ void AmpGearFrame::useSwitcher (AmpChannelSwitcher& channelSwitcher, bool rewrit
 
 void AmpGearFrame::attachParameters()
 {
-    parameters.attach (modelId, parameterDocument);
+    parameters.attach (modelId, juce::String::fromUTF8 (parameterDocument != nullptr ? parameterDocument : ""));
     if (switcher != nullptr)
         switcher->precomputeRoutes (parameters.getManager()->parameterIds);
 }
@@ -32,7 +34,7 @@ void AmpGearFrame::detachParameters()
 
 juce::String AmpGearFrame::builtInLayout() const
 {
-    return BuiltInLayouts::find (layoutKey);
+    return BuiltInLayouts::find (model.layout);
 }
 
 juce::String AmpGearFrame::getLayoutXml()

@@ -1,7 +1,8 @@
 #pragma once
-// The shape every amplifier gear shares: a parameter set from the amp's parameter document
-// (named by its model id), a power flag that bypasses processing, listeners on every
-// parameter, and the GearProcessor operations that the gear slot calls. A channel switcher,
+// The shape every amplifier gear shares: the gear registry row it plays (handed over by the
+// factory), a parameter set from the row's parameter document, a power flag that bypasses
+// processing, listeners on every parameter, and the GearProcessor operations that the gear slot
+// calls. A channel switcher,
 // when the amp has one, receives processing, preparation, oversampling and parameter
 // changes by default; amps override the hooks for what is particular to them.
 //
@@ -9,6 +10,7 @@
 // has one) and, last, attachParameters(); its destructor first calls detachParameters().
 #include "base/GearParameters.h"
 #include "base/GearProcessor.h"
+#include "base/GearRegistry.h"
 #include "dsp/AmpChannelSwitcher.h"
 #include "dsp/DualMono.h"
 #include "dsp/SampleLimit.h"
@@ -16,14 +18,6 @@
 class AmpGearFrame : public GearProcessor
 {
 public:
-    struct Model
-    {
-        const char* modelId;           // parameter-set name, state type and factory id
-        const char* displayName;       // getName
-        const char* parameterDocument; // the Parameters document
-        const char* layoutKey;         // built-in layout document (template for a full-form switcher)
-    };
-
     ~AmpGearFrame() override;
 
     const juce::String getName() const override { return displayName; }
@@ -47,7 +41,9 @@ public:
                               const juce::String& firstChoice, const juce::String& secondChoice);
 
 protected:
-    explicit AmpGearFrame (const Model& model);
+    // The parameters come from the row's built-in document, or from this one when given (gear
+    // whose document is not built in).
+    explicit AmpGearFrame (const GearModel& model, const char* parameterDocument = nullptr);
 
     // The switcher that the default hooks drive; rewritesLayout: getLayoutXml is the
     // switcher's rewritten template (full form).
@@ -78,7 +74,9 @@ protected:
     AmpChannelSwitcher* switcher = nullptr;
 
 private:
-    const juce::String modelId, displayName, parameterDocument, layoutKey;
+    const GearModel& model;
+    const juce::String modelId, displayName;
+    const char* const parameterDocument;
     bool layoutFromSwitcher = false;
     GearParameters parameters { *this, *this };
     // Every amp is dual mono: a mono signal on both channels runs through it once.

@@ -1,5 +1,4 @@
 #include "gear/amps/Brindor.h"
-#include "base/BuiltInParameters.h"
 #include "dsp/DspMath.h"
 
 using ChannelEngine::GenericVoicing;
@@ -15,8 +14,6 @@ namespace
 using ModellingDSP::KorvaneDSP::FilterType;
 using ModellingDSP::KorvaneDSP::filterTypeSetting;
 using ModellingDSP::KorvaneDSP::peakType;
-
-const char* const brindorParameters = BuiltInParameters::find ("Brindor");
 
 constexpr RangeData unit { 0.0f, 1.0f, 1.0f };
 constexpr RangeData masterRange { 0.0f, 0.07f, 0.2724906f };
@@ -258,9 +255,7 @@ void BrindorClean::process (const juce::dsp::ProcessContextReplacing<float>& con
 }
 
 //==============================================================================
-const AmpGearFrame::Model BrindorProcessor::model { "Brindor", "Brindor", brindorParameters, "Brindor" };
-
-BrindorProcessor::BrindorProcessor()
+BrindorProcessor::BrindorProcessor (const GearModel& model)
     : ChannelAmpGear (model),
       channelSwitcher (&channelChangeFlag, { &lead, &clean }, 0, {}, {}, {})
 {

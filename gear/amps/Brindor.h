@@ -48,9 +48,7 @@ public:
 class BrindorProcessor : public ChannelAmpGear
 {
 public:
-    static const Model model;
-
-    BrindorProcessor();
+    explicit BrindorProcessor (const GearModel& model);
     ~BrindorProcessor() override;
 
     AmpChannelSwitcher& getSwitcher() noexcept { return channelSwitcher; }

@@ -1,5 +1,4 @@
 #include "gear/amps/Carvash.h"
-#include "base/BuiltInParameters.h"
 #include "resources/tables/CharacterTables.h"
 
 using ModellingDSP::KorvaneDSP::filterGroups;
@@ -12,8 +11,6 @@ using ModellingDSP::KorvaneDSP::FilterType;
 using ModellingDSP::KorvaneDSP::filterTypeSetting;
 using ModellingDSP::KorvaneDSP::lowPassType;
 using ModellingDSP::KorvaneDSP::peakType;
-
-const char* const carvashParameters = BuiltInParameters::find ("Carvash");
 
 const juce::Array<float> edgeGroups = filterGroups ({
     { peakType, 1089.171f, 0.21950875f, 8.306567f },
@@ -405,9 +402,9 @@ void CarvashChannel::processClean (const juce::dsp::ProcessContextReplacing<floa
 }
 
 //==============================================================================
-const AmpGearFrame::Model CarvashProcessor::model { "Carvash", "Carvash", carvashParameters, "Carvash" };
-
-CarvashProcessor::CarvashProcessor() : AmpGearFrame (model), channelSwitcher ({ &lead, &rhythm, &clean }, 0)
+CarvashProcessor::CarvashProcessor (const GearModel& model)
+    : AmpGearFrame (model),
+      channelSwitcher ({ &lead, &rhythm, &clean }, 0)
 {
     useSwitcher (channelSwitcher, false);
     attachParameters();

@@ -102,9 +102,7 @@ public:
 class CarvashProcessor : public AmpGearFrame
 {
 public:
-    static const Model model;
-
-    CarvashProcessor();
+    explicit CarvashProcessor (const GearModel& model);
     ~CarvashProcessor() override;
 
     AmpChannelSwitcher& getSwitcher() noexcept { return channelSwitcher; }

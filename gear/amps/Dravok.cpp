@@ -1,5 +1,4 @@
 #include "gear/amps/Dravok.h"
-#include "base/BuiltInParameters.h"
 #include "gear/amps/ChannelAmpGear.h"
 #include "dsp/DspMath.h"
 #include "resources/tables/CharacterTables.h"
@@ -17,8 +16,6 @@ namespace
 using ModellingDSP::KorvaneDSP::FilterType;
 using ModellingDSP::KorvaneDSP::filterTypeSetting;
 using ModellingDSP::KorvaneDSP::peakType;
-
-const char* const dravokParameters = BuiltInParameters::find ("Dravok");
 
 const juce::NormalisableRange<float> gainLevelRange { 0.01394759f, 25.0f, 0.0f, 0.22672665f };
 const juce::NormalisableRange<float> driveRange { 0.4236434f, 2.3523395f, 0.0f, 1.0f };
@@ -247,9 +244,7 @@ void DravokChannel::process (const juce::dsp::ProcessContextReplacing<float>& co
 }
 
 //==============================================================================
-const AmpGearFrame::Model DravokProcessor::model { "Dravok", "Dravok", dravokParameters, "Dravok" };
-
-DravokProcessor::DravokProcessor()
+DravokProcessor::DravokProcessor (const GearModel& model)
     : AmpGearFrame (model),
       channelSwitcher (&panelRebuildRequest, { &rdChannel, &ftChannel, &clChannel }, 0, builtInLayout(),
                        { "", "_F_", "_C_" },

@@ -55,9 +55,7 @@ private:
 class DravokProcessor : public AmpGearFrame
 {
 public:
-    static const Model model;
-
-    DravokProcessor();
+    explicit DravokProcessor (const GearModel& model);
     ~DravokProcessor() override;
 
     SettingsPanelGroup getSettingsItems() override;

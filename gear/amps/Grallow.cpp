@@ -1,5 +1,4 @@
 #include "gear/amps/Grallow.h"
-#include "base/BuiltInParameters.h"
 #include "resources/tables/CharacterTables.h"
 
 using ChannelEngine::RangeData;
@@ -8,9 +7,6 @@ using ModellingDSP::KorvaneDSP::InputCap;
 
 namespace
 {
-// The parameter document the three heads share.
-const char* const twoChannelHeadParameters = BuiltInParameters::find ("Grallow");
-
 using ChannelEngine::Voicing;
 
 // Input coupling of all six channels: the filter is off, leaving the gain knob's ramped gain.
@@ -155,7 +151,3 @@ SeltharnRythm::SeltharnRythm() : GrallowChannel (seltharnRythm)
 SeltharnLead::SeltharnLead() : GrallowChannel (seltharnLead)
 {
 }
-
-const AmpGearFrame::Model GrallowProcessor::model { "Grallow", "Grallow", twoChannelHeadParameters, "Grallow" };
-const AmpGearFrame::Model ThrennicProcessor::model { "Thrennic", "Thrennic", twoChannelHeadParameters, "Thrennic" };
-const AmpGearFrame::Model SeltharnProcessor::model { "Seltharn", "Seltharn", twoChannelHeadParameters, "Seltharn" };

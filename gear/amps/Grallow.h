@@ -60,7 +60,7 @@ public:
     Lead& getLead() noexcept { return lead; }
 
 protected:
-    explicit TwoChannelHead (const Model& model)
+    explicit TwoChannelHead (const GearModel& model)
         : ChannelAmpGear (model),
           channelSwitcher (&panelRebuildRequest, { &rythm, &lead }, 1, builtInLayout(), { "clean", "" },
                            { "gain", "bass", "mid", "treble", "depth", "presence", "master" })
@@ -79,20 +79,17 @@ private:
 class GrallowProcessor : public TwoChannelHead<GrallowRythm, GrallowLead>
 {
 public:
-    static const Model model;
-    GrallowProcessor() : TwoChannelHead (model) {}
+    explicit GrallowProcessor (const GearModel& model) : TwoChannelHead (model) {}
 };
 
 class ThrennicProcessor : public TwoChannelHead<ThrennicRythm, ThrennicLead>
 {
 public:
-    static const Model model;
-    ThrennicProcessor() : TwoChannelHead (model) {}
+    explicit ThrennicProcessor (const GearModel& model) : TwoChannelHead (model) {}
 };
 
 class SeltharnProcessor : public TwoChannelHead<SeltharnRythm, SeltharnLead>
 {
 public:
-    static const Model model;
-    SeltharnProcessor() : TwoChannelHead (model) {}
+    explicit SeltharnProcessor (const GearModel& model) : TwoChannelHead (model) {}
 };

@@ -1,5 +1,4 @@
 #include "gear/amps/Kettrix.h"
-#include "base/BuiltInParameters.h"
 #include "resources/tables/CharacterTables.h"
 
 using ChannelEngine::RangeData;
@@ -15,8 +14,6 @@ namespace
 using ModellingDSP::KorvaneDSP::FilterType;
 using ModellingDSP::KorvaneDSP::filterTypeSetting;
 using ModellingDSP::KorvaneDSP::peakType;
-
-const char* const kettrixParameters = BuiltInParameters::find ("Kettrix");
 
 // Five peaking bands (type, frequency Hz, Q, gain dB, on); "balance" scales their gains.
 const juce::Array<float> voicingGroups = filterGroups ({
@@ -208,9 +205,7 @@ KettrixClean::KettrixClean() : KettrixChannel (kettrixCleanVoicing)
 }
 
 //==============================================================================
-const AmpGearFrame::Model KettrixProcessor::model { "Kettrix", "Kettrix", kettrixParameters, "Kettrix" };
-
-KettrixProcessor::KettrixProcessor()
+KettrixProcessor::KettrixProcessor (const GearModel& model)
     : ChannelAmpGear (model),
       channelSwitcher (&panelRebuildRequest, { &lead, &crunch, &clean }, 0, builtInLayout(), { "_LD_", "_CR_", "_CL_" },
                        { "gain", "bass", "middle", "treble", "resonance", "presence", "master", "balance" })

@@ -45,9 +45,7 @@ public:
 class KettrixProcessor : public ChannelAmpGear
 {
 public:
-    static const Model model;
-
-    KettrixProcessor();
+    explicit KettrixProcessor (const GearModel& model);
     ~KettrixProcessor() override;
 
     AmpChannelSwitcher& getSwitcher() noexcept { return channelSwitcher; }

@@ -1,5 +1,4 @@
 #include "gear/amps/Oskerin.h"
-#include "base/BuiltInParameters.h"
 #include "gear/amps/AmpEngineKit.h"
 #include "gear/amps/ChannelAmpGear.h"
 #include "dsp/DspMath.h"
@@ -13,8 +12,6 @@ using ModellingDSP::KorvaneDSP::Tube;
 
 namespace
 {
-const char* const oskerinParameters = BuiltInParameters::find ("Oskerin");
-
 const juce::NormalisableRange<float> frequencyRange = ampkit::centredRange (2782.0f, 7416.0f, 4706.54f);
 const juce::NormalisableRange<float> qRange = ampkit::centredRange (0.15f, 1.4f, 0.55f);
 const juce::NormalisableRange<float> boostRange = ampkit::centredRange (0.0f, 28.161036f, 22.5288f);
@@ -226,9 +223,7 @@ void Oskerin::process (const juce::dsp::ProcessContextReplacing<float>& context)
 }
 
 //==============================================================================
-const AmpGearFrame::Model OskerinProcessor::model { "Oskerin", "Oskerin", oskerinParameters, "Oskerin" };
-
-OskerinProcessor::OskerinProcessor()
+OskerinProcessor::OskerinProcessor (const GearModel& model)
     : AmpGearFrame (model),
       channelSwitcher (&channelChangeFlag, { &channel }, 0, {}, {}, {})
 {

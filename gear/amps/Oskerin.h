@@ -75,9 +75,7 @@ private:
 class OskerinProcessor : public AmpGearFrame
 {
 public:
-    static const Model model;
-
-    OskerinProcessor();
+    explicit OskerinProcessor (const GearModel& model);
     ~OskerinProcessor() override;
 
     SettingsPanelGroup getSettingsItems() override;

@@ -1,5 +1,4 @@
 #include "gear/amps/Pindlewick.h"
-#include "base/BuiltInParameters.h"
 #include "dsp/DspMath.h"
 
 using ChannelEngine::GenericVoicing;
@@ -11,8 +10,6 @@ using ModellingDSP::KorvaneDSP::Tube;
 
 namespace
 {
-const char* const pindlewickParameters = BuiltInParameters::find ("Pindlewick");
-
 constexpr RangeData pindlewickUnit { 0.0f, 1.0f, 1.0f };
 constexpr RangeData midRange { 0.181f, 0.4545f, 3.1190555f };
 constexpr RangeData trebleRange { -0.1f, 0.69846874f, 0.22857714f };
@@ -191,9 +188,7 @@ SollowinLeadBoost::SollowinLeadBoost() : PindlewickChannel (leadBoostVoicing, "g
 }
 
 //==============================================================================
-const AmpGearFrame::Model PindlewickProcessor::model { "Pindlewick", "Pindlewick", pindlewickParameters, "Pindlewick" };
-
-PindlewickProcessor::PindlewickProcessor()
+PindlewickProcessor::PindlewickProcessor (const GearModel& model)
     : ChannelAmpGear (model),
       channelSwitcher (&panelRebuildRequest, { &clean, &lead, &leadBoost }, 0, builtInLayout(), {}, {})
 {

@@ -41,9 +41,7 @@ public:
 class PindlewickProcessor : public ChannelAmpGear
 {
 public:
-    static const Model model;
-
-    PindlewickProcessor();
+    explicit PindlewickProcessor (const GearModel& model);
     ~PindlewickProcessor() override;
 
     AmpChannelSwitcher& getSwitcher() noexcept { return channelSwitcher; }

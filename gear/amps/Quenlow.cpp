@@ -1,5 +1,4 @@
 #include "gear/amps/Quenlow.h"
-#include "base/BuiltInParameters.h"
 #include "resources/tables/CharacterTables.h"
 
 using ChannelEngine::Setting;
@@ -13,8 +12,6 @@ namespace
 using ModellingDSP::KorvaneDSP::FilterType;
 using ModellingDSP::KorvaneDSP::filterTypeSetting;
 using ModellingDSP::KorvaneDSP::highShelfType;
-
-const char* const quenlowParameters = BuiltInParameters::find ("QuenlowHaldrun");
 
 const juce::Array<float> presenceGroups = filterGroups ({ { highShelfType, 1820.0f, 0.45f, 6.66f } });
 
@@ -147,10 +144,7 @@ void QuenlowChannel::process (const juce::dsp::ProcessContextReplacing<float>& c
 }
 
 //==============================================================================
-const AmpGearFrame::Model QuenlowProcessor::model { "QuenlowHaldrun", "Quenlow Haldrun", quenlowParameters,
-                                                    "QuenlowHaldrun" };
-
-QuenlowProcessor::QuenlowProcessor() : ChannelAmpGear (model)
+QuenlowProcessor::QuenlowProcessor (const GearModel& model) : ChannelAmpGear (model)
 {
     attachParameters();
     startAtParameterValues ({});

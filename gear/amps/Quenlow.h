@@ -50,9 +50,7 @@ public:
 class QuenlowProcessor : public ChannelAmpGear
 {
 public:
-    static const Model model;
-
-    QuenlowProcessor();
+    explicit QuenlowProcessor (const GearModel& model);
     ~QuenlowProcessor() override;
 
     QuenlowChannel& getChannel() noexcept { return channel; }

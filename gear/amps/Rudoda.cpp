@@ -1,5 +1,4 @@
 #include "gear/amps/Rudoda.h"
-#include "base/BuiltInParameters.h"
 #include "gear/amps/AmpEngineKit.h"
 #include "dsp/DspMath.h"
 #include "resources/tables/CharacterTables.h"
@@ -22,8 +21,6 @@ using ModellingDSP::KorvaneDSP::peakType;
 
 // "test2" and "clean" carry the nearest values within their ranges as defaults (1 and 1):
 // a default outside the range cannot be represented by the parameter.
-const char* const rudodaParameters = BuiltInParameters::find ("Rudoda");
-
 // Filter chains, one filter a row: type, frequency (Hz), Q, gain (dB).
 const juce::Array<float> impedanceGroups = filterGroups ({
     { highShelfType, 6561.664f, 0.4427325f, 9.037886f },
@@ -329,9 +326,7 @@ float FasmirVoice::runMasterSection (const juce::dsp::ProcessContextReplacing<fl
 }
 
 //==============================================================================
-const AmpGearFrame::Model FasmirProcessor::model { "Rudoda", "Rudoda", rudodaParameters, "Rudoda" };
-
-FasmirProcessor::FasmirProcessor()
+FasmirProcessor::FasmirProcessor (const GearModel& model)
     : AmpGearFrame (model),
       red (redData),
       orange (orangeData),

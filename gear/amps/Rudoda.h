@@ -62,9 +62,7 @@ private:
 class FasmirProcessor : public AmpGearFrame
 {
 public:
-    static const Model model;
-
-    FasmirProcessor();
+    explicit FasmirProcessor (const GearModel& model);
     ~FasmirProcessor() override;
 
     SettingsPanelGroup getSettingsItems() override;

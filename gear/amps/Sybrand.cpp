@@ -1,5 +1,4 @@
 #include "gear/amps/Sybrand.h"
-#include "base/BuiltInParameters.h"
 
 using ChannelEngine::GenericVoicing;
 using ChannelEngine::RangeData;
@@ -12,8 +11,6 @@ using ModellingDSP::KorvaneDSP::Tube;
 
 namespace
 {
-const char* const sybrandParameters = BuiltInParameters::find ("Sybrand");
-
 constexpr RangeData sybrandUnit { 0.0f, 1.0f, 1.0f };
 constexpr RangeData driveGain { 0.0f, 73.0f, 0.27740315f };
 constexpr RangeData driveMaster { 0.0f, 0.028f, 2.0600424f };
@@ -219,9 +216,7 @@ SybrandClean::SybrandClean() : SybrandChannel (sybrandCleanVoicing, { false, 1.0
 }
 
 //==============================================================================
-const AmpGearFrame::Model SybrandProcessor::model { "Sybrand", "Sybrand", sybrandParameters, "Sybrand" };
-
-SybrandProcessor::SybrandProcessor()
+SybrandProcessor::SybrandProcessor (const GearModel& model)
     : ChannelAmpGear (model),
       channelSwitcher (&panelRebuildRequest, { &lead, &crunch, &clean }, 0, builtInLayout(), { "_LD_", "_CR_", "_CL_" },
                        { "gain", "bass", "mid", "treble", "resonance", "presence", "master", "low", "high", "focus" })

@@ -53,9 +53,7 @@ public:
 class SybrandProcessor : public ChannelAmpGear
 {
 public:
-    static const Model model;
-
-    SybrandProcessor();
+    explicit SybrandProcessor (const GearModel& model);
     ~SybrandProcessor() override;
 
     AmpChannelSwitcher& getSwitcher() noexcept { return channelSwitcher; }

@@ -1,5 +1,4 @@
 #include "gear/amps/Tarquess.h"
-#include "base/BuiltInParameters.h"
 #include "gear/amps/ChannelAmpGear.h"
 #include "dsp/DspMath.h"
 #include "resources/tables/CharacterTables.h"
@@ -14,8 +13,6 @@ namespace
 using ModellingDSP::KorvaneDSP::FilterType;
 using ModellingDSP::KorvaneDSP::filterTypeSetting;
 using ModellingDSP::KorvaneDSP::peakType;
-
-const char* const tarquessParameters = BuiltInParameters::find ("Tarquess");
 
 const juce::NormalisableRange<float> trebleRangeT { 0.0f, 1.0f, 0.0f, 0.36536813f };
 const juce::NormalisableRange<float> depthRangeT { 0.0f, 2.0f, 0.0f, 1.0f };
@@ -179,9 +176,7 @@ void TarquessChannel::process (const juce::dsp::ProcessContextReplacing<float>& 
 }
 
 //==============================================================================
-const AmpGearFrame::Model TarquessProcessor::model { "Tarquess", "Tarquess", tarquessParameters, "Tarquess" };
-
-TarquessProcessor::TarquessProcessor()
+TarquessProcessor::TarquessProcessor (const GearModel& model)
     : AmpGearFrame (model),
       channelSwitcher (&panelRebuildRequest, { &cleanChannel, &driveChannel }, 1, builtInLayout(), { "clean", "" },
                        { "gain", "bass", "mid", "treble", "depth", "presence", "master", "shift", "boost", "bright" })

@@ -39,9 +39,7 @@ private:
 class TarquessProcessor : public AmpGearFrame
 {
 public:
-    static const Model model;
-
-    TarquessProcessor();
+    explicit TarquessProcessor (const GearModel& model);
     ~TarquessProcessor() override;
 
     AmpChannelSwitcher& getSwitcher() noexcept { return channelSwitcher; }

@@ -1,5 +1,4 @@
 #include "gear/amps/Torbek.h"
-#include "base/BuiltInParameters.h"
 #include "dsp/DspMath.h"
 #include "resources/tables/CharacterTables.h"
 
@@ -16,8 +15,6 @@ using ModellingDSP::KorvaneDSP::filterTypeSetting;
 using ModellingDSP::KorvaneDSP::highShelfType;
 using ModellingDSP::KorvaneDSP::lowShelfType;
 using ModellingDSP::KorvaneDSP::peakType;
-
-const char* const torbekParameters = BuiltInParameters::find ("_Torbek");
 
 // Filter chains, one filter a row: type, frequency (Hz), Q, gain (dB) and `false` for one that starts off.
 const juce::Array<float> lowUpper = filterGroups ({ { peakType, 17.905f, 0.20992829f, 9.42316f } });
@@ -458,9 +455,7 @@ void GreenChannelMalvek::process (juce::dsp::ProcessContextReplacing<float> cont
 }
 
 //==============================================================================
-const AmpGearFrame::Model _TorbekProcessor::model { "_Torbek", "Torbek+", torbekParameters, "_Torbek" };
-
-_TorbekProcessor::_TorbekProcessor() : AmpGearFrame (model)
+_TorbekProcessor::_TorbekProcessor (const GearModel& model) : AmpGearFrame (model)
 {
     attachParameters();
     redIndicator = findParameter ("preRedPower");

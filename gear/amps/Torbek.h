@@ -126,9 +126,7 @@ private:
 class _TorbekProcessor : public AmpGearFrame
 {
 public:
-    static const Model model;
-
-    _TorbekProcessor();
+    explicit _TorbekProcessor (const GearModel& model);
     ~_TorbekProcessor() override;
 
     SettingsPanelGroup getSettingsItems() override;

@@ -1,6 +1,5 @@
 #include "gear/amps/Vaylith.h"
 #include "gear/amps/AmpEngineKit.h"
-#include "base/BuiltInParameters.h"
 #include "resources/tables/CharacterTables.h"
 
 using ChannelEngine::Setting;
@@ -12,9 +11,7 @@ using ModellingDSP::KorvaneDSP::PowerAmpSingle;
 using ModellingDSP::KorvaneDSP::ToneStack;
 
 namespace
-{
-const char* const vaylithParameters = BuiltInParameters::find ("Vaylith");
-} // namespace
+{} // namespace
 
 struct VaylithChannel::Voicing
 {
@@ -231,9 +228,9 @@ void VaylithChannel::processModern (const juce::dsp::ProcessContextReplacing<flo
 }
 
 //==============================================================================
-const AmpGearFrame::Model VaylithProcessor::model { "Vaylith", "Vaylith", vaylithParameters, "Vaylith" };
-
-VaylithProcessor::VaylithProcessor() : ChannelAmpGear (model), channelSwitcher ({ &vintage, &modern }, 1)
+VaylithProcessor::VaylithProcessor (const GearModel& model)
+    : ChannelAmpGear (model),
+      channelSwitcher ({ &vintage, &modern }, 1)
 {
     useSwitcher (channelSwitcher, false);
     attachParameters();

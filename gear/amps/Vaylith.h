@@ -54,9 +54,7 @@ public:
 class VaylithProcessor : public ChannelAmpGear
 {
 public:
-    static const Model model;
-
-    VaylithProcessor();
+    explicit VaylithProcessor (const GearModel& model);
     ~VaylithProcessor() override;
 
     AmpChannelSwitcher& getSwitcher() noexcept { return channelSwitcher; }

@@ -1,5 +1,4 @@
 #include "gear/amps/Yolvek.h"
-#include "base/BuiltInParameters.h"
 #include "dsp/DspMath.h"
 
 using ChannelEngine::GenericVoicing;
@@ -12,8 +11,6 @@ using ModellingDSP::KorvaneDSP::Tube;
 
 namespace
 {
-const char* const yolvekParameters = BuiltInParameters::find ("Yolvek");
-
 constexpr RangeData yolvekUnit { 0.0f, 1.0f, 1.0f };
 
 const std::vector<Setting> yolvekToneStack { { ToneStack::lowMidWeightIndex, 0.65f },
@@ -168,9 +165,7 @@ YolvekCrunch::YolvekCrunch() : YolvekChannel (yolvekCrunchVoicing)
 }
 
 //==============================================================================
-const AmpGearFrame::Model YolvekProcessor::model { "Yolvek", "Yolvek", yolvekParameters, "Yolvek" };
-
-YolvekProcessor::YolvekProcessor()
+YolvekProcessor::YolvekProcessor (const GearModel& model)
     : ChannelAmpGear (model),
       channelSwitcher (&panelRebuildRequest, { &lead, &crunch }, 0, builtInLayout(), { "_LD_", "_CR_" },
                        { "gain", "bass", "mid", "treble", "depth", "presence", "master", "wide", "agrr" })

@@ -31,9 +31,7 @@ public:
 class YolvekProcessor : public ChannelAmpGear
 {
 public:
-    static const Model model;
-
-    YolvekProcessor();
+    explicit YolvekProcessor (const GearModel& model);
     ~YolvekProcessor() override;
 
     AmpChannelSwitcher& getSwitcher() noexcept { return channelSwitcher; }

@@ -1,6 +1,5 @@
 #include "gear/amps/Zentor.h"
 #include "gear/amps/AmpEngineKit.h"
-#include "base/BuiltInParameters.h"
 
 using ModellingDSP::KorvaneDSP::Filter;
 using ModellingDSP::KorvaneDSP::filterGroups;
@@ -14,8 +13,6 @@ using ModellingDSP::KorvaneDSP::filterTypeSetting;
 using ModellingDSP::KorvaneDSP::highShelfType;
 using ModellingDSP::KorvaneDSP::lowPassType;
 using ModellingDSP::KorvaneDSP::peakType;
-
-const char* const zentorParameters = BuiltInParameters::find ("Zentor");
 
 struct Band
 {
@@ -180,9 +177,9 @@ void ZentorChannel::process (const juce::dsp::ProcessContextReplacing<float>& co
 }
 
 //==============================================================================
-const AmpGearFrame::Model ZentorProcessor::model { "Zentor", "Zentor", zentorParameters, "Zentor" };
-
-ZentorProcessor::ZentorProcessor() : ChannelAmpGear (model), channelSwitcher ({ &rhythm, &lead }, 1)
+ZentorProcessor::ZentorProcessor (const GearModel& model)
+    : ChannelAmpGear (model),
+      channelSwitcher ({ &rhythm, &lead }, 1)
 {
     useSwitcher (channelSwitcher, false);
     attachParameters();

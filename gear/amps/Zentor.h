@@ -54,9 +54,7 @@ public:
 class ZentorProcessor : public ChannelAmpGear
 {
 public:
-    static const Model model;
-
-    ZentorProcessor();
+    explicit ZentorProcessor (const GearModel& model);
     ~ZentorProcessor() override;
 
     AmpChannelSwitcher& getSwitcher() noexcept { return channelSwitcher; }

@@ -37,8 +37,8 @@ public:
     Pair& getPair (int index) noexcept { return *pairs[(size_t) index]; }
 
 protected:
-    BlockPairGear (const char* modelId, int numPairs, std::vector<PairRoute> routeTable)
-        : EffectGear (modelId),
+    BlockPairGear (const EffectModel& model, int numPairs, std::vector<PairRoute> routeTable)
+        : EffectGear (model),
           routes (std::move (routeTable))
     {
         for (int i = 0; i < numPairs; ++i)

@@ -10,21 +10,10 @@ using ModellingDSP::KorvaneDSP::YallowerDistortion;
 namespace
 {
 const juce::NormalisableRange<float> driveRange { 10.92f, 333.44998f, 0.0f, 0.2962634f };
-
-const char* modelIdOf (BrumhalPedal::Kind kind)
-{
-    switch (kind)
-    {
-        case BrumhalPedal::Kind::overdrive: return "BRUMHALOverdrive";
-        case BrumhalPedal::Kind::boost: return "BRUMHALBoost";
-        case BrumhalPedal::Kind::distortion: break;
-    }
-    return "BRUMHALDistortion";
-}
 } // namespace
 
-BrumhalPedal::BrumhalPedal (Kind k)
-    : ClipperPedal (modelIdOf (k), k != Kind::boost),
+BrumhalPedal::BrumhalPedal (const EffectModel& model, Kind k)
+    : ClipperPedal (model, k != Kind::boost),
       kind (k),
       tightSection (filterGroups ({ { lowShelfType, 568, 0.5f, -10.35f } }),
                     filterGroups ({ { lowShelfType, 568, 0.5f, 13.385862f } })),

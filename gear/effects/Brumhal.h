@@ -11,7 +11,7 @@ class BrumhalPedal : public ClipperPedal
 public:
     enum class Kind { distortion, overdrive, boost };
 
-    explicit BrumhalPedal (Kind kind);
+    BrumhalPedal (const EffectModel& model, Kind kind);
     ~BrumhalPedal() override;
 
     static float driveFor (float value) noexcept;
@@ -33,17 +33,17 @@ private:
 class BrumhalDistortionProcessor : public BrumhalPedal
 {
 public:
-    BrumhalDistortionProcessor() : BrumhalPedal (Kind::distortion) {}
+    explicit BrumhalDistortionProcessor (const EffectModel& model) : BrumhalPedal (model, Kind::distortion) {}
 };
 
 class BrumhalOverdriveProcessor : public BrumhalPedal
 {
 public:
-    BrumhalOverdriveProcessor() : BrumhalPedal (Kind::overdrive) {}
+    explicit BrumhalOverdriveProcessor (const EffectModel& model) : BrumhalPedal (model, Kind::overdrive) {}
 };
 
 class BrumhalBoostProcessor : public BrumhalPedal
 {
 public:
-    BrumhalBoostProcessor() : BrumhalPedal (Kind::boost) {}
+    explicit BrumhalBoostProcessor (const EffectModel& model) : BrumhalPedal (model, Kind::boost) {}
 };

@@ -1,6 +1,6 @@
 #include "gear/effects/ClipperPedal.h"
 
-ClipperPedal::ClipperPedal (const char* modelId, bool hasClipper) : EffectGear (modelId)
+ClipperPedal::ClipperPedal (const EffectModel& model, bool hasClipper) : EffectGear (model)
 {
     if (hasClipper)
         clipper = std::make_unique<Clipper>();

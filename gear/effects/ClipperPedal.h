@@ -22,7 +22,7 @@ public:
     SmoothedGain& getLevelGain() noexcept { return levelGain; }
 
 protected:
-    ClipperPedal (const char* modelId, bool hasClipper);
+    ClipperPedal (const EffectModel& model, bool hasClipper);
 
     // Sends the setting to both clipping blocks (any thread; applied at their next sample).
     void setClipper (int index, float value) noexcept;

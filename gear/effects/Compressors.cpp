@@ -6,18 +6,6 @@ namespace
 {
 using Kind = CompressorGear::Kind;
 
-const char* modelIdOf (Kind kind)
-{
-    switch (kind)
-    {
-        case Kind::plevin: return "Plevin";
-        case Kind::hoxley: return "Hoxley";
-        case Kind::zir: return "CompressorRed";
-        case Kind::vad: break;
-    }
-    return "Compressor";
-}
-
 std::vector<PairRoute> routesOf (Kind kind)
 {
     switch (kind)
@@ -41,7 +29,7 @@ std::vector<PairRoute> routesOf (Kind kind)
 }
 } // namespace
 
-CompressorGear::CompressorGear (Kind k) : BlockPairGear (modelIdOf (k), 1, routesOf (k)), kind (k)
+CompressorGear::CompressorGear (const EffectModel& model, Kind k) : BlockPairGear (model, 1, routesOf (k)), kind (k)
 {
     // Fixed settings: the pedals send the time-constant kind ahead of attack and release.
     switch (kind)

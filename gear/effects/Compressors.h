@@ -10,7 +10,7 @@ class CompressorGear : public BlockPairGear<ModellingDSP::KorvaneDSP::AnalogComp
 public:
     enum class Kind { plevin, hoxley, vad, zir };
 
-    explicit CompressorGear (Kind kind);
+    CompressorGear (const EffectModel& model, Kind kind);
     ~CompressorGear() override;
 
     const SmoothedGain& getOutputGain() const noexcept { return outputGain; }
@@ -32,23 +32,23 @@ private:
 class PlevinProcessor : public CompressorGear
 {
 public:
-    PlevinProcessor() : CompressorGear (Kind::plevin) {}
+    explicit PlevinProcessor (const EffectModel& model) : CompressorGear (model, Kind::plevin) {}
 };
 
 class HoxleyProcessor : public CompressorGear
 {
 public:
-    HoxleyProcessor() : CompressorGear (Kind::hoxley) {}
+    explicit HoxleyProcessor (const EffectModel& model) : CompressorGear (model, Kind::hoxley) {}
 };
 
 class RackCompressorProcessor : public CompressorGear
 {
 public:
-    RackCompressorProcessor() : CompressorGear (Kind::vad) {}
+    explicit RackCompressorProcessor (const EffectModel& model) : CompressorGear (model, Kind::vad) {}
 };
 
 class RedRackCompressorProcessor : public CompressorGear
 {
 public:
-    RedRackCompressorProcessor() : CompressorGear (Kind::zir) {}
+    explicit RedRackCompressorProcessor (const EffectModel& model) : CompressorGear (model, Kind::zir) {}
 };

@@ -52,9 +52,9 @@ std::vector<PairRoute> delayRoutes (bool tempoSynced)
 } // namespace
 
 //==============================================================================
-DelayGear::DelayGear (const char* modelId, bool tempoSynced) : BlockPairGear (modelId, 1, delayRoutes (tempoSynced))
+DelayGear::DelayGear (const EffectModel& model) : BlockPairGear (model, 1, delayRoutes (model.tempoSynced))
 {
-    if (! tempoSynced)
+    if (! model.tempoSynced)
         attachParameters ({ { "delay", 190.0f },
                             { "delay2", 50.0f },
                             { "delay3", 300.0f },
@@ -87,7 +87,7 @@ void DelayGear::handleExtra (const juce::String& parameterId, float value)
 }
 
 //==============================================================================
-TempoDelayGear::TempoDelayGear (const char* modelId) : DelayGear (modelId, true)
+TempoDelayGear::TempoDelayGear (const EffectModel& model) : DelayGear (model)
 {
     divisions[0] = 0;
     divisions[1] = 2;

@@ -33,7 +33,9 @@ public:
     static float mixFor (float value) noexcept;
 
 protected:
-    DelayGear (const char* modelId, bool tempoSynced);
+    // The routes follow the row's tempo sync; a plain delay attaches its parameters here, a tempo
+    // delay in its own constructor.
+    explicit DelayGear (const EffectModel& model);
     void handleExtra (const juce::String& parameterId, float value) override;
 };
 
@@ -60,7 +62,7 @@ public:
     int getTempo() const noexcept { return limitTempo (bpm.load (std::memory_order_relaxed)); }
 
 protected:
-    explicit TempoDelayGear (const char* modelId);
+    explicit TempoDelayGear (const EffectModel& model);
 
     void handleExtra (const juce::String& parameterId, float value) override;
     void processEffect (const juce::dsp::ProcessContextReplacing<float>& context) override;
@@ -82,23 +84,23 @@ private:
 class SpindrelProcessor : public DelayGear
 {
 public:
-    SpindrelProcessor() : DelayGear ("Spindrel", false) {}
+    explicit SpindrelProcessor (const EffectModel& model) : DelayGear (model) {}
 };
 
 class RackDelayProcessor : public DelayGear
 {
 public:
-    RackDelayProcessor() : DelayGear ("Delay", false) {}
+    explicit RackDelayProcessor (const EffectModel& model) : DelayGear (model) {}
 };
 
 class SpindrelProcessorTS : public TempoDelayGear
 {
 public:
-    SpindrelProcessorTS() : TempoDelayGear ("SpindrelTS") {}
+    explicit SpindrelProcessorTS (const EffectModel& model) : TempoDelayGear (model) {}
 };
 
 class RackDelayProcessorTS : public TempoDelayGear
 {
 public:
-    RackDelayProcessorTS() : TempoDelayGear ("DelayTS") {}
+    explicit RackDelayProcessorTS (const EffectModel& model) : TempoDelayGear (model) {}
 };

@@ -15,8 +15,8 @@ namespace
 const juce::NormalisableRange<float> dorritDriveRange { 10.92f, 1111.5f, 0.0f, 0.32576f };
 } // namespace
 
-HarnetPedalProcessor::HarnetPedalProcessor()
-    : ClipperPedal ("Dorrit", true),
+HarnetPedalProcessor::HarnetPedalProcessor (const EffectModel& model)
+    : ClipperPedal (model, true),
       toneSection (filterGroups ({
                        { highShelfType, 738.715f, 0.55285347f, 3.9073203f },
                        { peakType, 111.115f, 0.39435413f, -1.1750857f },

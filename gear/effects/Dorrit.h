@@ -7,7 +7,7 @@
 class HarnetPedalProcessor : public ClipperPedal
 {
 public:
-    HarnetPedalProcessor();
+    explicit HarnetPedalProcessor (const EffectModel& model);
     ~HarnetPedalProcessor() override;
 
     static float driveGainFor (float value) noexcept;

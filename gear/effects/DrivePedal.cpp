@@ -266,8 +266,8 @@ const DriveVoicing* DriveVoicing::find (const juce::String& modelId) noexcept
     return nullptr;
 }
 
-DrivePedal::DrivePedal (const DriveVoicing& v)
-    : ClipperPedal (v.modelId, true),
+DrivePedal::DrivePedal (const EffectModel& model, const DriveVoicing& v)
+    : ClipperPedal (model, true),
       voicing (v),
       range (v.rangeStart, v.rangeEnd, v.rangeInterval),
       toneSection (v.toneBoost, v.toneCut),

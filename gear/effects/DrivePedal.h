@@ -28,7 +28,7 @@ struct DriveVoicing
 class DrivePedal : public ClipperPedal
 {
 public:
-    explicit DrivePedal (const DriveVoicing& voicing);
+    DrivePedal (const EffectModel& model, const DriveVoicing& voicing);
     ~DrivePedal() override;
 
     // The clipper drive (setting 0) that a "drive" value gives.

@@ -4,20 +4,7 @@
 #include "dsp/NonFinite.h"
 #include "dsp/SampleLimit.h"
 
-namespace
-{
-const EffectModel& modelFor (const char* modelId)
-{
-    if (const auto* m = EffectModels::find (modelId))
-        return *m;
-    jassertfalse; // every effect class names an effect row of the registry
-    static const EffectModel unknown { "", "", "", GearKind::effect, 0, PanelFormat::pedal, false, false,
-                                       "", "", {}, nullptr };
-    return unknown;
-}
-} // namespace
-
-EffectGear::EffectGear (const char* modelId) : model (modelFor (modelId))
+EffectGear::EffectGear (const EffectModel& row) : model (row)
 {
 }
 
@@ -25,7 +12,7 @@ EffectGear::~EffectGear() = default;
 
 void EffectGear::attachParameters (InitialCalls initialCalls)
 {
-    const char* document = BuiltInParameters::find (model.modelId);
+    const char* document = BuiltInParameters::find (model.parameters);
     jassert (document != nullptr);
     parameters.attach (model.modelId, juce::String::fromUTF8 (document != nullptr ? document : ""));
 

@@ -1,8 +1,9 @@
 #pragma once
-// The shape every effect gear shares: the parameter set from the gear's built-in parameter
-// document (named by its model id), the "power" flag that leaves the block untouched and the
-// gear's state still, listeners on every parameter whose values are clamped to their ranges
-// before the gear sees them, and the GearProcessor operations that the slot calls.
+// The shape every effect gear shares: the gear registry row it plays (handed over by the
+// factory), the parameter set from the row's built-in parameter document, the "power" flag that
+// leaves the block untouched and the gear's state still, listeners on every parameter whose
+// values are clamped to their ranges before the gear sees them, and the GearProcessor
+// operations that the slot calls.
 //
 // A derived constructor builds its DSP members, applies its fixed settings, then calls
 // attachParameters() with the (id, value) calls that put the members into the default state;
@@ -41,7 +42,7 @@ public:
     }
 
 protected:
-    explicit EffectGear (const char* modelId);
+    explicit EffectGear (const EffectModel& model);
 
     using InitialCalls = std::initializer_list<std::pair<const char*, float>>;
     void attachParameters (InitialCalls initialCalls);

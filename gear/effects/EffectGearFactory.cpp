@@ -17,20 +17,21 @@
 namespace
 {
 template <typename Gear>
-std::unique_ptr<GearProcessor> make (const GearModel&)
+std::unique_ptr<GearProcessor> make (const GearModel& model)
 {
-    return std::make_unique<Gear>();
+    return std::make_unique<Gear> (model);
 }
 
 // The drive pedals: one class, a voicing per model.
 std::unique_ptr<GearProcessor> makeDrivePedal (const GearModel& model)
 {
     if (const auto* voicing = DriveVoicing::find (model.modelId))
-        return std::make_unique<DrivePedal> (*voicing);
+        return std::make_unique<DrivePedal> (model, *voicing);
     return nullptr;
 }
 
-// The effect classes by name; the registry's rows say which class plays which model.
+// The effect classes by name; the registry's rows say which class plays which model, and the
+// gear gets its row.
 struct EffectClass
 {
     const char* className;

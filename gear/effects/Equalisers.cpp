@@ -39,9 +39,9 @@ std::vector<PairRoute> evrandRoutes()
 }
 } // namespace
 
-GraphicEQGear::GraphicEQGear (const char* modelId, bool isPedal)
-    : BlockPairGear (modelId, numBands, graphicRoutes (isPedal)),
-      pedal (isPedal)
+GraphicEQGear::GraphicEQGear (const EffectModel& model)
+    : BlockPairGear (model, numBands, graphicRoutes (model.panel == PanelFormat::pedal)),
+      pedal (model.panel == PanelFormat::pedal)
 {
     for (int band = 0; band < numBands; ++band)
         send (band, band, 0, bandFrequencies[band]);
@@ -70,7 +70,7 @@ void GraphicEQGear::prepareExtra (const juce::dsp::ProcessSpec& spec)
     outputGain.prepare (spec.sampleRate, 0.02f);
 }
 
-EvrandProcessor::EvrandProcessor() : BlockPairGear ("Evrand", 5, evrandRoutes())
+EvrandProcessor::EvrandProcessor (const EffectModel& model) : BlockPairGear (model, 5, evrandRoutes())
 {
     const float types[] = { 6, 6, 6, 7, 8 };
     const float frequencies[] = { 4000, 1000, 400, 100, 7000 };

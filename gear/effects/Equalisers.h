@@ -15,7 +15,8 @@ public:
     const SmoothedGain& getOutputGain() const noexcept { return outputGain; }
 
 protected:
-    GraphicEQGear (const char* modelId, bool pedal);
+    // The pedal's routes for a row drawn on a pedal panel, else the rack's.
+    explicit GraphicEQGear (const EffectModel& model);
 
     void handleExtra (const juce::String& parameterId, float value) override;
     void processExtra (const juce::dsp::ProcessContextReplacing<float>& context) override;
@@ -29,18 +30,18 @@ private:
 class PedalEQProcessor : public GraphicEQGear
 {
 public:
-    PedalEQProcessor() : GraphicEQGear ("Brossel", true) {}
+    explicit PedalEQProcessor (const EffectModel& model) : GraphicEQGear (model) {}
 };
 
 class GEQProcessor : public GraphicEQGear
 {
 public:
-    GEQProcessor() : GraphicEQGear ("Z-IV", false) {}
+    explicit GEQProcessor (const EffectModel& model) : GraphicEQGear (model) {}
 };
 
 class EvrandProcessor : public BlockPairGear<ModellingDSP::KorvaneDSP::Filter>
 {
 public:
-    EvrandProcessor();
+    explicit EvrandProcessor (const EffectModel& model);
     ~EvrandProcessor() override;
 };

@@ -3,8 +3,8 @@
 using ModellingDSP::KorvaneDSP::DunmarrowSingle;
 using ModellingDSP::KorvaneDSP::SampleGate;
 
-TheGateProcessor::TheGateProcessor()
-    : BlockPairGear ("TheGate", 1,
+TheGateProcessor::TheGateProcessor (const EffectModel& model)
+    : BlockPairGear (model, 1,
                      { { "threshold", 0, 0, SampleGate::thresholdIndex },
                        { "attack", 0, 0, SampleGate::attackIndex },
                        { "release", 0, 0, SampleGate::releaseIndex },
@@ -18,8 +18,8 @@ TheGateProcessor::~TheGateProcessor()
     detachParameters();
 }
 
-DunmarrowProcessor::DunmarrowProcessor()
-    : BlockPairGear ("Dunmarrow", 1,
+DunmarrowProcessor::DunmarrowProcessor (const EffectModel& model)
+    : BlockPairGear (model, 1,
                      { { "drive", 0, 0, DunmarrowSingle::driveIndex },
                        { "clean", 0, 0, DunmarrowSingle::dryLevelIndex },
                        { "octup", 0, 0, DunmarrowSingle::upLevelIndex },

@@ -7,14 +7,14 @@
 class TheGateProcessor : public BlockPairGear<ModellingDSP::KorvaneDSP::SampleGate>
 {
 public:
-    TheGateProcessor();
+    explicit TheGateProcessor (const EffectModel& model);
     ~TheGateProcessor() override;
 };
 
 class DunmarrowProcessor : public BlockPairGear<ModellingDSP::KorvaneDSP::DunmarrowSingle>
 {
 public:
-    DunmarrowProcessor();
+    explicit DunmarrowProcessor (const EffectModel& model);
     ~DunmarrowProcessor() override;
 
 protected:

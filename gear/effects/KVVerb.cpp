@@ -32,7 +32,7 @@ const KnobRoute knobRoutes[] = {
 };
 } // namespace
 
-KVVerbProcessor::KVVerbProcessor() : EffectGear ("KVVerb")
+KVVerbProcessor::KVVerbProcessor (const EffectModel& model) : EffectGear (model)
 {
     attachParameters ({ { "predelay", 0.0f },
                         { "decay", 25.0f },

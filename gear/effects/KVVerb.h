@@ -7,7 +7,7 @@
 class KVVerbProcessor : public EffectGear
 {
 public:
-    KVVerbProcessor();
+    explicit KVVerbProcessor (const EffectModel& model);
     ~KVVerbProcessor() override;
 
     // "blend" 0..100 to the engine's wet share: 0..1 skewed so that 50 gives 0.1.

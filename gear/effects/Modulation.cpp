@@ -3,8 +3,8 @@
 using ModellingDSP::KorvaneDSP::Chorus;
 using ModellingDSP::KorvaneDSP::Tremolo;
 
-TremoloProcessor::TremoloProcessor()
-    : BlockPairGear ("TremoloVossel", 1,
+TremoloProcessor::TremoloProcessor (const EffectModel& model)
+    : BlockPairGear (model, 1,
                      { { "wave", 0, 0, Tremolo::shapeIndex, 0.1f },
                        { "rate", 0, 0, Tremolo::rateIndex, 0.1f },
                        { "depth", 0, 0, Tremolo::depthIndex, 0.1f } })
@@ -36,8 +36,10 @@ std::vector<PairRoute> chorusRoutes (bool rack)
 }
 } // namespace
 
-ChorusGear::ChorusGear (const char* modelId, bool rack) : BlockPairGear (modelId, 1, chorusRoutes (rack))
+ChorusGear::ChorusGear (const EffectModel& model)
+    : BlockPairGear (model, 1, chorusRoutes (model.panel == PanelFormat::rack))
 {
+    const bool rack = model.panel == PanelFormat::rack;
     sendToAll ({ { Chorus::feedbackIndex, 0.12f }, { Chorus::baseDelayIndex, 14.0f }, { Chorus::widthIndex, 25.0f } });
     if (rack)
     {

@@ -6,7 +6,7 @@
 class TremoloProcessor : public BlockPairGear<ModellingDSP::KorvaneDSP::Tremolo>
 {
 public:
-    TremoloProcessor();
+    explicit TremoloProcessor (const EffectModel& model);
     ~TremoloProcessor() override;
 };
 
@@ -19,18 +19,19 @@ public:
     static float rateFor (float value) noexcept;
 
 protected:
-    ChorusGear (const char* modelId, bool rack);
+    // The rack chorus's routes and settings for a row drawn on a rack panel, else the pedal's.
+    explicit ChorusGear (const EffectModel& model);
     void handleExtra (const juce::String& parameterId, float value) override;
 };
 
 class ChorusProcessor : public ChorusGear
 {
 public:
-    ChorusProcessor() : ChorusGear ("ChorusMurrin", false) {}
+    explicit ChorusProcessor (const EffectModel& model) : ChorusGear (model) {}
 };
 
 class RackChorusProcessor : public ChorusGear
 {
 public:
-    RackChorusProcessor() : ChorusGear ("Chorus", true) {}
+    explicit RackChorusProcessor (const EffectModel& model) : ChorusGear (model) {}
 };

@@ -12,8 +12,8 @@ namespace
 const juce::NormalisableRange<float> quorrelDriveRange { 0.15f, 7.1049995f, 0.0f, 0.3445012f };
 } // namespace
 
-LumbardProcessor::LumbardProcessor()
-    : ClipperPedal ("Quorrel", true),
+LumbardProcessor::LumbardProcessor (const EffectModel& model)
+    : ClipperPedal (model, true),
       toneSection (filterGroups ({ { highShelfType, 1000, 0.38927573f, 17.680864f } }),
                    filterGroups ({
                        { highShelfType, 395.599f, 0.45689854f, -13.006207f },

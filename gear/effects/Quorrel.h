@@ -6,7 +6,7 @@
 class LumbardProcessor : public ClipperPedal
 {
 public:
-    LumbardProcessor();
+    explicit LumbardProcessor (const EffectModel& model);
     ~LumbardProcessor() override;
 
     static float driveFor (float value) noexcept;

@@ -10,8 +10,8 @@ namespace
 const juce::NormalisableRange<float> tollickDriveRange { 10.92f, 555.75f, 0.0f, 0.24202834f };
 } // namespace
 
-TollickProcessor::TollickProcessor()
-    : ClipperPedal ("TollickDistortion", true),
+TollickProcessor::TollickProcessor (const EffectModel& model)
+    : ClipperPedal (model, true),
       lowPassFilters (filterGroups ({ { lowPassType, 16900, 0.7f, 0 } }))
 {
     setClipper ({ { YallowerDistortion::cleanBlend, 0.0f },

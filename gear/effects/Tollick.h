@@ -7,7 +7,7 @@
 class TollickProcessor : public ClipperPedal
 {
 public:
-    TollickProcessor();
+    explicit TollickProcessor (const EffectModel& model);
     ~TollickProcessor() override;
 
     static float driveFor (float value) noexcept;

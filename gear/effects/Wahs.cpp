@@ -16,7 +16,7 @@ void recover (juce::dsp::StateVariableTPTFilter<float>& filter, const juce::dsp:
 } // namespace
 
 //==============================================================================
-WahProcessor::WahProcessor() : EffectGear ("Wah"), sweep (sweepFor (0.5f))
+WahProcessor::WahProcessor (const EffectModel& model) : EffectGear (model), sweep (sweepFor (0.5f))
 {
     filter.setType (juce::dsp::StateVariableTPTFilterType::bandpass);
     filter.setResonance (3.3f);
@@ -124,7 +124,7 @@ void LevelFollowingGear::prepareFollower (double sampleRate) noexcept
 }
 
 //==============================================================================
-BerrimacProcessor::BerrimacProcessor() : LevelFollowingGear ("Berrimac")
+BerrimacProcessor::BerrimacProcessor (const EffectModel& model) : LevelFollowingGear (model)
 {
     setAttackMs (0.5f);
     filter.setType (juce::dsp::StateVariableTPTFilterType::bandpass);
@@ -188,7 +188,7 @@ void BerrimacProcessor::prepareEffect (const juce::dsp::ProcessSpec& spec)
 }
 
 //==============================================================================
-VelkProcessor::VelkProcessor() : LevelFollowingGear ("Tumbrel")
+VelkProcessor::VelkProcessor (const EffectModel& model) : LevelFollowingGear (model)
 {
     attachParameters ({ { "level", 5.0f }, { "range", 1.5f }, { "attack", 6.5f }, { "release", 4.0f } });
 }

@@ -11,7 +11,7 @@
 class WahProcessor : public EffectGear
 {
 public:
-    WahProcessor();
+    explicit WahProcessor (const EffectModel& model);
     ~WahProcessor() override;
 
     // The treadle's frequency span for a range of 0..1: 600 Hz sits at mid travel.
@@ -64,7 +64,7 @@ private:
 class BerrimacProcessor : public LevelFollowingGear
 {
 public:
-    BerrimacProcessor();
+    explicit BerrimacProcessor (const EffectModel& model);
     ~BerrimacProcessor() override;
 
     float getCutoff() const noexcept { return filter.getCutoffFrequency(); }
@@ -84,7 +84,7 @@ private:
 class VelkProcessor : public LevelFollowingGear
 {
 public:
-    VelkProcessor();
+    explicit VelkProcessor (const EffectModel& model);
     ~VelkProcessor() override;
 
     float getDelaySamples() const noexcept { return delayRamp.getCurrent(); }

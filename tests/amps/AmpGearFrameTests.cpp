@@ -31,13 +31,27 @@ const char* const testDocument = R"(<Parameters>
   <parameter id="sweep" min="0" max="10" default="5"/>
 </Parameters>)";
 
+// The test amp's registry row: its own document, the Grallow layout as the switcher's template.
+GearModel testModel()
+{
+    GearModel model {};
+    model.modelId = model.className = "TestAmp";
+    model.displayName = "Test Amp";
+    model.kind = GearKind::amp;
+    model.slots = SlotRows::amp;
+    model.panel = PanelFormat::amp;
+    model.layout = "Grallow";
+    model.parameters = "";
+    return model;
+}
+
 class TestAmp : public AmpGearFrame
 {
 public:
-    static constexpr Model model { "TestAmp", "Test Amp", testDocument, "Grallow" };
+    static inline const GearModel model = testModel();
 
     TestAmp()
-        : AmpGearFrame (model),
+        : AmpGearFrame (model, testDocument),
           channelSwitcher (&panelRebuildRequest, { &lead, &rhythm }, 0, builtInLayout(), { "_LD_" },
                            { "power", "channel", "gain", "bass", "mid", "treble", "depth", "presence", "master" })
     {

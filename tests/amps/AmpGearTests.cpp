@@ -152,7 +152,7 @@ TEST (AmpGear, StateRoundTripRestoresValuesAndTheDsp)
     set (*torbek, "ch", 0.0f);
     set (*torbek, "crunch", 0.0f);
     auto torbekState = torbek->getParameterManager()->valueTreeState.copyState().toXmlString();
-    auto restoredTorbek = std::make_unique<_TorbekProcessor>();
+    auto restoredTorbek = std::make_unique<_TorbekProcessor> (testkit::registryRow ("_Torbek"));
     restoredTorbek->getParameterManager()->valueTreeState.replaceState (juce::ValueTree::fromXml (torbekState));
     EXPECT_FALSE (restoredTorbek->isRedSelected());
     EXPECT_FALSE (restoredTorbek->getGreen().isCrunch());
@@ -161,7 +161,7 @@ TEST (AmpGear, StateRoundTripRestoresValuesAndTheDsp)
     set (*carvash, "channel", 2.0f);
     set (*carvash, "boostclean", 1.0f);
     auto carvashState = carvash->getParameterManager()->valueTreeState.copyState().toXmlString();
-    auto restoredCarvash = std::make_unique<CarvashProcessor>();
+    auto restoredCarvash = std::make_unique<CarvashProcessor> (testkit::registryRow ("Carvash"));
     restoredCarvash->getParameterManager()->valueTreeState.replaceState (juce::ValueTree::fromXml (carvashState));
     EXPECT_EQ (restoredCarvash->getSwitcher().getRequestedChannel(), 2);
     EXPECT_TRUE (restoredCarvash->getChannel (2).isBoosted());
@@ -191,7 +191,7 @@ TEST (AmpGear, ProcessingAllocatesNothingThroughKnobChannelAndOversamplingChange
 //==============================================================================
 TEST (Torbek, ChannelSelectionDrivesTheIndicatorsAndTheSettingsPanel)
 {
-    _TorbekProcessor gear;
+    _TorbekProcessor gear (testkit::registryRow ("_Torbek"));
     EXPECT_TRUE (gear.isRedSelected());
     set (gear, "ch", 0.0f);
     EXPECT_FALSE (gear.isRedSelected());
@@ -230,7 +230,7 @@ TEST (Torbek, PreAmountMapping)
     EXPECT_NEAR (RedChannelMalvek::preAmountFor (0.0f), 0.0013705442f, 1.0e-9f);
     EXPECT_FLOAT_EQ (RedChannelMalvek::preAmountFor (10.0f), 1.0f);
 
-    _TorbekProcessor gear;
+    _TorbekProcessor gear (testkit::registryRow ("_Torbek"));
     set (gear, "preRed", 5.0f);
     EXPECT_NEAR (gear.getRed().getPreChainAmount(), 0.2f, 2.0e-3f);
     set (gear, "preRed", 10.0f);
@@ -252,7 +252,7 @@ TEST (Torbek, PostMapsToPowerAmpDriveAndLevel)
 
 TEST (Torbek, MidAndHighShapeTheChain)
 {
-    _TorbekProcessor gear;
+    _TorbekProcessor gear (testkit::registryRow ("_Torbek"));
     set (gear, "midRed", 5.0f);
     set (gear, "highRed", 5.0f);
     EXPECT_FLOAT_EQ (gear.getRed().getShapedAmount(), 1.0f);
@@ -265,7 +265,7 @@ TEST (Torbek, MidAndHighShapeTheChain)
 
 TEST (Torbek, GreenCleanRunsTwoStagesFromTheNextBlock)
 {
-    _TorbekProcessor gear;
+    _TorbekProcessor gear (testkit::registryRow ("_Torbek"));
     gear.prepare ({ 44100.0, 256, 2 });
     set (gear, "ch", 0.0f);
     juce::AudioBuffer<float> buffer (2, 256);
@@ -282,7 +282,7 @@ TEST (Torbek, GreenCleanRunsTwoStagesFromTheNextBlock)
 
 TEST (Torbek, OversamplingChangeFadesOutAndBackInOnTheRunningChannel)
 {
-    _TorbekProcessor gear;
+    _TorbekProcessor gear (testkit::registryRow ("_Torbek"));
     gear.prepare ({ 44100.0, 512, 2 });
     warmUp (gear);
     juce::AudioBuffer<float> buffer (2, 512);
@@ -327,7 +327,7 @@ TEST (Carvash, VolumeGainsAndLevelUpdate)
     EXPECT_NEAR (CarvashChannel::levelFor (K::lead, 1.0f, 0.0f).masterGain, 0.2512f, 1.0e-4f);
     EXPECT_EQ (CarvashChannel::levelFor (K::lead, 0.4f, 0.0f).masterGain, 1.0f);
 
-    CarvashProcessor gear;
+    CarvashProcessor gear (testkit::registryRow ("Carvash"));
     set (gear, "volumerhythm", 4.0f);
     EXPECT_NEAR (gear.getChannel (1).getVolumeGain(), 0.5333f, 1.0e-4f);
     EXPECT_FLOAT_EQ (gear.getChannel (0).getVolumeGain(), 1.0f); // the lead's own volume is untouched
@@ -335,7 +335,7 @@ TEST (Carvash, VolumeGainsAndLevelUpdate)
 
 TEST (Carvash, SwitchesReachOnlyTheirChannels)
 {
-    CarvashProcessor gear;
+    CarvashProcessor gear (testkit::registryRow ("Carvash"));
     EXPECT_TRUE (gear.getChannel (0).isHighGain());
     EXPECT_FALSE (gear.getChannel (1).isHighGain());
 
@@ -357,7 +357,7 @@ TEST (Carvash, SwitchesReachOnlyTheirChannels)
 
 TEST (Carvash, ChannelChangeFadesThroughSilence)
 {
-    CarvashProcessor gear;
+    CarvashProcessor gear (testkit::registryRow ("Carvash"));
     gear.prepare ({ 44100.0, 512, 2 });
     warmUp (gear);
     set (gear, "channel", 2.0f);
@@ -379,7 +379,7 @@ TEST (Carvash, ChannelChangeFadesThroughSilence)
 
 TEST (Carvash, OversamplingReachesEveryChannelAndOnlyTheRunningOneApplies)
 {
-    CarvashProcessor gear;
+    CarvashProcessor gear (testkit::registryRow ("Carvash"));
     gear.prepare ({ 44100.0, 512, 2 });
     juce::AudioBuffer<float> buffer (2, 512);
     TestSignal signal;
@@ -440,7 +440,7 @@ TEST (Carvash, FreshChannelAndChannelBackAtDefaultsProcessAlike)
 
 TEST (Carvash, MonoBlocksRunTheFirstBlockOfEveryPair)
 {
-    CarvashProcessor gear;
+    CarvashProcessor gear (testkit::registryRow ("Carvash"));
     gear.prepare ({ 44100.0, 256, 1 });
     juce::AudioBuffer<float> buffer (1, 256);
     TestSignal signal;

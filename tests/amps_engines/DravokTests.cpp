@@ -35,7 +35,7 @@ TEST (Dravok, GainKnobLaws)
     EXPECT_LT (DravokChannel::gainSettingsFor (0.62f).tubeDriveB, 1.45f);
     EXPECT_FLOAT_EQ (DravokChannel::gainSettingsFor (0.66f).tubeDriveB, 1.45f);
 
-    DravokProcessor gear;
+    DravokProcessor gear (testkit::registryRow ("Dravok"));
     set (gear, "_C_gain", 10.0f);
     EXPECT_NEAR (gear.getChannel (2).getInputTarget(), 254.05f, 0.01f);
     EXPECT_NEAR (gear.getChannel (0).getInputTarget(), 1.1887789f, 1.0e-4f); // untouched
@@ -43,7 +43,7 @@ TEST (Dravok, GainKnobLaws)
 
 TEST (Dravok, RadioTogglesSelectOnlyWhenTheyGoOn)
 {
-    DravokProcessor gear;
+    DravokProcessor gear (testkit::registryRow ("Dravok"));
     auto& switcher = gear.getSwitcher();
     EXPECT_EQ (switcher.getRequestedChannel(), 0);
 
@@ -72,7 +72,7 @@ TEST (Dravok, RadioTogglesSelectOnlyWhenTheyGoOn)
 
 TEST (Dravok, PrefixedIdsReachTheirChannelOnly)
 {
-    DravokProcessor gear;
+    DravokProcessor gear (testkit::registryRow ("Dravok"));
     set (gear, "kill", 1.0f);
     EXPECT_TRUE (gear.getChannel (0).isKillOn());
     EXPECT_FALSE (gear.getChannel (1).isKillOn());
@@ -87,7 +87,7 @@ TEST (Dravok, PrefixedIdsReachTheirChannelOnly)
 
 TEST (Dravok, PanelBindsTheRequestedChannelsIds)
 {
-    DravokProcessor gear;
+    DravokProcessor gear (testkit::registryRow ("Dravok"));
     auto idsOf = [&gear]
     {
         juce::StringArray ids;

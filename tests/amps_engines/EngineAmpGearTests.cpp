@@ -164,9 +164,9 @@ TEST (EngineAmps, NamesModelIdsAndFactory)
     EXPECT_EQ (createAmpGear ("rudoda"), nullptr);
     EXPECT_EQ (createAmpGear ("Fasmir"), nullptr);
 
-    EXPECT_EQ (OskerinProcessor().getChannel().getName(), "Oskerin");
-    EXPECT_EQ (DravokProcessor().getChannel (1).getName(), "empty");
-    EXPECT_EQ (TarquessProcessor().getChannel (0).getName(), "empty");
+    EXPECT_EQ (OskerinProcessor (testkit::registryRow ("Oskerin")).getChannel().getName(), "Oskerin");
+    EXPECT_EQ (DravokProcessor (testkit::registryRow ("Dravok")).getChannel (1).getName(), "empty");
+    EXPECT_EQ (TarquessProcessor (testkit::registryRow ("Tarquess")).getChannel (0).getName(), "empty");
 }
 
 TEST (EngineAmps, EveryPanelWidgetOfEveryChannelBindsToAParameter)
@@ -335,7 +335,7 @@ TEST (EngineAmps, SwitchThresholds)
 {
     DravokChannel dravok (1);
     TarquessChannel tarquess (1);
-    OskerinProcessor oskerin;
+    OskerinProcessor oskerin (testkit::registryRow ("Oskerin"));
     struct Case
     {
         std::function<void (float)> set;

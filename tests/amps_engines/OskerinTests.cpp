@@ -74,7 +74,7 @@ TEST (Oskerin, KnobLaws)
 
 TEST (Oskerin, LeadAndShiftActOnExactlyOne)
 {
-    OskerinProcessor gear;
+    OskerinProcessor gear (testkit::registryRow ("Oskerin"));
     auto& channel = gear.getChannel();
     EXPECT_EQ (channel.getRunningStages(), 5);
     EXPECT_EQ (channel.getNumTubeStages(), 5);
@@ -102,7 +102,7 @@ TEST (Oskerin, LeadAndShiftActOnExactlyOne)
 
 TEST (Oskerin, PanelNeverChanges)
 {
-    OskerinProcessor gear;
+    OskerinProcessor gear (testkit::registryRow ("Oskerin"));
     const auto document = BuiltInLayouts::find ("Oskerin");
     EXPECT_TRUE (document.contains ("Oskerin3.png"));
     EXPECT_EQ (gear.getLayoutXml(), document);

@@ -30,7 +30,7 @@ TEST (Rudoda, ChannelSwitchesPickTheEngine)
         { 0, 1, untouched, 3 }, // green: three stages of the orange cascade
     };
 
-    FasmirProcessor gear;
+    FasmirProcessor gear (testkit::registryRow ("Rudoda"));
     gear.prepare ({ 44100.0, 128, 2 });
     juce::AudioBuffer<float> buffer (2, 128);
     TestSignal signal;
@@ -62,7 +62,7 @@ TEST (Rudoda, GainKnobsSetDrivesAndChainScales)
         { 10, 60, 1, 60, 180, 1 },
     };
 
-    FasmirProcessor gear;
+    FasmirProcessor gear (testkit::registryRow ("Rudoda"));
     // The red gain chain starts where the knob's default puts it.
     EXPECT_EQ (gear.red.gainChain.amount.load(), FasmirProcessor::redGainChainScale (0.5f));
     EXPECT_EQ (gear.red.gainChain.amount.load(), 0.5f);
@@ -89,7 +89,7 @@ TEST (Rudoda, GainKnobsSetDrivesAndChainScales)
 
 TEST (Rudoda, OrangeScratcherAmountFollowsTheOrangeGain)
 {
-    FasmirProcessor gear;
+    FasmirProcessor gear (testkit::registryRow ("Rudoda"));
     for (float knob : { 0.0f, 2.0f, 3.0f })
     {
         set (gear, "orangeGain", knob);
@@ -121,7 +121,7 @@ TEST (Rudoda, MasterSectionLaw)
                    FasmirVoice::masterOutputFactor (FasmirVoice::masterExcess (m - 0.05f)))
             << m;
 
-    FasmirProcessor gear;
+    FasmirProcessor gear (testkit::registryRow ("Rudoda"));
     gear.prepare ({ 44100.0, 128, 2 });
     set (gear, "redMaster", 10.0f);
     // The master section reports the excess the engine's final factor is taken from.
@@ -145,7 +145,7 @@ TEST (Rudoda, MasterSectionLaw)
 
 TEST (Rudoda, LevelsImpedanceAndVintage)
 {
-    FasmirProcessor gear;
+    FasmirProcessor gear (testkit::registryRow ("Rudoda"));
     set (gear, "redLevel", -24.0f);
     EXPECT_NEAR (gear.red.getLevelGain(), 0.0631f, 1.0e-4f);
     EXPECT_EQ (gear.orange.getLevelGain(), 1.0f);
@@ -172,7 +172,7 @@ TEST (Rudoda, LevelsImpedanceAndVintage)
 
 TEST (Rudoda, OversamplingReachesBothCascades)
 {
-    FasmirProcessor gear;
+    FasmirProcessor gear (testkit::registryRow ("Rudoda"));
     gear.prepare ({ 44100.0, 128, 2 });
     juce::AudioBuffer<float> buffer (2, 128);
     buffer.clear();

@@ -29,7 +29,7 @@ TEST (Tarquess, GainLaws)
 
 TEST (Tarquess, StartsOnTheDriveChannelAndRoutesCleanIds)
 {
-    TarquessProcessor gear;
+    TarquessProcessor gear (testkit::registryRow ("Tarquess"));
     EXPECT_EQ (gear.getSwitcher().getRequestedChannel(), 1);
     EXPECT_EQ (gear.getSwitcher().getCurrentChannel(), 1);
     EXPECT_EQ (gear.getChannel (0).getMode(), 0);
@@ -51,7 +51,7 @@ TEST (Tarquess, StartsOnTheDriveChannelAndRoutesCleanIds)
 
 TEST (Tarquess, CleanChannelPanelBindsTheCleanIds)
 {
-    TarquessProcessor gear;
+    TarquessProcessor gear (testkit::registryRow ("Tarquess"));
     const auto driveLayout = gear.getLayoutXml();
     for (const auto& id : { "\"gain\"", "\"depth\"", "\"bright\"", "\"channel\"", "\"power\"" })
         EXPECT_TRUE (driveLayout.contains (id)) << id;

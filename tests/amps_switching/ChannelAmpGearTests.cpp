@@ -237,7 +237,7 @@ TEST (ChannelAmps, GrallowChannelZeroBindsTheCleanKnobs)
 
 TEST (ChannelAmps, KettrixRadioTogglesRequestOnlyOnTheirWayOn)
 {
-    KettrixProcessor amp;
+    KettrixProcessor amp (testkit::registryRow ("Kettrix"));
     amp.prepare ({ 44100.0, 512, 2 });
     TestSignal signal;
 
@@ -331,7 +331,7 @@ TEST (ChannelAmps, NewGearPlaysWhatItsKnobsShow)
 
 TEST (ChannelAmps, AmmerlinCleanMasterStartsAtItsKnob)
 {
-    AmmerlinProcessor amp;
+    AmmerlinProcessor amp (testkit::registryRow ("Ammerlin"));
     for (int ch = 0; ch < 3; ++ch)
         EXPECT_FLOAT_EQ (amp.getChannel (ch).getMasterValue(), 0.3f) << ch;
     set (amp, "_CL_master", 7.0f);

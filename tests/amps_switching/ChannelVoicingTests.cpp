@@ -27,9 +27,9 @@ float peakAfter (GearProcessor& gear, double seconds, int oversampling = 0)
 
 TEST (ChannelVoicing, CleanIdsReachOnlyTheRythmChannelOfTheHeads)
 {
-    GrallowProcessor grallow;
-    ThrennicProcessor thrennic;
-    SeltharnProcessor seltharn;
+    GrallowProcessor grallow (testkit::registryRow ("Grallow"));
+    ThrennicProcessor thrennic (testkit::registryRow ("Thrennic"));
+    SeltharnProcessor seltharn (testkit::registryRow ("Seltharn"));
     struct Head
     {
         GearProcessor& gear;
@@ -69,7 +69,7 @@ TEST (ChannelVoicing, CleanIdsReachOnlyTheRythmChannelOfTheHeads)
 
 TEST (ChannelVoicing, AmmerlinPrefixesSwitchesAndPowerTube)
 {
-    AmmerlinProcessor amp;
+    AmmerlinProcessor amp (testkit::registryRow ("Ammerlin"));
     EXPECT_EQ (amp.getChannel (0).getName(), "AmmerlinLead");
     EXPECT_EQ (amp.getChannel (1).getName(), "AmmerlinCrunch");
     EXPECT_EQ (amp.getChannel (2).getName(), "AmmerlinClean");
@@ -117,7 +117,7 @@ TEST (ChannelVoicing, AmmerlinSwitchesAndUnreadIdsChangeTheSoundAsDocumented)
                            { "el34", 2.0f, false },     { "_CR_tight", 1.0f, false },  { "_LD_low", 9.0f, false },
                            { "_LD_high", 1.0f, false }, { "impedance", 30.0f, false } };
 
-    auto reference = std::make_unique<AmmerlinProcessor>();
+    auto reference = std::make_unique<AmmerlinProcessor> (testkit::registryRow ("Ammerlin"));
     reference->prepare ({ 44100.0, 512, 2 });
     warmUp (*reference, 2, 64);
     TestSignal referenceSignal;
@@ -129,7 +129,7 @@ TEST (ChannelVoicing, AmmerlinSwitchesAndUnreadIdsChangeTheSoundAsDocumented)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.id) + " " + juce::String (c.value));
-        AmmerlinProcessor amp;
+        AmmerlinProcessor amp (testkit::registryRow ("Ammerlin"));
         amp.prepare ({ 44100.0, 512, 2 });
         set (amp, c.id, c.value);
         warmUp (amp, 2, 64);
@@ -148,7 +148,7 @@ TEST (ChannelVoicing, AmmerlinSwitchesAndUnreadIdsChangeTheSoundAsDocumented)
 
 TEST (ChannelVoicing, KettrixKnobsBalanceAndMaster)
 {
-    KettrixProcessor amp;
+    KettrixProcessor amp (testkit::registryRow ("Kettrix"));
     auto& lead = amp.getChannel (0);
     auto& crunch = amp.getChannel (1);
     auto& clean = amp.getChannel (2);
@@ -204,7 +204,7 @@ TEST (ChannelVoicing, KettrixKnobsBalanceAndMaster)
 
 TEST (ChannelVoicing, QuenlowKnobMappings)
 {
-    QuenlowProcessor amp;
+    QuenlowProcessor amp (testkit::registryRow ("QuenlowHaldrun"));
     auto& channel = amp.getChannel();
 
     struct GainCase

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -333,6 +334,14 @@ bool drainMessages (int timeoutMilliseconds)
         if (dispatches <= 1)
             return true;
     }
+}
+
+const GearModel& registryRow (const char* modelId)
+{
+    if (const auto* row = GearRegistry::find (modelId))
+        return *row;
+    std::fprintf (stderr, "No gear registry row for \"%s\"\n", modelId);
+    std::abort();
 }
 
 juce::File freshFolder (const juce::String& name)

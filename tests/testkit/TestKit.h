@@ -1,4 +1,5 @@
 #pragma once
+#include "base/GearRegistry.h"
 #include <juce_core/juce_core.h>
 #include <atomic>
 #include <functional>
@@ -16,6 +17,10 @@ bool pumpUntil (const std::function<bool()>& predicate, int timeoutMilliseconds 
 // first out), then again until a marker runs with nothing dispatched before it. Timers are
 // not waited for. Returns false only when the queue never empties within the timeout.
 bool drainMessages (int timeoutMilliseconds = 10000);
+
+// The gear registry row of a model id, for tests that build a gear class directly as the factory
+// does; an id without a row ends the test program.
+const GearModel& registryRow (const char* modelId);
 
 // A fresh, empty folder below this test process's temporary root.
 juce::File freshFolder (const juce::String& name);
