@@ -12,7 +12,6 @@ using ModellingDSP::KorvaneDSP::filterTypeSetting;
 using ModellingDSP::KorvaneDSP::highShelfType;
 using ModellingDSP::KorvaneDSP::lowShelfType;
 using ModellingDSP::KorvaneDSP::peakType;
-// Filter-chain group types.
 
 const char* const ammerlinParameters = BuiltInParameters::find ("Ammerlin");
 

@@ -11,7 +11,6 @@ using ModellingDSP::KorvaneDSP::FilterType;
 using ModellingDSP::KorvaneDSP::filterTypeSetting;
 using ModellingDSP::KorvaneDSP::lowPassType;
 using ModellingDSP::KorvaneDSP::peakType;
-// Filter-chain group types.
 
 const char* const carvashParameters = BuiltInParameters::find ("Carvash");
 

@@ -16,7 +16,6 @@ namespace
 using ModellingDSP::KorvaneDSP::FilterType;
 using ModellingDSP::KorvaneDSP::filterTypeSetting;
 using ModellingDSP::KorvaneDSP::peakType;
-// Filter-chain group types.
 
 const char* const dravokParameters = BuiltInParameters::find ("Dravok");
 

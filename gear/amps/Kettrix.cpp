@@ -14,7 +14,6 @@ namespace
 using ModellingDSP::KorvaneDSP::FilterType;
 using ModellingDSP::KorvaneDSP::filterTypeSetting;
 using ModellingDSP::KorvaneDSP::peakType;
-// Filter-chain group types.
 
 const char* const kettrixParameters = BuiltInParameters::find ("Kettrix");
 

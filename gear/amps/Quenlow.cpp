@@ -12,7 +12,6 @@ namespace
 using ModellingDSP::KorvaneDSP::FilterType;
 using ModellingDSP::KorvaneDSP::filterTypeSetting;
 using ModellingDSP::KorvaneDSP::highShelfType;
-// Filter-chain group types.
 
 const char* const quenlowParameters = BuiltInParameters::find ("QuenlowHaldrun");
 

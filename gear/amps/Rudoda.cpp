@@ -18,7 +18,6 @@ using ModellingDSP::KorvaneDSP::highShelfType;
 using ModellingDSP::KorvaneDSP::lowPassType;
 using ModellingDSP::KorvaneDSP::lowShelfType;
 using ModellingDSP::KorvaneDSP::peakType;
-// Filter-chain group types.
 
 // "test2" and "clean" carry the nearest values within their ranges as defaults (1 and 1):
 // a default outside the range cannot be represented by the parameter.

@@ -13,7 +13,6 @@ namespace
 using ModellingDSP::KorvaneDSP::FilterType;
 using ModellingDSP::KorvaneDSP::filterTypeSetting;
 using ModellingDSP::KorvaneDSP::peakType;
-// Filter-chain group types.
 
 const char* const tarquessParameters = BuiltInParameters::find ("Tarquess");
 

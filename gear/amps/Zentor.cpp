@@ -13,7 +13,6 @@ using ModellingDSP::KorvaneDSP::filterTypeSetting;
 using ModellingDSP::KorvaneDSP::highShelfType;
 using ModellingDSP::KorvaneDSP::lowPassType;
 using ModellingDSP::KorvaneDSP::peakType;
-// Filter-chain group types.
 
 const char* const zentorParameters = BuiltInParameters::find ("Zentor");
 
