@@ -47,7 +47,7 @@ const GearModel rows[] = {
       nullptr },
     { "_Torbek",
       "Torbek+",
-      "_TorbekProcessor",
+      "TorbekPlusProcessor",
       GearKind::amp,
       SlotRows::amp,
       PanelFormat::amp,

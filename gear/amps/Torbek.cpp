@@ -15,7 +15,6 @@ using ModellingDSP::KorvaneDSP::filterTypeSetting;
 using ModellingDSP::KorvaneDSP::highShelfType;
 using ModellingDSP::KorvaneDSP::lowShelfType;
 using ModellingDSP::KorvaneDSP::peakType;
-// Filter-chain group types.
 
 const char* const torbekParameters = BuiltInParameters::find ("_Torbek");
 
@@ -433,21 +432,21 @@ void GreenChannelMalvek::process (juce::dsp::ProcessContextReplacing<float> cont
 }
 
 //==============================================================================
-const AmpGearFrame::Model _TorbekProcessor::model { "_Torbek", "Torbek+", torbekParameters, "_Torbek" };
+const AmpGearFrame::Model TorbekPlusProcessor::model { "_Torbek", "Torbek+", torbekParameters, "_Torbek" };
 
-_TorbekProcessor::_TorbekProcessor() : AmpGearFrame (model)
+TorbekPlusProcessor::TorbekPlusProcessor() : AmpGearFrame (model)
 {
     attachParameters();
     redIndicator = findParameter ("preRedPower");
     greenIndicator = findParameter ("preGreenPower");
 }
 
-_TorbekProcessor::~_TorbekProcessor()
+TorbekPlusProcessor::~TorbekPlusProcessor()
 {
     detachParameters();
 }
 
-void _TorbekProcessor::handleParameter (const juce::String& parameterId, float value)
+void TorbekPlusProcessor::handleParameter (const juce::String& parameterId, float value)
 {
     if (parameterId == "ch")
     {
@@ -462,7 +461,7 @@ void _TorbekProcessor::handleParameter (const juce::String& parameterId, float v
     green.parameterChanged (parameterId, value);
 }
 
-void _TorbekProcessor::processAmp (juce::dsp::ProcessContextReplacing<float>& context)
+void TorbekPlusProcessor::processAmp (juce::dsp::ProcessContextReplacing<float>& context)
 {
     if (redSelected.load (std::memory_order_relaxed))
         red.process (context);
@@ -474,19 +473,19 @@ void _TorbekProcessor::processAmp (juce::dsp::ProcessContextReplacing<float>& co
     block.multiplyBy (0.66f);
 }
 
-void _TorbekProcessor::prepareAmp (const juce::dsp::ProcessSpec& spec)
+void TorbekPlusProcessor::prepareAmp (const juce::dsp::ProcessSpec& spec)
 {
     red.prepare (spec);
     green.prepare (spec);
 }
 
-void _TorbekProcessor::setAmpOversampling (int choice)
+void TorbekPlusProcessor::setAmpOversampling (int choice)
 {
     red.bank.setFactor (choice);
     green.bank.setFactor (choice);
 }
 
-SettingsPanelGroup _TorbekProcessor::getSettingsItems()
+SettingsPanelGroup TorbekPlusProcessor::getSettingsItems()
 {
     SettingsPanelGroup group;
     group.add (labelRow ("Power Amp Settings"));

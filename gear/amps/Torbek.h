@@ -123,13 +123,13 @@ private:
     PrePostConvolution crunchConvolution, cleanConvolution;
 };
 
-class _TorbekProcessor : public AmpGearFrame
+class TorbekPlusProcessor : public AmpGearFrame
 {
 public:
     static const Model model;
 
-    _TorbekProcessor();
-    ~_TorbekProcessor() override;
+    TorbekPlusProcessor();
+    ~TorbekPlusProcessor() override;
 
     SettingsPanelGroup getSettingsItems() override;
 
