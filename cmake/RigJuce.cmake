@@ -90,4 +90,3 @@ target_sources(rig_juce PRIVATE ${RIG_EVENTS_UNIT})
 rig_patch_juce_module(juce_core ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_core-idle-pool.patch RIG_CORE_UNIT)
 set_source_files_properties(${JUCE_MODULES_DIR}/juce_core/juce_core.cpp PROPERTIES HEADER_FILE_ONLY TRUE)
 target_sources(rig_juce PRIVATE ${RIG_CORE_UNIT})
-
