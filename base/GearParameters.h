@@ -25,7 +25,7 @@ public:
     void detach();
 
     // The set, null while not attached.
-    KorvaneGUI::ParameterManager* getManager() noexcept { return manager ? &*manager : nullptr; }
+    KorvaneBase::ParameterManager* getManager() noexcept { return manager ? &*manager : nullptr; }
     void setAutomationValue (int slot, float value);
 
     // Follows the "power" switch: true when parameterId is "power". Any value but exactly 1
@@ -54,7 +54,7 @@ private:
 
     juce::AudioProcessor& owner;
     juce::AudioProcessorValueTreeState::Listener& listener;
-    std::optional<KorvaneGUI::ParameterManager> manager;
+    std::optional<KorvaneBase::ParameterManager> manager;
     std::vector<Limits> limits;
     std::atomic<bool> powerOn { true };
 

@@ -81,7 +81,7 @@ public:
     virtual void process (juce::dsp::ProcessContextReplacing<float>& context) { juce::ignoreUnused (context); }
     // Message thread: prepares for rate, block size and channel count.
     virtual void prepare (const juce::dsp::ProcessSpec& spec) { juce::ignoreUnused (spec); }
-    virtual KorvaneGUI::ParameterManager* getParameterManager() { return nullptr; }
+    virtual KorvaneBase::ParameterManager* getParameterManager() { return nullptr; }
     virtual juce::String getLayoutXml() { return {}; }
     virtual void setAutomationValue (int slot, float value) { juce::ignoreUnused (slot, value); }
     virtual SettingsPanelGroup getSettingsItems() { return {}; }
@@ -122,5 +122,5 @@ public:
     const juce::String getName() const override { return "None"; }
     juce::String getLayoutXml() override;
 
-    KorvaneGUI::ParameterManager parameters;
+    KorvaneBase::ParameterManager parameters;
 };

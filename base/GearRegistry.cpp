@@ -121,7 +121,7 @@ constexpr GearModel rows[] = {
     loader ("CabLoader", "CabLoaderProcessor").name ("Cab Loader"),
     neuralPlayer ("NAMPlayer", "NAMPlayerProcessor").name ("NAM Player")
         .menu ("Captures", 2, "namicon", "captures", "neural amp modeler,namplayer,convnet,wavenet"),
-    amp ("_Torbek", "_TorbekProcessor").name ("Torbek+")
+    amp ("_Torbek", "TorbekPlusProcessor").name ("Torbek+")
         .menu ("Full Amps", 4, "Amps/torbekicon", "full amps", "high-gain,highgain,torbek+"),
     pedal ("Ossiter", "DrivePedal").oversampled().menu (7, "Pedals/Ossiter", "overdrive", "ossiter,boost"),
     pedal ("OssiterX", "DrivePedal").name ("Ossiter X").oversampled()

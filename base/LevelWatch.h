@@ -2,7 +2,7 @@
 #include "base/MessageWaker.h"
 #include <atomic>
 
-namespace KorvaneGUI
+namespace KorvaneBase
 {
 // Lets a level display sleep while the level it shows stays alike: the display arms the watch
 // with the look it shows (a code that its own function gives for a level), and the thread that
@@ -37,4 +37,4 @@ private:
     std::atomic<int> shownLook { 0 };
     std::atomic<bool> armed { false };
 };
-} // namespace KorvaneGUI
+} // namespace KorvaneBase

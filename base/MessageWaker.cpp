@@ -4,7 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-namespace KorvaneGUI
+namespace KorvaneBase
 {
 MessageWaker::MessageWaker()
 {
@@ -67,4 +67,4 @@ void MessageWaker::dispatch()
     ::eventfd_read (fd, &value);
     clients.call ([] (Client& c) { c.handleWake(); });
 }
-} // namespace KorvaneGUI
+} // namespace KorvaneBase

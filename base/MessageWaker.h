@@ -2,7 +2,7 @@
 #include <juce_events/juce_events.h>
 #include <atomic>
 
-namespace KorvaneGUI
+namespace KorvaneBase
 {
 // Wakes the message thread from any thread without a lock, so work handed to it from the
 // audio thread needs no polling timer. One process-wide eventfd watched by JUCE's event loop:
@@ -39,4 +39,4 @@ private:
     std::atomic<bool> signalled { false };
     juce::ListenerList<Client, juce::Array<Client*, juce::CriticalSection>> clients;
 };
-} // namespace KorvaneGUI
+} // namespace KorvaneBase

@@ -1,6 +1,6 @@
 #include "base/ParameterManager.h"
 
-namespace KorvaneGUI
+namespace KorvaneBase
 {
 namespace
 {
@@ -292,4 +292,4 @@ void ParameterManager::setAutomationValue (int slot, float value)
         }
     }
 }
-} // namespace KorvaneGUI
+} // namespace KorvaneBase

@@ -2,7 +2,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "base/MessageWaker.h"
 
-namespace KorvaneGUI
+namespace KorvaneBase
 {
 // One (parameter id, automation slot) assignment; slot 0 means none.
 struct AutomationSlotEntry
@@ -103,4 +103,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterManager)
 };
-} // namespace KorvaneGUI
+} // namespace KorvaneBase

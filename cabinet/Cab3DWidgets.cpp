@@ -229,14 +229,14 @@ Cab3DBox::Cab3DBox (Cab3DDSP::Cab3DProcessing& m) : mic (m), model (m)
     for (int i = 0; i < 4; ++i)
         addChildComponent (speakers.add (new Cab3DSpeaker()));
     addChildComponent (mic);
-    KorvaneGUI::MessageWaker::attach (*this);
+    KorvaneBase::MessageWaker::attach (*this);
     // A model that loaded before this view existed shows at once.
     refresh();
 }
 
 Cab3DBox::~Cab3DBox()
 {
-    KorvaneGUI::MessageWaker::detach (*this);
+    KorvaneBase::MessageWaker::detach (*this);
 }
 
 void Cab3DBox::refresh()

@@ -85,7 +85,7 @@ private:
 };
 
 // Shows the model once it has loaded: woken when the loader says the view needs a refresh.
-class Cab3DBox : public juce::Component, private KorvaneGUI::MessageWaker::Client
+class Cab3DBox : public juce::Component, private KorvaneBase::MessageWaker::Client
 {
 public:
     explicit Cab3DBox (Cab3DDSP::Cab3DProcessing& model);

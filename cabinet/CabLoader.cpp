@@ -132,7 +132,7 @@ void Cab3DInternalProcessor::prepare (const juce::dsp::ProcessSpec& spec)
         }
         cabLoaded = true;
         model.viewRefresh = true;
-        KorvaneGUI::MessageWaker::post();
+        KorvaneBase::MessageWaker::post();
         outputTarget = 1.0f;
     }
 }
@@ -237,7 +237,7 @@ void Cab3DInternalProcessor::load (const juce::String& path)
     moveMicrophone (model.getSpeakerCount());
     cabLoaded = true;
     model.viewRefresh = true;
-    KorvaneGUI::MessageWaker::post();
+    KorvaneBase::MessageWaker::post();
     outputTarget = 1.0f;
 }
 

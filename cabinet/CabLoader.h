@@ -69,7 +69,7 @@ public:
     const juce::String getName() const override { return "Cab Loader"; }
     void process (juce::dsp::ProcessContextReplacing<float>& context) override { internal.process (context); }
     void prepare (const juce::dsp::ProcessSpec& spec) override { internal.prepare (spec); }
-    KorvaneGUI::ParameterManager* getParameterManager() override { return internal.parameters.getManager(); }
+    KorvaneBase::ParameterManager* getParameterManager() override { return internal.parameters.getManager(); }
     juce::String getLayoutXml() override;
     void setAutomationValue (int slot, float value) override { internal.parameters.setAutomationValue (slot, value); }
     void loadFactoryCab (juce::String name) override

@@ -27,7 +27,7 @@ public:
     IRConvolver convolver { 200.0f };
     juce::String fileName { "Default" };
     juce::MemoryBlock fileData;
-    KorvaneGUI::ParameterManager parameters;
+    KorvaneBase::ParameterManager parameters;
 
 private:
     CabinetTail tail;
@@ -41,7 +41,7 @@ public:
     const juce::String getName() const override { return "IR Loader"; }
     void process (juce::dsp::ProcessContextReplacing<float>& context) override { processor.process (context); }
     void prepare (const juce::dsp::ProcessSpec& spec) override { processor.prepare (spec); }
-    KorvaneGUI::ParameterManager* getParameterManager() override { return &processor.parameters; }
+    KorvaneBase::ParameterManager* getParameterManager() override { return &processor.parameters; }
     void setAutomationValue (int slot, float value) override { processor.parameters.setAutomationValue (slot, value); }
     void saveFileState() override;
     void loadFileState() override;

@@ -5,6 +5,11 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(RIG_SYSLIBS REQUIRED IMPORTED_TARGET
   flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib freetype2 alsa jack fftw3f)
 
+# Every target of the build (rig_juce's JUCE units too) finds the patched copies of the modules
+# below before JUCE's own, so all of them see one definition of a class whose header a patch
+# changes (TextEditor).
+include_directories(BEFORE ${CMAKE_BINARY_DIR}/juce_patched)
+
 add_library(rig_juce ${RIG_LIBRARY_KIND})
 target_link_libraries(rig_juce
   PRIVATE
@@ -30,7 +35,6 @@ target_compile_definitions(rig_juce
     JUCE_REPORT_APP_USAGE=0
     JUCE_STRICT_REFCOUNTEDPOINTER=1
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
-    JUCE_STANDALONE_APPLICATION=0
   INTERFACE
     $<TARGET_PROPERTY:rig_juce,COMPILE_DEFINITIONS>)
 target_include_directories(rig_juce INTERFACE $<TARGET_PROPERTY:rig_juce,INCLUDE_DIRECTORIES>)
@@ -65,12 +69,15 @@ set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/../juce/RigDspModule.cpp
 set_source_files_properties(${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp
   PROPERTIES COMPILE_DEFINITIONS "JUCE_JACK_CLIENT_NAME=\"Rigmora\"")
 
-# JUCE's gui_basics compiles from a copy patched by juce/juce_gui_basics-idle-frames.patch: a
-# window's frame timer runs only while there is something to paint (or a vblank listener),
-# instead of at the display rate for the whole life of the window (bench/NOTES.md, "The idle
-# editor").
+# JUCE's gui_basics compiles from a copy patched for an idle editor (bench/NOTES.md, "The idle
+# editor"): a window's frame timer runs only while there is something to paint or a vblank
+# listener (juce/juce_gui_basics-idle-frames.patch), a caret blinks only while its owner has the
+# focus (-idle-caret.patch), and a text editor's global mouse listener is registered only while
+# it has the focus (-focus-mouse-listener.patch, which changes juce_TextEditor.h).
 rig_patch_juce_module(juce_gui_basics ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_gui_basics-idle-frames.patch
-  RIG_GUI_BASICS_UNIT)
+  RIG_GUI_BASICS_UNIT
+  ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_gui_basics-idle-caret.patch
+  ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_gui_basics-focus-mouse-listener.patch)
 set_source_files_properties(${JUCE_MODULES_DIR}/juce_gui_basics/juce_gui_basics.cpp PROPERTIES HEADER_FILE_ONLY TRUE)
 target_sources(rig_juce PRIVATE ${RIG_GUI_BASICS_UNIT})
 

@@ -2,13 +2,13 @@
 # (not recursing into folders that have their own CMakeLists.txt) into a static library, or a
 # shared one with RIG_SHARED_LIBS.
 #
-# With RIG_UNITY (on in the sanitizer build) a library compiles its sources in batches (by
-# default the whole library in one), so the JUCE headers parse and instantiate once per batch, not
-# once per file (README: CI time). Every
+# With RIG_UNITY (on by default, in every configuration) a library compiles its sources in batches
+# (by default the whole library in one), so the JUCE headers parse and instantiate once per batch,
+# not once per file (README: CI time, first run). Every
 # source of a library must merge with every other: file-local names are unique within the library
 # (a source that cannot be merged sets SKIP_UNITY_BUILD_INCLUSION). Sources with their own compile
 # options (the optimised neural engine) compile alone anyway.
-option(RIG_UNITY "Compile each library in batches of sources" ${RIG_SANITIZE})
+option(RIG_UNITY "Compile each library in batches of sources" ON)
 set(RIG_UNITY_BATCH 0 CACHE STRING "Sources per batch of a unity build (0: the whole library)")
 function(rig_add_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})

@@ -106,7 +106,7 @@ void InputStage::processOutput (const juce::dsp::ProcessContextReplacing<float>&
     ModellingDSP::KorvaneDSP::limitSamples (context.getOutputBlock(), sampleLimit);
 }
 
-Calibrator::Calibrator (KorvaneGUI::ParameterManager& p) : parameters (p)
+Calibrator::Calibrator (KorvaneBase::ParameterManager& p) : parameters (p)
 {
 }
 

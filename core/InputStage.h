@@ -74,7 +74,7 @@ class Calibrator
 public:
     static constexpr int windowCount = 16;
 
-    explicit Calibrator (KorvaneGUI::ParameterManager& parameters);
+    explicit Calibrator (KorvaneBase::ParameterManager& parameters);
 
     // Message thread, audio stopped.
     void prepare (double sampleRate);
@@ -87,7 +87,7 @@ public:
     void start();
     void reset();
 
-    KorvaneGUI::ParameterManager& parameters;
+    KorvaneBase::ParameterManager& parameters;
     std::atomic<bool> armed { false };
     std::atomic<bool> finished { false };
     float results[windowCount] {};

@@ -82,7 +82,7 @@ bool readListFile (const juce::File& file, const std::function<bool (const juce:
 }
 } // namespace
 
-MidiManager::MidiManager (KorvaneGUI::ParameterManager& p)
+MidiManager::MidiManager (KorvaneBase::ParameterManager& p)
     : parameters (p),
       parameterLabels (p.parameterLabels),
       parameterIds (p.parameterIds),
@@ -94,12 +94,12 @@ MidiManager::MidiManager (KorvaneGUI::ParameterManager& p)
         ! readListFile (getMidiIniFile(), [this] (const juce::String& t) { return loadControllerMap (t); });
     scenesIniUnreadable =
         ! readListFile (getScenesIniFile(), [this] (const juce::String& t) { return loadScenes (t); });
-    KorvaneGUI::MessageWaker::attach (*this);
+    KorvaneBase::MessageWaker::attach (*this);
 }
 
 MidiManager::~MidiManager()
 {
-    KorvaneGUI::MessageWaker::detach (*this);
+    KorvaneBase::MessageWaker::detach (*this);
     onSceneLoad = nullptr;
 
     const auto map = controllerMapToText();
@@ -287,7 +287,7 @@ bool MidiManager::post (const SceneRequest& request) noexcept
         requests[(size_t) scope.startIndex1] = request;
     }
     // After the write is committed, so the woken message thread finds it.
-    KorvaneGUI::MessageWaker::post();
+    KorvaneBase::MessageWaker::post();
     return true;
 }
 

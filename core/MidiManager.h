@@ -47,10 +47,10 @@ private:
 // learns into. The scene list belongs to the message thread; the audio thread never touches it:
 // it posts scene requests and learned scene numbers into a fixed queue that the message thread
 // serves as soon as it wakes for them (or through serveSceneRequests).
-class MidiManager : private KorvaneGUI::MessageWaker::Client
+class MidiManager : private KorvaneBase::MessageWaker::Client
 {
 public:
-    explicit MidiManager (KorvaneGUI::ParameterManager& parameters);
+    explicit MidiManager (KorvaneBase::ParameterManager& parameters);
     ~MidiManager() override;
 
     // User data folder files and folders (created when missing).
@@ -107,9 +107,9 @@ public:
     void markChanged() noexcept
     {
         changed = true;
-        KorvaneGUI::MessageWaker::post();
+        KorvaneBase::MessageWaker::post();
     }
-    KorvaneGUI::ParameterManager& parameters;
+    KorvaneBase::ParameterManager& parameters;
     // -1 idle, 0 or more: index of the parameter being learned, -2: a scene is learned.
     std::atomic<int> learnTarget { -1 };
     std::atomic<int> learnScene { -1 };

@@ -13,7 +13,7 @@ int MidiProcessor::programNumber (int msb, int lsb, int program) noexcept
 }
 
 void MidiProcessor::processMidi (juce::MidiBuffer& midi, MidiManager& midiManager,
-                                 KorvaneGUI::ParameterManager& parameters, PresetManager& presetManager,
+                                 KorvaneBase::ParameterManager& parameters, PresetManager& presetManager,
                                  float sampleRate, int numSamples)
 {
     juce::ignoreUnused (presetManager, sampleRate, numSamples);

@@ -11,7 +11,7 @@ class MidiProcessor
 public:
     // Audio thread: no allocation, no lock of its own. Scene loads are handed to the message
     // thread through the MIDI manager; sampleRate and numSamples are not used.
-    void processMidi (juce::MidiBuffer& midi, MidiManager& midiManager, KorvaneGUI::ParameterManager& parameters,
+    void processMidi (juce::MidiBuffer& midi, MidiManager& midiManager, KorvaneBase::ParameterManager& parameters,
                       PresetManager& presetManager, float sampleRate, int numSamples);
 
     // The number of a program change: the decimal texts of the two bank numbers and the

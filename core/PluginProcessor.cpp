@@ -357,7 +357,7 @@ void Vessimov2AudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, bo
 
     inputStage.process (context);
 
-    auto meterBlock = [&] (EnvelopeFollower& meter, std::atomic<float>& level, KorvaneGUI::LevelWatch& watch)
+    auto meterBlock = [&] (EnvelopeFollower& meter, std::atomic<float>& level, KorvaneBase::LevelWatch& watch)
     {
         const float* l = block.getChannelPointer (0);
         const float* r = block.getNumChannels() >= 2 ? block.getChannelPointer (1) : nullptr;
@@ -419,7 +419,7 @@ int automationSlotOf (const juce::String& id)
             return 0;
         number = number * 10 + (int) (*p - '0');
     }
-    return ! p.isEmpty() || number > KorvaneGUI::ParameterManager::numAutomationSlots ? 0 : number;
+    return ! p.isEmpty() || number > KorvaneBase::ParameterManager::numAutomationSlots ? 0 : number;
 }
 } // namespace
 

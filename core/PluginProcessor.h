@@ -81,7 +81,7 @@ public:
     CabSection cabSection { cabSlots };
     juce::String parameterXml { parameterDocument };
     std::atomic<bool> ampOn { true }, preOn { true }, postOn { true }, cabOn { true };
-    KorvaneGUI::ParameterManager parameters;
+    KorvaneBase::ParameterManager parameters;
     std::atomic<int> routing { 2 };
     InputStage inputStage;
     PitchDetector pitchDetector;
@@ -96,7 +96,7 @@ public:
     std::atomic<float> outputLevel { 0.0f };
     EnvelopeFollower outputMeter;
     // Wake a resting meter display when a level would look different.
-    KorvaneGUI::LevelWatch inputWatch, outputWatch;
+    KorvaneBase::LevelWatch inputWatch, outputWatch;
     juce::ValueTree settings { "settings" };
     std::atomic<int> bpm { 120 };
     KorvaneGUI::Widgets::PopupManager popupManager;

@@ -114,7 +114,7 @@ const char* const ownedStateProperties[] = { "version", "pedal0", "pedal1", "ped
                                              "fx3",     "fx4",    "cab0",   "cab1",   "presetName" };
 } // namespace
 
-PresetManager::PresetManager (KorvaneGUI::ParameterManager& p, Vessimov2::Vessimo& amp,
+PresetManager::PresetManager (KorvaneBase::ParameterManager& p, Vessimov2::Vessimo& amp,
                               juce::OwnedArray<Vessimov2::Vessimo>& pre, juce::OwnedArray<Vessimov2::Vessimo>& post,
                               juce::OwnedArray<Vessimov2::Vessimo>& cab)
     : parameters (p),
@@ -170,7 +170,7 @@ void PresetManager::writeState (juce::MemoryBlock& destination, const juce::Stri
     if (name.isNotEmpty() && name != presetName)
     {
         presetName = name;
-        KorvaneGUI::MessageWaker::post(); // the header shows the name
+        KorvaneBase::MessageWaker::post(); // the header shows the name
     }
     state.setProperty ("presetName", presetName, nullptr);
 
@@ -250,7 +250,7 @@ bool PresetManager::loadStateTree (juce::ValueTree state)
 
     parameters.valueTreeState.replaceState (state);
     presetName = state.getProperty ("presetName", defaultPresetName).toString();
-    KorvaneGUI::MessageWaker::post(); // the header shows the name
+    KorvaneBase::MessageWaker::post(); // the header shows the name
     return true;
 }
 
@@ -413,7 +413,7 @@ void scanPresetFolders (Vessimov2AudioProcessor& processor)
         processor.presetFiles.swapWith (files);
         processor.presetNames.swapWith (names);
         processor.presetListReady = true;
-        KorvaneGUI::MessageWaker::post(); // the header reads the list
+        KorvaneBase::MessageWaker::post(); // the header reads the list
         return;
     }
 }

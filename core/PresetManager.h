@@ -52,7 +52,7 @@ juce::ValueTree treeFromXml (const juce::String& text);
 class PresetManager : public PresetManagerHelper
 {
 public:
-    PresetManager (KorvaneGUI::ParameterManager& parameters, Vessimov2::Vessimo& ampSlot,
+    PresetManager (KorvaneBase::ParameterManager& parameters, Vessimov2::Vessimo& ampSlot,
                    juce::OwnedArray<Vessimov2::Vessimo>& preSlots, juce::OwnedArray<Vessimov2::Vessimo>& postSlots,
                    juce::OwnedArray<Vessimov2::Vessimo>& cabSlots);
     ~PresetManager() override;
@@ -88,7 +88,7 @@ public:
     // Message thread; called after a full preset file was written.
     std::function<void()> onPresetSaved;
     juce::String presetName { defaultPresetName };
-    KorvaneGUI::ParameterManager& parameters;
+    KorvaneBase::ParameterManager& parameters;
     Vessimov2::Vessimo& ampSlot;
     juce::OwnedArray<Vessimov2::Vessimo>& preSlots;
     juce::OwnedArray<Vessimov2::Vessimo>& postSlots;

@@ -26,12 +26,12 @@ Vessimo::Vessimo (juce::ThreadPool* threadPool, bool isDraggable)
     layoutText = newestGear.load()->getLayoutXml();
     powerLink.addListener (this);
     onValue.addListener (this);
-    KorvaneGUI::MessageWaker::attach (*this);
+    KorvaneBase::MessageWaker::attach (*this);
 }
 
 Vessimo::~Vessimo()
 {
-    KorvaneGUI::MessageWaker::detach (*this);
+    KorvaneBase::MessageWaker::detach (*this);
     powerLink.removeListener (this);
     onValue.removeListener (this);
     widgets.clear();
@@ -376,13 +376,13 @@ void Vessimo::layOutPanel()
 void Vessimo::requestRebuild() noexcept
 {
     rebuildPending.store (true);
-    KorvaneGUI::MessageWaker::post();
+    KorvaneBase::MessageWaker::post();
 }
 
 void Vessimo::requestRepaint() noexcept
 {
     repaintPending.store (true);
-    KorvaneGUI::MessageWaker::post();
+    KorvaneBase::MessageWaker::post();
 }
 
 void Vessimo::handleWake()

@@ -19,7 +19,7 @@ namespace Vessimov2
 // One gear slot: holds one piece of gear in the signal chain and shows its panel.
 // Gear changes never stop or lock the audio thread: the message thread builds, prepares and
 // restores the new gear as a standby entry; the next block on the audio thread swaps it in.
-class Vessimo : public juce::Component, private juce::Value::Listener, private KorvaneGUI::MessageWaker::Client
+class Vessimo : public juce::Component, private juce::Value::Listener, private KorvaneBase::MessageWaker::Client
 {
 public:
     Vessimo (juce::ThreadPool* pool, bool draggable);

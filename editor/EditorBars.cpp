@@ -168,7 +168,7 @@ Button& FooterComponent::viewButton (int view)
     }
 }
 
-void FooterComponent::setParameterManager (KorvaneGUI::ParameterManager* manager)
+void FooterComponent::setParameterManager (KorvaneBase::ParameterManager* manager)
 {
     parameterManager = manager;
     if (manager == nullptr)
@@ -313,14 +313,14 @@ HeaderComponent::HeaderComponent (juce::StringArray& names, juce::Array<juce::Fi
     inputMeter.label = "IN";
     outputMeter.label = "OUT";
     startTimerHz (activeRateHz);
-    KorvaneGUI::MessageWaker::attach (*this);
+    KorvaneBase::MessageWaker::attach (*this);
     arrowF.onClick = [this] { nextPreset(); };
     arrowB.onClick = [this] { previousPreset(); };
 }
 
 HeaderComponent::~HeaderComponent()
 {
-    KorvaneGUI::MessageWaker::detach (*this);
+    KorvaneBase::MessageWaker::detach (*this);
     for (auto* watch : { inputWatch, outputWatch })
         if (watch != nullptr)
             watch->disarm();

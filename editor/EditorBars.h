@@ -60,7 +60,7 @@ public:
     explicit FooterComponent (ViewAndMenuController& controller);
     ~FooterComponent() override;
 
-    void setParameterManager (KorvaneGUI::ParameterManager* manager);
+    void setParameterManager (KorvaneBase::ParameterManager* manager);
     void rebuildAmpList();
     void sectionChanged (int section, float value);
     void viewChanged (int view);
@@ -75,7 +75,7 @@ public:
     static constexpr juce::uint32 tint = 0xffdc8931;
 
     ViewAndMenuController& viewController;
-    KorvaneGUI::ParameterManager* parameterManager = nullptr;
+    KorvaneBase::ParameterManager* parameterManager = nullptr;
     std::unique_ptr<juce::ParameterAttachment> sectionAttachments[4];
     int sectionOn[4] = { 1, 1, 1, 1 };
     int currentView = 1;
@@ -95,7 +95,7 @@ private:
 
 // The top bar: IN, GATE and OUT knobs, the level meters, the preset name with its arrows and
 // the icon buttons of the main menu.
-class HeaderComponent : public juce::Component, private juce::Timer, private KorvaneGUI::MessageWaker::Client
+class HeaderComponent : public juce::Component, private juce::Timer, private KorvaneBase::MessageWaker::Client
 {
 public:
     HeaderComponent (juce::StringArray& presetNames, juce::Array<juce::File>& presetFiles,
@@ -128,8 +128,8 @@ public:
     KorvaneGUI::Widgets::VectorMeter inputMeter, outputMeter;
     std::atomic<float>* inputLevel = nullptr;
     std::atomic<float>* outputLevel = nullptr;
-    KorvaneGUI::LevelWatch* inputWatch = nullptr;
-    KorvaneGUI::LevelWatch* outputWatch = nullptr;
+    KorvaneBase::LevelWatch* inputWatch = nullptr;
+    KorvaneBase::LevelWatch* outputWatch = nullptr;
     juce::Array<juce::File>& presetFiles;
     juce::StringArray& presetNames;
     std::atomic<bool>& presetListReady;

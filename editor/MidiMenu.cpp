@@ -290,12 +290,12 @@ MidiMenu::MidiMenu (MidiManager& m) : midiManager (m)
     generate();
     viewport.setViewedComponent (&container, false);
     viewport.setScrollBarsShown (true, false, false, false);
-    KorvaneGUI::MessageWaker::attach (*this);
+    KorvaneBase::MessageWaker::attach (*this);
 }
 
 MidiMenu::~MidiMenu()
 {
-    KorvaneGUI::MessageWaker::detach (*this);
+    KorvaneBase::MessageWaker::detach (*this);
 }
 
 void MidiMenu::generate()

@@ -73,7 +73,7 @@ public:
 };
 
 // The MIDI window: parameter rows and preset-switch rows with learn, and the file menu.
-class MidiMenu : public juce::Component, private KorvaneGUI::MessageWaker::Client
+class MidiMenu : public juce::Component, private KorvaneBase::MessageWaker::Client
 {
 public:
     explicit MidiMenu (MidiManager& manager);

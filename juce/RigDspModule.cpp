@@ -9,7 +9,8 @@
 // user of one FFT object here.
 //
 // RIG_JUCE_DSP_UNIT names the module's unit in a copy patched by juce/juce_dsp-idle-loader.patch
-// (the convolution loader sleeps until it has work).
+// (the convolution loader sleeps until it has work) and juce/juce_dsp-partition-multiply.patch
+// (the convolution's partition multiply-add in one pass).
 #include RIG_JUCE_DSP_UNIT
 
 #include <fftw3.h>

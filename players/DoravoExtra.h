@@ -20,7 +20,7 @@ public:
     const juce::String getName() const override { return modelName; }
     void process (juce::dsp::ProcessContextReplacing<float>& context) override;
     void prepare (const juce::dsp::ProcessSpec& spec) override;
-    KorvaneGUI::ParameterManager* getParameterManager() override { return &parameters; }
+    KorvaneBase::ParameterManager* getParameterManager() override { return &parameters; }
     juce::String getLayoutXml() override { return layoutText; }
     void setAutomationValue (int slot, float value) override { parameters.setAutomationValue (slot, value); }
     void setOversampling (int index) override { player.setOversampling (index); }
@@ -42,7 +42,7 @@ private:
     const juce::String parameterXml;
     ProfilingPlayer::ProfilePlayer player;
     const juce::String modelName;
-    KorvaneGUI::ParameterManager parameters;
+    KorvaneBase::ParameterManager parameters;
     juce::String layoutText;
     float trimGain = 1.0f;
     ModellingDSP::KorvaneDSP::FilterChain toneBand;

@@ -92,7 +92,7 @@ public:
     const juce::String getName() const override { return "Mirabold"; }
     void process (juce::dsp::ProcessContextReplacing<float>& context) override { core->processBlock (context); }
     void prepare (const juce::dsp::ProcessSpec& spec) override { core->prepare (spec); }
-    KorvaneGUI::ParameterManager* getParameterManager() override { return &parameters; }
+    KorvaneBase::ParameterManager* getParameterManager() override { return &parameters; }
     juce::String getLayoutXml() override;
     void setAutomationValue (int slot, float value) override { parameters.setAutomationValue (slot, value); }
     void setOversampling (int index) override { core->holder.setOversampling (index); }
@@ -109,7 +109,7 @@ public:
     const juce::String parameterXml;
     juce::MemoryBlock defaultCapture;
     std::unique_ptr<ProfilingPlayerGUI::RealPlayerProcessor> core;
-    KorvaneGUI::ParameterManager parameters;
+    KorvaneBase::ParameterManager parameters;
     CustomEditorHolder editor;
     std::atomic<bool> power { true };
 };

@@ -69,7 +69,7 @@ public:
     juce::String statusText;
     juce::String lastError;
     const juce::String parameterXml;
-    KorvaneGUI::ParameterManager parameters;
+    KorvaneBase::ParameterManager parameters;
 
     // Read by tests and the view.
     bool hasRetiredPair() const { return retired.load() != nullptr; }
@@ -123,7 +123,7 @@ public:
     const juce::String getName() const override { return "NAM Player"; }
     void process (juce::dsp::ProcessContextReplacing<float>& context) override { player.process (context); }
     void prepare (const juce::dsp::ProcessSpec& spec) override { player.prepare (spec); }
-    KorvaneGUI::ParameterManager* getParameterManager() override { return parameters; }
+    KorvaneBase::ParameterManager* getParameterManager() override { return parameters; }
     juce::String getLayoutXml() override;
     void setAutomationValue (int slot, float value) override { parameters->setAutomationValue (slot, value); }
     juce::Component* getCustomEditor() override;
@@ -137,5 +137,5 @@ public:
 
     NAMPlayer::NAMPlayerInternalProcessor player;
     CustomEditorHolder view;
-    KorvaneGUI::ParameterManager* parameters = nullptr;
+    KorvaneBase::ParameterManager* parameters = nullptr;
 };

@@ -4,7 +4,13 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 "$ROOT/scripts/setup.sh"
 JOBS="$(nproc)"
-cmake -S "$ROOT" -B "$ROOT/build/release" -DCMAKE_BUILD_TYPE=Release -DRIG_APP=ON -DRIG_TESTS=OFF
+# Ninja (from setup.sh) for a new build folder; one made earlier keeps its generator.
+GENERATOR=()
+if [ ! -f "$ROOT/build/release/CMakeCache.txt" ] && command -v ninja >/dev/null; then
+  GENERATOR=(-G Ninja)
+fi
+cmake -S "$ROOT" -B "$ROOT/build/release" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=Release -DRIG_APP=ON -DRIG_TESTS=OFF
+# Only what the application and its installed content need (no tests, benchmark or other tools).
 cmake --build "$ROOT/build/release" -j "$JOBS" --target Rigmora_Standalone rig_gfx_archive rig_factory_content rig_resgen
 # Stand-in artwork, the factory presets, cabinets and impulse responses go to the shared data folder.
 SHARED="${XDG_DATA_HOME:-$HOME/.local/share}/Korvane/RigmoraData"

@@ -11,9 +11,13 @@ TMPHOME=""
 trap '[ -z "$TMPHOME" ] || rm -rf "$TMPHOME"; report_phases' EXIT
 "$ROOT/scripts/setup.sh"
 phase_done setup
+# Every tracked C/C++ file is formatted as .clang-format says: a misformatted file fails at once.
+git -C "$ROOT" ls-files -z '*.cpp' '*.h' '*.c' | (cd "$ROOT" && xargs -0 -P 2 -n 64 clang-format --dry-run --Werror)
+phase_done format
 JOBS="$(nproc)"
 BUILD="$ROOT/build/test"
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DRIG_SANITIZE=ON -DRIG_TESTS=ON -DRIG_APP=ON
+# Warnings are errors in CI's build.
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DRIG_SANITIZE=ON -DRIG_TESTS=ON -DRIG_APP=ON -DRIG_WERROR=ON
 phase_done configure
 cmake --build "$BUILD" -j "$JOBS"
 phase_done build

@@ -2,13 +2,13 @@
 # Installs the Debian packages the build and the tests need (only those missing).
 set -euo pipefail
 PACKAGES=(
-  build-essential cmake pkg-config ccache git patch
+  build-essential cmake ninja-build pkg-config ccache git patch
   juce-modules-source libasound2-dev libjack-jackd2-dev libfreetype-dev
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev libgif-dev zlib1g-dev
   libsoxr-dev libeigen3-dev nlohmann-json3-dev libfftw3-dev
   libgtest-dev googletest
   xvfb xauth fonts-dejavu-core jackd2
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

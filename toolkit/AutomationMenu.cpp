@@ -2,7 +2,7 @@
 
 namespace KorvaneGUI::Widgets
 {
-void AutomationTarget::setBinding (KorvaneGUI::ParameterManager* manager, const juce::String& id)
+void AutomationTarget::setBinding (KorvaneBase::ParameterManager* manager, const juce::String& id)
 {
     parameterManager = manager;
     parameterId = id;

@@ -14,12 +14,12 @@ public:
 
     static constexpr int numSlots = 18;
 
-    KorvaneGUI::ParameterManager* parameterManager = nullptr; // not owned
+    KorvaneBase::ParameterManager* parameterManager = nullptr; // not owned
     juce::String parameterId;
     int automationSlot = 0; // 0 none, 1..18
 
     // Stores the manager and id; with a manager, takes the slot the manager holds for the id.
-    void setBinding (KorvaneGUI::ParameterManager* manager, const juce::String& id);
+    void setBinding (KorvaneBase::ParameterManager* manager, const juce::String& id);
 
     // The action of the menu items: stores the slot, then tells the manager when both the id
     // and the manager are present.

@@ -54,7 +54,7 @@ void Button::setOnImage (const juce::String& imageName, const juce::String& base
 }
 
 void Button::attachToParameter (juce::RangedAudioParameter& parameter, const juce::String& id,
-                                KorvaneGUI::ParameterManager* manager)
+                                KorvaneBase::ParameterManager* manager)
 {
     setBinding (manager, id);
     attachment.reset();
@@ -174,7 +174,7 @@ void HotSpot::setHotspots (const juce::String& text)
 }
 
 void HotSpot::attachToParameter (juce::RangedAudioParameter& parameter, const juce::String& id,
-                                 KorvaneGUI::ParameterManager* manager)
+                                 KorvaneBase::ParameterManager* manager)
 {
     setBinding (manager, id);
     attachment.reset();

@@ -23,7 +23,7 @@ public:
                    float alpha, int mode);
     void setOnImage (const juce::String& imageName, const juce::String& basePath);
     void attachToParameter (juce::RangedAudioParameter& parameter, const juce::String& id,
-                            KorvaneGUI::ParameterManager* manager);
+                            KorvaneBase::ParameterManager* manager);
 
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
@@ -83,7 +83,7 @@ public:
     // The areas are kept in layout units and, until the panel is scaled, used as they are.
     void setHotspots (const juce::String& text);
     void attachToParameter (juce::RangedAudioParameter& parameter, const juce::String& id,
-                            KorvaneGUI::ParameterManager* manager);
+                            KorvaneBase::ParameterManager* manager);
 
     bool hitTest (int x, int y) override;
     void mouseDown (const juce::MouseEvent& e) override;

@@ -3,7 +3,7 @@
 using namespace KorvaneGUI::Widgets;
 
 void attachSliderToParameter (Knob& knob, juce::RangedAudioParameter& parameter, const juce::String& parameterId,
-                              KorvaneGUI::ParameterManager* manager)
+                              KorvaneBase::ParameterManager* manager)
 {
     knob.attachment.reset();
     knob.parameterManager = manager;
@@ -15,7 +15,7 @@ void attachSliderToParameter (Knob& knob, juce::RangedAudioParameter& parameter,
 }
 
 void attachToggleToParameter (Toggle& toggle, juce::RangedAudioParameter& parameter, const juce::String& parameterId,
-                              KorvaneGUI::ParameterManager* manager)
+                              KorvaneBase::ParameterManager* manager)
 {
     toggle.attachment.reset();
     toggle.setBinding (manager, parameterId);
@@ -24,7 +24,7 @@ void attachToggleToParameter (Toggle& toggle, juce::RangedAudioParameter& parame
 }
 
 void attachComboBoxToParameter (KorvaneGUI::Widgets::ComboBox& box, juce::RangedAudioParameter& parameter,
-                                const juce::String& parameterId, KorvaneGUI::ParameterManager* manager)
+                                const juce::String& parameterId, KorvaneBase::ParameterManager* manager)
 {
     box.attachment.reset();
     box.setBinding (manager, parameterId);
@@ -32,7 +32,7 @@ void attachComboBoxToParameter (KorvaneGUI::Widgets::ComboBox& box, juce::Ranged
     box.attachment->sendInitialUpdate();
 }
 
-int bindWidgetsToParameters (const juce::OwnedArray<juce::Component>& widgets, KorvaneGUI::ParameterManager* manager)
+int bindWidgetsToParameters (const juce::OwnedArray<juce::Component>& widgets, KorvaneBase::ParameterManager* manager)
 {
     if (manager == nullptr)
         return 0;

@@ -34,12 +34,12 @@ std::unique_ptr<GearProcessor> makeGear (const GearModel& model)
     return std::make_unique<Gear> (model);
 }
 
-#define RIG_AMP_CLASS(name)                                                                                            \
-    {                                                                                                                  \
-#name, makeGear < name>                                                                                        \
-    }
+// The formatter would read the template argument list as comparisons ("makeGear < name>").
+// clang-format off
+#define RIG_AMP_CLASS(name) { #name, makeGear<name> }
+// clang-format on
 const AmpClass classes[] = {
-    RIG_AMP_CLASS (_TorbekProcessor),    RIG_AMP_CLASS (CarvashProcessor),  RIG_AMP_CLASS (GrallowProcessor),
+    RIG_AMP_CLASS (TorbekPlusProcessor), RIG_AMP_CLASS (CarvashProcessor),  RIG_AMP_CLASS (GrallowProcessor),
     RIG_AMP_CLASS (ThrennicProcessor),   RIG_AMP_CLASS (SeltharnProcessor), RIG_AMP_CLASS (AmmerlinProcessor),
     RIG_AMP_CLASS (KettrixProcessor),    RIG_AMP_CLASS (QuenlowProcessor),  RIG_AMP_CLASS (FasmirProcessor),
     RIG_AMP_CLASS (OskerinProcessor),    RIG_AMP_CLASS (DravokProcessor),   RIG_AMP_CLASS (TarquessProcessor),

@@ -21,7 +21,7 @@ public:
     ~AmpGearFrame() override;
 
     const juce::String getName() const override { return displayName; }
-    KorvaneGUI::ParameterManager* getParameterManager() override { return parameters.getManager(); }
+    KorvaneBase::ParameterManager* getParameterManager() override { return parameters.getManager(); }
     void setAutomationValue (int slot, float value) override { parameters.setAutomationValue (slot, value); }
     juce::String getLayoutXml() override;
     void parameterChanged (const juce::String& parameterId, float value) override;

@@ -455,19 +455,19 @@ void GreenChannelMalvek::process (juce::dsp::ProcessContextReplacing<float> cont
 }
 
 //==============================================================================
-_TorbekProcessor::_TorbekProcessor (const GearModel& model) : AmpGearFrame (model)
+TorbekPlusProcessor::TorbekPlusProcessor (const GearModel& model) : AmpGearFrame (model)
 {
     attachParameters();
     redIndicator = findParameter ("preRedPower");
     greenIndicator = findParameter ("preGreenPower");
 }
 
-_TorbekProcessor::~_TorbekProcessor()
+TorbekPlusProcessor::~TorbekPlusProcessor()
 {
     detachParameters();
 }
 
-void _TorbekProcessor::handleParameter (const juce::String& parameterId, float value)
+void TorbekPlusProcessor::handleParameter (const juce::String& parameterId, float value)
 {
     if (parameterId == "ch")
     {
@@ -482,7 +482,7 @@ void _TorbekProcessor::handleParameter (const juce::String& parameterId, float v
     green.parameterChanged (parameterId, value);
 }
 
-void _TorbekProcessor::processAmp (juce::dsp::ProcessContextReplacing<float>& context)
+void TorbekPlusProcessor::processAmp (juce::dsp::ProcessContextReplacing<float>& context)
 {
     if (redSelected.load (std::memory_order_relaxed))
         red.process (context);
@@ -494,19 +494,19 @@ void _TorbekProcessor::processAmp (juce::dsp::ProcessContextReplacing<float>& co
     block.multiplyBy (0.66f);
 }
 
-void _TorbekProcessor::prepareAmp (const juce::dsp::ProcessSpec& spec)
+void TorbekPlusProcessor::prepareAmp (const juce::dsp::ProcessSpec& spec)
 {
     red.prepare (spec);
     green.prepare (spec);
 }
 
-void _TorbekProcessor::setAmpOversampling (int choice)
+void TorbekPlusProcessor::setAmpOversampling (int choice)
 {
     red.bank.setFactor (choice);
     green.bank.setFactor (choice);
 }
 
-SettingsPanelGroup _TorbekProcessor::getSettingsItems()
+SettingsPanelGroup TorbekPlusProcessor::getSettingsItems()
 {
     SettingsPanelGroup group;
     group.add (labelRow ("Power Amp Settings"));

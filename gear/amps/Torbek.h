@@ -123,11 +123,11 @@ private:
     PrePostConvolution crunchConvolution, cleanConvolution;
 };
 
-class _TorbekProcessor : public AmpGearFrame
+class TorbekPlusProcessor : public AmpGearFrame
 {
 public:
-    explicit _TorbekProcessor (const GearModel& model);
-    ~_TorbekProcessor() override;
+    explicit TorbekPlusProcessor (const GearModel& model);
+    ~TorbekPlusProcessor() override;
 
     SettingsPanelGroup getSettingsItems() override;
 

@@ -21,7 +21,7 @@ public:
     const juce::String getName() const override { return displayName; }
     void process (juce::dsp::ProcessContextReplacing<float>& context) override;
     void prepare (const juce::dsp::ProcessSpec& spec) override;
-    KorvaneGUI::ParameterManager* getParameterManager() override { return parameters.getManager(); }
+    KorvaneBase::ParameterManager* getParameterManager() override { return parameters.getManager(); }
     juce::String getLayoutXml() override;
     void setAutomationValue (int slot, float value) override { parameters.setAutomationValue (slot, value); }
     void setOversampling (int choice) override;

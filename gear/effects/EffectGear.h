@@ -23,7 +23,7 @@ public:
     ~EffectGear() override;
 
     const juce::String getName() const override { return model.displayName; }
-    KorvaneGUI::ParameterManager* getParameterManager() override { return parameters.getManager(); }
+    KorvaneBase::ParameterManager* getParameterManager() override { return parameters.getManager(); }
     juce::String getLayoutXml() override;
     void setAutomationValue (int slot, float value) override { parameters.setAutomationValue (slot, value); }
     void parameterChanged (const juce::String& parameterId, float value) override;

@@ -38,10 +38,10 @@ struct EffectClass
     std::unique_ptr<GearProcessor> (*make) (const GearModel&);
 };
 
-#define RIG_EFFECT_CLASS(name)                                                                                         \
-    {                                                                                                                  \
-#name, make < name>                                                                                            \
-    }
+// The formatter would read the template argument list as comparisons ("make < name>").
+// clang-format off
+#define RIG_EFFECT_CLASS(name) { #name, make<name> }
+// clang-format on
 const EffectClass classes[] = {
     { "DrivePedal", makeDrivePedal },
     RIG_EFFECT_CLASS (PlevinProcessor),

@@ -119,7 +119,7 @@ TEST (AmpGear, NamesAndModelIds)
     EXPECT_EQ (createAmpGear ("Torbek"), nullptr);
     EXPECT_EQ (createAmpGear (""), nullptr);
     EXPECT_NE (dynamic_cast<CarvashProcessor*> (createAmpGear ("Carvash").get()), nullptr);
-    EXPECT_NE (dynamic_cast<_TorbekProcessor*> (createAmpGear ("_Torbek").get()), nullptr);
+    EXPECT_NE (dynamic_cast<TorbekPlusProcessor*> (createAmpGear ("_Torbek").get()), nullptr);
 }
 
 TEST (AmpGear, StateRoundTripRestoresValuesAndTheDsp)
@@ -152,7 +152,7 @@ TEST (AmpGear, StateRoundTripRestoresValuesAndTheDsp)
     set (*torbek, "ch", 0.0f);
     set (*torbek, "crunch", 0.0f);
     auto torbekState = torbek->getParameterManager()->valueTreeState.copyState().toXmlString();
-    auto restoredTorbek = std::make_unique<_TorbekProcessor> (testkit::registryRow ("_Torbek"));
+    auto restoredTorbek = std::make_unique<TorbekPlusProcessor> (testkit::registryRow ("_Torbek"));
     restoredTorbek->getParameterManager()->valueTreeState.replaceState (juce::ValueTree::fromXml (torbekState));
     EXPECT_FALSE (restoredTorbek->isRedSelected());
     EXPECT_FALSE (restoredTorbek->getGreen().isCrunch());
@@ -191,7 +191,7 @@ TEST (AmpGear, ProcessingAllocatesNothingThroughKnobChannelAndOversamplingChange
 //==============================================================================
 TEST (Torbek, ChannelSelectionDrivesTheIndicatorsAndTheSettingsPanel)
 {
-    _TorbekProcessor gear (testkit::registryRow ("_Torbek"));
+    TorbekPlusProcessor gear (testkit::registryRow ("_Torbek"));
     EXPECT_TRUE (gear.isRedSelected());
     set (gear, "ch", 0.0f);
     EXPECT_FALSE (gear.isRedSelected());
@@ -230,7 +230,7 @@ TEST (Torbek, PreAmountMapping)
     EXPECT_NEAR (RedChannelMalvek::preAmountFor (0.0f), 0.0013705442f, 1.0e-9f);
     EXPECT_FLOAT_EQ (RedChannelMalvek::preAmountFor (10.0f), 1.0f);
 
-    _TorbekProcessor gear (testkit::registryRow ("_Torbek"));
+    TorbekPlusProcessor gear (testkit::registryRow ("_Torbek"));
     set (gear, "preRed", 5.0f);
     EXPECT_NEAR (gear.getRed().getPreChainAmount(), 0.2f, 2.0e-3f);
     set (gear, "preRed", 10.0f);
@@ -252,7 +252,7 @@ TEST (Torbek, PostMapsToPowerAmpDriveAndLevel)
 
 TEST (Torbek, MidAndHighShapeTheChain)
 {
-    _TorbekProcessor gear (testkit::registryRow ("_Torbek"));
+    TorbekPlusProcessor gear (testkit::registryRow ("_Torbek"));
     set (gear, "midRed", 5.0f);
     set (gear, "highRed", 5.0f);
     EXPECT_FLOAT_EQ (gear.getRed().getShapedAmount(), 1.0f);
@@ -265,7 +265,7 @@ TEST (Torbek, MidAndHighShapeTheChain)
 
 TEST (Torbek, GreenCleanRunsTwoStagesFromTheNextBlock)
 {
-    _TorbekProcessor gear (testkit::registryRow ("_Torbek"));
+    TorbekPlusProcessor gear (testkit::registryRow ("_Torbek"));
     gear.prepare ({ 44100.0, 256, 2 });
     set (gear, "ch", 0.0f);
     juce::AudioBuffer<float> buffer (2, 256);
@@ -282,7 +282,7 @@ TEST (Torbek, GreenCleanRunsTwoStagesFromTheNextBlock)
 
 TEST (Torbek, OversamplingChangeFadesOutAndBackInOnTheRunningChannel)
 {
-    _TorbekProcessor gear (testkit::registryRow ("_Torbek"));
+    TorbekPlusProcessor gear (testkit::registryRow ("_Torbek"));
     gear.prepare ({ 44100.0, 512, 2 });
     warmUp (gear);
     juce::AudioBuffer<float> buffer (2, 512);

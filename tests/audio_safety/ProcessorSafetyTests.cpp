@@ -4,7 +4,7 @@
 #include "core/GearFactory.h"
 #include "gear/collection/CollectionModels.h"
 #include "core/PluginProcessor.h"
-#include "core/StandInGear.h"
+#include "tests/testkit/StandInGear.h"
 #include "gear/amps/AmpGearFactory.h"
 #include "tests/testkit/PendingWork.h"
 #include "tests/testkit/LastingThread.h"
@@ -587,7 +587,7 @@ struct SwapStress
     // A value far outside any range, a huge one, a non-finite one or an ordinary one: the odd
     // ones through the state tree (as a preset or a host's state brings them), ordinary ones
     // through the parameter.
-    void setValue (KorvaneGUI::ParameterManager& manager, const juce::StringArray& untouched = {})
+    void setValue (KorvaneBase::ParameterManager& manager, const juce::StringArray& untouched = {})
     {
         if (manager.parameterIds.isEmpty())
             return;

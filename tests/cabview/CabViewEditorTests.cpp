@@ -40,7 +40,7 @@ struct EditorRig : testkit::StandaloneEditor
             {
                 if (! testkit::settle (*processor))
                     return false;
-                KorvaneGUI::MessageWaker::dispatchPending();
+                KorvaneBase::MessageWaker::dispatchPending();
                 testkit::drainMessages();
                 if (processor->getPendingWork().any())
                     return false;

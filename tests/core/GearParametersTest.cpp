@@ -35,7 +35,7 @@ TEST (GearParameters, TheSetLivesFromAttachToDetachAndItsListenerHearsEveryParam
     auto* manager = gear.parameters.getManager();
     ASSERT_NE (manager, nullptr);
     EXPECT_EQ (manager->valueTreeState.state.getType().toString(), "TestGear");
-    EXPECT_EQ (manager->parameterIds.size(), 3 + KorvaneGUI::ParameterManager::numAutomationSlots);
+    EXPECT_EQ (manager->parameterIds.size(), 3 + KorvaneBase::ParameterManager::numAutomationSlots);
 
     auto* gain = gear.parameters.find ("gain");
     ASSERT_NE (gain, nullptr);

@@ -14,7 +14,7 @@ struct Fixture
 {
     explicit Fixture (const char* doc) : manager (owner, "TestSet", doc) {}
     Owner owner;
-    KorvaneGUI::ParameterManager manager;
+    KorvaneBase::ParameterManager manager;
 
     juce::RangedAudioParameter* param (const char* id) { return manager.valueTreeState.getParameter (id); }
 };
@@ -235,7 +235,7 @@ TEST (ParameterManager, StateTreeFollowsChangesWithoutJucePolling)
         c.set (normalised);
         const float expected = gain->convertFrom0to1 (normalised);
         // One wake of the message thread brings the tree and the values read from it along.
-        KorvaneGUI::MessageWaker::dispatchPending();
+        KorvaneBase::MessageWaker::dispatchPending();
         EXPECT_FLOAT_EQ (treeValue(), expected);
         EXPECT_FLOAT_EQ ((float) shown.getValue(), expected);
         EXPECT_FALSE (f.manager.isTreeFlushPending());
@@ -245,28 +245,28 @@ TEST (ParameterManager, StateTreeFollowsChangesWithoutJucePolling)
         if (c.notifies)
             EXPECT_FLOAT_EQ ((float) state.copyState().getChildWithProperty ("id", "gain")["value"],
                              gain->convertFrom0to1 (0.05f));
-        KorvaneGUI::MessageWaker::dispatchPending();
+        KorvaneBase::MessageWaker::dispatchPending();
     }
     EXPECT_FALSE (((juce::Timer&) state).isTimerRunning());
 }
 
 TEST (MessageWaker, PostsFromAnyThreadWakeEveryAttachedClientOncePerWake)
 {
-    struct Client : KorvaneGUI::MessageWaker::Client
+    struct Client : KorvaneBase::MessageWaker::Client
     {
         int wakes = 0;
         void handleWake() override { ++wakes; }
     } a, b;
-    KorvaneGUI::MessageWaker::attach (a);
-    KorvaneGUI::MessageWaker::attach (b);
-    KorvaneGUI::MessageWaker::dispatchPending();
+    KorvaneBase::MessageWaker::attach (a);
+    KorvaneBase::MessageWaker::attach (b);
+    KorvaneBase::MessageWaker::dispatchPending();
     a.wakes = b.wakes = 0;
 
     std::thread other (
         []
         {
             for (int i = 0; i < 100; ++i)
-                KorvaneGUI::MessageWaker::post();
+                KorvaneBase::MessageWaker::post();
         });
     other.join();
     EXPECT_TRUE (testkit::pumpUntil ([&] { return a.wakes > 0 && b.wakes > 0; }));
@@ -274,20 +274,20 @@ TEST (MessageWaker, PostsFromAnyThreadWakeEveryAttachedClientOncePerWake)
     EXPECT_EQ (a.wakes, 1);
 
     // A client detached from inside another's wake is not called after it.
-    struct Detacher : KorvaneGUI::MessageWaker::Client
+    struct Detacher : KorvaneBase::MessageWaker::Client
     {
-        KorvaneGUI::MessageWaker::Client* victim = nullptr;
-        void handleWake() override { KorvaneGUI::MessageWaker::detach (*victim); }
+        KorvaneBase::MessageWaker::Client* victim = nullptr;
+        void handleWake() override { KorvaneBase::MessageWaker::detach (*victim); }
     } detacher;
-    KorvaneGUI::MessageWaker::detach (a);
-    KorvaneGUI::MessageWaker::detach (b);
+    KorvaneBase::MessageWaker::detach (a);
+    KorvaneBase::MessageWaker::detach (b);
     detacher.victim = &b;
     // The list runs from its newest client: the detacher goes first.
-    KorvaneGUI::MessageWaker::attach (b);
-    KorvaneGUI::MessageWaker::attach (detacher);
+    KorvaneBase::MessageWaker::attach (b);
+    KorvaneBase::MessageWaker::attach (detacher);
     b.wakes = 0;
-    KorvaneGUI::MessageWaker::post();
-    KorvaneGUI::MessageWaker::dispatchPending();
+    KorvaneBase::MessageWaker::post();
+    KorvaneBase::MessageWaker::dispatchPending();
     EXPECT_EQ (b.wakes, 0);
-    KorvaneGUI::MessageWaker::detach (detacher);
+    KorvaneBase::MessageWaker::detach (detacher);
 }

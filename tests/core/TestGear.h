@@ -15,7 +15,7 @@ public:
     }
 
     const juce::String getName() const override { return modelId; }
-    KorvaneGUI::ParameterManager* getParameterManager() override { return &parameters; }
+    KorvaneBase::ParameterManager* getParameterManager() override { return &parameters; }
     void setAutomationValue (int slot, float value) override { parameters.setAutomationValue (slot, value); }
     void prepare (const juce::dsp::ProcessSpec& spec) override { preparedRate = spec.sampleRate; }
     void process (juce::dsp::ProcessContextReplacing<float>& context) override
@@ -36,7 +36,7 @@ public:
       </Components>)" };
 
     float factor;
-    KorvaneGUI::ParameterManager parameters;
+    KorvaneBase::ParameterManager parameters;
     juce::String modelId;
     std::atomic<int> processed { 0 }, deactivated { 0 }, lastChannels { 0 };
     double preparedRate = 0.0;

@@ -865,7 +865,7 @@ TEST (EditorWindow, HeaderRestsWhileNothingChangesAndWakesOnAChange)
     };
     const auto wake = [&]
     {
-        KorvaneGUI::MessageWaker::dispatchPending();
+        KorvaneBase::MessageWaker::dispatchPending();
         return ! header.isResting();
     };
     const auto play = [&] (float amplitude)
@@ -893,7 +893,7 @@ TEST (EditorWindow, HeaderRestsWhileNothingChangesAndWakesOnAChange)
     // Silence keeps it resting; a wake for someone else looks and rests again.
     rig.runBlocks (40);
     EXPECT_FALSE (wake());
-    KorvaneGUI::MessageWaker::post();
+    KorvaneBase::MessageWaker::post();
     EXPECT_FALSE (wake());
     EXPECT_TRUE (p.outputWatch.isArmed());
 

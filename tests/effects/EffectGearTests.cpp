@@ -2,7 +2,7 @@
 // rule, mono and stereo, clamping of bad values, allocation-free processing, oversampling fades.
 #include "tests/effects/EffectTestKit.h"
 #include "core/GearFactory.h"
-#include "core/StandInGear.h"
+#include "tests/testkit/StandInGear.h"
 #include "gear/effects/Brumhal.h"
 #include "gear/effects/DrivePedal.h"
 #include <cmath>

@@ -218,7 +218,7 @@ TEST_P (EffectTable, ParameterDocumentMatchesTheGearTable)
     const char* document = BuiltInParameters::find (row.modelId);
     ASSERT_NE (document, nullptr);
     juce::StringArray ids, labels;
-    KorvaneGUI::ParameterManager::parseDocument (document, ids, labels);
+    KorvaneBase::ParameterManager::parseDocument (document, ids, labels);
 
     // The parameters in document order, then the eighteen automation slots.
     juce::StringArray expected;

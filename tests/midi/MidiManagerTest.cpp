@@ -10,7 +10,7 @@ namespace
 struct ProcessorParameters
 {
     ModellingDSP::ProcessorBase owner;
-    KorvaneGUI::ParameterManager parameters { owner, "Vessimov2", Vessimov2AudioProcessor::parameterDocument };
+    KorvaneBase::ParameterManager parameters { owner, "Vessimov2", Vessimov2AudioProcessor::parameterDocument };
 };
 
 juce::MemoryBlock bytesOf (const juce::File& file)

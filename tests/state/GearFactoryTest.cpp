@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "core/GearFactory.h"
-#include "core/StandInGear.h"
+#include "tests/testkit/StandInGear.h"
 #include "core/Vessimo.h"
 #include "base/BuiltInLayouts.h"
 

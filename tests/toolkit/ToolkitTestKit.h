@@ -67,7 +67,7 @@ class TestGear : public ModellingDSP::ProcessorBase
 {
 public:
     explicit TestGear (const juce::String& document) : parameters (*this, "TestGear", document) {}
-    KorvaneGUI::ParameterManager parameters;
+    KorvaneBase::ParameterManager parameters;
 
     void setReal (const juce::String& id, float value)
     {

@@ -1,4 +1,4 @@
-#include "core/StandInGear.h"
+#include "tests/testkit/StandInGear.h"
 #include "base/BuiltInLayouts.h"
 
 namespace

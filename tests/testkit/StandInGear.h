@@ -12,7 +12,7 @@ public:
     StandInGear (const juce::String& stateType, const juce::String& displayName);
 
     const juce::String getName() const override { return displayName; }
-    KorvaneGUI::ParameterManager* getParameterManager() override { return &parameters; }
+    KorvaneBase::ParameterManager* getParameterManager() override { return &parameters; }
     juce::String getLayoutXml() override;
     void setAutomationValue (int slot, float value) override { parameters.setAutomationValue (slot, value); }
     void process (juce::dsp::ProcessContextReplacing<float>&) override {}
@@ -23,5 +23,5 @@ public:
 private:
     juce::String stateType;
     juce::String displayName;
-    KorvaneGUI::ParameterManager parameters;
+    KorvaneBase::ParameterManager parameters;
 };
