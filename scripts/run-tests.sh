@@ -13,6 +13,8 @@ trap '[ -z "$TMPHOME" ] || rm -rf "$TMPHOME"; report_phases' EXIT
 phase_done setup
 # Every tracked C/C++ file is formatted as .clang-format says: a misformatted file fails at once.
 git -C "$ROOT" ls-files -z '*.cpp' '*.h' '*.c' | (cd "$ROOT" && xargs -0 -P 2 -n 64 clang-format --dry-run --Werror)
+# No product folder includes a layer above it.
+"$ROOT/scripts/check-layers.sh"
 phase_done format
 JOBS="$(nproc)"
 BUILD="$ROOT/build/test"
