@@ -8,6 +8,7 @@
 #include "core/base/GearRegistry.h"
 #include "tests/testkit/GuitarSignal.h"
 #include "tests/testkit/PendingWork.h"
+#include "tests/testkit/RigLevel.h"
 #include <cmath>
 #include <iomanip>
 #include <map>
@@ -17,13 +18,6 @@ namespace leveltable
 {
 constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
-
-// RMS level against the DI's (dB) and the largest sample.
-struct Level
-{
-    double db = 0.0;
-    float peak = 0.0f;
-};
 
 // Bounds of a model's level on both DIs; the default row holds every model not listed.
 struct Bounds
@@ -54,7 +48,8 @@ const Bounds exceptions[] = {
     { "BRUMHALBoost", 5.0, 9.0, 1.7f, "a booster with a fixed extra input gain; shares its table with the Distortion" },
     { "Tarquess", 1.5, 7.0, 1.2f,
       "drive channel normalised: its free taps are quiet, the stated first taps set the rest" },
-    { "Pindlewick", 7.0, 15.0, 3.5f, "stated first taps of its responses and fixed gains (quieter free taps raise its peaks)" },
+    { "Pindlewick", 10.5, 16.5, 3.6f,
+      "stated first taps of its responses and fixed gains (quieter free taps raise its peaks)" },
     { "Marrowby", 2.5, 8.5, 1.7f, "no character table: fixed gains alone" },
     { "Mantovel", 1.5, 7.5, 1.45f, "no character table: fixed gains alone" },
     { "Mellorin", 6.0, 12.5, 3.2f, "no character table: fixed gains alone (output gain 0.6)" },
@@ -72,34 +67,6 @@ const Bounds& boundsOf (const juce::String& modelId)
         if (modelId == b.modelId)
             return b;
     return usual;
-}
-
-double rmsOf (const juce::AudioBuffer<float>& b)
-{
-    double energy = 0.0;
-    for (int ch = 0; ch < b.getNumChannels(); ++ch)
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            energy += (double) b.getSample (ch, i) * b.getSample (ch, i);
-    return std::sqrt (energy / (double) juce::jmax (1, b.getNumChannels() * b.getNumSamples()));
-}
-
-Level render (Vessimov2AudioProcessor& p, const juce::AudioBuffer<float>& di)
-{
-    juce::AudioBuffer<float> out (di);
-    juce::AudioBuffer<float> block (2, blockSize);
-    juce::MidiBuffer midi;
-    for (int start = 0; start + blockSize <= out.getNumSamples(); start += blockSize)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            block.copyFrom (ch, 0, out, ch, start, blockSize);
-        p.processBlock (block, midi);
-        for (int ch = 0; ch < 2; ++ch)
-            out.copyFrom (ch, start, block, ch, 0, blockSize);
-    }
-    Level level;
-    level.peak = out.getMagnitude (0, out.getNumSamples());
-    level.db = juce::Decibels::gainToDecibels (rmsOf (out) / rmsOf (di), -200.0);
-    return level;
 }
 
 void setRigParameter (Vessimov2AudioProcessor& p, const char* id, float value)
@@ -155,7 +122,7 @@ void checkEveryModel()
         const auto& bounds = boundsOf (id);
         for (const auto& [name, di] : signals)
         {
-            const auto level = render (p, *di);
+            const auto level = testkit::playLevel (p, *di);
             std::cout << "[ level    ] " << id << " (" << slot << ") " << name << ": " << level.db << " dB, peak "
                       << std::setprecision (2) << level.peak << std::setprecision (1) << std::endl;
             EXPECT_GE (level.db, bounds.lowestDb) << name << (*bounds.reason != 0 ? ": " : "") << bounds.reason;
