@@ -67,7 +67,8 @@ void checkHalf (const std::string& where, const float* table, const std::string&
             EXPECT_EQ (h[i], (float) starts[i].get<double>()) << where << ": start " << i;
     }
 
-    const double bound = d.value ("maxMagnitude", 1.0);
+    // A shared half keeps the bound of the half it copies.
+    const double bound = d.contains ("sameAs") ? tablegen::maxMagnitudeBound : d.value ("maxMagnitude", 1.0);
     for (int i = 0; i < 1024; ++i)
     {
         ASSERT_TRUE (std::isfinite (h[i])) << where;
@@ -190,6 +191,32 @@ TEST (CharacterTableGenerator, IsDeterministicAndHonoursEveryFact)
     EXPECT_NE (source.find ("{ \"C\", table1 }"), std::string::npos);
 }
 
+// A tail level scales the free taps and keeps every stated value and the sum.
+TEST (CharacterTableGenerator, TailLevelScalesTheFreeTaps)
+{
+    const auto make = [] (const char* level)
+    {
+        const std::string text = std::string (R"({ "tables": [ { "name": "A", "second": { "starts": [0.966, -0.5])")
+                                 + (*level != 0 ? std::string (R"(, "tailLevel": )") + level : std::string())
+                                 + " } } ] }";
+        const auto result = tablegen::generate ({ { "t.json", text } });
+        EXPECT_TRUE (result.error.empty()) << result.error;
+        return result.tables.at (0).values;
+    };
+    const auto full = make (""), quiet = make ("0.1");
+    EXPECT_EQ (quiet[1024], 0.966f);
+    EXPECT_EQ (quiet[1025], -0.5f);
+    double fullEnergy = 0.0, quietEnergy = 0.0, sum = 0.0;
+    for (size_t i = 1026; i < 2048; ++i)
+    {
+        fullEnergy += full[i] * full[i];
+        quietEnergy += quiet[i] * quiet[i];
+        sum += quiet[i];
+    }
+    EXPECT_NEAR (sum + 0.966 - 0.5, 0.0, 1.0e-4);
+    EXPECT_LT (quietEnergy, 0.1 * fullEnergy);
+}
+
 TEST (CharacterTableGenerator, RejectsDescriptionsItCannotHonour)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -217,6 +244,8 @@ TEST (CharacterTableGenerator, RejectsDescriptionsItCannotHonour)
         { "shared table with values",
           R"({ "tables": [ { "name": "A" }, { "name": "B", "sameAs": "A", "trailing": 1 } ] })" },
         { "huge peak tap", R"({ "tables": [ { "name": "A", "first": { "peak": { "tap": 1e12, "value": 0.5 } } } ] })" },
+        { "tail level above 8", R"({ "tables": [ { "name": "A", "first": { "tailLevel": 9 } } ] })" },
+        { "tail level 0", R"({ "tables": [ { "name": "A", "first": { "tailLevel": 0 } } ] })" },
     };
     for (auto [what, text] : cases)
     {

@@ -3,7 +3,10 @@
 #include "tests/testkit/FactoryPresets.h"
 #include "tests/testkit/GuitarSignal.h"
 #include "tests/testkit/PendingWork.h"
+#include "tests/testkit/RigLevel.h"
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -77,4 +80,38 @@ TEST (FactoryPresets, EveryPresetLoadsAndSounds)
     // The capture players and the collection are among the amps.
     for (auto* name : { "Mirabold", "NAM Player", "Wembrin", "Marrowby", "Carvash", "Quenlow Haldrun" })
         EXPECT_TRUE (amps.contains (name)) << name << " in " << amps.joinIntoString (", ");
+}
+
+// The factory presets play the DI at one level: every preset's RMS level within 3 dB of the DI's
+// (so within 6 dB of one another), its peaks below full scale, and the scenes of the one rig
+// within 3 dB of one another.
+TEST (FactoryPresetLevels, EveryPresetPlaysNearTheLevelOfTheOthers)
+{
+    const auto source = testkit::factoryPresetSource();
+    ASSERT_TRUE (source.isDirectory()) << "built without the factory presets";
+    auto files = source.findChildFiles (juce::File::findFiles, true, "*.kvpreset");
+    files.sort();
+
+    Vessimov2AudioProcessor p;
+    p.setPlayConfigDetails (2, 2, rate, blockSize);
+    p.prepareToPlay (rate, blockSize);
+    const auto di = testkit::pluckedStrings (rate, 2, 0.7f, { 0.25, 0.33f });
+    std::map<juce::String, double> scenes;
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE (file.getFileName().toStdString());
+        ASSERT_TRUE (p.presetManager.loadPresetFile (file, {}));
+        ASSERT_TRUE (testkit::settle (p));
+        const auto [db, peak] = testkit::playLevel (p, di);
+        std::cout << "[ level    ] " << file.getFileNameWithoutExtension() << ": " << db << " dB against the DI, peak "
+                  << peak << std::endl;
+        EXPECT_LT (std::abs (db), 3.0);
+        EXPECT_LT (peak, 1.0f);
+        if (file.getParentDirectory().getFileName() == "Scenes")
+            scenes[file.getFileNameWithoutExtension()] = db;
+    }
+    ASSERT_EQ (scenes.size(), 3u);
+    const auto [quietest, loudest] =
+        std::minmax_element (scenes.begin(), scenes.end(), [] (auto& a, auto& b) { return a.second < b.second; });
+    EXPECT_LT (loudest->second - quietest->second, 3.0) << loudest->first << " against " << quietest->first;
 }

@@ -6,10 +6,20 @@
 
 namespace testkit
 {
-inline juce::AudioBuffer<float> pluckedStrings (double rate, int channels, float peak = 0.7f)
+// How the strings are played and picked up.
+struct Strings
+{
+    double noteSeconds = 0.5; // each open string rings this long
+    float pickup = 0.33f;     // the pickup and cable: two one-pole low-passes (0.33: about 3 kHz; 1: none)
+};
+
+// A brighter DI: shorter notes, the pickup and cable low-pass near 7 kHz.
+inline constexpr Strings brightStrings { 0.25, 0.6f };
+
+inline juce::AudioBuffer<float> pluckedStrings (double rate, int channels, float peak = 0.7f, Strings how = {})
 {
     const double notes[] = { 82.41, 110.0, 146.83, 196.0, 246.94, 329.63 }; // the open strings
-    const int noteLength = (int) (rate * 0.5);
+    const int noteLength = (int) (rate * how.noteSeconds);
     juce::AudioBuffer<float> out (channels, noteLength * (int) std::size (notes));
     out.clear();
     juce::Random random (1234);
@@ -26,9 +36,8 @@ inline juce::AudioBuffer<float> pluckedStrings (double rate, int channels, float
             const float next = line[(k + 1) % line.size()];
             const float v = line[k];
             line[k] = 0.996f * 0.5f * (v + next);
-            // A pickup and its cable: two gentle low-passes (about 3 kHz).
-            first += 0.33f * (v - first);
-            second += 0.33f * (first - second);
+            first += how.pickup * (v - first);
+            second += how.pickup * (first - second);
             for (int c = 0; c < channels; ++c)
                 out.setSample (c, start + i, second);
         }

@@ -31,6 +31,7 @@ struct FactoryPreset
     const char* name;
     std::vector<SlotGear> gear;
     std::vector<Knob> rig; // the processor's own parameters
+    float outputDb = 0.0f; // the output volume: brings the rig to the level of the others
 };
 
 const std::vector<Knob> noKnobs;
@@ -67,17 +68,23 @@ const std::vector<FactoryPreset> presets = {
       { { "pedal0", "Plevin", {} },
         { "amp", "Tarquess", { { "channel", 0.0f }, { "cleangain", 0.35f }, { "cleanmaster", 0.6f } } },
         echo ("fx0", 0.2f) },
-      noKnobs },
+      noKnobs,
+      -12.0f },
     { "Clean",
       "Pindlewick Shimmer",
       { { "pedal0", "ChorusMurrin", { { "rate", 0.4f }, { "depth", 0.5f } } },
         { "amp", "Pindlewick", { { "chan", 0.0f }, { "gainClean", 0.3f } } },
         room ("fx0", 0.35f) },
-      noKnobs },
+      noKnobs,
+      -11.0f },
 
     // Crunch
     { "Crunch", "Seltharn Crunch", { { "amp", "Seltharn", { { "gain", 0.55f }, { "master", 0.5f } } } }, noKnobs },
-    { "Crunch", "Ammerlin Crunch", { { "amp", "Ammerlin", { { "channel", 0.5f }, { "_CR_gain", 0.6f } } } }, noKnobs },
+    { "Crunch",
+      "Ammerlin Crunch",
+      { { "amp", "Ammerlin", { { "channel", 0.5f }, { "_CR_gain", 0.6f } } } },
+      noKnobs,
+      3.0f },
     { "Crunch",
       "Quenlow Pushed",
       { { "pedal0", "Ossiter", { { "drive", 0.3f }, { "level", 0.7f } } },
@@ -95,12 +102,21 @@ const std::vector<FactoryPreset> presets = {
       { { "pedal0", "TheGate", { { "threshold", 0.35f } } },
         { "amp", "Carvash", { { "channel", 1.0f }, { "gainlead", 0.7f } } },
         echo ("fx0", 0.15f) },
-      noKnobs },
+      noKnobs,
+      -7.5f },
     { "High Gain", "Zentor Rhythm", { gate ("pedal0"), { "amp", "Zentor", { { "gain1rhythm", 0.6f } } } }, noKnobs },
-    { "High Gain", "Vaylith Lead", { { "amp", "Vaylith", { { "_LD_gain", 0.7f } } }, echo ("fx0", 0.2f) }, noKnobs },
+    { "High Gain",
+      "Vaylith Lead",
+      { { "amp", "Vaylith", { { "_LD_gain", 0.7f } } }, echo ("fx0", 0.2f) },
+      noKnobs,
+      3.0f },
     { "High Gain", "Dravok Chug", { gate ("pedal0"), { "amp", "Dravok", { { "gain", 0.65f } } } }, noKnobs },
     { "High Gain", "Rudoda Red", { { "amp", "Rudoda", { { "redGain", 0.7f } } } }, noKnobs },
-    { "High Gain", "Sybrand Lead", { { "amp", "Sybrand", { { "_LD_gain", 0.65f } } }, room ("fx0", 0.15f) }, noKnobs },
+    { "High Gain",
+      "Sybrand Lead",
+      { { "amp", "Sybrand", { { "_LD_gain", 0.65f } } }, room ("fx0", 0.15f) },
+      noKnobs,
+      4.0f },
     { "High Gain", "Yolvek Wall", { { "amp", "Yolvek", { { "_LD_gain", 0.6f } } } }, noKnobs },
     { "High Gain",
       "Brindor Metal",
@@ -108,15 +124,16 @@ const std::vector<FactoryPreset> presets = {
         { "amp", "Brindor", { { "gain", 0.7f } } } },
       noKnobs },
     { "High Gain", "Grallow Lead", { { "amp", "Grallow", { { "gain", 0.7f } } } }, noKnobs },
-    { "High Gain", "Thrennic Drive", { { "amp", "Thrennic", { { "gain", 0.6f } } } }, noKnobs },
+    { "High Gain", "Thrennic Drive", { { "amp", "Thrennic", { { "gain", 0.6f } } } }, noKnobs, 3.0f },
 
     // Capture players and the capture amps
     { "Captures", "Mirabold Default Capture", { { "amp", "Mirabold", {} }, room ("fx0", 0.15f) }, noKnobs },
     { "Captures",
       "Neural Player Empty",
       { { "pedal0", "Dorrit", {} }, { "amp", "NAMPlayer", {} }, room ("fx0", 0.2f) },
-      noKnobs },
-    { "Captures", "Wembrin Capture", { { "amp", "Wembrin", {} } }, noKnobs },
+      noKnobs,
+      8.0f },
+    { "Captures", "Wembrin Capture", { { "amp", "Wembrin", {} } }, noKnobs, 4.0f },
     { "Captures", "Cadrow Capture", { { "amp", "Cadrow", {} } }, noKnobs },
     { "Captures", "Imbrel Capture", { { "amp", "Imbrel", {} } }, noKnobs },
     { "Captures", "Prosk Capture", { { "amp", "Prosk", {} } }, noKnobs },
@@ -165,13 +182,15 @@ const std::vector<FactoryPreset> presets = {
         { "fx0", "Evrand", {} },
         { "fx1", "CompressorRed", {} },
         room ("fx2", 0.2f) },
-      noKnobs },
+      noKnobs,
+      -7.0f },
 
-    // Scenes: one rig in three settings, for switching by MIDI program changes
+    // Scenes: one rig in three settings, for switching by MIDI program changes (the Ammerlin's
+    // channel positions: 0 lead, 0.5 crunch, 1 clean)
     { "Scenes",
       "Scene 1 Clean",
       { { "pedal0", "Ossiter", { { "power", 0.0f } } },
-        { "amp", "Ammerlin", { { "channel", 0.0f } } },
+        { "amp", "Ammerlin", { { "channel", 1.0f }, { "_CL_master", 0.48f } } },
         echo ("fx0", 0.1f),
         room ("fx1", 0.25f) },
       noKnobs },
@@ -181,11 +200,12 @@ const std::vector<FactoryPreset> presets = {
         { "amp", "Ammerlin", { { "channel", 0.5f } } },
         echo ("fx0", 0.1f),
         room ("fx1", 0.15f) },
-      noKnobs },
+      noKnobs,
+      3.0f },
     { "Scenes",
       "Scene 3 Lead",
       { { "pedal0", "Ossiter", { { "power", 1.0f }, { "drive", 0.2f } } },
-        { "amp", "Ammerlin", { { "channel", 1.0f } } },
+        { "amp", "Ammerlin", { { "channel", 0.0f } } },
         echo ("fx0", 0.25f),
         room ("fx1", 0.2f) },
       noKnobs },
@@ -250,6 +270,8 @@ bool writePreset (Vessimov2AudioProcessor& processor, const juce::MemoryBlock& f
     }
     if (! setKnobs (processor.parameters.valueTreeState, preset.rig, "the rig"))
         return false;
+    if (auto* output = processor.parameters.valueTreeState.getParameter ("outVolume"))
+        output->setValueNotifyingHost (output->convertTo0to1 (preset.outputDb));
 
     const auto file = root.getChildFile (preset.folder).getChildFile (juce::String (preset.name) + ".kvpreset");
     file.getParentDirectory().createDirectory();

@@ -32,6 +32,7 @@ struct HalfDescription
     double sum = 0.0;
     double decay = 60.0;
     double smoothing = 0.6;
+    double tailLevel = 1.0;
 };
 
 struct TableDescription
@@ -77,7 +78,7 @@ HalfDescription readHalf (const json& j, const std::string& where)
 {
     checkKeys (j,
                { "taps", "unitImpulse", "sameAs", "starts", "peak", "maxMagnitude", "sum", "sumTolerance", "decay",
-                 "smoothing", "note" },
+                 "smoothing", "tailLevel", "note" },
                where);
     HalfDescription h;
 
@@ -140,6 +141,13 @@ HalfDescription readHalf (const json& j, const std::string& where)
         h.decay = number (j["decay"], where + ".decay");
         if (h.decay < 1.0 || h.decay > 1024.0)
             throw Error (where + ".decay: a value from 1 to 1024 is expected");
+    }
+    if (j.contains ("tailLevel"))
+    {
+        h.tailLevel = number (j["tailLevel"], where + ".tailLevel");
+        if (h.tailLevel <= 0.0 || h.tailLevel > maxMagnitudeBound)
+            throw Error (where + ".tailLevel: a value above 0 and at most " + std::to_string ((int) maxMagnitudeBound)
+                         + " is expected");
     }
     if (j.contains ("smoothing"))
     {
@@ -308,6 +316,7 @@ HalfValues synthesise (const HalfDescription& d, const std::string& key)
                        : std::max ({ std::abs (x[(size_t) lastFixed]), 0.5 * previous, 0.15 * largestFixed });
     if (level <= 0.0)
         level = 0.05 * limit;
+    level *= d.tailLevel;
 
     // Envelope of every free tap: a decaying tail after the stated values, and a
     // fraction of the next stated value in gaps before it.
@@ -325,7 +334,7 @@ HalfValues synthesise (const HalfDescription& d, const std::string& key)
             int j = i + 1;
             while (j < d.taps && ! fixed[(size_t) j])
                 ++j;
-            const double next = j < d.taps ? std::abs (x[(size_t) j]) : level;
+            const double next = j < d.taps ? std::abs (x[(size_t) j]) * d.tailLevel : level;
             envelope[(size_t) i] = 0.35 * (next > 0.0 ? next : level);
         }
     }

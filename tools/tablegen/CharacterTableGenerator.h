@@ -25,6 +25,9 @@
 //                  A synthesised second half without it sums to 0 (it passes no DC).
 //   "decay"        shape: decay time constant of the free tail in taps (default 60)
 //   "smoothing"    shape: one-pole smoothing of the tail's noise, 0..0.95 (default 0.6)
+//   "tailLevel"    level of the free taps against the default, above 0 and at most 8 (default 1;
+//                  "maxMagnitude" still bounds them): in a second response, behind the nonlinear
+//                  stages, it sets how loud the model plays
 //   "note"         free text, ignored
 #include <array>
 #include <map>
