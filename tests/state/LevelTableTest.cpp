@@ -5,7 +5,7 @@
 // carry their reasons.
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
-#include "core/base/GearRegistry.h"
+#include "base/GearRegistry.h"
 #include "tests/testkit/GuitarSignal.h"
 #include "tests/testkit/PendingWork.h"
 #include "tests/testkit/RigLevel.h"
