@@ -211,6 +211,145 @@ juce::AudioBuffer<float> readAll (juce::AudioFormatReader& reader, juce::int64 f
     rate = (int) reader.sampleRate;
     return buffer;
 }
+
+// The parts of a WAV or AIFF file its minimal copy keeps.
+struct SoundChunks
+{
+    bool wav = false;
+    juce::uint32 kind = 0;
+    juce::MemoryBlock format;
+    juce::int64 samplesAt = -1, sampleBytes = 0;
+};
+
+juce::uint32 read32From (juce::InputStream& in, bool littleEndian)
+{
+    return (juce::uint32) (littleEndian ? in.readInt() : in.readIntBigEndian());
+}
+
+// The file header: RIFF/WAVE, or FORM/AIFF or AIFC.
+bool readForm (juce::InputStream& in, SoundChunks& chunks)
+{
+    const auto form = (juce::uint32) in.readInt();
+    in.skipNextBytes (4);
+    chunks.kind = (juce::uint32) in.readInt();
+    chunks.wav = form == chunkId ("RIFF") && chunks.kind == chunkId ("WAVE");
+    const bool aiff = form == chunkId ("FORM") && (chunks.kind == chunkId ("AIFF") || chunks.kind == chunkId ("AIFC"));
+    return chunks.wav || aiff;
+}
+
+// The first format chunk and the first sample chunk.
+bool findChunks (juce::InputStream& in, SoundChunks& chunks)
+{
+    constexpr int maxChunks = 10000;
+    constexpr juce::int64 maxFormatBytes = 512;
+    const bool wav = chunks.wav;
+    for (int chunk = 0; chunk < maxChunks && in.getNumBytesRemaining() >= 8; ++chunk)
+    {
+        const auto type = (juce::uint32) in.readInt();
+        const auto length = (juce::int64) read32From (in, wav);
+        const auto body = in.getPosition();
+        if (type == chunkId (wav ? "fmt " : "COMM") && chunks.format.isEmpty())
+        {
+            if (length < (wav ? 16 : 18) || length > maxFormatBytes
+                || in.readIntoMemoryBlock (chunks.format, (ssize_t) length) != (size_t) length)
+                return false;
+        }
+        else if (type == chunkId (wav ? "data" : "SSND") && chunks.samplesAt < 0)
+        {
+            chunks.samplesAt = body;
+            chunks.sampleBytes = length;
+            if (! wav) // offset to the first frame, block size
+            {
+                const auto offset = (juce::int64) read32From (in, wav);
+                chunks.samplesAt += 8 + offset;
+                chunks.sampleBytes -= 8 + offset;
+            }
+        }
+        const auto end = body + length;
+        in.setPosition (wav ? end + (length & 1) : end + (end & 1)); // padding as each format has it
+    }
+    return ! chunks.format.isEmpty() && chunks.samplesAt >= 0;
+}
+
+// The format: channels, sample size, and the encodings JUCE's readers handle. Returns the bytes
+// of one frame, 0 for a format refused.
+juce::int64 frameBytesOf (const SoundChunks& chunks, int channelLimit)
+{
+    juce::MemoryInputStream header (chunks.format, false);
+    int channels = 0, bits = 0;
+    if (chunks.wav)
+    {
+        const auto tag = read16From (header, true);
+        channels = read16From (header, true);
+        header.setPosition (14);
+        bits = read16From (header, true);
+        if (tag != 1 && tag != 3 && tag != 0xfffe)
+            return 0;
+    }
+    else
+    {
+        channels = read16From (header, false);
+        header.setPosition (6);
+        bits = read16From (header, false);
+        // The rate is an 80-bit float; JUCE shifts its mantissa by (16414 - exponent) bits.
+        const auto exponent = read16From (header, false);
+        if (exponent < 16383 || exponent > 16414)
+            return 0;
+    }
+    if (channels < 1 || channels > channelLimit || (bits != 8 && bits != 16 && bits != 24 && bits != 32))
+        return 0;
+    return channels * bits / 8;
+}
+
+// Whole frames of the sample chunk, at most maxFrames.
+juce::MemoryBlock readFrames (juce::InputStream& in, const SoundChunks& chunks, juce::int64 frameBytes,
+                              juce::int64 maxFrames)
+{
+    const auto wanted =
+        juce::jlimit ((juce::int64) 0, juce::jmax ((juce::int64) 0, maxFrames), chunks.sampleBytes / frameBytes)
+        * frameBytes;
+    juce::MemoryBlock samples;
+    if (wanted > 0 && chunks.samplesAt >= 0 && in.setPosition (chunks.samplesAt))
+        in.readIntoMemoryBlock (samples, (ssize_t) wanted);
+    samples.setSize (samples.getSize() - samples.getSize() % (size_t) frameBytes);
+    return samples;
+}
+
+// An AIFF reader takes its length from the format chunk: the copy's names the frames it holds,
+// no more than the file declared (a declared count is unsigned).
+void limitAiffFrameCount (juce::MemoryBlock& format, juce::MemoryBlock& samples, juce::int64 frameBytes)
+{
+    auto* count = static_cast<juce::uint8*> (format.getData()) + 2;
+    const auto declared = (juce::int64) juce::ByteOrder::bigEndianInt (count);
+    const auto held = juce::jmin (declared, (juce::int64) samples.getSize() / frameBytes);
+    samples.setSize ((size_t) (held * frameBytes));
+    for (int i = 0; i < 4; ++i)
+        count[i] = (juce::uint8) (held >> (24 - 8 * i));
+}
+
+// The minimal file: header, format chunk, sample chunk.
+void writeCopy (juce::MemoryOutputStream& copy, const SoundChunks& chunks, const juce::MemoryBlock& samples)
+{
+    const bool wav = chunks.wav;
+    auto write32 = [&copy, wav] (juce::int64 v) { wav ? copy.writeInt ((int) v) : copy.writeIntBigEndian ((int) v); };
+    const auto formatBytes = (juce::int64) chunks.format.getSize();
+    const auto sampleChunkBytes = (juce::int64) samples.getSize() + (wav ? 0 : 8);
+    copy.write (wav ? "RIFF" : "FORM", 4);
+    write32 (4 + 8 + formatBytes + (formatBytes & 1) + 8 + sampleChunkBytes + (sampleChunkBytes & 1));
+    copy.writeInt ((int) chunks.kind);
+    copy.write (wav ? "fmt " : "COMM", 4);
+    write32 (formatBytes);
+    copy << chunks.format;
+    if (formatBytes & 1)
+        copy.writeByte (0);
+    copy.write (wav ? "data" : "SSND", 4);
+    write32 (sampleChunkBytes);
+    if (! wav)
+        copy.writeInt64 (0); // offset and block size
+    copy << samples;
+    if (sampleChunkBytes & 1)
+        copy.writeByte (0);
+}
 } // namespace
 
 namespace AudioDecode
@@ -222,114 +361,16 @@ std::unique_ptr<juce::InputStream> openRegularFile (const juce::File& file)
 
 bool copyWavOrAiff (juce::InputStream& in, juce::MemoryOutputStream& copy, int channelLimit, juce::int64 maxFrames)
 {
-    const auto form = (juce::uint32) in.readInt();
-    in.skipNextBytes (4);
-    const auto kind = (juce::uint32) in.readInt();
-    const bool wav = form == chunkId ("RIFF") && kind == chunkId ("WAVE");
-    const bool aiff = form == chunkId ("FORM") && (kind == chunkId ("AIFF") || kind == chunkId ("AIFC"));
-    if (! wav && ! aiff)
+    SoundChunks chunks;
+    if (! readForm (in, chunks) || ! findChunks (in, chunks))
         return false;
-
-    auto read32 = [&in, wav] { return (juce::uint32) (wav ? in.readInt() : in.readIntBigEndian()); };
-
-    // The first format chunk and the first sample chunk.
-    constexpr int maxChunks = 10000;
-    constexpr juce::int64 maxFormatBytes = 512;
-    juce::MemoryBlock format;
-    juce::int64 samplesAt = -1, sampleBytes = 0;
-    for (int chunk = 0; chunk < maxChunks && in.getNumBytesRemaining() >= 8; ++chunk)
-    {
-        const auto type = (juce::uint32) in.readInt();
-        const auto length = (juce::int64) read32();
-        const auto body = in.getPosition();
-        if (type == chunkId (wav ? "fmt " : "COMM") && format.isEmpty())
-        {
-            if (length < (wav ? 16 : 18) || length > maxFormatBytes
-                || in.readIntoMemoryBlock (format, (ssize_t) length) != (size_t) length)
-                return false;
-        }
-        else if (type == chunkId (wav ? "data" : "SSND") && samplesAt < 0)
-        {
-            samplesAt = body;
-            sampleBytes = length;
-            if (aiff) // offset to the first frame, block size
-            {
-                const auto offset = (juce::int64) read32();
-                samplesAt += 8 + offset;
-                sampleBytes -= 8 + offset;
-            }
-        }
-        const auto end = body + length;
-        in.setPosition (wav ? end + (length & 1) : end + (end & 1)); // padding as each format has it
-    }
-    if (format.isEmpty() || samplesAt < 0)
+    const auto frameBytes = frameBytesOf (chunks, channelLimit);
+    if (frameBytes == 0)
         return false;
-
-    // The format: channels, sample size, and the encodings JUCE's readers handle.
-    juce::MemoryInputStream header (format, false);
-    int channels = 0, bits = 0;
-    if (wav)
-    {
-        const auto tag = read16From (header, true);
-        channels = read16From (header, true);
-        header.setPosition (14);
-        bits = read16From (header, true);
-        if (tag != 1 && tag != 3 && tag != 0xfffe)
-            return false;
-    }
-    else
-    {
-        channels = read16From (header, false);
-        header.setPosition (6);
-        bits = read16From (header, false);
-        // The rate is an 80-bit float; JUCE shifts its mantissa by (16414 - exponent) bits.
-        const auto exponent = read16From (header, false);
-        if (exponent < 16383 || exponent > 16414)
-            return false;
-    }
-    if (channels < 1 || channels > channelLimit || (bits != 8 && bits != 16 && bits != 24 && bits != 32))
-        return false;
-
-    const juce::int64 frameBytes = channels * bits / 8;
-    const auto wanted =
-        juce::jlimit ((juce::int64) 0, juce::jmax ((juce::int64) 0, maxFrames), sampleBytes / frameBytes) * frameBytes;
-
-    juce::MemoryBlock samples;
-    if (wanted > 0 && samplesAt >= 0 && in.setPosition (samplesAt))
-        in.readIntoMemoryBlock (samples, (ssize_t) wanted);
-    samples.setSize (samples.getSize() - samples.getSize() % (size_t) frameBytes);
-
-    // An AIFF reader takes its length from the format chunk: the copy's names the frames it
-    // holds, no more than the file declared (a declared count is unsigned).
-    if (aiff)
-    {
-        auto* count = static_cast<juce::uint8*> (format.getData()) + 2;
-        const auto declared = (juce::int64) juce::ByteOrder::bigEndianInt (count);
-        const auto held = juce::jmin (declared, (juce::int64) samples.getSize() / frameBytes);
-        samples.setSize ((size_t) (held * frameBytes));
-        for (int i = 0; i < 4; ++i)
-            count[i] = (juce::uint8) (held >> (24 - 8 * i));
-    }
-
-    // The minimal file: header, format chunk, sample chunk.
-    auto write32 = [&copy, wav] (juce::int64 v) { wav ? copy.writeInt ((int) v) : copy.writeIntBigEndian ((int) v); };
-    const auto formatBytes = (juce::int64) format.getSize();
-    const auto sampleChunkBytes = (juce::int64) samples.getSize() + (aiff ? 8 : 0);
-    copy.write (wav ? "RIFF" : "FORM", 4);
-    write32 (4 + 8 + formatBytes + (formatBytes & 1) + 8 + sampleChunkBytes + (sampleChunkBytes & 1));
-    copy.writeInt ((int) kind);
-    copy.write (wav ? "fmt " : "COMM", 4);
-    write32 (formatBytes);
-    copy << format;
-    if (formatBytes & 1)
-        copy.writeByte (0);
-    copy.write (wav ? "data" : "SSND", 4);
-    write32 (sampleChunkBytes);
-    if (aiff)
-        copy.writeInt64 (0); // offset and block size
-    copy << samples;
-    if (sampleChunkBytes & 1)
-        copy.writeByte (0);
+    auto samples = readFrames (in, chunks, frameBytes, maxFrames);
+    if (! chunks.wav)
+        limitAiffFrameCount (chunks.format, samples, frameBytes);
+    writeCopy (copy, chunks, samples);
     return true;
 }
 

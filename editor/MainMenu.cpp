@@ -27,6 +27,14 @@ struct WindowSpec
     int width, height;
 };
 
+// Item ids index the table of actions: an item's id is its action's position plus one.
+void addAction (juce::PopupMenu& menu, MainMenu::MenuActions& actions, const juce::String& text, bool ticked,
+                std::function<void()> f)
+{
+    actions.push_back (std::move (f));
+    menu.addItem ((int) actions.size(), text, true, ticked);
+}
+
 constexpr WindowSpec windowSpecs[] = {
     { 0, "Tuner", 340, 340 },  { 1, "Midi Manager & Automation", 400, 380 }, { 2, "Preset Browser", 550, 330 },
     { 99, "About", 550, 330 }, { 221, "Amp Module Settings", 550, 330 },     { -1, "Input Calibrator", 400, 280 },
@@ -133,111 +141,119 @@ juce::Component* MainMenu::buttonForPage (int page) const
 juce::PopupMenu MainMenu::buildPage (int page, std::function<void (int)>& action)
 {
     juce::PopupMenu menu;
-    // Item ids index this table of actions.
-    auto actions = std::make_shared<std::vector<std::function<void()>>>();
-    auto add = [actions] (juce::PopupMenu& m, const juce::String& text, bool ticked, std::function<void()> f)
-    {
-        actions->push_back (std::move (f));
-        m.addItem ((int) actions->size(), text, true, ticked);
-    };
-
+    auto actions = std::make_shared<MenuActions>();
     if (page == 0)
-    {
-        const char* names[] = { "(L) Mono", "(R) Mono", "Stereo", "(L) Mono To Stereo", "(R) Mono To Stereo" };
-        for (int i = 0; i < 5; ++i)
-        {
-            if (i == 3)
-                menu.addSeparator();
-            add (menu, names[i], routing == i,
-                 [this, i]
-                 {
-                     if (routingAttachment != nullptr)
-                         routingAttachment->setValueAsCompleteGesture ((float) i);
-                 });
-        }
-        menu.addSeparator();
-        add (menu, "Calibrate Input ...", false, [this] { showWindow (-1); });
-    }
+        addRoutingPage (menu, *actions);
     else if (page == 1)
-    {
-        auto slotMenu = [&] (Vessimov2::Vessimo* slot, bool always)
-        {
-            if (slot == nullptr || slot->getNewestGear() == nullptr)
-                return;
-            const auto name = gearName (slot);
-            if (! always && name == "None")
-                return;
-            juce::PopupMenu sub;
-            const char* choices[] = { "None", "Mid", "High" };
-            for (int q = 0; q < 3; ++q)
-                add (sub, choices[q], slot->oversampling.load() == q, [slot, q] { slot->oversampling.exchange (q); });
-            menu.addSubMenu (name, sub);
-        };
-        for (auto* slot : *pedalSlots)
-            slotMenu (slot, false);
-        if (! pedalSlots->isEmpty())
-            menu.addSeparator();
-        slotMenu (ampSlot, true);
-        if (! rackSlots->isEmpty())
-            menu.addSeparator();
-        for (auto* slot : *rackSlots)
-            slotMenu (slot, false);
-    }
+        addQualityPage (menu, *actions);
     else if (page == 2)
-    {
-        add (menu, "Open Manual ...", false, [] { UiHooks::openAddress (manualAddress); });
-        menu.addSeparator();
-        add (menu, "About ...", false, [this] { showWindow (99); });
-    }
+        addHelpPage (menu, *actions);
     else if (page == 3)
-    {
-        add (menu, "Reset Size", false,
-             [this]
-             {
-                 if (auto* editor = dynamic_cast<juce::Component*> (findEditor (header)))
-                     editor->setSize (922, 518);
-             });
-        menu.addSeparator();
-        if (ampSlot != nullptr)
-            if (auto* gear = ampSlot->getNewestGear())
-            {
-                auto group = gear->getSettingsItems();
-                if (! group.isEmpty())
-                {
-                    add (menu, "Show " + gear->getDisplayName() + " Settings ...", false, [this] { showWindow (221); });
-                    menu.addSeparator();
-                }
-                group.clear();
-            }
-        juce::PopupMenu folders;
-        add (folders, "Open User Data Folder ...", false,
-             [] { UiHooks::openFolder (juce::File (getUserDataFolder())); });
-        add (folders, "Open Rigmora Data Folder ...", false,
-             [] { UiHooks::openFolder (juce::File (getSharedDataFolder() + "/")); });
-        menu.addSubMenu ("Data Folders", folders);
-        menu.addSeparator();
-        add (menu, "Import 3D Cab Pack ...", false,
-             [this]
-             {
-                 juce::Component::SafePointer<juce::Component> safeHeader (&header);
-                 chooseFileToOpen ("Select Cab Pack",
-                                   juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getFullPathName(),
-                                   "*.kvcabpack",
-                                   [safeHeader] (juce::String path)
-                                   {
-                                       if (safeHeader == nullptr)
-                                           return;
-                                       if (auto* editor = findEditor (*safeHeader))
-                                           editor->installFile (path);
-                                   });
-             });
-    }
+        addSettingsPage (menu, *actions);
     action = [actions] (int id)
     {
         if (id > 0 && id <= (int) actions->size())
             (*actions)[(size_t) id - 1]();
     };
     return menu;
+}
+
+void MainMenu::addRoutingPage (juce::PopupMenu& menu, MenuActions& actions)
+{
+    const char* names[] = { "(L) Mono", "(R) Mono", "Stereo", "(L) Mono To Stereo", "(R) Mono To Stereo" };
+    for (int i = 0; i < 5; ++i)
+    {
+        if (i == 3)
+            menu.addSeparator();
+        addAction (menu, actions, names[i], routing == i,
+                   [this, i]
+                   {
+                       if (routingAttachment != nullptr)
+                           routingAttachment->setValueAsCompleteGesture ((float) i);
+                   });
+    }
+    menu.addSeparator();
+    addAction (menu, actions, "Calibrate Input ...", false, [this] { showWindow (-1); });
+}
+
+void MainMenu::addQualityPage (juce::PopupMenu& menu, MenuActions& actions)
+{
+    auto slotMenu = [&] (Vessimov2::Vessimo* slot, bool always)
+    {
+        if (slot == nullptr || slot->getNewestGear() == nullptr)
+            return;
+        const auto name = gearName (slot);
+        if (! always && name == "None")
+            return;
+        juce::PopupMenu sub;
+        const char* choices[] = { "None", "Mid", "High" };
+        for (int q = 0; q < 3; ++q)
+            addAction (sub, actions, choices[q], slot->oversampling.load() == q,
+                       [slot, q] { slot->oversampling.exchange (q); });
+        menu.addSubMenu (name, sub);
+    };
+    for (auto* slot : *pedalSlots)
+        slotMenu (slot, false);
+    if (! pedalSlots->isEmpty())
+        menu.addSeparator();
+    slotMenu (ampSlot, true);
+    if (! rackSlots->isEmpty())
+        menu.addSeparator();
+    for (auto* slot : *rackSlots)
+        slotMenu (slot, false);
+}
+
+void MainMenu::addHelpPage (juce::PopupMenu& menu, MenuActions& actions)
+{
+    addAction (menu, actions, "Open Manual ...", false, [] { UiHooks::openAddress (manualAddress); });
+    menu.addSeparator();
+    addAction (menu, actions, "About ...", false, [this] { showWindow (99); });
+}
+
+void MainMenu::addSettingsPage (juce::PopupMenu& menu, MenuActions& actions)
+{
+    addAction (menu, actions, "Reset Size", false,
+               [this]
+               {
+                   if (auto* editor = dynamic_cast<juce::Component*> (findEditor (header)))
+                       editor->setSize (922, 518);
+               });
+    menu.addSeparator();
+    if (ampSlot != nullptr)
+        if (auto* gear = ampSlot->getNewestGear())
+        {
+            auto group = gear->getSettingsItems();
+            if (! group.isEmpty())
+            {
+                addAction (menu, actions, "Show " + gear->getDisplayName() + " Settings ...", false,
+                           [this] { showWindow (221); });
+                menu.addSeparator();
+            }
+            group.clear();
+        }
+    juce::PopupMenu folders;
+    addAction (folders, actions, "Open User Data Folder ...", false,
+               [] { UiHooks::openFolder (juce::File (getUserDataFolder())); });
+    addAction (folders, actions, "Open Rigmora Data Folder ...", false,
+               [] { UiHooks::openFolder (juce::File (getSharedDataFolder() + "/")); });
+    menu.addSubMenu ("Data Folders", folders);
+    menu.addSeparator();
+    addAction (menu, actions, "Import 3D Cab Pack ...", false, [this] { importCabPack(); });
+}
+
+void MainMenu::importCabPack()
+{
+    juce::Component::SafePointer<juce::Component> safeHeader (&header);
+    chooseFileToOpen ("Select Cab Pack",
+                      juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getFullPathName(),
+                      "*.kvcabpack",
+                      [safeHeader] (juce::String path)
+                      {
+                          if (safeHeader == nullptr)
+                              return;
+                          if (auto* editor = findEditor (*safeHeader))
+                              editor->installFile (path);
+                      });
 }
 
 void MainMenu::callMenu (int page)

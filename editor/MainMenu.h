@@ -41,6 +41,8 @@ public:
 
     // The page as built at this moment (what callMenu shows); the action runs for a chosen id.
     juce::PopupMenu buildPage (int page, std::function<void (int)>& action);
+    // The actions of a page's items, in item order.
+    using MenuActions = std::vector<std::function<void()>>;
 
     static constexpr const char* manualAddress = "https://korvane.com/rigmora/manual";
 
@@ -66,4 +68,9 @@ public:
 
 private:
     juce::Component* buttonForPage (int page) const;
+    void addRoutingPage (juce::PopupMenu& menu, MenuActions& actions);
+    void addQualityPage (juce::PopupMenu& menu, MenuActions& actions);
+    void addHelpPage (juce::PopupMenu& menu, MenuActions& actions);
+    void addSettingsPage (juce::PopupMenu& menu, MenuActions& actions);
+    void importCabPack();
 };

@@ -12,6 +12,33 @@ Vessimov2AudioProcessorEditor::Vessimov2AudioProcessorEditor (Vessimov2AudioProc
       popupManager (&p.popupManager),
       tempoControl (p.bpm, p.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
 {
+    bindControls();
+    buildCanvas();
+    connectViews();
+
+    footer.setParameterManager (&processor.parameters);
+    startTimerHz (10);
+    footer.onSectionChanged = [this] (int section, float value) { sectionChanged (section, value); };
+    // A section already off when the editor opens shows dimmed at once.
+    for (int section = 0; section < 4; ++section)
+        sectionChanged (section, (float) footer.sectionOn[section]);
+
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    {
+        content.addAndMakeVisible (tempoControl);
+        tempoControl.setBounds (0, 0, 80, 26);
+        tempoControl.setTopLeftPosition (content.getX() + 8, content.getY() + content.getHeight() - 34);
+    }
+
+    popupManager->setVisible (false);
+
+    buildMainMenu();
+    resized();
+}
+
+// The footer's amp list, the theme, and the header's knobs on their parameters.
+void Vessimov2AudioProcessorEditor::bindControls()
+{
     auto& ampSlot = processor.ampSlot;
     auto& parameters = processor.parameters;
 
@@ -41,6 +68,12 @@ Vessimov2AudioProcessorEditor::Vessimov2AudioProcessorEditor (Vessimov2AudioProc
     for (auto* knob : std::initializer_list<KorvaneGUI::Widgets::Knob*> { &header.inKnob, &header.gateKnob,
                                                                           &header.outKnob, &cabMixSlider })
         knob->popupManager = popupManager;
+}
+
+// The canvas at its stored size: the slot rows, the amp panel, the bars and the gear menu.
+void Vessimov2AudioProcessorEditor::buildCanvas()
+{
+    auto& ampSlot = processor.ampSlot;
 
     content.setSize (designWidth, designHeight);
 
@@ -80,6 +113,12 @@ Vessimov2AudioProcessorEditor::Vessimov2AudioProcessorEditor (Vessimov2AudioProc
     content.addAndMakeVisible (footer);
     content.addAndMakeVisible (cabMixSlider);
     content.addChildComponent (gearMenu);
+}
+
+// The view controller: its menu and view buttons, the tiles of every row, the views it switches.
+void Vessimov2AudioProcessorEditor::connectViews()
+{
+    auto& ampSlot = processor.ampSlot;
 
     gearMenu.graphicsStore = &processor.graphics;
     viewController.setMenu (&gearMenu);
@@ -119,32 +158,21 @@ Vessimov2AudioProcessorEditor::Vessimov2AudioProcessorEditor (Vessimov2AudioProc
 
     viewController.viewTarget = &processor.presetManager.currentView;
     viewController.switchView (processor.presetManager.currentView);
+}
 
-    footer.setParameterManager (&parameters);
-    startTimerHz (10);
-    footer.onSectionChanged = [this] (int section, float value) { sectionChanged (section, value); };
-    // A section already off when the editor opens shows dimmed at once.
-    for (int section = 0; section < 4; ++section)
-        sectionChanged (section, (float) footer.sectionOn[section]);
-
-    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
-    {
-        content.addAndMakeVisible (tempoControl);
-        tempoControl.setBounds (0, 0, 80, 26);
-        tempoControl.setTopLeftPosition (content.getX() + 8, content.getY() + content.getHeight() - 34);
-    }
-
-    popupManager->setVisible (false);
+// The header's menus and tool windows.
+void Vessimov2AudioProcessorEditor::buildMainMenu()
+{
+    auto& parameters = processor.parameters;
 
     mainMenu = std::make_unique<MainMenu> (header, content);
     if (auto* routing = parameters.valueTreeState.getParameter ("routing"))
         mainMenu->addParameter (*routing);
     mainMenu->setTuner (processor.pitchDetector.frequency, processor.pitchDetector.tunerOn);
     mainMenu->setCalibrator (processor.calibrator);
-    mainMenu->setSlots (&processor.preSlots, &ampSlot, &processor.postSlots);
+    mainMenu->setSlots (&processor.preSlots, &processor.ampSlot, &processor.postSlots);
     mainMenu->setMidiManager (processor.midiManager);
     mainMenu->setPresetManager (processor.presetManager);
-    resized();
 }
 
 Vessimov2AudioProcessorEditor::~Vessimov2AudioProcessorEditor()

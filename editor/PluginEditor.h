@@ -39,6 +39,10 @@ public:
 
 private:
     void timerCallback() override;
+    void bindControls();
+    void buildCanvas();
+    void connectViews();
+    void buildMainMenu();
 
     // Declared first so that it goes last: the children draw with it until they are gone.
     std::shared_ptr<MySharedLnF> theme;
