@@ -8,6 +8,22 @@ struct Row
 {
     GearModel model;
 
+    // Defined before the calls that use them: clang evaluates the table before it would define
+    // a member template that comes later in the class.
+    template <typename Field, typename Value>
+    constexpr Row with (Field GearModel::*field, Value value) const
+    {
+        auto row = *this;
+        row.model.*field = value;
+        return row;
+    }
+    constexpr Row withMenu (const char* GearMenuEntry::*field, const char* value) const
+    {
+        auto row = *this;
+        row.model.menu.*field = value;
+        return row;
+    }
+
     constexpr Row name (const char* displayName) const { return with (&GearModel::displayName, displayName); }
     constexpr Row oversampled() const { return with (&GearModel::oversampled, true); }
     constexpr Row tempoSynced() const { return with (&GearModel::tempoSynced, true); }
@@ -30,21 +46,6 @@ struct Row
     constexpr Row genres (const char* words) const { return withMenu (&GearMenuEntry::genres, words); }
 
     constexpr operator GearModel() const { return model; }
-
-private:
-    template <typename Field, typename Value>
-    constexpr Row with (Field GearModel::*field, Value value) const
-    {
-        auto row = *this;
-        row.model.*field = value;
-        return row;
-    }
-    constexpr Row withMenu (const char* GearMenuEntry::*field, const char* value) const
-    {
-        auto row = *this;
-        row.model.menu.*field = value;
-        return row;
-    }
 };
 
 // A model whose display name is its id; layout and parameter document keys are the id or "".
