@@ -428,10 +428,11 @@ void HeaderComponent::handleWake()
 
 int HeaderComponent::shownPresetIndex() const
 {
-    // The lists are complete only once the scan says so.
+    // The lists are complete only once the scan says so. The arrows step from the preset loaded
+    // now, which the caption shows only once the header has looked again.
     if (! presetListReady.load())
         return -1;
-    return presetNames.indexOf (presetsButton.caption);
+    return presetNames.indexOf (presetManager != nullptr ? presetManager->presetName : presetsButton.caption);
 }
 
 void HeaderComponent::updatePresetFolder()

@@ -222,6 +222,17 @@ TEST (PresetBrowser, ASavedPresetIsTickedListedAndReachedByTheHeaderArrows)
     EXPECT_TRUE (testkit::pumpUntil ([&] { return rig.processor->presetManager.presetName == next; }));
     editor.header.arrowB.triggerClick();
     EXPECT_TRUE (testkit::pumpUntil ([&] { return rig.processor->presetManager.presetName == "My First Sound"; }));
+
+    // Quick clicks step on from the preset just loaded: the second click is served before the
+    // header has looked again and changed its caption.
+    editor.header.arrowF.triggerClick();
+    editor.header.arrowF.triggerClick();
+    ASSERT_TRUE (testkit::drainMessages());
+    EXPECT_EQ (rig.processor->presetManager.presetName, names[(at + 2) % names.size()]);
+    editor.header.arrowB.triggerClick();
+    editor.header.arrowB.triggerClick();
+    ASSERT_TRUE (testkit::drainMessages());
+    EXPECT_EQ (rig.processor->presetManager.presetName, "My First Sound");
     saved.deleteFile();
     testkit::removeFactoryPresets();
 }
