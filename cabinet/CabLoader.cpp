@@ -112,10 +112,13 @@ void Cab3DInternalProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 {
     model.convolver.prepare (spec);
     model.changed = true;
-    prepared = true;
     outputGain.reset (spec.sampleRate, 0.2);
-    outputGain.setCurrentAndTargetValue (outputTarget.load());
+    // The first cabinet fades in from silence, whether its load ended before this first prepare
+    // or after it; later prepares keep the gain where the cabinet has it.
+    outputGain.setCurrentAndTargetValue (prepared.load() ? outputTarget.load() : 0.0f);
+    outputGain.setTargetValue (outputTarget.load());
     outputGainReached = outputGain.getCurrentValue();
+    prepared = true;
     tail.prepare (spec);
     dualMono.prepare (spec.sampleRate);
 

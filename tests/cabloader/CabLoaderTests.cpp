@@ -325,6 +325,61 @@ std::unique_ptr<Vessimov2AudioProcessor> preparedRig()
 }
 } // namespace
 
+// A load that ends before the gear's first prepare (a preset's cabinet read while the slot has
+// not prepared the new gear yet) and one that ends after it give the same output: the rig's
+// silent blocks to settle, and so every render, do not depend on which thread came first.
+TEST (CabLoader, ALoadEndedBeforeTheFirstPrepareFadesInLikeOneAfterIt)
+{
+    const auto folder = testkit::freshFolder ("cabloader-order");
+    const auto cab = writeCab (folder, "Order", 4);
+    const auto waitForLoads = [] (CabLoaderProcessor& gear)
+    { return testkit::pumpUntil ([&] { return gear.internal.waitForLoads (0); }, 20000); };
+
+    CabLoaderProcessor loadedFirst, preparedFirst;
+    loadedFirst.loadFactoryCab (cab.getFullPathName());
+    ASSERT_TRUE (waitForLoads (loadedFirst));
+    loadedFirst.prepare ({ 48000.0, 256, 2 });
+    preparedFirst.prepare ({ 48000.0, 256, 2 });
+    preparedFirst.loadFactoryCab (cab.getFullPathName());
+    ASSERT_TRUE (waitForLoads (preparedFirst));
+
+    // Silent blocks while either gear has work for the audio thread, then the same noise.
+    const auto play = [&] (CabLoaderProcessor& gear, int& silentBlocks)
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        silentBlocks = 0;
+        for (; silentBlocks < 1000; ++silentBlocks)
+        {
+            if (! testkit::pumpUntil ([&] { return ! gear.getPendingWork().offAudioThread; }, 20000))
+                break;
+            if (! gear.getPendingWork().awaitingBlocks)
+                break;
+            buffer.clear();
+            playBlock (gear, buffer);
+        }
+        const auto input = noise (256 * 40, 9);
+        juce::AudioBuffer<float> out (2, input.getNumSamples());
+        for (int at = 0; at < input.getNumSamples(); at += 256)
+        {
+            for (int c = 0; c < 2; ++c)
+                buffer.copyFrom (c, 0, input, c, at, 256);
+            playBlock (gear, buffer);
+            for (int c = 0; c < 2; ++c)
+                out.copyFrom (c, at, buffer, c, 0, 256);
+        }
+        return out;
+    };
+    int blocksA = 0, blocksB = 0;
+    const auto a = play (loadedFirst, blocksA), b = play (preparedFirst, blocksB);
+    EXPECT_EQ (blocksA, blocksB);
+    EXPECT_GT (b.getMagnitude (0, 0, b.getNumSamples()), 1.0e-3f);
+    float diff = 0.0f;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            diff = std::max (diff, std::abs (a.getSample (c, i) - b.getSample (c, i)));
+    EXPECT_EQ (diff, 0.0f);
+}
+
 TEST (CabLoaderRig, StateWithBothCabLoadersAndAnIRLoaderPlaysTheSame)
 {
     for (const char* second : { "CabLoader", "IRLoader" })
