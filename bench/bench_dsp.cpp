@@ -36,18 +36,15 @@ std::vector<float> benchNoise (int n)
     return v;
 }
 
-using Settings = std::vector<std::pair<int, float>>;
-
 // One block of type T, configured, running one channel of noise.
-template <typename T, typename... Args>
-std::function<rigbench::BlockFn (double, int)> blockCase (Settings settings, Args... args)
+template <typename T, typename Configure, typename... Args>
+std::function<rigbench::BlockFn (double, int)> configuredBlockCase (Configure configure, Args... args)
 {
-    return [settings, args...] (double rate, int blockSize) -> rigbench::BlockFn
+    return [configure, args...] (double rate, int blockSize) -> rigbench::BlockFn
     {
         auto block = std::make_shared<T> (args...);
         block->prepare ((float) rate);
-        for (auto [index, value] : settings)
-            block->setParameter (index, value);
+        configure (*block);
         auto input = std::make_shared<std::vector<float>> (benchNoise (blockSize));
         auto output = std::make_shared<std::vector<float>> ((size_t) blockSize);
         return [block, input, output]
@@ -58,6 +55,17 @@ std::function<rigbench::BlockFn (double, int)> blockCase (Settings settings, Arg
                 out[i] = block->processSample (in[i]);
         };
     };
+}
+
+template <typename T, typename... Args>
+std::function<rigbench::BlockFn (double, int)> blockCase (std::vector<BlockSetting<T>> settings, Args... args)
+{
+    auto configure = [settings] (T& block)
+    {
+        for (auto [setting, value] : settings)
+            block.setParameter (setting, value);
+    };
+    return configuredBlockCase<T> (configure, args...);
 }
 
 std::shared_ptr<juce::AudioBuffer<float>> noiseBuffer (int channels, int blockSize)
@@ -131,38 +139,67 @@ RIG_BENCH ("dsp", "Filter peak, gain ramp recomputing",
                        if (! f->getGainRamp().isSmoothing())
                        {
                            *flip = ! *flip;
-                           f->setParameter (Filter::gainIndex, *flip ? 12.0f : -12.0f);
+                           f->setParameter (Filter::Setting::gain, *flip ? 12.0f : -12.0f);
                        }
                        for (float x : *input)
                            (void) f->processSample (x);
                    };
                }));
-RIG_BENCH ("dsp", "OnePoleLP", (blockCase<OnePoleLP> ({ { 0, 1000.0f } })));
-RIG_BENCH ("dsp", "DCBlocker", (blockCase<DCBlocker> ({})));
-RIG_BENCH ("dsp", "Tube", (blockCase<Tube> ({ { Tube::inputGain1, 8.0f }, { Tube::filterPlacement, 1.0f } })));
-RIG_BENCH ("dsp", "Tube arctan shaper", (blockCase<Tube> ({ { Tube::inputGain1, 8.0f }, { Tube::shaperMode, 3.0f } })));
+RIG_BENCH ("dsp", "OnePoleLP", (blockCase<OnePoleLP> ({ { OnePoleLP::Setting::cutoff, 1000.0f } })));
+RIG_BENCH ("dsp", "DCBlocker", (configuredBlockCase<DCBlocker> ([] (DCBlocker&) {})));
+RIG_BENCH ("dsp", "Tube",
+           (blockCase<Tube> ({ { Tube::Setting::inputGain1, 8.0f }, { Tube::Setting::filterPlacement, 1.0f } })));
+RIG_BENCH ("dsp", "Tube arctan shaper",
+           (blockCase<Tube> ({ { Tube::Setting::inputGain1, 8.0f }, { Tube::Setting::shaperMode, 3.0f } })));
 RIG_BENCH ("dsp", "PowerAmp rational",
-           (blockCase<PowerAmp> ({ { 1, 3.0f }, { 6, 2.0f }, { 14, 2.0f }, { 33, 1.0f } })));
+           (blockCase<PowerAmp> ({ { PowerAmp::Setting::inputGain, 3.0f },
+                                   { PowerAmp::Setting::presenceDepthMode, 2.0f },
+                                   { PowerAmp::Setting::shelfMode, 2.0f },
+                                   { PowerAmp::Setting::rectifiedMode, 1.0f } })));
 RIG_BENCH ("dsp", "PowerAmp arctangent",
-           (blockCase<PowerAmp> ({ { 0, 1.0f }, { 1, 3.0f }, { 6, 1.0f }, { 26, 1.0f } })));
-RIG_BENCH ("dsp", "PowerAmpSingle", (blockCase<PowerAmpSingle> ({ { 9, 0.7f } })));
-RIG_BENCH ("dsp", "ToneStack", (blockCase<ToneStack> ({ { 10, 0.7f }, { 11, 0.8f } })));
-RIG_BENCH ("dsp", "InputCap", (blockCase<InputCap> ({ { 2, 1.0f }, { 3, 1.0f }, { 4, 20.0f } })));
+           (blockCase<PowerAmp> ({ { PowerAmp::Setting::model, 1.0f },
+                                   { PowerAmp::Setting::inputGain, 3.0f },
+                                   { PowerAmp::Setting::presenceDepthMode, 1.0f },
+                                   { PowerAmp::Setting::bandOn, 1.0f } })));
+RIG_BENCH ("dsp", "PowerAmpSingle", (blockCase<PowerAmpSingle> ({ { PowerAmpSingle::Setting::driveKnob, 0.7f } })));
+RIG_BENCH ("dsp", "ToneStack",
+           (blockCase<ToneStack> ({ { ToneStack::Setting::mid, 0.7f }, { ToneStack::Setting::treble, 0.8f } })));
+RIG_BENCH ("dsp", "InputCap",
+           (blockCase<InputCap> ({ { InputCap::Setting::enabled, 1.0f },
+                                   { InputCap::Setting::mode, 1.0f },
+                                   { InputCap::Setting::gain, 20.0f } })));
 RIG_BENCH ("dsp", "YallowerDistortion",
-           (blockCase<YallowerDistortion> ({ { 0, 30.0f }, { 3, 1.0f }, { 9, 2.0f }, { 10, 5000.0f } })));
-RIG_BENCH ("dsp", "PostBias", (blockCase<PostBias> ({ { 0, 0.5f } })));
-RIG_BENCH ("dsp", "Scratcher", (blockCase<Scratcher> ({ { 0, 1985.0f }, { 1, 0.3f } })));
-RIG_BENCH ("dsp", "SimpleToneControl", (blockCase<SimpleToneControl> ({ { 0, 0.7f } })));
-RIG_BENCH ("dsp", "AnalogCompressor", (blockCase<AnalogCompressor> ({ { 0, -20.0f }, { 1, 4.0f } })));
-RIG_BENCH ("dsp", "SampleGate", (blockCase<SampleGate> ({ { 2, -40.0f } })));
-RIG_BENCH ("dsp", "Tremolo", (blockCase<Tremolo> ({ { 1, 0.5f }, { 2, 0.7f } })));
-RIG_BENCH ("dsp", "Chorus", (blockCase<Chorus> ({ { 0, 14.0f }, { 1, 3.8f }, { 4, 0.12f }, { 5, 25.0f } })));
-RIG_BENCH (
-    "dsp", "SimpleDelay",
-    (blockCase<SimpleDelay> ({ { 0, 350.0f }, { 1, 500.0f }, { 2, 700.0f }, { 3, 0.5f }, { 4, 0.3f }, { 6, 0.4f } })));
-RIG_BENCH ("dsp", "DunmarrowSingle", (blockCase<DunmarrowSingle> ({ { 0, 0.5f } })));
-RIG_BENCH ("dsp", "ProportionalQ", (blockCase<ProportionalQ> ({ { 0, 1000.0f }, { 1, 6.0f } })));
-RIG_BENCH ("dsp", "LowHigh", (blockCase<LowHigh> ({ { 0, 0.7f } })));
+           (blockCase<YallowerDistortion> ({ { YallowerDistortion::Setting::gain, 30.0f },
+                                             { YallowerDistortion::Setting::positiveScale, 1.0f },
+                                             { YallowerDistortion::Setting::curve, 2.0f },
+                                             { YallowerDistortion::Setting::toneFrequency, 5000.0f } })));
+RIG_BENCH ("dsp", "PostBias", (blockCase<PostBias> ({ { PostBias::Setting::positiveScale, 0.5f } })));
+RIG_BENCH ("dsp", "Scratcher",
+           (blockCase<Scratcher> ({ { Scratcher::Setting::corner, 1985.0f }, { Scratcher::Setting::amount, 0.3f } })));
+RIG_BENCH ("dsp", "SimpleToneControl", (blockCase<SimpleToneControl> ({ { SimpleToneControl::Setting::tone, 0.7f } })));
+RIG_BENCH ("dsp", "AnalogCompressor",
+           (blockCase<AnalogCompressor> ({ { AnalogCompressor::Setting::threshold, -20.0f },
+                                           { AnalogCompressor::Setting::ratio, 4.0f } })));
+RIG_BENCH ("dsp", "SampleGate", (blockCase<SampleGate> ({ { SampleGate::Setting::threshold, -40.0f } })));
+RIG_BENCH ("dsp", "Tremolo",
+           (blockCase<Tremolo> ({ { Tremolo::Setting::rate, 0.5f }, { Tremolo::Setting::depth, 0.7f } })));
+RIG_BENCH ("dsp", "Chorus",
+           (blockCase<Chorus> ({ { Chorus::Setting::baseDelay, 14.0f },
+                                 { Chorus::Setting::rate, 3.8f },
+                                 { Chorus::Setting::feedback, 0.12f },
+                                 { Chorus::Setting::width, 25.0f } })));
+RIG_BENCH ("dsp", "SimpleDelay",
+           (blockCase<SimpleDelay> ({ { SimpleDelay::Setting::tap1, 350.0f },
+                                      { SimpleDelay::Setting::tap2, 500.0f },
+                                      { SimpleDelay::Setting::tap3, 700.0f },
+                                      { SimpleDelay::Setting::level2, 0.5f },
+                                      { SimpleDelay::Setting::level3, 0.3f },
+                                      { SimpleDelay::Setting::feedback, 0.4f } })));
+RIG_BENCH ("dsp", "DunmarrowSingle", (blockCase<DunmarrowSingle> ({ { DunmarrowSingle::Setting::drive, 0.5f } })));
+RIG_BENCH ("dsp", "ProportionalQ",
+           (blockCase<ProportionalQ> ({ { ProportionalQ::Setting::frequency, 1000.0f },
+                                        { ProportionalQ::Setting::gain, 6.0f } })));
+RIG_BENCH ("dsp", "LowHigh", (blockCase<LowHigh> ({ { LowHigh::Setting::lowGain, 0.7f } })));
 
 RIG_BENCH ("dsp", "FilterChain 4 groups",
            (

@@ -35,10 +35,10 @@ bool CabinetTail::setParameter (const juce::String& id, float value)
         pan = value / 100.0f;
     else if (id == "impact")
         for (auto* impact : impacts)
-            impact->setParameter (ModellingDSP::Impact::amountIndex, value / 100.0f);
+            impact->setParameter (ModellingDSP::Impact::Setting::amount, value / 100.0f);
     else if (id == "impactalgo")
         for (auto* impact : impacts)
-            impact->setParameter (ModellingDSP::Impact::algorithmIndex, (float) (int) value);
+            impact->setParameter (ModellingDSP::Impact::Setting::algorithm, (float) (int) value);
     else if (id == "power")
         power = (int) value == 1;
     else if (id == "phase")

@@ -9,10 +9,10 @@ namespace ModellingDSP
 // Adds to the dry signal a saturated, tone-shaped copy whose amount follows the signal's own
 // envelope. setParameter (any thread): 0 = the gear's "impact" / 100 (0 to 1.5), 1 = its
 // "impactalgo" (0 to 5); settings reach the audio thread at its next sample.
-class Impact final : public KorvaneDSP::MailboxBlock<2>
+class Impact final : public KorvaneDSP::MailboxBlock<Impact, 2>
 {
 public:
-    enum Index { amountIndex = 0, algorithmIndex = 1 };
+    enum class Setting { amount = 0, algorithm = 1 };
 
     struct Algorithm
     {

@@ -14,7 +14,7 @@ void OneKnobGate::prepare (float sampleRate)
 
 void OneKnobGate::setParameter (int index, float value)
 {
-    if (index != 0)
+    if (static_cast<Setting> (index) != Setting::threshold)
         return;
     threshold.store (std::pow (10.0f, value / 20.0f));
     thresholdDb.store (value);
@@ -66,7 +66,7 @@ void InputStage::cleanInput (juce::AudioBuffer<float>& buffer, int numChannels, 
 void InputStage::setGateThreshold (float dB)
 {
     for (auto* gate : gates)
-        gate->setParameter (ModellingDSP::KorvaneDSP::OneKnobGate::thresholdIndex, dB);
+        gate->setParameter (ModellingDSP::KorvaneDSP::OneKnobGate::Setting::threshold, dB);
 }
 
 void InputStage::applyTarget (juce::dsp::Gain<float>& gain, float& applied, float target)

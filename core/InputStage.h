@@ -10,15 +10,15 @@
 namespace ModellingDSP::KorvaneDSP
 {
 // Noise gate with one knob: the threshold. Off at -149 dB and below.
-class OneKnobGate : public SingleSampleProcess
+class OneKnobGate : public SettingsBlock<OneKnobGate>
 {
 public:
-    enum Index { thresholdIndex = 0 };
+    enum class Setting { threshold = 0 };
 
     OneKnobGate();
     void prepare (float sampleRate) override;
     float processSample (float x) override;
-    using SingleSampleProcess::setParameter;
+    using SettingsBlock<OneKnobGate>::setParameter;
     void setParameter (int index, float value) override;
 
     float getThresholdDb() const { return thresholdDb.load(); }

@@ -18,16 +18,16 @@ GenericAmpChannel::GenericAmpChannel (const float* table, int firstLength, int n
 {
 }
 
-void GenericAmpChannel::setTubeParameter (int index, float value)
+void GenericAmpChannel::setTubeParameter (KorvaneDSP::Tube::Setting setting, float value)
 {
     for (auto* stage : tubes.stages)
-        stage->setParameter (index, value);
+        stage->setParameter (setting, value);
 }
 
-void GenericAmpChannel::setTubeStageParameter (int stage, int index, float value)
+void GenericAmpChannel::setTubeStageParameter (int stage, KorvaneDSP::Tube::Setting setting, float value)
 {
     if (auto* s = tubes.stages[stage])
-        s->setParameter (index, value);
+        s->setParameter (setting, value);
 }
 
 void GenericAmpChannel::applyInitialKnobs()
@@ -78,8 +78,8 @@ void GenericAmpChannel::processChain (const juce::dsp::ProcessContextReplacing<f
     if (powerAmpOn == 1)
     {
         const float mapped = masterMapped.load (std::memory_order_relaxed);
-        powerAmps.setParameter (KorvaneDSP::PowerAmp::inputGainIndex, mapped);
-        powerAmps.setParameter (KorvaneDSP::PowerAmp::outputGainIndex, makeupFor (mapped));
+        powerAmps.setParameter (KorvaneDSP::PowerAmp::Setting::inputGain, mapped);
+        powerAmps.setParameter (KorvaneDSP::PowerAmp::Setting::outputGain, makeupFor (mapped));
         powerAmps.process (context);
 
         const float boost = masterBoostFor (masterValue.load (std::memory_order_relaxed));
@@ -98,44 +98,45 @@ void GenericAmpChannel::parameterChanged (const juce::String& parameterId, float
 
     if (parameterId == "bass")
     {
-        toneStacks.setParameter (KorvaneDSP::ToneStack::bassUnlimitedIndex, bassRange.convertFrom0to1 (v));
+        toneStacks.setParameter (KorvaneDSP::ToneStack::Setting::bassUnlimited, bassRange.convertFrom0to1 (v));
     }
     else if (parameterId == "mid")
     {
-        toneStacks.setParameter (KorvaneDSP::ToneStack::midUnlimitedIndex, midRange.convertFrom0to1 (v));
+        toneStacks.setParameter (KorvaneDSP::ToneStack::Setting::midUnlimited, midRange.convertFrom0to1 (v));
     }
     else if (parameterId == "treble")
     {
-        toneStacks.setParameter (KorvaneDSP::ToneStack::trebleIndex, trebleRange.convertFrom0to1 (v));
+        toneStacks.setParameter (KorvaneDSP::ToneStack::Setting::treble, trebleRange.convertFrom0to1 (v));
     }
     else if (parameterId == "gain")
     {
-        inputCaps.setParameter (KorvaneDSP::InputCap::gainIndex, gainRange.convertFrom0to1 (v));
+        inputCaps.setParameter (KorvaneDSP::InputCap::Setting::gain, gainRange.convertFrom0to1 (v));
         if (gainStageOn == 1 && gainStageIndex >= 0 && gainStageIndex < tubes.numStages)
         {
             const float t = gainStageThreshold;
             const float p = t < 1.0f ? (juce::jlimit (t, 1.0f, v) - t) / (1.0f - t) : 0.0f;
-            setTubeStageParameter (gainStageIndex, 10, gainStageRange.convertFrom0to1 (p));
+            setTubeStageParameter (gainStageIndex, KorvaneDSP::Tube::Setting::inputGain1,
+                                   gainStageRange.convertFrom0to1 (p));
         }
     }
     else if (parameterId == "depth")
     {
-        powerAmps.setParameter (KorvaneDSP::PowerAmp::depthIndex, depthRange.convertFrom0to1 (v));
+        powerAmps.setParameter (KorvaneDSP::PowerAmp::Setting::depth, depthRange.convertFrom0to1 (v));
     }
     else if (parameterId == "presence")
     {
-        powerAmps.setParameter (KorvaneDSP::PowerAmp::presenceIndex, presenceRange.convertFrom0to1 (v));
+        powerAmps.setParameter (KorvaneDSP::PowerAmp::Setting::presence, presenceRange.convertFrom0to1 (v));
     }
     else if (parameterId == "master")
     {
         masterValue.store (v, std::memory_order_relaxed);
         masterMapped.store (masterRange.convertFrom0to1 (v), std::memory_order_relaxed);
-        powerAmps.setParameter (KorvaneDSP::PowerAmp::masterIndex, v);
+        powerAmps.setParameter (KorvaneDSP::PowerAmp::Setting::master, v);
         if (toneStackMasterFactor > 0.0f)
         {
             const float t = masterThreshold;
             const float p = t < 1.0f ? (juce::jlimit (t, 1.0f, v) - t) / (1.0f - t) : 0.0f;
-            toneStacks.setParameter (KorvaneDSP::ToneStack::dryAmountIndex, toneStackMasterFactor * p);
+            toneStacks.setParameter (KorvaneDSP::ToneStack::Setting::dryAmount, toneStackMasterFactor * p);
         }
     }
 }

@@ -56,8 +56,8 @@ public:
     void prepareChain (const juce::dsp::ProcessSpec& spec, bool withConvolution, bool withTubes);
 
     // Block settings for the constructors of the models.
-    void setTubeParameter (int index, float value);                 // every Tube of every stage
-    void setTubeStageParameter (int stage, int index, float value); // both Tubes of one stage
+    void setTubeParameter (KorvaneDSP::Tube::Setting setting, float value);                 // every Tube of every stage
+    void setTubeStageParameter (int stage, KorvaneDSP::Tube::Setting setting, float value); // both Tubes of one stage
 
     // The six knobs at mid travel ("gain", "bass", "mid", "treble", "presence", "master"),
     // through this channel's own parameterChanged.

@@ -541,17 +541,17 @@ SixBandEqualizer::SixBandEqualizer()
     for (int i = 0; i < numBands; ++i)
     {
         auto* band = bands.add (new StereoProcessor<Filter> (FilterType::lowPass, 20000.0f, 0.7f, 0.0f));
-        band->setParameter (Filter::typeIndex, filterTypeSetting (FilterType::peak));
-        band->setParameter (Filter::frequencyIndex, bandFrequencies[i]);
-        band->setParameter (Filter::gainIndex, 0.0f);
-        band->setParameter (Filter::qIndex, 0.5f);
+        band->setParameter (Filter::Setting::type, filterTypeSetting (FilterType::peak));
+        band->setParameter (Filter::Setting::frequency, bandFrequencies[i]);
+        band->setParameter (Filter::Setting::gain, 0.0f);
+        band->setParameter (Filter::Setting::q, 0.5f);
     }
 }
 
 void SixBandEqualizer::setBandGain (int band, float gainDb)
 {
     if (auto* b = bands[band])
-        b->setParameter (Filter::gainIndex, gainDb);
+        b->setParameter (Filter::Setting::gain, gainDb);
 }
 
 void SixBandEqualizer::prepare (const juce::dsp::ProcessSpec& spec)

@@ -17,19 +17,19 @@ void YallowerDistortion::prepare (float rate)
 
 void YallowerDistortion::applyParameter (int index, float value)
 {
-    switch (index)
+    switch (static_cast<Setting> (index))
     {
-        case gain: gainValue = value; break;
-        case gainMultiplier: multiplier = value; break;
-        case offset: offsetValue = value; break;
-        case positiveScale: posScale = value; break;
-        case cleanBlend: clean = value; break;
-        case level: levelValue = value; break;
-        case biasFilterFrequency: biasFilter.setParameter (Filter::frequencyIndex, value); break;
-        case biasAmount: bias = value; break;
-        case knee: kneeValue = value; break;
-        case curve: curveValue = truncToInt (value); break;
-        case toneFrequency:
+        case Setting::gain: gainValue = value; break;
+        case Setting::gainMultiplier: multiplier = value; break;
+        case Setting::offset: offsetValue = value; break;
+        case Setting::positiveScale: posScale = value; break;
+        case Setting::cleanBlend: clean = value; break;
+        case Setting::level: levelValue = value; break;
+        case Setting::biasFilterFrequency: biasFilter.setParameter (Filter::Setting::frequency, value); break;
+        case Setting::biasAmount: bias = value; break;
+        case Setting::knee: kneeValue = value; break;
+        case Setting::curve: curveValue = truncToInt (value); break;
+        case Setting::toneFrequency:
             toneHz = value;
             tone.setFrequency (value);
             break;

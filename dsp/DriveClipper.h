@@ -7,10 +7,10 @@ namespace ModellingDSP
 namespace KorvaneDSP
 {
 
-class YallowerDistortion : public MailboxBlock<11>
+class YallowerDistortion : public MailboxBlock<YallowerDistortion, 11>
 {
 public:
-    enum Index {
+    enum class Setting {
         gain,
         gainMultiplier,
         offset,

@@ -106,10 +106,10 @@ void AnalogCompressor::setTimeConstants (int set)
 
 void AnalogCompressor::applyParameter (int index, float value)
 {
-    switch (index)
+    switch (static_cast<Setting> (index))
     {
-        case 0: threshold = value; break;
-        case 1:
+        case Setting::threshold: threshold = value; break;
+        case Setting::ratio:
             if (value != ratio)
             {
                 // Ratios below 1 (or not numbers) would expand without limit: they count as 1.
@@ -118,23 +118,27 @@ void AnalogCompressor::applyParameter (int index, float value)
                 ratio = value > 23.9f ? -std::numeric_limits<float>::infinity() : value;
             }
             break;
-        case 2: setTime (value, follower.attackMs, follower.attackCoeff, attackSeconds, smootherAttack); break;
-        case 3: setTime (value, follower.releaseMs, follower.releaseCoeff, releaseSeconds, smootherRelease); break;
-        case 4:
+        case Setting::attack:
+            setTime (value, follower.attackMs, follower.attackCoeff, attackSeconds, smootherAttack);
+            break;
+        case Setting::release:
+            setTime (value, follower.releaseMs, follower.releaseCoeff, releaseSeconds, smootherRelease);
+            break;
+        case Setting::hold:
             follower.holdMs = value;
             follower.holdSamples = truncToInt ((double) value * 0.001 * (double) sampleRate);
             break;
-        case 5:
+        case Setting::kneeWidth:
             if (value != kneeWidth)
             {
                 kneeWidth = value;
                 halfWidth = value * 0.5f;
             }
             break;
-        case 6: smoothingMode = truncToInt (value); break;
-        case 7: setTimeConstants (truncToInt (value)); break;
-        case 8: follower.mode = truncToInt (value); break;
-        case 9: detectorFilterValue = value; break;
+        case Setting::smoothingMode: smoothingMode = truncToInt (value); break;
+        case Setting::timeConstants: setTimeConstants (truncToInt (value)); break;
+        case Setting::detector: follower.mode = truncToInt (value); break;
+        case Setting::detectorFilter: detectorFilterValue = value; break;
         default: break;
     }
 }
@@ -234,18 +238,18 @@ void SampleGate::prepare (float rate)
 
 void SampleGate::applyParameter (int index, float value)
 {
-    switch (index)
+    switch (static_cast<Setting> (index))
     {
-        case 0:
+        case Setting::attack:
             follower.attackMs = value;
             follower.attackCoeff = coefficient (value);
             break;
-        case 1:
+        case Setting::release:
             follower.releaseMs = value;
             follower.releaseCoeff = coefficient (value);
             break;
-        case 2: threshold = value > -100.0f ? std::pow (10.0f, 0.05f * value) : 0.0f; break;
-        case 3:
+        case Setting::threshold: threshold = value > -100.0f ? std::pow (10.0f, 0.05f * value) : 0.0f; break;
+        case Setting::hold:
             follower.holdMs = value;
             follower.holdSamples = truncToInt ((double) value * 0.001 * (double) follower.sampleRate);
             break;

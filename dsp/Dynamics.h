@@ -8,20 +8,20 @@ namespace ModellingDSP
 namespace KorvaneDSP
 {
 
-class AnalogCompressor : public MailboxBlock<10>
+class AnalogCompressor : public MailboxBlock<AnalogCompressor, 10>
 {
 public:
-    enum Index {
-        thresholdIndex = 0,
-        ratioIndex = 1,
-        attackIndex = 2,
-        releaseIndex = 3,
-        holdIndex = 4,
-        kneeWidthIndex = 5,
-        smoothingModeIndex = 6,
-        timeConstantsIndex = 7,
-        detectorIndex = 8,
-        detectorFilterIndex = 9
+    enum class Setting {
+        threshold = 0,
+        ratio = 1,
+        attack = 2,
+        release = 3,
+        hold = 4,
+        kneeWidth = 5,
+        smoothingMode = 6,
+        timeConstants = 7,
+        detector = 8,
+        detectorFilter = 9
     };
 
     AnalogCompressor();
@@ -57,10 +57,10 @@ private:
     std::atomic<float> lastGainReduction { 0.0f };
 };
 
-class SampleGate : public MailboxBlock<4>
+class SampleGate : public MailboxBlock<SampleGate, 4>
 {
 public:
-    enum Index { attackIndex = 0, releaseIndex = 1, thresholdIndex = 2, holdIndex = 3 };
+    enum class Setting { attack = 0, release = 1, threshold = 2, hold = 3 };
 
     explicit SampleGate (const juce::String& name = {});
 

@@ -7,8 +7,8 @@ namespace KorvaneDSP
 
 ProportionalQ::ProportionalQ()
 {
-    filter.setParameter (Filter::gainIndex, 0.0f);
-    filter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::peak));
+    filter.setParameter (Filter::Setting::gain, 0.0f);
+    filter.setParameter (Filter::Setting::type, filterTypeSetting (FilterType::peak));
     filter.deliverSettings();
 }
 
@@ -28,20 +28,20 @@ void ProportionalQ::prepare (float rate)
 
 void ProportionalQ::applyGain()
 {
-    filter.setParameter (Filter::gainIndex, gainDb);
-    filter.setParameter (Filter::qIndex, qForGain (gainDb, fixedQ));
+    filter.setParameter (Filter::Setting::gain, gainDb);
+    filter.setParameter (Filter::Setting::q, qForGain (gainDb, fixedQ));
 }
 
 void ProportionalQ::applyParameter (int index, float value)
 {
-    switch (index)
+    switch (static_cast<Setting> (index))
     {
-        case 0: filter.setParameter (Filter::frequencyIndex, value); break;
-        case 1:
+        case Setting::frequency: filter.setParameter (Filter::Setting::frequency, value); break;
+        case Setting::gain:
             gainDb = value;
             applyGain();
             break;
-        case 2:
+        case Setting::fixedQ:
             fixedQ = value == 1.0f;
             applyGain();
             break;
@@ -71,15 +71,15 @@ void LowHigh::prepareAt (float rate)
 
 void LowHigh::applyParameter (int index, float value)
 {
-    switch (index)
+    switch (static_cast<Setting> (index))
     {
-        case 0: lowGain = knobGain (value); break;
-        case 1: highGain = knobGain (value); break;
-        case 2:
+        case Setting::lowGain: lowGain = knobGain (value); break;
+        case Setting::highGain: highGain = knobGain (value); break;
+        case Setting::mainFrequency:
             mainFrequency = value;
             prepareAt (sampleRate);
             break;
-        case 3:
+        case Setting::secondFrequency:
             secondFrequency = value;
             prepareAt (sampleRate);
             break;

@@ -7,10 +7,10 @@ namespace ModellingDSP
 namespace KorvaneDSP
 {
 
-class ProportionalQ : public MailboxBlock<3>
+class ProportionalQ : public MailboxBlock<ProportionalQ, 3>
 {
 public:
-    enum Index { frequencyIndex = 0, gainIndex = 1, fixedQIndex = 2 };
+    enum class Setting { frequency = 0, gain = 1, fixedQ = 2 };
 
     ProportionalQ();
 
@@ -31,11 +31,11 @@ private:
     Filter filter { FilterType::lowPass, 20000.0f, 0.7f, 0.0f };
 };
 
-class LowHigh : public MailboxBlock<4>
+class LowHigh : public MailboxBlock<LowHigh, 4>
 {
 public:
     // The two gains are knob positions (0 to 1).
-    enum Index { lowGainIndex = 0, highGainIndex = 1, mainFrequencyIndex = 2, secondFrequencyIndex = 3 };
+    enum class Setting { lowGain = 0, highGain = 1, mainFrequency = 2, secondFrequency = 3 };
 
     LowHigh() { prepare (44100.0f); }
 

@@ -214,14 +214,14 @@ void Filter::setParameter (const juce::String& name, float value)
         mailbox.post (slotOtherName, value);
 }
 
-void Filter::applyIndex (int index, float value)
+void Filter::applySetting (Setting setting, float value)
 {
-    switch (index)
+    switch (setting)
     {
-        case 0: frequency = value; break;
-        case 1: q = value; break;
-        case 2: setType (truncToInt (value)); break;
-        case 3:
+        case Setting::frequency: frequency = value; break;
+        case Setting::q: q = value; break;
+        case Setting::type: setType (truncToInt (value)); break;
+        case Setting::gain:
             gainDb = value;
             gainRamp.setTarget (value);
             if (smoothGain)
@@ -239,7 +239,7 @@ void Filter::applySlot (int slot, float value)
         case slotFrequency:
         case slotQ:
         case slotType:
-        case slotGain: applyIndex (slot, value); return;
+        case slotGain: applySetting (static_cast<Setting> (slot), value); return;
         case slotOtherIndex: recompute(); return;
         case slotNameGain:
             if (smoothGain)
@@ -248,7 +248,7 @@ void Filter::applySlot (int slot, float value)
                 gainRamp.setTarget (value);
                 return;
             }
-            applyIndex (3, value);
+            applySetting (Setting::gain, value);
             break;
         case slotNameFrequency: frequency = value; break;
         case slotNameQ: q = value; break;

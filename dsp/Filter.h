@@ -37,7 +37,7 @@ constexpr FilterType filterTypeFromInt (int number, FilterType fallback) noexcep
     return number >= 0 && number < numFilterTypes ? static_cast<FilterType> (number) : fallback;
 }
 
-// A type as the value of Filter::typeIndex.
+// A type as the value of Filter::Setting::type.
 constexpr float filterTypeSetting (FilterType t) noexcept
 {
     return (float) static_cast<int> (t);
@@ -68,13 +68,13 @@ constexpr float highShelfDirectType = filterTypeSetting (FilterType::highShelfDi
 // effect at the next processed sample, where the coefficients are recomputed on the
 // processing thread into plain arrays (no allocation, no shared coefficient objects).
 // The other operations belong to the block's owner (preparation or processing thread).
-class Filter : public SingleSampleProcess
+class Filter : public SettingsBlock<Filter>
 {
 public:
     static constexpr int gainRampLength = 8820;
 
-    // setParameter indexes (the type's value is filterTypeSetting of a FilterType).
-    enum Index { frequencyIndex = 0, qIndex = 1, typeIndex = 2, gainIndex = 3 };
+    // Settings (the type's value is filterTypeSetting of a FilterType).
+    enum class Setting { frequency = 0, q = 1, type = 2, gain = 3 };
 
     Filter(); // low-pass, 20000 Hz, Q 0.7, 0 dB
     Filter (FilterType type, float frequency, float q, float gainDb);
@@ -84,6 +84,7 @@ public:
     float processSample (float sample) override;
     void setParameter (const juce::String& name, float value) override;
     void setParameter (int index, float value) override;
+    using SettingsBlock<Filter>::setParameter;
 
     float processIfActive (float sample)
     {
@@ -153,7 +154,7 @@ private:
         type = newType;
         form = formOf (newType);
     }
-    void applyIndex (int index, float value);
+    void applySetting (Setting setting, float value);
     void applySlot (int slot, float value);
     void recompute() { updateCoefficients (type, frequency, sampleRate, q, gainDb); }
     static Form formOf (int type) noexcept;
@@ -277,27 +278,27 @@ struct OnePoleCoefficients
 //==============================================================================
 // One-pole low-pass / high-pass blocks. Index 0 sets the cutoff; any index re-prepares.
 template <bool HighPass>
-class OnePoleBlock : public MailboxBlock<2>
+class OnePoleBlock : public MailboxBlock<OnePoleBlock<HighPass>, 2>
 {
 public:
-    enum Index { cutoffIndex = 0 };
+    enum class Setting { cutoff = 0 };
 
     explicit OnePoleBlock (float cutoff = 20.0f) : frequency (cutoff) {}
 
     void prepare (float rate) override
     {
-        deliverSettings();
+        this->deliverSettings();
         prepareAt (rate);
     }
 
     float processSample (float x) override
     {
-        deliverSettings();
+        this->deliverSettings();
         return HighPass ? record.processHighPass (x) : record.processLowPass (x);
     }
 
-    void setParameter (int index, float value) override { mailbox.post (index == 0 ? 0 : 1, value); }
-    using MailboxBlock<2>::setParameter;
+    void setParameter (int index, float value) override { this->mailbox.post (index == 0 ? 0 : 1, value); }
+    using MailboxBlock<OnePoleBlock<HighPass>, 2>::setParameter;
 
     // Owner-side: new cutoff, applied at once.
     void setFrequency (float hz) noexcept
@@ -314,7 +315,7 @@ public:
 protected:
     void applyParameter (int index, float value) override
     {
-        if (index == 0)
+        if (static_cast<Setting> (index) == Setting::cutoff)
             frequency = value;
         prepareAt (sampleRate);
     }

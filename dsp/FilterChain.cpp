@@ -87,8 +87,8 @@ void FilterChain::applyAmount()
     const float a = amount.load (std::memory_order_relaxed);
     for (int i = 0; i < gains.size(); ++i)
     {
-        left.getUnchecked (i)->setParameter (Filter::gainIndex, gains.getUnchecked (i) * a);
-        right.getUnchecked (i)->setParameter (Filter::gainIndex, gains.getUnchecked (i) * a);
+        left.getUnchecked (i)->setParameter (Filter::Setting::gain, gains.getUnchecked (i) * a);
+        right.getUnchecked (i)->setParameter (Filter::Setting::gain, gains.getUnchecked (i) * a);
     }
 }
 

@@ -27,27 +27,27 @@ void InputCap::prepareAt (float rate)
 
 void InputCap::applyParameter (int index, float value)
 {
-    switch (index)
+    switch (static_cast<Setting> (index))
     {
-        case 0:
+        case Setting::capFrequency:
             capFrequency = value;
-            filter.setParameter (Filter::frequencyIndex, value);
+            filter.setParameter (Filter::Setting::frequency, value);
             break;
-        case 1: filter.setParameter (Filter::qIndex, value); break;
-        case 2: enabled = value == 1.0f; break;
-        case 3:
+        case Setting::capQ: filter.setParameter (Filter::Setting::q, value); break;
+        case Setting::enabled: enabled = value == 1.0f; break;
+        case Setting::mode:
             mode = truncToInt (value);
             if (mode == 1)
-                filter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::svfLowPass));
+                filter.setParameter (Filter::Setting::type, filterTypeSetting (FilterType::svfLowPass));
             else if (mode == 2)
-                filter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::svfHighPass));
+                filter.setParameter (Filter::Setting::type, filterTypeSetting (FilterType::svfHighPass));
             else if (mode == 3)
-                filter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::svfBandPass));
+                filter.setParameter (Filter::Setting::type, filterTypeSetting (FilterType::svfBandPass));
             break;
-        case 4: gain.setTarget (value); break;
-        case 5: lowerBound = value; break;
-        case 6: upperBound = value; break;
-        case 7: amount = value; break;
+        case Setting::gain: gain.setTarget (value); break;
+        case Setting::lowerBound: lowerBound = value; break;
+        case Setting::upperBound: upperBound = value; break;
+        case Setting::amount: amount = value; break;
         default: break;
     }
 

@@ -8,18 +8,18 @@ namespace ModellingDSP
 namespace KorvaneDSP
 {
 
-class InputCap : public MailboxBlock<9>
+class InputCap : public MailboxBlock<InputCap, 9>
 {
 public:
-    enum Index {
-        capFrequencyIndex = 0,
-        capQIndex = 1,
-        enabledIndex = 2,
-        modeIndex = 3,
-        gainIndex = 4,
-        lowerBoundIndex = 5,
-        upperBoundIndex = 6,
-        amountIndex = 7
+    enum class Setting {
+        capFrequency = 0,
+        capQ = 1,
+        enabled = 2,
+        mode = 3,
+        gain = 4,
+        lowerBound = 5,
+        upperBound = 6,
+        amount = 7
     };
 
     InputCap() = default;
@@ -27,7 +27,7 @@ public:
     void prepare (float rate) override;
     float processSample (float x) override;
     void setParameter (int index, float value) override;
-    using MailboxBlock<9>::setParameter;
+    using MailboxBlock<InputCap, 9>::setParameter;
 
     const LinearRamp& getGain() const noexcept { return gain; }
 

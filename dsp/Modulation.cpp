@@ -20,14 +20,14 @@ void Tremolo::prepare (float rate)
 
 void Tremolo::applyParameter (int index, float value)
 {
-    switch (index)
+    switch (static_cast<Setting> (index))
     {
-        case 0: shapeRamp.setTarget (value); break;
-        case 1:
+        case Setting::shape: shapeRamp.setTarget (value); break;
+        case Setting::rate:
             rateRamp.setTarget (
                 rateRange.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, std::isnan (value) ? 0.0f : value)));
             break;
-        case 2: depthRamp.setTarget (value); break;
+        case Setting::depth: depthRamp.setTarget (value); break;
         default: break;
     }
 }
@@ -66,17 +66,17 @@ void Chorus::prepare (float rate)
 
 void Chorus::applyParameter (int index, float value)
 {
-    switch (index)
+    switch (static_cast<Setting> (index))
     {
-        case 0: baseDelay.setTarget (value); break;
-        case 1: rateRamp.setTarget (value); break;
-        case 2: depthRamp.setTarget (value); break;
-        case 3: mix = value; break;
-        case 4: feedback = value; break;
-        case 5: width = value; break;
-        case 6: toneRamp.setTarget (value); break;
-        case 7: offsetRamp.setTarget (value); break;
-        case 8: shapeRamp.setTarget (value); break;
+        case Setting::baseDelay: baseDelay.setTarget (value); break;
+        case Setting::rate: rateRamp.setTarget (value); break;
+        case Setting::depth: depthRamp.setTarget (value); break;
+        case Setting::mix: mix = value; break;
+        case Setting::feedback: feedback = value; break;
+        case Setting::width: width = value; break;
+        case Setting::tone: toneRamp.setTarget (value); break;
+        case Setting::offset: offsetRamp.setTarget (value); break;
+        case Setting::shape: shapeRamp.setTarget (value); break;
         default: break;
     }
 }

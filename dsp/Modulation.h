@@ -25,10 +25,10 @@ inline float advancePhase (float phase, float increment) noexcept
     return std::isfinite (phase) && phase < 1.0f ? phase : 0.0f;
 }
 
-class Tremolo : public MailboxBlock<3>
+class Tremolo : public MailboxBlock<Tremolo, 3>
 {
 public:
-    enum Index { shapeIndex = 0, rateIndex = 1, depthIndex = 2 };
+    enum class Setting { shape = 0, rate = 1, depth = 2 };
 
     Tremolo() { prepare (44100.0f); }
 
@@ -48,19 +48,19 @@ private:
     juce::NormalisableRange<float> rateRange { 2.62f, 12.98f, 0.0f, 0.37977993f };
 };
 
-class Chorus : public MailboxBlock<9>
+class Chorus : public MailboxBlock<Chorus, 9>
 {
 public:
-    enum Index {
-        baseDelayIndex = 0,
-        rateIndex = 1,
-        depthIndex = 2,
-        mixIndex = 3,
-        feedbackIndex = 4,
-        widthIndex = 5,
-        toneIndex = 6,
-        offsetIndex = 7,
-        shapeIndex = 8
+    enum class Setting {
+        baseDelay = 0,
+        rate = 1,
+        depth = 2,
+        mix = 3,
+        feedback = 4,
+        width = 5,
+        tone = 6,
+        offset = 7,
+        shape = 8
     };
 
     Chorus() { prepare (44100.0f); }

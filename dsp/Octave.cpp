@@ -18,15 +18,15 @@ void DunmarrowSingle::prepare (float rate)
 
 void DunmarrowSingle::applyParameter (int index, float value)
 {
-    switch (index)
+    switch (static_cast<Setting> (index))
     {
-        case 0:
+        case Setting::drive:
             inputDrive = 3.0f * value + 1.0f;
             upDrive = 6.0f * value + 1.0f;
             break;
-        case 1: upLevel = value / 10.0f; break;
-        case 2: downLevel = value / 10.0f * 2.0f; break;
-        case 3: dryLevel = value / 10.0f; break;
+        case Setting::upLevel: upLevel = value / 10.0f; break;
+        case Setting::downLevel: downLevel = value / 10.0f * 2.0f; break;
+        case Setting::dryLevel: dryLevel = value / 10.0f; break;
         default: break;
     }
 }

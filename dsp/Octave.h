@@ -7,10 +7,10 @@ namespace ModellingDSP
 namespace KorvaneDSP
 {
 
-class DunmarrowSingle : public MailboxBlock<4>
+class DunmarrowSingle : public MailboxBlock<DunmarrowSingle, 4>
 {
 public:
-    enum Index { driveIndex = 0, upLevelIndex = 1, downLevelIndex = 2, dryLevelIndex = 3 };
+    enum class Setting { drive = 0, upLevel = 1, downLevel = 2, dryLevel = 3 };
 
     DunmarrowSingle() = default;
 

@@ -68,86 +68,86 @@ void PowerAmp::prepare (float rate)
 
 void PowerAmp::applyIndex (int index, float value)
 {
-    switch (index)
+    switch (static_cast<Setting> (index))
     {
-        case 0: model = truncToInt (value); break;
-        case 1: inGain = value; break;
-        case 2: outGain = value; break;
-        case 3: rectifiedFeed = value; break;
-        case 4: linearFeed = value; break;
-        case 5: rationalDry = value; break;
-        case 6:
+        case Setting::model: model = truncToInt (value); break;
+        case Setting::inputGain: inGain = value; break;
+        case Setting::outputGain: outGain = value; break;
+        case Setting::rectifiedFeed: rectifiedFeed = value; break;
+        case Setting::linearFeed: linearFeed = value; break;
+        case Setting::rationalDry: rationalDry = value; break;
+        case Setting::presenceDepthMode:
             presenceDepthMode = truncToInt (value);
             if (presenceDepthMode == 1)
             {
-                presenceFilter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::bandPass));
-                depthFilter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::bandPass));
+                presenceFilter.setParameter (Filter::Setting::type, filterTypeSetting (FilterType::bandPass));
+                depthFilter.setParameter (Filter::Setting::type, filterTypeSetting (FilterType::bandPass));
             }
             else if (presenceDepthMode == 2)
             {
-                presenceFilter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::highShelf));
-                depthFilter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::lowShelf));
+                presenceFilter.setParameter (Filter::Setting::type, filterTypeSetting (FilterType::highShelf));
+                depthFilter.setParameter (Filter::Setting::type, filterTypeSetting (FilterType::lowShelf));
             }
             break;
-        case 7: presenceFilter.setParameter (Filter::qIndex, value); break;
-        case 8: presenceFilter.setParameter (Filter::frequencyIndex, value); break;
-        case 9:
+        case Setting::presenceQ: presenceFilter.setParameter (Filter::Setting::q, value); break;
+        case Setting::presenceFrequency: presenceFilter.setParameter (Filter::Setting::frequency, value); break;
+        case Setting::presence:
             presence = value;
-            presenceFilter.setParameter (Filter::gainIndex, value);
+            presenceFilter.setParameter (Filter::Setting::gain, value);
             break;
-        case 10: depthFilter.setParameter (Filter::qIndex, value); break;
-        case 11: depthFilter.setParameter (Filter::frequencyIndex, value); break;
-        case 12:
+        case Setting::depthQ: depthFilter.setParameter (Filter::Setting::q, value); break;
+        case Setting::depthFrequency: depthFilter.setParameter (Filter::Setting::frequency, value); break;
+        case Setting::depth:
             depth = value;
-            depthFilter.setParameter (Filter::gainIndex, value);
+            depthFilter.setParameter (Filter::Setting::gain, value);
             break;
-        case 13:
+        case Setting::master:
         {
             master = value;
             const float m = juce::jlimit (0.5f, 1.0f, std::isnan (value) ? 0.5f : value);
-            shelfBefore.setParameter (Filter::gainIndex, (m - 0.5f) / 0.5f * -shelfDepth);
-            shelfAfter.setParameter (Filter::gainIndex, (m - 0.5f) / 0.5f * -(shelfDepth * shelfRatio));
+            shelfBefore.setParameter (Filter::Setting::gain, (m - 0.5f) / 0.5f * -shelfDepth);
+            shelfAfter.setParameter (Filter::Setting::gain, (m - 0.5f) / 0.5f * -(shelfDepth * shelfRatio));
             break;
         }
-        case 14: shelfMode = truncToInt (value); break;
-        case 16: shelfDepth = value; break;
-        case 17:
-            shelfBefore.setParameter (Filter::frequencyIndex, value);
-            shelfAfter.setParameter (Filter::frequencyIndex, value);
+        case Setting::shelfMode: shelfMode = truncToInt (value); break;
+        case Setting::shelfDepth: shelfDepth = value; break;
+        case Setting::shelfFrequency:
+            shelfBefore.setParameter (Filter::Setting::frequency, value);
+            shelfAfter.setParameter (Filter::Setting::frequency, value);
             break;
-        case 18: shelfRatio = value; break;
-        case 19:
-            shelfBefore.setParameter (Filter::qIndex, value);
-            shelfAfter.setParameter (Filter::qIndex, value);
+        case Setting::shelfRatio: shelfRatio = value; break;
+        case Setting::shelfQ:
+            shelfBefore.setParameter (Filter::Setting::q, value);
+            shelfAfter.setParameter (Filter::Setting::q, value);
             break;
-        case 20: k1 = value; break;
-        case 21: kn = value; break;
-        case 22: kp = value; break;
-        case 23: k2 = value; break;
-        case 24: kn2 = value; break;
-        case 25: kp2 = value; break;
-        case 26: bandOn = value != 0.0f; break;
-        case 27: bandAmount = value; break;
-        case 28: band.setup (sampleRate, value); break;
-        case 29: bandKind = truncToInt (value); break;
-        case 30: rectifiedFilter.setParameter (Filter::frequencyIndex, value); break;
-        case 31: rectifiedAmount = value; break;
-        case 32: rectifiedFilter.setParameter (Filter::qIndex, value); break;
-        case 33:
+        case Setting::rationalScale: k1 = value; break;
+        case Setting::rationalNegative: kn = value; break;
+        case Setting::rationalPositive: kp = value; break;
+        case Setting::secondScale: k2 = value; break;
+        case Setting::secondNegative: kn2 = value; break;
+        case Setting::secondPositive: kp2 = value; break;
+        case Setting::bandOn: bandOn = value != 0.0f; break;
+        case Setting::bandAmount: bandAmount = value; break;
+        case Setting::bandCutoff: band.setup (sampleRate, value); break;
+        case Setting::bandKind: bandKind = truncToInt (value); break;
+        case Setting::rectifiedFrequency: rectifiedFilter.setParameter (Filter::Setting::frequency, value); break;
+        case Setting::rectifiedAmount: rectifiedAmount = value; break;
+        case Setting::rectifiedQ: rectifiedFilter.setParameter (Filter::Setting::q, value); break;
+        case Setting::rectifiedMode:
             rectifiedMode = truncToInt (value);
             if (rectifiedMode == 1)
-                rectifiedFilter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::svfHighPass));
+                rectifiedFilter.setParameter (Filter::Setting::type, filterTypeSetting (FilterType::svfHighPass));
             else if (rectifiedMode == 2)
-                rectifiedFilter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::svfLowPass));
+                rectifiedFilter.setParameter (Filter::Setting::type, filterTypeSetting (FilterType::svfLowPass));
             else if (rectifiedMode == 3)
-                rectifiedFilter.setParameter (Filter::typeIndex, filterTypeSetting (FilterType::bandPassSkirt));
+                rectifiedFilter.setParameter (Filter::Setting::type, filterTypeSetting (FilterType::bandPassSkirt));
             break;
-        case 34: atanDry = value; break;
-        case 35:
+        case Setting::arctanDry: atanDry = value; break;
+        case Setting::blockerTime:
             blockerA.setTime (value);
             blockerB.setTime (value);
             break;
-        case 36: bypass = value == 1.0f; break;
+        case Setting::bypass: bypass = value == 1.0f; break;
         default: break;
     }
 }
@@ -320,36 +320,36 @@ void PowerAmpSingle::applyParameter (int index, float value)
     auto bandGain = [] (float v, float bandRange)
     { return v < 0.5f ? 2.0f * v : dbToGain (2.0f * (v - 0.5f) * bandRange); };
 
-    switch (index)
+    switch (static_cast<Setting> (index))
     {
-        case 0: range = value; break;
-        case 1: positiveDrive = value; break;
-        case 2: kneePosition = value; break;
-        case 3:
+        case Setting::range: range = value; break;
+        case Setting::positiveDrive: positiveDrive = value; break;
+        case Setting::kneePosition: kneePosition = value; break;
+        case Setting::mainCutoff:
             mainCutoff = value;
             mainRecord.setup (sampleRate, value);
             break;
-        case 4: split = value != 0.0f; break;
-        case 5:
+        case Setting::split: split = value != 0.0f; break;
+        case Setting::highCutoff:
             highCutoff = value;
             setupBands();
             break;
-        case 6:
+        case Setting::lowCutoff:
             lowCutoff = value;
             setupBands();
             break;
-        case 7:
+        case Setting::highRange:
             highRange = value;
             setupBands();
             break;
-        case 8:
+        case Setting::lowRange:
             lowRange = value;
             setupBands();
             break;
-        case 9: setDriveKnob (value); break;
-        case 10: positiveScale = value; break;
-        case 11: lowBandGain = bandGain (value, lowRange); break;
-        case 12: highBandGain = bandGain (value, highRange); break;
+        case Setting::driveKnob: setDriveKnob (value); break;
+        case Setting::positiveScale: positiveScale = value; break;
+        case Setting::lowBand: lowBandGain = bandGain (value, lowRange); break;
+        case Setting::highBand: highBandGain = bandGain (value, highRange); break;
         default: break;
     }
 }

@@ -8,49 +8,49 @@ namespace ModellingDSP
 namespace KorvaneDSP
 {
 
-class PowerAmp final : public SingleSampleProcess
+class PowerAmp final : public SettingsBlock<PowerAmp>
 {
 public:
     static constexpr int numIndexes = 37;
 
-    // setParameter indexes (15 is unused).
-    enum Index {
-        modelIndex = 0,
-        inputGainIndex = 1,
-        outputGainIndex = 2,
-        rectifiedFeedIndex = 3,
-        linearFeedIndex = 4,
-        rationalDryIndex = 5,
-        presenceDepthModeIndex = 6,
-        presenceQIndex = 7,
-        presenceFrequencyIndex = 8,
-        presenceIndex = 9,
-        depthQIndex = 10,
-        depthFrequencyIndex = 11,
-        depthIndex = 12,
-        masterIndex = 13,
-        shelfModeIndex = 14,
-        shelfDepthIndex = 16,
-        shelfFrequencyIndex = 17,
-        shelfRatioIndex = 18,
-        shelfQIndex = 19,
-        rationalScaleIndex = 20,
-        rationalNegativeIndex = 21,
-        rationalPositiveIndex = 22,
-        secondScaleIndex = 23,
-        secondNegativeIndex = 24,
-        secondPositiveIndex = 25,
-        bandOnIndex = 26,
-        bandAmountIndex = 27,
-        bandCutoffIndex = 28,
-        bandKindIndex = 29,
-        rectifiedFrequencyIndex = 30,
-        rectifiedAmountIndex = 31,
-        rectifiedQIndex = 32,
-        rectifiedModeIndex = 33,
-        arctanDryIndex = 34,
-        blockerTimeIndex = 35,
-        bypassIndex = 36
+    // Settings (15 is unused).
+    enum class Setting {
+        model = 0,
+        inputGain = 1,
+        outputGain = 2,
+        rectifiedFeed = 3,
+        linearFeed = 4,
+        rationalDry = 5,
+        presenceDepthMode = 6,
+        presenceQ = 7,
+        presenceFrequency = 8,
+        presence = 9,
+        depthQ = 10,
+        depthFrequency = 11,
+        depth = 12,
+        master = 13,
+        shelfMode = 14,
+        shelfDepth = 16,
+        shelfFrequency = 17,
+        shelfRatio = 18,
+        shelfQ = 19,
+        rationalScale = 20,
+        rationalNegative = 21,
+        rationalPositive = 22,
+        secondScale = 23,
+        secondNegative = 24,
+        secondPositive = 25,
+        bandOn = 26,
+        bandAmount = 27,
+        bandCutoff = 28,
+        bandKind = 29,
+        rectifiedFrequency = 30,
+        rectifiedAmount = 31,
+        rectifiedQ = 32,
+        rectifiedMode = 33,
+        arctanDry = 34,
+        blockerTime = 35,
+        bypass = 36
     };
 
     PowerAmp() = default;
@@ -59,6 +59,7 @@ public:
     float processSample (float x) override;
     void setParameter (int index, float value) override;
     void setParameter (const juce::String& name, float value) override;
+    using SettingsBlock<PowerAmp>::setParameter;
 
     void deliverSettings();
 
@@ -106,23 +107,23 @@ private:
 };
 
 //==============================================================================
-class PowerAmpSingle : public MailboxBlock<13>
+class PowerAmpSingle : public MailboxBlock<PowerAmpSingle, 13>
 {
 public:
-    enum Index {
-        rangeIndex = 0,
-        positiveDriveIndex = 1,
-        kneePositionIndex = 2,
-        mainCutoffIndex = 3,
-        splitIndex = 4,
-        highCutoffIndex = 5,
-        lowCutoffIndex = 6,
-        highRangeIndex = 7,
-        lowRangeIndex = 8,
-        driveKnobIndex = 9,
-        positiveScaleIndex = 10,
-        lowBandIndex = 11,
-        highBandIndex = 12
+    enum class Setting {
+        range = 0,
+        positiveDrive = 1,
+        kneePosition = 2,
+        mainCutoff = 3,
+        split = 4,
+        highCutoff = 5,
+        lowCutoff = 6,
+        highRange = 7,
+        lowRange = 8,
+        driveKnob = 9,
+        positiveScale = 10,
+        lowBand = 11,
+        highBand = 12
     };
 
     PowerAmpSingle();

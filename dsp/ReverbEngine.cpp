@@ -97,19 +97,19 @@ void ReverbEngine::prepare (double rate)
 
 void ReverbEngine::setParameter (int index, float value) noexcept
 {
-    switch (index)
+    switch (static_cast<Setting> (index))
     {
-        case tone:
+        case Setting::tone:
             for (auto& t : tones)
-                t.setParameter (SimpleToneControl::toneIndex, value);
+                t.setParameter (SimpleToneControl::Setting::tone, value);
             break;
-        case highPass:
+        case Setting::highPass:
             for (auto& h : highPasses)
-                h.setParameter (OnePoleHP::cutoffIndex, value);
+                h.setParameter (OnePoleHP::Setting::cutoff, value);
             break;
-        case lowPass:
+        case Setting::lowPass:
             for (auto& l : lowPasses)
-                l.setParameter (OnePoleLP::cutoffIndex, value);
+                l.setParameter (OnePoleLP::Setting::cutoff, value);
             break;
         default:
             if (index >= 0 && index < 16)
@@ -125,17 +125,17 @@ void ReverbEngine::deliverSettings() noexcept
 
 void ReverbEngine::apply (int index, float value) noexcept
 {
-    switch (index)
+    switch (static_cast<Setting> (index))
     {
-        case dampingFrequency: dampingHz = value; break;
-        case diffusion: diffusionValue = value; break;
-        case bandwidthFrequency: bandwidthHz = value; break;
-        case decay: decayValue = value; break;
-        case preDelay:
+        case Setting::dampingFrequency: dampingHz = value; break;
+        case Setting::diffusion: diffusionValue = value; break;
+        case Setting::bandwidthFrequency: bandwidthHz = value; break;
+        case Setting::decay: decayValue = value; break;
+        case Setting::preDelay:
             preDelaySeconds = value / 100.0f * 0.3f;
             setPreDelayLength();
             break;
-        case size:
+        case Setting::size:
             if (LinearRamp::approximatelyEqual (value, sizeTarget))
                 break;
             sizeSet = true;
@@ -151,15 +151,15 @@ void ReverbEngine::apply (int index, float value) noexcept
                 sizeStep = (value - sizeCurrent) / (float) sizeRampLength;
             }
             break;
-        case outputLevel: outputLevelValue = value; break;
-        case blend: blendValue = value; break;
-        case width: widthValue = value / 100.0f; break;
-        case earlyLevel: earlyLevelValue = value; break;
-        case earlyScale:
+        case Setting::outputLevel: outputLevelValue = value; break;
+        case Setting::blend: blendValue = value; break;
+        case Setting::width: widthValue = value / 100.0f; break;
+        case Setting::earlyLevel: earlyLevelValue = value; break;
+        case Setting::earlyScale:
             earlyScaleValue = value;
             update();
             break;
-        case nonlinearity: nonlinearityValue = value; break;
+        case Setting::nonlinearity: nonlinearityValue = value; break;
         default: break;
     }
     refreshFilterCutoffs();

@@ -25,8 +25,7 @@ class ReverbEngine
 public:
     static constexpr int lineCapacity = 96000;
 
-    // Setting indexes.
-    enum Setting {
+    enum class Setting {
         dampingFrequency = 0,
         diffusion = 1,
         bandwidthFrequency = 2,
@@ -113,6 +112,7 @@ public:
 
     void prepare (double sampleRate);
     void setParameter (int index, float value) noexcept;
+    void setParameter (Setting setting, float value) noexcept { setParameter (static_cast<int> (setting), value); }
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
     // Applies posted settings now.

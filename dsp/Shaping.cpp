@@ -22,14 +22,14 @@ void Scratcher::prepareAt (float rate)
 
 void Scratcher::applyParameter (int index, float value)
 {
-    switch (index)
+    switch (static_cast<Setting> (index))
     {
-        case 0:
+        case Setting::corner:
             highPass.setFrequency (value);
             lowPass.setFrequency (value);
             break;
-        case 1: amount = value; break;
-        case 2: highMode = value == 1.0f; break;
+        case Setting::amount: amount = value; break;
+        case Setting::highMode: highMode = value == 1.0f; break;
         default: break;
     }
     prepareAt (sampleRate);

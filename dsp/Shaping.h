@@ -7,10 +7,10 @@ namespace ModellingDSP
 namespace KorvaneDSP
 {
 
-class PostBias : public MailboxBlock<1>
+class PostBias : public MailboxBlock<PostBias, 1>
 {
 public:
-    enum Index { positiveScaleIndex = 0 };
+    enum class Setting { positiveScale = 0 };
 
     void prepare (float) override { deliverSettings(); }
     float processSample (float x) override
@@ -26,20 +26,20 @@ private:
     float positiveScale = 0.0f;
 };
 
-class Scratcher : public MailboxBlock<4>
+class Scratcher : public MailboxBlock<Scratcher, 4>
 {
 public:
-    enum Index { cornerIndex = 0, amountIndex = 1, highModeIndex = 2 };
+    enum class Setting { corner = 0, amount = 1, highMode = 2 };
 
     Scratcher() = default;
 
     void prepare (float rate) override;
     float processSample (float x) override;
     void setParameter (int index, float value) override { mailbox.post (index >= 0 && index < 3 ? index : 3, value); }
-    using MailboxBlock<4>::setParameter;
+    using MailboxBlock<Scratcher, 4>::setParameter;
 
     // Pairs tune both one-pole blocks to 1985 Hz.
-    void configureForPair() { setParameter (cornerIndex, 1985.0f); }
+    void configureForPair() { setParameter (Setting::corner, 1985.0f); }
 
     double getGainCompensation() const noexcept { return gainCompensation; }
 
@@ -58,10 +58,10 @@ private:
 };
 
 // One-knob tilt around a fixed 600 Hz one-pole; tone 0.5 is neutral.
-class SimpleToneControl : public MailboxBlock<1>
+class SimpleToneControl : public MailboxBlock<SimpleToneControl, 1>
 {
 public:
-    enum Index { toneIndex = 0 };
+    enum class Setting { tone = 0 };
 
     SimpleToneControl() { prepare (44100.0f); }
 

@@ -26,21 +26,21 @@ void SimpleDelay::setLineMaximum (double samples)
 
 void SimpleDelay::applyParameter (int index, float value)
 {
-    switch (index)
+    switch (static_cast<Setting> (index))
     {
-        case 0: tap1.setTarget (value); break;
-        case 1: tap2.setTarget (value); break;
-        case 2: tap3.setTarget (value); break;
-        case 3: level2.setTarget (value); break;
-        case 4: level3.setTarget (value); break;
-        case 5: offset.setTarget (value); break;
-        case 6: feedback.setTarget (value); break;
-        case 7: mix.setTarget (value); break;
-        case 8:
+        case Setting::tap1: tap1.setTarget (value); break;
+        case Setting::tap2: tap2.setTarget (value); break;
+        case Setting::tap3: tap3.setTarget (value); break;
+        case Setting::level2: level2.setTarget (value); break;
+        case Setting::level3: level3.setTarget (value); break;
+        case Setting::offset: offset.setTarget (value); break;
+        case Setting::feedback: feedback.setTarget (value); break;
+        case Setting::mix: mix.setTarget (value); break;
+        case Setting::capacity:
             capacityMs = value;
             setLineMaximum (2.0 * (double) value * (double) sampleRate / 1000.0);
             break;
-        case 9: tone.setParameter (SimpleToneControl::toneIndex, value); break;
+        case Setting::tone: tone.setParameter (SimpleToneControl::Setting::tone, value); break;
         default: break;
     }
 }

@@ -9,20 +9,20 @@ namespace ModellingDSP
 namespace KorvaneDSP
 {
 
-class SimpleDelay : public MailboxBlock<10>
+class SimpleDelay : public MailboxBlock<SimpleDelay, 10>
 {
 public:
-    enum Index {
-        tap1Index = 0,
-        tap2Index = 1,
-        tap3Index = 2,
-        level2Index = 3,
-        level3Index = 4,
-        offsetIndex = 5,
-        feedbackIndex = 6,
-        mixIndex = 7,
-        capacityIndex = 8,
-        toneIndex = 9
+    enum class Setting {
+        tap1 = 0,
+        tap2 = 1,
+        tap3 = 2,
+        level2 = 3,
+        level3 = 4,
+        offset = 5,
+        feedback = 6,
+        mix = 7,
+        capacity = 8,
+        tone = 9
     };
 
     // The line is allocated in prepare for this many seconds; tap times and capacities

@@ -176,11 +176,47 @@ private:
 };
 
 //==============================================================================
+// Whether S is the Setting enum of Block (false for a block without one).
+template <typename Block, typename S, typename = void>
+struct IsSettingOf : std::false_type
+{
+};
+
+template <typename Block, typename S>
+struct IsSettingOf<Block, S, std::void_t<typename Block::Setting>> : std::is_same<S, typename Block::Setting>
+{
+};
+
+// A block whose settings are its own `enum class Setting`: setParameter takes a Setting of
+// this block, and a Setting of another block does not compile. The index and name forms
+// stay for generic paths (tables of indexes, names).
+template <typename Block>
+class SettingsBlock : public SingleSampleProcess
+{
+public:
+    using SingleSampleProcess::setParameter;
+
+    template <typename S, std::enable_if_t<IsSettingOf<Block, S>::value, int> = 0>
+    void setParameter (S setting, float value)
+    {
+        setParameter (static_cast<int> (setting), value);
+    }
+};
+
+// One setting of a block and its value, for tables of a block's settings.
+template <typename Block>
+struct BlockSetting
+{
+    typename Block::Setting setting;
+    float value;
+};
+
+//==============================================================================
 // A block whose setParameter by index may be called from any thread: the value is
 // posted and the block's applyParameter runs on the processing thread. Derived blocks
 // call deliverSettings() at the start of processSample and of prepare.
-template <int NumSlots>
-class MailboxBlock : public SingleSampleProcess
+template <typename Block, int NumSlots>
+class MailboxBlock : public SettingsBlock<Block>
 {
 public:
     void setParameter (int index, float value) override
@@ -188,7 +224,7 @@ public:
         if (index >= 0 && index < NumSlots)
             mailbox.post (index, value);
     }
-    using SingleSampleProcess::setParameter;
+    using SettingsBlock<Block>::setParameter;
 
     // Applies pending settings now (for owners that read results without processing).
     void deliverSettings()
@@ -251,6 +287,13 @@ public:
     {
         for (auto* b : *this)
             b->setParameter (index, value);
+    }
+
+    template <typename S, std::enable_if_t<IsSettingOf<T, S>::value, int> = 0>
+    void setParameter (S setting, float value)
+    {
+        for (auto* b : *this)
+            b->setParameter (setting, value);
     }
 
     void setParameter (const juce::String& name, float value)

@@ -14,37 +14,37 @@ void ToneStack::setParameter (int index, float value)
 {
     // The unlimited bass and mid indexes share the slot of their limited twins, so the
     // later of two writes wins.
-    switch (index)
+    switch (static_cast<Setting> (index))
     {
-        case 9: mailbox.post (9, juce::jlimit (0.06f, 1.0f, value)); break;
-        case 12: mailbox.post (9, value); break;
-        case 10: mailbox.post (10, juce::jlimit (0.14f, 1.0f, value)); break;
-        case 13: mailbox.post (10, value); break;
+        case Setting::bass: mailbox.post (bassSlot, juce::jlimit (0.06f, 1.0f, value)); break;
+        case Setting::bassUnlimited: mailbox.post (bassSlot, value); break;
+        case Setting::mid: mailbox.post (midSlot, juce::jlimit (0.14f, 1.0f, value)); break;
+        case Setting::midUnlimited: mailbox.post (midSlot, value); break;
         default: mailbox.post (index >= 0 && index < otherSlot ? index : otherSlot, value); break;
     }
 }
 
 void ToneStack::applyParameter (int index, float value)
 {
-    switch (index)
+    switch (static_cast<Setting> (index))
     {
-        case 0: lowMidWeight = value; break;
-        case 1: trebleWeight = value; break;
-        case 2: midWeight = value; break;
-        case 3: frequencyA = value; break;
-        case 4: frequencyB = value; break;
-        case 5: frequencyCD = value; break;
-        case 6: frequencyE = value; break;
-        case 7: qACDE = value; break;
-        case 8: qB = value; break;
-        case 9: bass = value; break;
-        case 10: mid = value; break;
-        case 11: treble = value; break;
-        case 14: dryAmount = value; break;
-        case 15: trebleReference = value; break;
-        case 16: tiltMode = truncToInt (value); break;
-        case 17: threeBand = value == 1.0f; break;
-        case 18: noInteraction = value == 1.0f; break;
+        case Setting::lowMidWeight: lowMidWeight = value; break;
+        case Setting::trebleWeight: trebleWeight = value; break;
+        case Setting::midWeight: midWeight = value; break;
+        case Setting::frequencyA: frequencyA = value; break;
+        case Setting::frequencyB: frequencyB = value; break;
+        case Setting::frequencyCD: frequencyCD = value; break;
+        case Setting::frequencyE: frequencyE = value; break;
+        case Setting::qACDE: qACDE = value; break;
+        case Setting::qB: qB = value; break;
+        case Setting::bass: bass = value; break;
+        case Setting::mid: mid = value; break;
+        case Setting::treble: treble = value; break;
+        case Setting::dryAmount: dryAmount = value; break;
+        case Setting::trebleReference: trebleReference = value; break;
+        case Setting::tiltMode: tiltMode = truncToInt (value); break;
+        case Setting::threeBand: threeBand = value == 1.0f; break;
+        case Setting::noInteraction: noInteraction = value == 1.0f; break;
         default: break;
     }
     prepareAt (sampleRate);

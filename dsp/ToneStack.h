@@ -7,31 +7,31 @@ namespace ModellingDSP
 namespace KorvaneDSP
 {
 
-class ToneStack final : public MailboxBlock<20>
+class ToneStack final : public MailboxBlock<ToneStack, 20>
 {
 public:
-    // setParameter indexes. Bass and mid are limited (0.06 and 0.14 to 1) unless set by
+    // Settings. Bass and mid are limited (0.06 and 0.14 to 1) unless set by
     // their unlimited twins, which share their slot.
-    enum Index {
-        lowMidWeightIndex = 0,
-        trebleWeightIndex = 1,
-        midWeightIndex = 2,
-        frequencyAIndex = 3,
-        frequencyBIndex = 4,
-        frequencyCDIndex = 5,
-        frequencyEIndex = 6,
-        qACDEIndex = 7,
-        qBIndex = 8,
-        bassIndex = 9,
-        midIndex = 10,
-        trebleIndex = 11,
-        bassUnlimitedIndex = 12,
-        midUnlimitedIndex = 13,
-        dryAmountIndex = 14,
-        trebleReferenceIndex = 15,
-        tiltModeIndex = 16,
-        threeBandIndex = 17,
-        noInteractionIndex = 18
+    enum class Setting {
+        lowMidWeight = 0,
+        trebleWeight = 1,
+        midWeight = 2,
+        frequencyA = 3,
+        frequencyB = 4,
+        frequencyCD = 5,
+        frequencyE = 6,
+        qACDE = 7,
+        qB = 8,
+        bass = 9,
+        mid = 10,
+        treble = 11,
+        bassUnlimited = 12,
+        midUnlimited = 13,
+        dryAmount = 14,
+        trebleReference = 15,
+        tiltMode = 16,
+        threeBand = 17,
+        noInteraction = 18
     };
 
     ToneStack();
@@ -39,7 +39,7 @@ public:
     void prepare (float rate) override;
     float processSample (float x) override;
     void setParameter (int index, float value) override;
-    using MailboxBlock<20>::setParameter;
+    using MailboxBlock<ToneStack, 20>::setParameter;
 
     float getBass() const noexcept { return bass; }
     float getMid() const noexcept { return mid; }
@@ -49,7 +49,7 @@ protected:
     void applyParameter (int index, float value) override;
 
 private:
-    static constexpr int otherSlot = 19;
+    static constexpr int bassSlot = (int) Setting::bass, midSlot = (int) Setting::mid, otherSlot = 19;
     void prepareAt (float rate);
 
     float sampleRate = 44100.0f;

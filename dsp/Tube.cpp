@@ -47,29 +47,29 @@ void Tube::prepare (float rate)
 
 void Tube::applyParameter (int index, float value)
 {
-    switch (index)
+    switch (static_cast<Setting> (index))
     {
-        case biasAmount: bias = value; break;
-        case knee: kneeValue = value; break;
-        case upperLimit: upper = value; break;
-        case lowerLimit: lower = value; break;
-        case drive: setDrive (value); break;
-        case biasFilterFrequency: biasFilter.setParameter (Filter::frequencyIndex, value); break;
-        case biasFilterQ: biasFilter.setParameter (Filter::qIndex, value); break;
-        case dryGain: dry = value; break;
-        case dryHighPassCutoff:
+        case Setting::biasAmount: bias = value; break;
+        case Setting::knee: kneeValue = value; break;
+        case Setting::upperLimit: upper = value; break;
+        case Setting::lowerLimit: lower = value; break;
+        case Setting::drive: setDrive (value); break;
+        case Setting::biasFilterFrequency: biasFilter.setParameter (Filter::Setting::frequency, value); break;
+        case Setting::biasFilterQ: biasFilter.setParameter (Filter::Setting::q, value); break;
+        case Setting::dryGain: dry = value; break;
+        case Setting::dryHighPassCutoff:
             dryCutoff = value;
             dryRecord.setup (sampleRate, value);
             break;
-        case dcBlockerTime: outputBlocker.setTime (value); break;
-        case inputGain1: gain1 = value; break;
-        case inputGain2: gain2 = value; break;
-        case filterPlacement: placement = truncToInt (value); break;
-        case shelfFrequency: shelf.setParameter (Filter::frequencyIndex, value); break;
-        case toneLowPassFrequency: toneLowPass.setParameter (Filter::frequencyIndex, value); break;
-        case biasOffset: offset = value; break;
-        case positiveScale: posScale = value; break;
-        case shaperMode: mode = truncToInt (value); break;
+        case Setting::dcBlockerTime: outputBlocker.setTime (value); break;
+        case Setting::inputGain1: gain1 = value; break;
+        case Setting::inputGain2: gain2 = value; break;
+        case Setting::filterPlacement: placement = truncToInt (value); break;
+        case Setting::shelfFrequency: shelf.setParameter (Filter::Setting::frequency, value); break;
+        case Setting::toneLowPassFrequency: toneLowPass.setParameter (Filter::Setting::frequency, value); break;
+        case Setting::biasOffset: offset = value; break;
+        case Setting::positiveScale: posScale = value; break;
+        case Setting::shaperMode: mode = truncToInt (value); break;
         default: break;
     }
 }

@@ -18,10 +18,10 @@ private:
     DCBlocker dcBlocker { 3.0 };
 };
 
-class Tube final : public MailboxBlock<18>
+class Tube final : public MailboxBlock<Tube, 18>
 {
 public:
-    enum Index {
+    enum class Setting {
         biasAmount,
         knee,
         upperLimit,

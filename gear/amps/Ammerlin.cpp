@@ -92,7 +92,7 @@ AmmerlinChannel::AmmerlinChannel (const ChannelEngine::Voicing& v)
 {
     focusChain.amount = 0.0f;
     focusChain.applyAmount();
-    inputCaps.setParameter (InputCap::enabledIndex, 0.0f); // the filter off: the gain knob's ramped gain alone
+    inputCaps.setParameter (InputCap::Setting::enabled, 0.0f); // the filter off: the gain knob's ramped gain alone
     ChannelEngine::applyVoicing (*this, v);
 }
 

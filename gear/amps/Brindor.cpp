@@ -3,6 +3,7 @@
 
 using ChannelEngine::GenericVoicing;
 using ChannelEngine::RangeData;
+using ModellingDSP::KorvaneDSP::BlockSetting;
 using ModellingDSP::KorvaneDSP::filterGroups;
 using ModellingDSP::KorvaneDSP::InputCap;
 using ModellingDSP::KorvaneDSP::PowerAmp;
@@ -19,11 +20,11 @@ constexpr RangeData unit { 0.0f, 1.0f, 1.0f };
 constexpr RangeData masterRange { 0.0f, 0.07f, 0.2724906f };
 constexpr RangeData presenceRange { -8.0f, 15.0f, 0.6563566f };
 
-const std::vector<ChannelEngine::Setting> inputCap {
-    { InputCap::capFrequencyIndex, 100.04f }, { InputCap::capQIndex, 0.6f },
-    { InputCap::enabledIndex, 0.0f },         { InputCap::modeIndex, 3.0f },
-    { InputCap::lowerBoundIndex, 35.0f },     { InputCap::upperBoundIndex, 6.0f },
-    { InputCap::amountIndex, 1.0f }
+const std::vector<BlockSetting<InputCap>> inputCap {
+    { InputCap::Setting::capFrequency, 100.04f }, { InputCap::Setting::capQ, 0.6f },
+    { InputCap::Setting::enabled, 0.0f },         { InputCap::Setting::mode, 3.0f },
+    { InputCap::Setting::lowerBound, 35.0f },     { InputCap::Setting::upperBound, 6.0f },
+    { InputCap::Setting::amount, 1.0f }
 };
 
 const GenericVoicing brindorLeadVoicing { "BrindorTable",
@@ -41,31 +42,31 @@ const GenericVoicing brindorLeadVoicing { "BrindorTable",
                                           0.5f,
                                           3.0f,
                                           0.09f,
-                                          { { Tube::biasAmount, 0.16f },
-                                            { Tube::knee, 1.11f },
-                                            { Tube::upperLimit, 2.98f },
-                                            { Tube::drive, 0.75f },
-                                            { Tube::biasFilterFrequency, 3.0f },
-                                            { Tube::dcBlockerTime, 3.0f },
-                                            { Tube::inputGain1, 1.5f },
-                                            { Tube::inputGain2, 1.0f } },
-                                          { { ToneStack::lowMidWeightIndex, 0.53f },
-                                            { ToneStack::trebleWeightIndex, 0.69f },
-                                            { ToneStack::midWeightIndex, 0.39f },
-                                            { ToneStack::frequencyAIndex, 2034.95f },
-                                            { ToneStack::frequencyBIndex, 8.0f },
-                                            { ToneStack::frequencyCDIndex, 254.823f },
-                                            { ToneStack::frequencyEIndex, 172.762f },
-                                            { ToneStack::qACDEIndex, 0.5f },
-                                            { ToneStack::qBIndex, 0.5f } },
-                                          { { PowerAmp::rectifiedFeedIndex, 0.0f },
-                                            { PowerAmp::presenceDepthModeIndex, 2.0f },
-                                            { PowerAmp::presenceQIndex, 0.35f },
-                                            { PowerAmp::presenceFrequencyIndex, 4750.0f },
-                                            { PowerAmp::depthQIndex, 0.8f },
-                                            { PowerAmp::depthFrequencyIndex, 284.0f } },
+                                          { { Tube::Setting::biasAmount, 0.16f },
+                                            { Tube::Setting::knee, 1.11f },
+                                            { Tube::Setting::upperLimit, 2.98f },
+                                            { Tube::Setting::drive, 0.75f },
+                                            { Tube::Setting::biasFilterFrequency, 3.0f },
+                                            { Tube::Setting::dcBlockerTime, 3.0f },
+                                            { Tube::Setting::inputGain1, 1.5f },
+                                            { Tube::Setting::inputGain2, 1.0f } },
+                                          { { ToneStack::Setting::lowMidWeight, 0.53f },
+                                            { ToneStack::Setting::trebleWeight, 0.69f },
+                                            { ToneStack::Setting::midWeight, 0.39f },
+                                            { ToneStack::Setting::frequencyA, 2034.95f },
+                                            { ToneStack::Setting::frequencyB, 8.0f },
+                                            { ToneStack::Setting::frequencyCD, 254.823f },
+                                            { ToneStack::Setting::frequencyE, 172.762f },
+                                            { ToneStack::Setting::qACDE, 0.5f },
+                                            { ToneStack::Setting::qB, 0.5f } },
+                                          { { PowerAmp::Setting::rectifiedFeed, 0.0f },
+                                            { PowerAmp::Setting::presenceDepthMode, 2.0f },
+                                            { PowerAmp::Setting::presenceQ, 0.35f },
+                                            { PowerAmp::Setting::presenceFrequency, 4750.0f },
+                                            { PowerAmp::Setting::depthQ, 0.8f },
+                                            { PowerAmp::Setting::depthFrequency, 284.0f } },
                                           inputCap,
-                                          { { 1, Tube::inputGain2, 5.14f } } };
+                                          { { 1, Tube::Setting::inputGain2, 5.14f } } };
 
 // The clean channel runs no tube stages; its one built stage stays idle.
 const GenericVoicing brindorCleanVoicing { "BrindorCleanTable",
@@ -84,10 +85,10 @@ const GenericVoicing brindorCleanVoicing { "BrindorCleanTable",
                                            2.0f,
                                            0.2f,
                                            {},
-                                           { { ToneStack::threeBandIndex, 1.0f },
-                                             { ToneStack::frequencyAIndex, 1249.0f },
-                                             { ToneStack::frequencyEIndex, 313.0f },
-                                             { ToneStack::qACDEIndex, 0.5f } },
+                                           { { ToneStack::Setting::threeBand, 1.0f },
+                                             { ToneStack::Setting::frequencyA, 1249.0f },
+                                             { ToneStack::Setting::frequencyE, 313.0f },
+                                             { ToneStack::Setting::qACDE, 0.5f } },
                                            {},
                                            inputCap };
 
@@ -145,7 +146,7 @@ void Brindor::parameterChanged (const juce::String& parameterId, float value)
     if (parameterId == "lead")
         activeStages.store (value == 1.0f ? 8 : 3, std::memory_order_relaxed);
     else if (parameterId == "_boost")
-        inputCaps.setParameter (InputCap::enabledIndex, value == 1.0f ? 1.0f : 0.0f);
+        inputCaps.setParameter (InputCap::Setting::enabled, value == 1.0f ? 1.0f : 0.0f);
     else if (parameterId == "bright")
     {
         brightBand.amount = value == 1.0f ? 1.0f : 0.0f;
@@ -155,7 +156,7 @@ void Brindor::parameterChanged (const juce::String& parameterId, float value)
     else if (parameterId == "shape")
     {
         shapeGain.setTarget (dbToGain (shapeGainDb (value)));
-        setTubeParameter (Tube::upperLimit, 2.98f + aboveOrBelow (s, 6.0f, -1.5f));
+        setTubeParameter (Tube::Setting::upperLimit, 2.98f + aboveOrBelow (s, 6.0f, -1.5f));
     }
     else if (parameterId == "attack")
         attackSection.setTone (p);
@@ -164,21 +165,21 @@ void Brindor::parameterChanged (const juce::String& parameterId, float value)
     else if (parameterId == "ride")
     {
         rideGain.setTarget (dbToGain (rideGainDb (value)));
-        setTubeParameter (Tube::knee, ChannelEngine::mapClamped (rideRange, p));
+        setTubeParameter (Tube::Setting::knee, ChannelEngine::mapClamped (rideRange, p));
     }
     else if (parameterId == "shift")
     {
         const bool on = value == 1.0f;
         shiftOn.store (on, std::memory_order_relaxed);
-        setTubeParameter (Tube::dryHighPassCutoff, on ? 0.0f : 22000.0f);
-        setTubeParameter (Tube::dryGain, on ? -0.6f : 0.0f);
+        setTubeParameter (Tube::Setting::dryHighPassCutoff, on ? 0.0f : 22000.0f);
+        setTubeParameter (Tube::Setting::dryGain, on ? -0.6f : 0.0f);
     }
     else if (parameterId == "mids")
-        toneStacks.setParameter (ToneStack::frequencyEIndex, 172.762f + aboveOrBelow (s, 60.0f, -40.0f));
+        toneStacks.setParameter (ToneStack::Setting::frequencyE, 172.762f + aboveOrBelow (s, 60.0f, -40.0f));
     else if (parameterId == "highs")
-        toneStacks.setParameter (ToneStack::frequencyAIndex, 2034.95f + aboveOrBelow (s, 760.0f, -240.0f));
+        toneStacks.setParameter (ToneStack::Setting::frequencyA, 2034.95f + aboveOrBelow (s, 760.0f, -240.0f));
     else if (parameterId == "bias")
-        powerAmps.setParameter (PowerAmp::rationalDryIndex, s);
+        powerAmps.setParameter (PowerAmp::Setting::rationalDry, s);
     else if (parameterId == gainId || parameterId == bassId || parameterId == midId || parameterId == trebleId
              || parameterId == depthId || parameterId == presenceId || parameterId == masterId)
         GenericAmpChannel::parameterChanged (parameterId, value);
@@ -232,13 +233,13 @@ void BrindorClean::parameterChanged (const juce::String& parameterId, float valu
 {
     const float p = value / 10.0f;
     if (parameterId == greenBass)
-        toneStacks.setParameter (ToneStack::bassUnlimitedIndex, ChannelEngine::mapClamped (bassRange, p));
+        toneStacks.setParameter (ToneStack::Setting::bassUnlimited, ChannelEngine::mapClamped (bassRange, p));
     else if (parameterId == greenMid)
-        toneStacks.setParameter (ToneStack::midUnlimitedIndex, ChannelEngine::mapClamped (midRange, p));
+        toneStacks.setParameter (ToneStack::Setting::midUnlimited, ChannelEngine::mapClamped (midRange, p));
     else if (parameterId == greenTreble)
-        toneStacks.setParameter (ToneStack::trebleIndex, ChannelEngine::mapClamped (trebleRange, p));
+        toneStacks.setParameter (ToneStack::Setting::treble, ChannelEngine::mapClamped (trebleRange, p));
     else if (parameterId == greenGain)
-        inputCaps.setParameter (InputCap::gainIndex, ChannelEngine::mapClamped (gainRange, p));
+        inputCaps.setParameter (InputCap::Setting::gain, ChannelEngine::mapClamped (gainRange, p));
 }
 
 void BrindorClean::process (const juce::dsp::ProcessContextReplacing<float>& context)

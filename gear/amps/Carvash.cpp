@@ -1,6 +1,7 @@
 #include "gear/amps/Carvash.h"
 #include "resources/tables/CharacterTables.h"
 
+using ModellingDSP::KorvaneDSP::BlockSetting;
 using ModellingDSP::KorvaneDSP::filterGroups;
 using ModellingDSP::KorvaneDSP::PowerAmpSingle;
 using ModellingDSP::KorvaneDSP::ToneStack;
@@ -152,27 +153,27 @@ CarvashChannel::CarvashChannel (Kind k)
 {
     using namespace ModellingDSP::KorvaneDSP;
 
-    const std::pair<int, float> toneSettings[] = { { ToneStack::lowMidWeightIndex, 0.3f },
-                                                   { ToneStack::trebleWeightIndex, 0.7f },
-                                                   { ToneStack::midWeightIndex, 0.4f },
-                                                   { ToneStack::frequencyAIndex, 1549.0f },
-                                                   { ToneStack::frequencyBIndex, 8.0f },
-                                                   { ToneStack::frequencyCDIndex, 289.373f },
-                                                   { ToneStack::frequencyEIndex, 219.222f },
-                                                   { ToneStack::qACDEIndex, 0.5f },
-                                                   { ToneStack::qBIndex, 0.5f },
-                                                   { ToneStack::noInteractionIndex, 1.0f } };
-    for (auto [index, value] : toneSettings)
-        toneStacks.setParameter (index, value);
+    const BlockSetting<ToneStack> toneSettings[] = { { ToneStack::Setting::lowMidWeight, 0.3f },
+                                                     { ToneStack::Setting::trebleWeight, 0.7f },
+                                                     { ToneStack::Setting::midWeight, 0.4f },
+                                                     { ToneStack::Setting::frequencyA, 1549.0f },
+                                                     { ToneStack::Setting::frequencyB, 8.0f },
+                                                     { ToneStack::Setting::frequencyCD, 289.373f },
+                                                     { ToneStack::Setting::frequencyE, 219.222f },
+                                                     { ToneStack::Setting::qACDE, 0.5f },
+                                                     { ToneStack::Setting::qB, 0.5f },
+                                                     { ToneStack::Setting::noInteraction, 1.0f } };
+    for (auto [setting, value] : toneSettings)
+        toneStacks.setParameter (setting, value);
 
-    const std::pair<int, float> powerSettings[] = {
-        { PowerAmpSingle::mainCutoffIndex, 22.0f }, { PowerAmpSingle::rangeIndex, 60.5f },
-        { PowerAmpSingle::driveKnobIndex, 0.5f },   { PowerAmpSingle::lowRangeIndex, 6.0f },
-        { PowerAmpSingle::highRangeIndex, 6.0f },   { PowerAmpSingle::highCutoffIndex, 6000.0f },
-        { PowerAmpSingle::lowCutoffIndex, 300.0f }
+    const BlockSetting<PowerAmpSingle> powerSettings[] = {
+        { PowerAmpSingle::Setting::mainCutoff, 22.0f }, { PowerAmpSingle::Setting::range, 60.5f },
+        { PowerAmpSingle::Setting::driveKnob, 0.5f },   { PowerAmpSingle::Setting::lowRange, 6.0f },
+        { PowerAmpSingle::Setting::highRange, 6.0f },   { PowerAmpSingle::Setting::highCutoff, 6000.0f },
+        { PowerAmpSingle::Setting::lowCutoff, 300.0f }
     };
-    for (auto [index, value] : powerSettings)
-        powerStages.setParameter (index, value);
+    for (auto [setting, value] : powerSettings)
+        powerStages.setParameter (setting, value);
 
     settings.kneeGainDb = 17.0f;
     settings.maxGainDb = voicing.maxGainDb;
@@ -233,9 +234,9 @@ void CarvashChannel::updateLevel()
     const auto level =
         levelFor (kind, volume.load (std::memory_order_relaxed), master.load (std::memory_order_relaxed));
     masterGain.store (level.masterGain, std::memory_order_relaxed);
-    powerStages.setParameter (PowerAmpSingle::driveKnobIndex, level.driveKnob);
-    powerStages.setParameter (PowerAmpSingle::positiveDriveIndex, level.positiveDrive);
-    powerStages.setParameter (PowerAmpSingle::positiveScaleIndex, level.positiveScale);
+    powerStages.setParameter (PowerAmpSingle::Setting::driveKnob, level.driveKnob);
+    powerStages.setParameter (PowerAmpSingle::Setting::positiveDrive, level.positiveDrive);
+    powerStages.setParameter (PowerAmpSingle::Setting::positiveScale, level.positiveScale);
 }
 
 void CarvashChannel::parameterChanged (const juce::String& id, float value)
@@ -250,7 +251,7 @@ void CarvashChannel::parameterChanged (const juce::String& id, float value)
         }
 
     if (is (id, voicing.shiftId))
-        toneStacks.setParameter (ToneStack::midWeightIndex, on ? 0.58f : 0.4f);
+        toneStacks.setParameter (ToneStack::Setting::midWeight, on ? 0.58f : 0.4f);
     else if (is (id, voicing.boostId))
         boost.store (on, std::memory_order_relaxed);
     else if (is (id, voicing.colourId))
@@ -260,11 +261,11 @@ void CarvashChannel::parameterChanged (const juce::String& id, float value)
     else if (is (id, voicing.gainId))
         gainStages.setGain (value / 10.0f);
     else if (is (id, voicing.bassId))
-        toneStacks.setParameter (ToneStack::bassUnlimitedIndex, bassRange.convertFrom0to1 (value / 10.0f));
+        toneStacks.setParameter (ToneStack::Setting::bassUnlimited, bassRange.convertFrom0to1 (value / 10.0f));
     else if (is (id, voicing.middleId))
-        toneStacks.setParameter (ToneStack::midUnlimitedIndex, middleRange.convertFrom0to1 (value / 10.0f));
+        toneStacks.setParameter (ToneStack::Setting::midUnlimited, middleRange.convertFrom0to1 (value / 10.0f));
     else if (is (id, voicing.trebleId))
-        toneStacks.setParameter (ToneStack::trebleIndex, trebleRange.convertFrom0to1 (value / 10.0f));
+        toneStacks.setParameter (ToneStack::Setting::treble, trebleRange.convertFrom0to1 (value / 10.0f));
     else if (is (id, voicing.volumeId))
     {
         volume.store (value / 10.0f, std::memory_order_relaxed);
@@ -272,9 +273,9 @@ void CarvashChannel::parameterChanged (const juce::String& id, float value)
         levelPending.store (true, std::memory_order_release);
     }
     else if (id == "depth")
-        powerStages.setParameter (PowerAmpSingle::lowBandIndex, value / 10.0f);
+        powerStages.setParameter (PowerAmpSingle::Setting::lowBand, value / 10.0f);
     else if (id == "presence")
-        powerStages.setParameter (PowerAmpSingle::highBandIndex, value / 10.0f);
+        powerStages.setParameter (PowerAmpSingle::Setting::highBand, value / 10.0f);
     else if (id == "master")
     {
         master.store (value, std::memory_order_relaxed);

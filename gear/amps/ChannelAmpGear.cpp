@@ -26,8 +26,8 @@ void runPowerSection (ModellingDSP::GenericAmpChannel& channel,
                       const juce::dsp::ProcessContextReplacing<float>& context)
 {
     const float mapped = channel.masterMapped.load (std::memory_order_relaxed);
-    channel.powerAmps.setParameter (PowerAmp::inputGainIndex, mapped);
-    channel.powerAmps.setParameter (PowerAmp::outputGainIndex, channel.makeupFor (mapped));
+    channel.powerAmps.setParameter (PowerAmp::Setting::inputGain, mapped);
+    channel.powerAmps.setParameter (PowerAmp::Setting::outputGain, channel.makeupFor (mapped));
     channel.powerAmps.process (context);
 
     const float boost = channel.masterBoostFor (channel.masterValue.load (std::memory_order_relaxed));
@@ -37,8 +37,17 @@ void runPowerSection (ModellingDSP::GenericAmpChannel& channel,
 
 void applyVoicing (ModellingDSP::GenericAmpChannel& channel, const Voicing& v)
 {
-    static constexpr int tubeIndexes[] = { 10, 4, 1, 0, 13, 14, 12, 9, 5, 2 };
-    static constexpr int powerIndexes[] = { 6, 3, 8, 7, 11, 10 };
+    using TubeSetting = ModellingDSP::KorvaneDSP::Tube::Setting;
+    using PowerSetting = PowerAmp::Setting;
+    static constexpr TubeSetting tubeSettings[] = {
+        TubeSetting::inputGain1,      TubeSetting::drive,          TubeSetting::knee,
+        TubeSetting::biasAmount,      TubeSetting::shelfFrequency, TubeSetting::toneLowPassFrequency,
+        TubeSetting::filterPlacement, TubeSetting::dcBlockerTime,  TubeSetting::biasFilterFrequency,
+        TubeSetting::upperLimit
+    };
+    static constexpr PowerSetting powerSettings[] = { PowerSetting::presenceDepthMode, PowerSetting::rectifiedFeed,
+                                                      PowerSetting::presenceFrequency, PowerSetting::presenceQ,
+                                                      PowerSetting::depthFrequency,    PowerSetting::depthQ };
 
     channel.inputGain = v.inputGain;
     channel.outputGain = v.outputGain;
@@ -47,13 +56,13 @@ void applyVoicing (ModellingDSP::GenericAmpChannel& channel, const Voicing& v)
     channel.tubes.numStages = v.stages;
 
     for (int i = 0; i < 10; ++i)
-        channel.setTubeParameter (tubeIndexes[i], v.tube[i]);
+        channel.setTubeParameter (tubeSettings[i], v.tube[i]);
     channel.toneStackOn = 1;
     for (int i = 0; i < 9; ++i)
         channel.toneStacks.setParameter (i, v.tone[i]);
     channel.powerAmpOn = 1;
     for (int i = 0; i < 6; ++i)
-        channel.powerAmps.setParameter (powerIndexes[i], v.power[i]);
+        channel.powerAmps.setParameter (powerSettings[i], v.power[i]);
 
     channel.bassRange = RangeData { 0.0f, 1.0f, 1.0f }.make();
     channel.trebleRange = v.treble.make();

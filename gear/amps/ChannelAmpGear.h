@@ -39,9 +39,9 @@ struct Voicing
     int stages;        // tube stages built and run
     float inputGain, outputGain, masterBoostDb;
     RangeData gain, master, presence, depth, mid, treble;
-    float tube[10];      // Tube settings 10, 4, 1, 0, 13, 14, 12, 9, 5, 2 of every stage
+    float tube[10];      // Tube settings of every stage, in the order applyVoicing lists them
     float tone[9];       // ToneStack settings 0 to 8
-    float power[6];      // PowerAmp settings 6, 3, 8, 7, 11, 10
+    float power[6];      // PowerAmp settings, in the order applyVoicing lists them
     float initialMaster; // the master knob the channel is built at
 };
 
@@ -51,17 +51,13 @@ struct Voicing
 // own parameterChanged.
 void applyVoicing (ModellingDSP::GenericAmpChannel& channel, const Voicing& voicing);
 
-// A block setting: (index, value), sent to a block or a pair of blocks.
-struct Setting
-{
-    int index;
-    float value;
-};
+using ModellingDSP::KorvaneDSP::BlockSetting;
 
-template <typename Target, size_t N>
-void send (Target& target, const Setting (&settings)[N])
+// Sends a block's settings, in order, to a block or a pair of blocks.
+template <typename Target, typename Block, size_t N>
+void send (Target& target, const BlockSetting<Block> (&settings)[N])
 {
     for (const auto& s : settings)
-        target.setParameter (s.index, s.value);
+        target.setParameter (s.setting, s.value);
 }
 } // namespace ChannelEngine

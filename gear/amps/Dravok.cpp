@@ -3,6 +3,7 @@
 #include "dsp/DspMath.h"
 #include "resources/tables/CharacterTables.h"
 
+using ModellingDSP::KorvaneDSP::BlockSetting;
 using ModellingDSP::KorvaneDSP::filterGroups;
 using ModellingDSP::KorvaneDSP::LowHigh;
 using ModellingDSP::KorvaneDSP::PostBias;
@@ -78,54 +79,56 @@ DravokChannel::DravokChannel (int m)
     masterValue.store (1.0f);
     masterMapped.store (1.0f);
 
-    lowBand.setParameter (LowHigh::mainFrequencyIndex, 200.0f);
-    lowBand.setParameter (LowHigh::secondFrequencyIndex, 1000.0f);
-    highBand.setParameter (LowHigh::mainFrequencyIndex, 5200.0f);
-    highBand.setParameter (LowHigh::secondFrequencyIndex, 800.0f);
-    scratchers.setParameter (Scratcher::amountIndex, 2.9f);
-    scratchers.setParameter (Scratcher::cornerIndex, 12640.0f);
+    lowBand.setParameter (LowHigh::Setting::mainFrequency, 200.0f);
+    lowBand.setParameter (LowHigh::Setting::secondFrequency, 1000.0f);
+    highBand.setParameter (LowHigh::Setting::mainFrequency, 5200.0f);
+    highBand.setParameter (LowHigh::Setting::secondFrequency, 800.0f);
+    scratchers.setParameter (Scratcher::Setting::amount, 2.9f);
+    scratchers.setParameter (Scratcher::Setting::corner, 12640.0f);
 
-    const std::pair<int, float> toneSettings[] = {
-        { ToneStack::trebleWeightIndex, 0.68f },   { ToneStack::midWeightIndex, 0.39f },
-        { ToneStack::frequencyAIndex, 2582.0f },   { ToneStack::frequencyBIndex, 8.0f },
-        { ToneStack::frequencyCDIndex, 281.256f }, { ToneStack::frequencyEIndex, 192.559f },
-        { ToneStack::qACDEIndex, 0.4f },           { ToneStack::qBIndex, 0.6f }
+    const BlockSetting<ToneStack> toneSettings[] = {
+        { ToneStack::Setting::trebleWeight, 0.68f },   { ToneStack::Setting::midWeight, 0.39f },
+        { ToneStack::Setting::frequencyA, 2582.0f },   { ToneStack::Setting::frequencyB, 8.0f },
+        { ToneStack::Setting::frequencyCD, 281.256f }, { ToneStack::Setting::frequencyE, 192.559f },
+        { ToneStack::Setting::qACDE, 0.4f },           { ToneStack::Setting::qB, 0.6f }
     };
-    for (auto [index, value] : toneSettings)
-        toneStacks.setParameter (index, value);
+    for (auto [setting, value] : toneSettings)
+        toneStacks.setParameter (setting, value);
 
-    const std::pair<int, float> tubeSettings[] = {
-        { Tube::inputGain1, 1.5f },         { Tube::drive, 0.7f }, { Tube::dcBlockerTime, 3.0f },
-        { Tube::dryGain, 0.06f },           { Tube::knee, 1.25f }, { Tube::biasAmount, 0.13f },
-        { Tube::biasFilterFrequency, 5.0f }
-    };
-    for (auto [index, value] : tubeSettings)
-        setTubeParameter (index, value);
-    setTubeStageParameter (1, Tube::inputGain2, 5.14f);
+    const BlockSetting<Tube> tubeSettings[] = { { Tube::Setting::inputGain1, 1.5f },
+                                                { Tube::Setting::drive, 0.7f },
+                                                { Tube::Setting::dcBlockerTime, 3.0f },
+                                                { Tube::Setting::dryGain, 0.06f },
+                                                { Tube::Setting::knee, 1.25f },
+                                                { Tube::Setting::biasAmount, 0.13f },
+                                                { Tube::Setting::biasFilterFrequency, 5.0f } };
+    for (auto [setting, value] : tubeSettings)
+        setTubeParameter (setting, value);
+    setTubeStageParameter (1, Tube::Setting::inputGain2, 5.14f);
 
-    const std::pair<int, float> powerSettings[] = { { PowerAmp::rectifiedFeedIndex, 0.0f },
-                                                    { PowerAmp::presenceDepthModeIndex, 2.0f },
-                                                    { PowerAmp::presenceFrequencyIndex, 1820.0f },
-                                                    { PowerAmp::presenceQIndex, 0.45f },
-                                                    { PowerAmp::presenceIndex, 0.0f },
-                                                    { PowerAmp::depthFrequencyIndex, 275.46f },
-                                                    { PowerAmp::depthQIndex, 0.45f },
-                                                    { PowerAmp::depthIndex, 0.0f },
-                                                    { PowerAmp::shelfModeIndex, 2.0f },
-                                                    { PowerAmp::shelfDepthIndex, 5.0f },
-                                                    { PowerAmp::shelfRatioIndex, 0.7f },
-                                                    { PowerAmp::shelfFrequencyIndex, 300.0f } };
-    for (auto [index, value] : powerSettings)
-        powerAmps.setParameter (index, value);
+    const BlockSetting<PowerAmp> powerSettings[] = { { PowerAmp::Setting::rectifiedFeed, 0.0f },
+                                                     { PowerAmp::Setting::presenceDepthMode, 2.0f },
+                                                     { PowerAmp::Setting::presenceFrequency, 1820.0f },
+                                                     { PowerAmp::Setting::presenceQ, 0.45f },
+                                                     { PowerAmp::Setting::presence, 0.0f },
+                                                     { PowerAmp::Setting::depthFrequency, 275.46f },
+                                                     { PowerAmp::Setting::depthQ, 0.45f },
+                                                     { PowerAmp::Setting::depth, 0.0f },
+                                                     { PowerAmp::Setting::shelfMode, 2.0f },
+                                                     { PowerAmp::Setting::shelfDepth, 5.0f },
+                                                     { PowerAmp::Setting::shelfRatio, 0.7f },
+                                                     { PowerAmp::Setting::shelfFrequency, 300.0f } };
+    for (auto [setting, value] : powerSettings)
+        powerAmps.setParameter (setting, value);
 
-    postBiases.setParameter (PostBias::positiveScaleIndex, 1.3281f);
+    postBiases.setParameter (PostBias::Setting::positiveScale, 1.3281f);
 
     for (auto* id : { "gain", "master", "depth", "presence" })
         parameterChanged (id, 5.0f);
 
-    setTubeParameter (Tube::upperLimit, 8.0f);
-    setTubeStageParameter (1, Tube::knee, 0.4f);
-    setTubeStageParameter (1, Tube::biasAmount, 0.1f);
+    setTubeParameter (Tube::Setting::upperLimit, 8.0f);
+    setTubeStageParameter (1, Tube::Setting::knee, 0.4f);
+    setTubeStageParameter (1, Tube::Setting::biasAmount, 0.1f);
 }
 
 DravokChannel::GainSettings DravokChannel::gainSettingsFor (float v) noexcept
@@ -159,19 +162,19 @@ void DravokChannel::parameterChanged (const juce::String& id, float value)
     const float v = value / 10.0f;
 
     if (id == "sweep")
-        toneStacks.setParameter (ToneStack::midWeightIndex, ampkit::mapKnob (sweepRange, v));
+        toneStacks.setParameter (ToneStack::Setting::midWeight, ampkit::mapKnob (sweepRange, v));
     else if (id == "kill")
         killOn.store (ModellingDSP::KorvaneDSP::truncToInt (value) != 0, std::memory_order_relaxed);
     else if (id == "bass")
-        toneStacks.setParameter (ToneStack::bassIndex, v);
+        toneStacks.setParameter (ToneStack::Setting::bass, v);
     else if (id == "mid")
-        toneStacks.setParameter (ToneStack::midIndex, v);
+        toneStacks.setParameter (ToneStack::Setting::mid, v);
     else if (id == "treble")
-        toneStacks.setParameter (ToneStack::trebleIndex, v);
+        toneStacks.setParameter (ToneStack::Setting::treble, v);
     else if (id == "low")
-        lowBand.setParameter (LowHigh::lowGainIndex, v);
+        lowBand.setParameter (LowHigh::Setting::lowGain, v);
     else if (id == "high")
-        highBand.setParameter (LowHigh::highGainIndex, v);
+        highBand.setParameter (LowHigh::Setting::highGain, v);
     else if (id == "gain")
     {
         const auto s = gainSettingsFor (v);
@@ -180,9 +183,9 @@ void DravokChannel::parameterChanged (const juce::String& id, float value)
         inputGainRamp.setTarget (inputTargetFor (mode, s));
     }
     else if (id == "depth")
-        powerAmps.setParameter (PowerAmp::depthIndex, depthPresenceDb (value));
+        powerAmps.setParameter (PowerAmp::Setting::depth, depthPresenceDb (value));
     else if (id == "presence")
-        powerAmps.setParameter (PowerAmp::presenceIndex, depthPresenceDb (value));
+        powerAmps.setParameter (PowerAmp::Setting::presence, depthPresenceDb (value));
     else if (id == "master")
         GenericAmpChannel::parameterChanged (id, value);
 }
@@ -206,12 +209,12 @@ void DravokChannel::process (const juce::dsp::ProcessContextReplacing<float>& co
 
     // The mode's tube drive and hardness, the second stage's drive and trim.
     const float driveB = tubeDriveB.load (std::memory_order_relaxed);
-    setTubeParameter (Tube::inputGain1, voicing.tubeDrive);
+    setTubeParameter (Tube::Setting::inputGain1, voicing.tubeDrive);
     if (tubes.stages.size() >= 2)
-        setTubeStageParameter (1, Tube::inputGain1,
+        setTubeStageParameter (1, Tube::Setting::inputGain1,
                                voicing.driveFromB ? driveB : tubeDriveA.load (std::memory_order_relaxed));
-    setTubeParameter (Tube::drive, voicing.tubeHardness);
-    setTubeStageParameter (1, Tube::inputGain2,
+    setTubeParameter (Tube::Setting::drive, voicing.tubeHardness);
+    setTubeStageParameter (1, Tube::Setting::inputGain2,
                            voicing.driveFromB ? 1.0f + (driveB - 1.0f) * 4.14f / 0.45000005f : 5.14f);
 
     if (voicing.rectified)

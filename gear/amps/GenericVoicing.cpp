@@ -27,16 +27,16 @@ void applyGenericVoicing (ModellingDSP::GenericAmpChannel& channel, const Generi
     channel.gainStageRange = v.gainStage.make();
 
     for (const auto& s : v.tube)
-        channel.setTubeParameter (s.index, s.value);
+        channel.setTubeParameter (s.setting, s.value);
     for (const auto& s : v.stageTube)
         if (s.stage < channel.getNumTubeStages())
-            channel.setTubeStageParameter (s.stage, s.index, s.value);
+            channel.setTubeStageParameter (s.stage, s.setting, s.value);
     for (const auto& s : v.tone)
-        channel.toneStacks.setParameter (s.index, s.value);
+        channel.toneStacks.setParameter (s.setting, s.value);
     for (const auto& s : v.power)
-        channel.powerAmps.setParameter (s.index, s.value);
+        channel.powerAmps.setParameter (s.setting, s.value);
     for (const auto& s : v.inputCap)
-        channel.inputCaps.setParameter (s.index, s.value);
+        channel.inputCaps.setParameter (s.setting, s.value);
 }
 } // namespace ChannelEngine
 

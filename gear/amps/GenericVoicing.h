@@ -11,7 +11,8 @@ namespace ChannelEngine
 // A tube setting of one stage (both tubes).
 struct StageSetting
 {
-    int stage, index;
+    int stage;
+    ModellingDSP::KorvaneDSP::Tube::Setting setting;
     float value;
 };
 
@@ -23,7 +24,10 @@ struct GenericVoicing
     float inputGain, outputGain;
     RangeData gain, master, presence, depth, bass, mid, treble;
     float masterKnee, masterBoostDb, toneMasterLink;
-    std::vector<Setting> tube, tone, power, inputCap;
+    std::vector<BlockSetting<ModellingDSP::KorvaneDSP::Tube>> tube;
+    std::vector<BlockSetting<ModellingDSP::KorvaneDSP::ToneStack>> tone;
+    std::vector<BlockSetting<ModellingDSP::KorvaneDSP::PowerAmp>> power;
+    std::vector<BlockSetting<ModellingDSP::KorvaneDSP::InputCap>> inputCap;
     std::vector<StageSetting> stageTube {}; // after `tube`, overriding it per stage
     int gainStageIndex = -1;                // the stage the gain knob also drives (-1: none)
     float gainKnee = 0.5f;

@@ -2,7 +2,7 @@
 #include "resources/tables/CharacterTables.h"
 
 using ChannelEngine::RangeData;
-using ChannelEngine::Setting;
+using ModellingDSP::KorvaneDSP::BlockSetting;
 using ModellingDSP::KorvaneDSP::InputCap;
 
 namespace
@@ -10,10 +10,12 @@ namespace
 using ChannelEngine::Voicing;
 
 // Input coupling of all six channels: the filter is off, leaving the gain knob's ramped gain.
-const Setting inputCapSettings[] = { { InputCap::enabledIndex, 0.0f },    { InputCap::lowerBoundIndex, 35.0f },
-                                     { InputCap::upperBoundIndex, 6.0f }, { InputCap::capQIndex, 0.6f },
-                                     { InputCap::modeIndex, 3.0f },       { InputCap::capFrequencyIndex, 100.04f },
-                                     { InputCap::amountIndex, 1.0f } };
+const BlockSetting<InputCap> inputCapSettings[] = {
+    { InputCap::Setting::enabled, 0.0f },    { InputCap::Setting::lowerBound, 35.0f },
+    { InputCap::Setting::upperBound, 6.0f }, { InputCap::Setting::capQ, 0.6f },
+    { InputCap::Setting::mode, 3.0f },       { InputCap::Setting::capFrequency, 100.04f },
+    { InputCap::Setting::amount, 1.0f }
+};
 
 constexpr RangeData grallowMasterRange { 0.0f, 0.07f, 0.2724906f };
 constexpr RangeData grallowUnitRange { 0.0f, 1.0f, 1.0f };

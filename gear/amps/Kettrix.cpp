@@ -2,7 +2,7 @@
 #include "resources/tables/CharacterTables.h"
 
 using ChannelEngine::RangeData;
-using ChannelEngine::Setting;
+using ModellingDSP::KorvaneDSP::BlockSetting;
 using ModellingDSP::KorvaneDSP::filterGroups;
 using ModellingDSP::KorvaneDSP::InputCap;
 using ModellingDSP::KorvaneDSP::PowerAmp;
@@ -25,29 +25,31 @@ const juce::Array<float> voicingGroups = filterGroups ({
 });
 
 // Settings common to the three channels.
-const Setting tubeSettings[] = { { Tube::inputGain1, 1.5f },    { Tube::inputGain2, 1.0f },
-                                 { Tube::dcBlockerTime, 3.0f }, { Tube::dryHighPassCutoff, 0.0f },
-                                 { Tube::dryGain, 0.0f },       { Tube::knee, 1.11f },
-                                 { Tube::biasAmount, 0.16f },   { Tube::biasFilterFrequency, 3.0f } };
-const Setting toneStackSettings[] = { { ToneStack::lowMidWeightIndex, 0.72f },
-                                      { ToneStack::trebleWeightIndex, 0.57f },
-                                      { ToneStack::midWeightIndex, 0.4f },
-                                      { ToneStack::frequencyAIndex, 1522.34f },
-                                      { ToneStack::frequencyBIndex, 8.0f },
-                                      { ToneStack::frequencyCDIndex, 269.592f },
-                                      { ToneStack::frequencyEIndex, 219.222f },
-                                      { ToneStack::qACDEIndex, 0.5f },
-                                      { ToneStack::qBIndex, 0.6f } };
-const Setting powerAmpSettings[] = {
-    { PowerAmp::presenceDepthModeIndex, 2.0f },    { PowerAmp::rectifiedFeedIndex, 0.0f },
-    { PowerAmp::presenceFrequencyIndex, 8750.0f }, { PowerAmp::presenceQIndex, 0.35f },
-    { PowerAmp::depthFrequencyIndex, 204.0f },     { PowerAmp::depthQIndex, 0.35f }
+const BlockSetting<Tube> tubeSettings[] = {
+    { Tube::Setting::inputGain1, 1.5f },    { Tube::Setting::inputGain2, 1.0f },
+    { Tube::Setting::dcBlockerTime, 3.0f }, { Tube::Setting::dryHighPassCutoff, 0.0f },
+    { Tube::Setting::dryGain, 0.0f },       { Tube::Setting::knee, 1.11f },
+    { Tube::Setting::biasAmount, 0.16f },   { Tube::Setting::biasFilterFrequency, 3.0f }
 };
-const Setting kettrixInputCapSettings[] = { { InputCap::enabledIndex, 1.0f },
-                                            { InputCap::upperBoundIndex, 6.0f },
-                                            { InputCap::modeIndex, 3.0f },
-                                            { InputCap::capFrequencyIndex, 150.04f },
-                                            { InputCap::amountIndex, 1.0f } };
+const BlockSetting<ToneStack> toneStackSettings[] = { { ToneStack::Setting::lowMidWeight, 0.72f },
+                                                      { ToneStack::Setting::trebleWeight, 0.57f },
+                                                      { ToneStack::Setting::midWeight, 0.4f },
+                                                      { ToneStack::Setting::frequencyA, 1522.34f },
+                                                      { ToneStack::Setting::frequencyB, 8.0f },
+                                                      { ToneStack::Setting::frequencyCD, 269.592f },
+                                                      { ToneStack::Setting::frequencyE, 219.222f },
+                                                      { ToneStack::Setting::qACDE, 0.5f },
+                                                      { ToneStack::Setting::qB, 0.6f } };
+const BlockSetting<PowerAmp> powerAmpSettings[] = {
+    { PowerAmp::Setting::presenceDepthMode, 2.0f },    { PowerAmp::Setting::rectifiedFeed, 0.0f },
+    { PowerAmp::Setting::presenceFrequency, 8750.0f }, { PowerAmp::Setting::presenceQ, 0.35f },
+    { PowerAmp::Setting::depthFrequency, 204.0f },     { PowerAmp::Setting::depthQ, 0.35f }
+};
+const BlockSetting<InputCap> kettrixInputCapSettings[] = { { InputCap::Setting::enabled, 1.0f },
+                                                           { InputCap::Setting::upperBound, 6.0f },
+                                                           { InputCap::Setting::mode, 3.0f },
+                                                           { InputCap::Setting::capFrequency, 150.04f },
+                                                           { InputCap::Setting::amount, 1.0f } };
 
 constexpr RangeData kettrixPresence { -8.0f, 15.0f, 0.65635663f };
 constexpr RangeData kettrixResonance { -11.0f, 6.0f, 1.5922776f };
@@ -112,15 +114,15 @@ KettrixChannel::KettrixChannel (const Voicing& v)
     tubes.numStages = v.stages;
 
     for (const auto& s : tubeSettings)
-        setTubeParameter (s.index, s.value);
-    setTubeStageParameter (1, Tube::inputGain2, 5.14f);
-    setTubeParameter (Tube::drive, v.tubeDrive);
-    setTubeParameter (Tube::upperLimit, v.tubeUpperLimit);
+        setTubeParameter (s.setting, s.value);
+    setTubeStageParameter (1, Tube::Setting::inputGain2, 5.14f);
+    setTubeParameter (Tube::Setting::drive, v.tubeDrive);
+    setTubeParameter (Tube::Setting::upperLimit, v.tubeUpperLimit);
     ChannelEngine::send (toneStacks, toneStackSettings);
     ChannelEngine::send (powerAmps, powerAmpSettings);
     ChannelEngine::send (inputCaps, kettrixInputCapSettings);
-    inputCaps.setParameter (InputCap::lowerBoundIndex, v.capMaximumGain);
-    inputCaps.setParameter (InputCap::capQIndex, v.capQ);
+    inputCaps.setParameter (InputCap::Setting::lowerBound, v.capMaximumGain);
+    inputCaps.setParameter (InputCap::Setting::capQ, v.capQ);
 
     for (auto* id : { "gain", "bass", "middle", "treble", "resonance", "presence" })
         parameterChanged (id, 5.0f);
@@ -139,11 +141,11 @@ void KettrixChannel::parameterChanged (const juce::String& parameterId, float va
 
     if (parameterId == "middle")
     {
-        toneStacks.setParameter (ToneStack::midUnlimitedIndex, midRange.convertFrom0to1 (v));
+        toneStacks.setParameter (ToneStack::Setting::midUnlimited, midRange.convertFrom0to1 (v));
     }
     else if (parameterId == "resonance")
     {
-        powerAmps.setParameter (PowerAmp::depthIndex, depthRange.convertFrom0to1 (v));
+        powerAmps.setParameter (PowerAmp::Setting::depth, depthRange.convertFrom0to1 (v));
     }
     else if (parameterId == "balance")
     {
@@ -155,9 +157,9 @@ void KettrixChannel::parameterChanged (const juce::String& parameterId, float va
         const float m = masterValueFor (v);
         masterValue.store (m, std::memory_order_relaxed);
         masterMapped.store (masterRange.convertFrom0to1 (m), std::memory_order_relaxed);
-        powerAmps.setParameter (PowerAmp::masterIndex, m);
+        powerAmps.setParameter (PowerAmp::Setting::master, m);
         if (toneStackMasterFactor > 0.0f)
-            toneStacks.setParameter (ToneStack::dryAmountIndex,
+            toneStacks.setParameter (ToneStack::Setting::dryAmount,
                                      toneStackMasterFactor * (juce::jlimit (masterThreshold, 1.0f, m) - masterThreshold)
                                          / (1.0f - masterThreshold));
     }

@@ -4,6 +4,7 @@
 #include "dsp/DspMath.h"
 #include "resources/tables/CharacterTables.h"
 
+using ModellingDSP::KorvaneDSP::BlockSetting;
 using ModellingDSP::KorvaneDSP::Filter;
 using ModellingDSP::KorvaneDSP::InputCap;
 using ModellingDSP::KorvaneDSP::PowerAmp;
@@ -61,19 +62,21 @@ float OskerinInput::boostDbFor (float gainPosition) noexcept
 
 void OskerinInput::applyParameter (int index, float value)
 {
-    switch (index)
+    switch (static_cast<Setting> (index))
     {
-        case 0: bandPass.setParameter (Filter::frequencyIndex, ampkit::mapKnob (frequencyRange, value)); break;
-        case 1: bandPass.setParameter (Filter::qIndex, ampkit::mapKnob (qRange, value)); break;
-        case 2: boostOn = value == 1.0f; break;
-        case 3:
+        case Setting::frequency:
+            bandPass.setParameter (Filter::Setting::frequency, ampkit::mapKnob (frequencyRange, value));
+            break;
+        case Setting::q: bandPass.setParameter (Filter::Setting::q, ampkit::mapKnob (qRange, value)); break;
+        case Setting::boostOn: boostOn = value == 1.0f; break;
+        case Setting::boost:
         {
             const float g = boostDbFor (value);
-            boostShelf.setParameter (Filter::gainIndex, g);
+            boostShelf.setParameter (Filter::Setting::gain, g);
             boostCompensation = ModellingDSP::KorvaneDSP::dbToGain (-g / 2.0f);
             break;
         }
-        case 4: brightOn = value == 1.0f; break;
+        case Setting::brightOn: brightOn = value == 1.0f; break;
         default: break;
     }
 }
@@ -99,36 +102,39 @@ Oskerin::Oskerin() : GenericAmpChannel (CharacterTables::get ("Oskerin"), 1024, 
     outputGain = 0.007389899808913469f;
     tubes.numStages = runningStages.load();
 
-    const std::pair<int, float> tubeSettings[] = {
-        { Tube::inputGain1, 1.5f },          { Tube::inputGain2, 1.0f }, { Tube::drive, 0.75f },
-        { Tube::dcBlockerTime, 3.0f },       { Tube::knee, 1.11f },      { Tube::biasAmount, 0.16f },
-        { Tube::biasFilterFrequency, 3.0f }, { Tube::upperLimit, 8.0f }
+    const BlockSetting<Tube> tubeSettings[] = { { Tube::Setting::inputGain1, 1.5f },
+                                                { Tube::Setting::inputGain2, 1.0f },
+                                                { Tube::Setting::drive, 0.75f },
+                                                { Tube::Setting::dcBlockerTime, 3.0f },
+                                                { Tube::Setting::knee, 1.11f },
+                                                { Tube::Setting::biasAmount, 0.16f },
+                                                { Tube::Setting::biasFilterFrequency, 3.0f },
+                                                { Tube::Setting::upperLimit, 8.0f } };
+    for (auto [setting, value] : tubeSettings)
+        setTubeParameter (setting, value);
+    setTubeStageParameter (1, Tube::Setting::inputGain2, 5.14f);
+
+    const BlockSetting<ToneStack> toneSettings[] = { { ToneStack::Setting::lowMidWeight, 0.12f },
+                                                     { ToneStack::Setting::trebleWeight, 0.6f },
+                                                     { ToneStack::Setting::midWeight, 0.4f },
+                                                     { ToneStack::Setting::frequencyA, 1649.15f },
+                                                     { ToneStack::Setting::frequencyB, 8.0f },
+                                                     { ToneStack::Setting::frequencyCD, 242.635f },
+                                                     { ToneStack::Setting::frequencyE, 213.211f },
+                                                     { ToneStack::Setting::qACDE, 0.5f },
+                                                     { ToneStack::Setting::qB, 0.5f } };
+    for (auto [setting, value] : toneSettings)
+        toneStacks.setParameter (setting, value);
+
+    const BlockSetting<PowerAmp> powerSettings[] = {
+        { PowerAmp::Setting::presenceDepthMode, 2.0f },    { PowerAmp::Setting::rectifiedFeed, 0.0f },
+        { PowerAmp::Setting::presenceFrequency, 4750.0f }, { PowerAmp::Setting::presenceQ, 0.35f },
+        { PowerAmp::Setting::depthFrequency, 124.0f },     { PowerAmp::Setting::depthQ, 0.7f }
     };
-    for (auto [index, value] : tubeSettings)
-        setTubeParameter (index, value);
-    setTubeStageParameter (1, Tube::inputGain2, 5.14f);
+    for (auto [setting, value] : powerSettings)
+        powerAmps.setParameter (setting, value);
 
-    const std::pair<int, float> toneSettings[] = { { ToneStack::lowMidWeightIndex, 0.12f },
-                                                   { ToneStack::trebleWeightIndex, 0.6f },
-                                                   { ToneStack::midWeightIndex, 0.4f },
-                                                   { ToneStack::frequencyAIndex, 1649.15f },
-                                                   { ToneStack::frequencyBIndex, 8.0f },
-                                                   { ToneStack::frequencyCDIndex, 242.635f },
-                                                   { ToneStack::frequencyEIndex, 213.211f },
-                                                   { ToneStack::qACDEIndex, 0.5f },
-                                                   { ToneStack::qBIndex, 0.5f } };
-    for (auto [index, value] : toneSettings)
-        toneStacks.setParameter (index, value);
-
-    const std::pair<int, float> powerSettings[] = {
-        { PowerAmp::presenceDepthModeIndex, 2.0f },    { PowerAmp::rectifiedFeedIndex, 0.0f },
-        { PowerAmp::presenceFrequencyIndex, 4750.0f }, { PowerAmp::presenceQIndex, 0.35f },
-        { PowerAmp::depthFrequencyIndex, 124.0f },     { PowerAmp::depthQIndex, 0.7f }
-    };
-    for (auto [index, value] : powerSettings)
-        powerAmps.setParameter (index, value);
-
-    inputCaps.setParameter (InputCap::enabledIndex, 0.0f);
+    inputCaps.setParameter (InputCap::Setting::enabled, 0.0f);
 
     applyInitialKnobs();
 }
@@ -159,33 +165,33 @@ void Oskerin::parameterChanged (const juce::String& id, float value)
         runningStages.store (on == 1.0f ? 8 : 5, std::memory_order_relaxed);
     }
     else if (id == "_boost")
-        inputBlocks.setParameter (OskerinInput::boostOnIndex, on);
+        inputBlocks.setParameter (OskerinInput::Setting::boostOn, on);
     else if (id == "bright")
-        inputBlocks.setParameter (OskerinInput::brightOnIndex, on);
+        inputBlocks.setParameter (OskerinInput::Setting::brightOn, on);
     else if (id == "shape")
-        setTubeParameter (Tube::upperLimit, shapeLimitFor (v));
+        setTubeParameter (Tube::Setting::upperLimit, shapeLimitFor (v));
     else if (id == "gain")
     {
-        inputCaps.setParameter (InputCap::gainIndex, ampkit::mapKnob (gainRange, v));
-        inputBlocks.setParameter (OskerinInput::boostIndex, v);
+        inputCaps.setParameter (InputCap::Setting::gain, ampkit::mapKnob (gainRange, v));
+        inputBlocks.setParameter (OskerinInput::Setting::boost, v);
     }
     else if (id == "attack")
-        inputBlocks.setParameter (OskerinInput::frequencyIndex, v);
+        inputBlocks.setParameter (OskerinInput::Setting::frequency, v);
     else if (id == "clarity")
-        inputBlocks.setParameter (OskerinInput::qIndex, v);
+        inputBlocks.setParameter (OskerinInput::Setting::q, v);
     else if (id == "ride")
-        setTubeParameter (Tube::knee, ampkit::mapKnob (rideRange, v));
+        setTubeParameter (Tube::Setting::knee, ampkit::mapKnob (rideRange, v));
     else if (id == "shift")
     {
         shiftOn.store (on == 1.0f, std::memory_order_relaxed);
-        setTubeParameter (Tube::shaperMode, on == 1.0f ? 3.0f : 0.0f);
+        setTubeParameter (Tube::Setting::shaperMode, on == 1.0f ? 3.0f : 0.0f);
     }
     else if (id == "mids")
-        toneStacks.setParameter (ToneStack::midWeightIndex, midWeightFor (v));
+        toneStacks.setParameter (ToneStack::Setting::midWeight, midWeightFor (v));
     else if (id == "highs")
-        toneStacks.setParameter (ToneStack::frequencyAIndex, trebleCornerFor (v));
+        toneStacks.setParameter (ToneStack::Setting::frequencyA, trebleCornerFor (v));
     else if (id == "bias")
-        powerAmps.setParameter (PowerAmp::rationalDryIndex, 3.6f * v - 1.8f);
+        powerAmps.setParameter (PowerAmp::Setting::rationalDry, 3.6f * v - 1.8f);
     else
         GenericAmpChannel::parameterChanged (id, value); // bass, mid, treble, depth, presence, master
 }

@@ -9,16 +9,16 @@
 // The input block: band-pass, then the bright dip and the boost shelf while they are on.
 // Settings: 0 band-pass frequency (0..1), 1 band-pass Q (0..1), 2 boost on (1), 3 boost
 // depth from the gain position (0..1), 4 bright on (1). Any thread may set them.
-class OskerinInput : public ModellingDSP::KorvaneDSP::MailboxBlock<5>
+class OskerinInput : public ModellingDSP::KorvaneDSP::MailboxBlock<OskerinInput, 5>
 {
 public:
-    enum Index { frequencyIndex = 0, qIndex = 1, boostOnIndex = 2, boostIndex = 3, brightOnIndex = 4 };
+    enum class Setting { frequency = 0, q = 1, boostOn = 2, boost = 3, brightOn = 4 };
 
     OskerinInput();
 
     void prepare (float sampleRate) override;
     float processSample (float x) override;
-    using MailboxBlock<5>::setParameter;
+    using MailboxBlock<OskerinInput, 5>::setParameter;
 
     // The boost shelf's gain in dB for a gain position (0..1).
     static float boostDbFor (float gainPosition) noexcept;

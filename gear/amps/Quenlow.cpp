@@ -1,7 +1,7 @@
 #include "gear/amps/Quenlow.h"
 #include "resources/tables/CharacterTables.h"
 
-using ChannelEngine::Setting;
+using ModellingDSP::KorvaneDSP::BlockSetting;
 using ModellingDSP::KorvaneDSP::filterGroups;
 using ModellingDSP::KorvaneDSP::PowerAmp;
 using ModellingDSP::KorvaneDSP::ToneStack;
@@ -15,22 +15,22 @@ using ModellingDSP::KorvaneDSP::highShelfType;
 
 const juce::Array<float> presenceGroups = filterGroups ({ { highShelfType, 1820.0f, 0.45f, 6.66f } });
 
-const Setting quenlowTubeSettings[] = { { Tube::inputGain1, 1.0f },
-                                        { Tube::drive, 0.7f },
-                                        { Tube::dcBlockerTime, 3.0f },
-                                        { Tube::dryGain, 0.07f },
-                                        { Tube::knee, 2.85f },
-                                        { Tube::biasAmount, 0.32f },
-                                        { Tube::biasFilterFrequency, 35.0f } };
-const Setting quenlowToneStackSettings[] = { { ToneStack::lowMidWeightIndex, 0.3f },
-                                             { ToneStack::trebleWeightIndex, 0.66f },
-                                             { ToneStack::midWeightIndex, 0.39f },
-                                             { ToneStack::frequencyAIndex, 1354.81f },
-                                             { ToneStack::frequencyBIndex, 8.0f },
-                                             { ToneStack::frequencyCDIndex, 337.637f },
-                                             { ToneStack::frequencyEIndex, 219.222f },
-                                             { ToneStack::qACDEIndex, 0.5f },
-                                             { ToneStack::qBIndex, 0.6f } };
+const BlockSetting<Tube> quenlowTubeSettings[] = { { Tube::Setting::inputGain1, 1.0f },
+                                                   { Tube::Setting::drive, 0.7f },
+                                                   { Tube::Setting::dcBlockerTime, 3.0f },
+                                                   { Tube::Setting::dryGain, 0.07f },
+                                                   { Tube::Setting::knee, 2.85f },
+                                                   { Tube::Setting::biasAmount, 0.32f },
+                                                   { Tube::Setting::biasFilterFrequency, 35.0f } };
+const BlockSetting<ToneStack> quenlowToneStackSettings[] = { { ToneStack::Setting::lowMidWeight, 0.3f },
+                                                             { ToneStack::Setting::trebleWeight, 0.66f },
+                                                             { ToneStack::Setting::midWeight, 0.39f },
+                                                             { ToneStack::Setting::frequencyA, 1354.81f },
+                                                             { ToneStack::Setting::frequencyB, 8.0f },
+                                                             { ToneStack::Setting::frequencyCD, 337.637f },
+                                                             { ToneStack::Setting::frequencyE, 219.222f },
+                                                             { ToneStack::Setting::qACDE, 0.5f },
+                                                             { ToneStack::Setting::qB, 0.6f } };
 
 std::array<float, PrePostConvolution::tableLength> copyTable (const float* table)
 {
@@ -54,8 +54,8 @@ QuenlowChannel::QuenlowChannel()
 
     for (auto* stage : tubeStages.stages)
         ChannelEngine::send (*stage, quenlowTubeSettings);
-    tubeStages.stages[1]->setParameter (Tube::inputGain2, 5.14f);
-    powerAmpPair.setParameter (PowerAmp::rectifiedFeedIndex, 0.0f);
+    tubeStages.stages[1]->setParameter (Tube::Setting::inputGain2, 5.14f);
+    powerAmpPair.setParameter (PowerAmp::Setting::rectifiedFeed, 0.0f);
     ChannelEngine::send (toneStackPair, quenlowToneStackSettings);
 
     prepareCallback = [this] { prepareBlocks(); };
@@ -80,15 +80,15 @@ void QuenlowChannel::parameterChanged (const juce::String& parameterId, float va
 
     if (parameterId == "bass")
     {
-        toneStackPair.setParameter (ToneStack::bassIndex, p);
+        toneStackPair.setParameter (ToneStack::Setting::bass, p);
     }
     else if (parameterId == "mid")
     {
-        toneStackPair.setParameter (ToneStack::midIndex, p);
+        toneStackPair.setParameter (ToneStack::Setting::mid, p);
     }
     else if (parameterId == "treble")
     {
-        toneStackPair.setParameter (ToneStack::trebleIndex, p);
+        toneStackPair.setParameter (ToneStack::Setting::treble, p);
     }
     else if (parameterId == "gain")
     {

@@ -3,6 +3,7 @@
 #include "dsp/DspMath.h"
 #include "resources/tables/CharacterTables.h"
 
+using ModellingDSP::KorvaneDSP::BlockSetting;
 using ModellingDSP::KorvaneDSP::dbToGain;
 using ModellingDSP::KorvaneDSP::filterGroups;
 using ModellingDSP::KorvaneDSP::PostBias;
@@ -212,25 +213,25 @@ FasmirVoice::FasmirVoice (const Data& voiceData)
       presence (voiceData.presenceUpper, voiceData.presenceLower),
       data (voiceData)
 {
-    overload.setParameter (PostBias::positiveScaleIndex, voiceData.overloadScale);
+    overload.setParameter (PostBias::Setting::positiveScale, voiceData.overloadScale);
 
-    const std::pair<int, float> tubeSettings[] = { { Tube::drive, 0.7f },
-                                                   { Tube::dcBlockerTime, 3.6f },
-                                                   { Tube::dryGain, 0.07f },
-                                                   { Tube::dryHighPassCutoff, 0.0f },
-                                                   { Tube::knee, 1.04f },
-                                                   { Tube::biasAmount, 0.28f },
-                                                   { Tube::biasFilterFrequency, 5.0f },
-                                                   { Tube::inputGain1, 1.5f } };
-    for (auto [index, value] : tubeSettings)
+    const BlockSetting<Tube> tubeSettings[] = { { Tube::Setting::drive, 0.7f },
+                                                { Tube::Setting::dcBlockerTime, 3.6f },
+                                                { Tube::Setting::dryGain, 0.07f },
+                                                { Tube::Setting::dryHighPassCutoff, 0.0f },
+                                                { Tube::Setting::knee, 1.04f },
+                                                { Tube::Setting::biasAmount, 0.28f },
+                                                { Tube::Setting::biasFilterFrequency, 5.0f },
+                                                { Tube::Setting::inputGain1, 1.5f } };
+    for (auto [setting, value] : tubeSettings)
         for (auto* stage : cascade.stages)
-            stage->setParameter (index, value);
+            stage->setParameter (setting, value);
     if (auto* fourth = cascade.stages[3])
-        fourth->setParameter (Tube::positiveScale, voiceData.fourthStagePositiveScale);
+        fourth->setParameter (Tube::Setting::positiveScale, voiceData.fourthStagePositiveScale);
 
-    scratcher.setParameter (Scratcher::amountIndex, voiceData.scratcherAmount);
-    scratcher.setParameter (Scratcher::cornerIndex, voiceData.scratcherCorner);
-    powerAmp.setParameter (PowerAmp::rectifiedFeedIndex, 0.0f);
+    scratcher.setParameter (Scratcher::Setting::amount, voiceData.scratcherAmount);
+    scratcher.setParameter (Scratcher::Setting::corner, voiceData.scratcherCorner);
+    powerAmp.setParameter (PowerAmp::Setting::rectifiedFeed, 0.0f);
 
     gainChain.amount.store (voiceData.initialGainChainScale);
     gainChain.applyAmount();
@@ -273,7 +274,7 @@ void FasmirVoice::setMaster (float v)
     masterValue.store (v, std::memory_order_relaxed);
     masterChain.amount.store (masterChainScale (v), std::memory_order_relaxed);
     masterChain.applyAmount();
-    powerAmp.setParameter (PowerAmp::rectifiedFeedIndex, std::max (0.5f, v) - 0.5f);
+    powerAmp.setParameter (PowerAmp::Setting::rectifiedFeed, std::max (0.5f, v) - 0.5f);
 }
 
 bool FasmirVoice::handleParameter (const juce::String& id, float value)
@@ -400,7 +401,7 @@ void FasmirProcessor::runEngine (FasmirVoice& voice, const EnginePlan& plan,
     auto& block = context.getOutputBlock();
 
     if (auto* second = voice.cascade.stages[1])
-        second->setParameter (Tube::inputGain2, secondStageGain);
+        second->setParameter (Tube::Setting::inputGain2, secondStageGain);
 
     block.multiplyBy (inverseSecondStageGain);
     for (float g : plan.inputGains)
@@ -459,8 +460,8 @@ void FasmirProcessor::processOrangeGreen (juce::dsp::ProcessContextReplacing<flo
 
     // The voicing's drive on every tube of the shared cascade, and the scratcher's amount.
     for (auto* stage : orange.cascade.stages)
-        stage->setParameter (Tube::drive, green ? 0.3f : 0.7f);
-    orange.scratcher.setParameter (Scratcher::amountIndex,
+        stage->setParameter (Tube::Setting::drive, green ? 0.3f : 0.7f);
+    orange.scratcher.setParameter (Scratcher::Setting::amount,
                                    green ? 0.0f : orangeScratcherAmount (orangeDrive.load (std::memory_order_relaxed)));
 
     runEngine (orange, plan, context);

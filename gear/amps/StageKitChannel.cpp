@@ -32,9 +32,9 @@ StageKitChannel::Master StageKitChannel::masterFor (float knob, float limit) noe
 void StageKitChannel::applyMaster (float knob, float limit)
 {
     const auto master = masterFor (knob, limit);
-    powerAmp.setParameter (PowerAmpSingle::driveKnobIndex, master.position);
-    powerAmp.setParameter (PowerAmpSingle::positiveDriveIndex, master.positiveDrive);
-    powerAmp.setParameter (PowerAmpSingle::positiveScaleIndex, master.positiveLevel);
+    powerAmp.setParameter (PowerAmpSingle::Setting::driveKnob, master.position);
+    powerAmp.setParameter (PowerAmpSingle::Setting::positiveDrive, master.positiveDrive);
+    powerAmp.setParameter (PowerAmpSingle::Setting::positiveScale, master.positiveLevel);
 }
 
 void StageKitChannel::setCapFilter (bool on)

@@ -2,7 +2,7 @@
 
 using ChannelEngine::GenericVoicing;
 using ChannelEngine::RangeData;
-using ChannelEngine::Setting;
+using ModellingDSP::KorvaneDSP::BlockSetting;
 using ModellingDSP::KorvaneDSP::InputCap;
 using ModellingDSP::KorvaneDSP::LowHigh;
 using ModellingDSP::KorvaneDSP::PowerAmp;
@@ -18,47 +18,51 @@ constexpr RangeData driveMid { 0.17f, 1.0f, 0.75151503f };
 constexpr RangeData drivePresence { -8.0f, 11.0f, 0.8013286f };
 constexpr RangeData driveDepth { -11.0f, 3.8f, 2.3359373f };
 
-const std::vector<Setting> sybrandToneStack { { ToneStack::lowMidWeightIndex, 0.36f },
-                                              { ToneStack::trebleWeightIndex, 0.68f },
-                                              { ToneStack::midWeightIndex, 0.39f },
-                                              { ToneStack::frequencyAIndex, 1381.55f },
-                                              { ToneStack::frequencyBIndex, 13.768f },
-                                              { ToneStack::frequencyCDIndex, 553.053f },
-                                              { ToneStack::frequencyEIndex, 220.338f },
-                                              { ToneStack::qACDEIndex, 0.5f },
-                                              { ToneStack::qBIndex, 0.29f } };
+const std::vector<BlockSetting<ToneStack>> sybrandToneStack { { ToneStack::Setting::lowMidWeight, 0.36f },
+                                                              { ToneStack::Setting::trebleWeight, 0.68f },
+                                                              { ToneStack::Setting::midWeight, 0.39f },
+                                                              { ToneStack::Setting::frequencyA, 1381.55f },
+                                                              { ToneStack::Setting::frequencyB, 13.768f },
+                                                              { ToneStack::Setting::frequencyCD, 553.053f },
+                                                              { ToneStack::Setting::frequencyE, 220.338f },
+                                                              { ToneStack::Setting::qACDE, 0.5f },
+                                                              { ToneStack::Setting::qB, 0.29f } };
 
-std::vector<Setting> tubes (float shaperDrive, float clip, bool toneFilter)
+std::vector<BlockSetting<Tube>> tubes (float shaperDrive, float clip, bool toneFilter)
 {
-    std::vector<Setting> s {
-        { Tube::inputGain1, 1.5f },    { Tube::inputGain2, 1.0f },        { Tube::drive, shaperDrive },
-        { Tube::dcBlockerTime, 3.0f }, { Tube::dryHighPassCutoff, 0.0f }, { Tube::dryGain, 0.0f },
-        { Tube::knee, 1.11f },         { Tube::biasAmount, 0.16f },       { Tube::biasFilterFrequency, 3.0f },
-        { Tube::upperLimit, clip }
-    };
+    std::vector<BlockSetting<Tube>> s { { Tube::Setting::inputGain1, 1.5f },
+                                        { Tube::Setting::inputGain2, 1.0f },
+                                        { Tube::Setting::drive, shaperDrive },
+                                        { Tube::Setting::dcBlockerTime, 3.0f },
+                                        { Tube::Setting::dryHighPassCutoff, 0.0f },
+                                        { Tube::Setting::dryGain, 0.0f },
+                                        { Tube::Setting::knee, 1.11f },
+                                        { Tube::Setting::biasAmount, 0.16f },
+                                        { Tube::Setting::biasFilterFrequency, 3.0f },
+                                        { Tube::Setting::upperLimit, clip } };
     if (toneFilter)
-        s.insert (s.end(), { { Tube::shelfFrequency, 30.0f },
-                             { Tube::toneLowPassFrequency, 17312.9f },
-                             { Tube::filterPlacement, 2.0f } });
+        s.insert (s.end(), { { Tube::Setting::shelfFrequency, 30.0f },
+                             { Tube::Setting::toneLowPassFrequency, 17312.9f },
+                             { Tube::Setting::filterPlacement, 2.0f } });
     return s;
 }
 
-std::vector<Setting> power (float presenceFreq, float presenceQ, float depthFreq, float depthQ)
+std::vector<BlockSetting<PowerAmp>> power (float presenceFreq, float presenceQ, float depthFreq, float depthQ)
 {
-    return { { PowerAmp::presenceDepthModeIndex, 2.0f },         { PowerAmp::rectifiedFeedIndex, 0.0f },
-             { PowerAmp::presenceFrequencyIndex, presenceFreq }, { PowerAmp::presenceQIndex, presenceQ },
-             { PowerAmp::depthFrequencyIndex, depthFreq },       { PowerAmp::depthQIndex, depthQ } };
+    return { { PowerAmp::Setting::presenceDepthMode, 2.0f },         { PowerAmp::Setting::rectifiedFeed, 0.0f },
+             { PowerAmp::Setting::presenceFrequency, presenceFreq }, { PowerAmp::Setting::presenceQ, presenceQ },
+             { PowerAmp::Setting::depthFrequency, depthFreq },       { PowerAmp::Setting::depthQ, depthQ } };
 }
 
-std::vector<Setting> sybrandInputCap (float lowerBound, float q, float frequency)
+std::vector<BlockSetting<InputCap>> sybrandInputCap (float lowerBound, float q, float frequency)
 {
-    return { { InputCap::enabledIndex, 1.0f },
-             { InputCap::upperBoundIndex, 6.0f },
-             { InputCap::modeIndex, 3.0f },
-             { InputCap::amountIndex, 1.0f },
-             { InputCap::lowerBoundIndex, lowerBound },
-             { InputCap::capQIndex, q },
-             { InputCap::capFrequencyIndex, frequency } };
+    return { { InputCap::Setting::enabled, 1.0f },
+             { InputCap::Setting::upperBound, 6.0f },
+             { InputCap::Setting::mode, 3.0f },
+             { InputCap::Setting::amount, 1.0f },
+             { InputCap::Setting::lowerBound, lowerBound },
+             { InputCap::Setting::capQ, q },
+             { InputCap::Setting::capFrequency, frequency } };
 }
 
 const GenericVoicing sybrandLeadVoicing { "SybrandLeadTable",
@@ -80,7 +84,7 @@ const GenericVoicing sybrandLeadVoicing { "SybrandLeadTable",
                                           sybrandToneStack,
                                           power (8250.0f, 0.33f, 175.0f, 0.7f),
                                           sybrandInputCap (35.0f, 0.1f, 350.04f),
-                                          { { 1, Tube::inputGain2, 5.14f } } };
+                                          { { 1, Tube::Setting::inputGain2, 5.14f } } };
 
 const GenericVoicing sybrandCrunchVoicing { "SybrandCrunchTable",
                                             1024,
@@ -101,7 +105,7 @@ const GenericVoicing sybrandCrunchVoicing { "SybrandCrunchTable",
                                             sybrandToneStack,
                                             power (8250.0f, 0.33f, 175.0f, 0.7f),
                                             sybrandInputCap (35.0f, 0.1f, 350.04f),
-                                            { { 1, Tube::inputGain2, 5.14f } } };
+                                            { { 1, Tube::Setting::inputGain2, 5.14f } } };
 
 const GenericVoicing sybrandCleanVoicing { "SybrandCleanTable",
                                            512,
@@ -122,7 +126,7 @@ const GenericVoicing sybrandCleanVoicing { "SybrandCleanTable",
                                            sybrandToneStack,
                                            power (8750.0f, 0.35f, 204.0f, 0.35f),
                                            sybrandInputCap (90.0f, 0.36f, 150.04f),
-                                           { { 1, Tube::inputGain2, 5.14f } } };
+                                           { { 1, Tube::Setting::inputGain2, 5.14f } } };
 
 const juce::String sybrandGainId ("gain"), sybrandBassId ("bass"), sybrandMidId ("mid"), sybrandTrebleId ("treble"),
     resonanceId ("resonance"), sybrandPresenceId ("presence"), sybrandMasterId ("master"), lowId ("low"),
@@ -131,10 +135,10 @@ const juce::String sybrandGainId ("gain"), sybrandBassId ("bass"), sybrandMidId 
 
 SybrandChannel::SybrandChannel (const GenericVoicing& voicing, Shape s) : VoicedChannel (voicing), shape (s)
 {
-    lowBand.setParameter (LowHigh::mainFrequencyIndex, 200.0f);
-    lowBand.setParameter (LowHigh::secondFrequencyIndex, 1000.0f);
-    highBand.setParameter (LowHigh::mainFrequencyIndex, 5200.0f);
-    highBand.setParameter (LowHigh::secondFrequencyIndex, 800.0f);
+    lowBand.setParameter (LowHigh::Setting::mainFrequency, 200.0f);
+    lowBand.setParameter (LowHigh::Setting::secondFrequency, 1000.0f);
+    highBand.setParameter (LowHigh::Setting::mainFrequency, 5200.0f);
+    highBand.setParameter (LowHigh::Setting::secondFrequency, 800.0f);
 
     for (const auto* id :
          { &sybrandGainId, &sybrandBassId, &sybrandMidId, &sybrandTrebleId, &resonanceId, &sybrandPresenceId })
@@ -167,15 +171,15 @@ void SybrandChannel::parameterChanged (const juce::String& parameterId, float va
     }
     else if (parameterId == lowId)
     {
-        lowBand.setParameter (LowHigh::lowGainIndex, v);
+        lowBand.setParameter (LowHigh::Setting::lowGain, v);
     }
     else if (parameterId == highId)
     {
-        highBand.setParameter (LowHigh::highGainIndex, v);
+        highBand.setParameter (LowHigh::Setting::highGain, v);
     }
     else if (parameterId == focusId)
     {
-        toneStacks.setParameter (ToneStack::midWeightIndex, ChannelEngine::mapClamped (focusRange, v));
+        toneStacks.setParameter (ToneStack::Setting::midWeight, ChannelEngine::mapClamped (focusRange, v));
         const float f = v < 0.5f ? 0.5f : std::min (v, 1.0f);
         focusGain.store (1.0f - shape.focusGainDepth * (f - 0.5f), std::memory_order_relaxed);
     }

@@ -3,6 +3,7 @@
 #include "dsp/DspMath.h"
 #include "resources/tables/CharacterTables.h"
 
+using ModellingDSP::KorvaneDSP::BlockSetting;
 using ModellingDSP::KorvaneDSP::filterGroups;
 using ModellingDSP::KorvaneDSP::PowerAmp;
 using ModellingDSP::KorvaneDSP::ToneStack;
@@ -60,44 +61,44 @@ TarquessChannel::TarquessChannel (int m)
 
     parameterChanged ("gain", 5.0f);
 
-    const std::pair<int, float> toneSettings[] = { { ToneStack::lowMidWeightIndex, 0.24f },
-                                                   { ToneStack::trebleWeightIndex, 0.42f },
-                                                   { ToneStack::midWeightIndex, 0.42f },
-                                                   { ToneStack::frequencyAIndex, 1012.64f },
-                                                   { ToneStack::frequencyBIndex, 9.497f },
-                                                   { ToneStack::frequencyCDIndex, 285.179f },
-                                                   { ToneStack::frequencyEIndex, 252.233f },
-                                                   { ToneStack::qACDEIndex, 0.5f },
-                                                   { ToneStack::qBIndex, 0.12f } };
-    for (auto [index, value] : toneSettings)
-        toneStacks.setParameter (index, value);
+    const BlockSetting<ToneStack> toneSettings[] = { { ToneStack::Setting::lowMidWeight, 0.24f },
+                                                     { ToneStack::Setting::trebleWeight, 0.42f },
+                                                     { ToneStack::Setting::midWeight, 0.42f },
+                                                     { ToneStack::Setting::frequencyA, 1012.64f },
+                                                     { ToneStack::Setting::frequencyB, 9.497f },
+                                                     { ToneStack::Setting::frequencyCD, 285.179f },
+                                                     { ToneStack::Setting::frequencyE, 252.233f },
+                                                     { ToneStack::Setting::qACDE, 0.5f },
+                                                     { ToneStack::Setting::qB, 0.12f } };
+    for (auto [setting, value] : toneSettings)
+        toneStacks.setParameter (setting, value);
 
-    const std::pair<int, float> tubeSettings[] = { { Tube::dcBlockerTime, 3.0f },
-                                                   { Tube::dryGain, 0.04f },
-                                                   { Tube::drive, 0.981953f },
-                                                   { Tube::biasAmount, 0.9f },
-                                                   { Tube::biasFilterFrequency, 3.0f },
-                                                   { Tube::shelfFrequency, 20.0f },
-                                                   { Tube::toneLowPassFrequency, 12550.3f },
-                                                   { Tube::filterPlacement, 1.0f },
-                                                   { Tube::knee, 1.75859f },
-                                                   { Tube::inputGain1, 1.5f } };
-    for (auto [index, value] : tubeSettings)
-        setTubeParameter (index, value);
-    setTubeStageParameter (1, Tube::inputGain2, 1.0f);
+    const BlockSetting<Tube> tubeSettings[] = { { Tube::Setting::dcBlockerTime, 3.0f },
+                                                { Tube::Setting::dryGain, 0.04f },
+                                                { Tube::Setting::drive, 0.981953f },
+                                                { Tube::Setting::biasAmount, 0.9f },
+                                                { Tube::Setting::biasFilterFrequency, 3.0f },
+                                                { Tube::Setting::shelfFrequency, 20.0f },
+                                                { Tube::Setting::toneLowPassFrequency, 12550.3f },
+                                                { Tube::Setting::filterPlacement, 1.0f },
+                                                { Tube::Setting::knee, 1.75859f },
+                                                { Tube::Setting::inputGain1, 1.5f } };
+    for (auto [setting, value] : tubeSettings)
+        setTubeParameter (setting, value);
+    setTubeStageParameter (1, Tube::Setting::inputGain2, 1.0f);
 
-    const std::pair<int, float> powerSettings[] = { { PowerAmp::rectifiedFeedIndex, 0.0f },
-                                                    { PowerAmp::presenceDepthModeIndex, 1.0f },
-                                                    { PowerAmp::presenceFrequencyIndex, 7000.0f },
-                                                    { PowerAmp::presenceQIndex, 0.35f },
-                                                    { PowerAmp::presenceIndex, 0.5f },
-                                                    { PowerAmp::depthFrequencyIndex, 70.0f },
-                                                    { PowerAmp::depthQIndex, 0.73f },
-                                                    { PowerAmp::depthIndex, 1.0f } };
-    for (auto [index, value] : powerSettings)
-        powerAmps.setParameter (index, value);
+    const BlockSetting<PowerAmp> powerSettings[] = { { PowerAmp::Setting::rectifiedFeed, 0.0f },
+                                                     { PowerAmp::Setting::presenceDepthMode, 1.0f },
+                                                     { PowerAmp::Setting::presenceFrequency, 7000.0f },
+                                                     { PowerAmp::Setting::presenceQ, 0.35f },
+                                                     { PowerAmp::Setting::presence, 0.5f },
+                                                     { PowerAmp::Setting::depthFrequency, 70.0f },
+                                                     { PowerAmp::Setting::depthQ, 0.73f },
+                                                     { PowerAmp::Setting::depth, 1.0f } };
+    for (auto [setting, value] : powerSettings)
+        powerAmps.setParameter (setting, value);
 
-    toneStacks.setParameter (ToneStack::trebleIndex, 0.15f);
+    toneStacks.setParameter (ToneStack::Setting::treble, 0.15f);
 }
 
 float TarquessChannel::inputGainFor (int m, float g) noexcept
@@ -118,29 +119,29 @@ void TarquessChannel::parameterChanged (const juce::String& id, float value)
     if (id == "bright")
         brightOn.store (ModellingDSP::KorvaneDSP::truncToInt (value) != 0, std::memory_order_relaxed);
     else if (id == "shift")
-        toneStacks.setParameter (ToneStack::midWeightIndex, value == 1.0f ? 0.25f : 0.42f);
+        toneStacks.setParameter (ToneStack::Setting::midWeight, value == 1.0f ? 0.25f : 0.42f);
     else if (id == "boost")
     {
         if (tubes.stages.size() >= 2)
-            setTubeStageParameter (1, Tube::inputGain2, value == 1.0f ? 3.0f : 1.0f);
+            setTubeStageParameter (1, Tube::Setting::inputGain2, value == 1.0f ? 3.0f : 1.0f);
     }
     else if (id == "bass")
-        toneStacks.setParameter (ToneStack::bassIndex, g);
+        toneStacks.setParameter (ToneStack::Setting::bass, g);
     else if (id == "mid")
-        toneStacks.setParameter (ToneStack::midIndex, g);
+        toneStacks.setParameter (ToneStack::Setting::mid, g);
     else if (id == "treble")
-        toneStacks.setParameter (ToneStack::trebleIndex, ampkit::mapKnob (trebleRange, g));
+        toneStacks.setParameter (ToneStack::Setting::treble, ampkit::mapKnob (trebleRange, g));
     else if (id == "gain")
     {
         gainPosition.store (g, std::memory_order_relaxed);
         inputGainRamp.setTarget (inputGainFor (mode, g));
         if (tubes.stages.size() >= 2)
-            setTubeStageParameter (1, Tube::inputGain1, secondStageDriveFor (g));
+            setTubeStageParameter (1, Tube::Setting::inputGain1, secondStageDriveFor (g));
     }
     else if (id == "depth")
-        powerAmps.setParameter (PowerAmp::depthIndex, ampkit::mapKnob (depthRange, g));
+        powerAmps.setParameter (PowerAmp::Setting::depth, ampkit::mapKnob (depthRange, g));
     else if (id == "presence")
-        powerAmps.setParameter (PowerAmp::presenceIndex, ampkit::mapKnob (presenceRange, g));
+        powerAmps.setParameter (PowerAmp::Setting::presence, ampkit::mapKnob (presenceRange, g));
     else if (id == "master")
     {
         masterValue.store (g, std::memory_order_relaxed);

@@ -2,6 +2,7 @@
 #include "dsp/DspMath.h"
 #include "resources/tables/CharacterTables.h"
 
+using ModellingDSP::KorvaneDSP::BlockSetting;
 using ModellingDSP::KorvaneDSP::dbToGain;
 using ModellingDSP::KorvaneDSP::filterGroups;
 using ModellingDSP::KorvaneDSP::PostBias;
@@ -130,24 +131,26 @@ MalvekChannel::MalvekChannel (const Voicing& v)
       shapedChain (*v.shaped),
       preChain (preGroups)
 {
-    const std::pair<int, float> tubeSettings[] = {
-        { Tube::drive, 0.7f },      { Tube::dcBlockerTime, 3.0f }, { Tube::dryHighPassCutoff, 0.0f },
-        { Tube::knee, 1.5f },       { Tube::biasAmount, 0.4f },    { Tube::biasFilterFrequency, 3.0f },
-        { Tube::biasFilterQ, 1.1f }
-    };
-    for (auto [index, value] : tubeSettings)
-        setAllTubes (index, value);
+    const BlockSetting<Tube> tubeSettings[] = { { Tube::Setting::drive, 0.7f },
+                                                { Tube::Setting::dcBlockerTime, 3.0f },
+                                                { Tube::Setting::dryHighPassCutoff, 0.0f },
+                                                { Tube::Setting::knee, 1.5f },
+                                                { Tube::Setting::biasAmount, 0.4f },
+                                                { Tube::Setting::biasFilterFrequency, 3.0f },
+                                                { Tube::Setting::biasFilterQ, 1.1f } };
+    for (auto [setting, value] : tubeSettings)
+        setAllTubes (setting, value);
 
-    const std::pair<int, float> powerSettings[] = { { PowerAmp::rectifiedFeedIndex, 0.0f },
-                                                    { PowerAmp::presenceDepthModeIndex, 1.0f },
-                                                    { PowerAmp::presenceFrequencyIndex, 4181.0f },
-                                                    { PowerAmp::presenceQIndex, 0.75f },
-                                                    { PowerAmp::presenceIndex, 0.159776f },
-                                                    { PowerAmp::depthFrequencyIndex, 53.0f },
-                                                    { PowerAmp::depthQIndex, 0.73f },
-                                                    { PowerAmp::depthIndex, 1.77f } };
-    for (auto [index, value] : powerSettings)
-        powerAmp.setParameter (index, value);
+    const BlockSetting<PowerAmp> powerSettings[] = { { PowerAmp::Setting::rectifiedFeed, 0.0f },
+                                                     { PowerAmp::Setting::presenceDepthMode, 1.0f },
+                                                     { PowerAmp::Setting::presenceFrequency, 4181.0f },
+                                                     { PowerAmp::Setting::presenceQ, 0.75f },
+                                                     { PowerAmp::Setting::presence, 0.159776f },
+                                                     { PowerAmp::Setting::depthFrequency, 53.0f },
+                                                     { PowerAmp::Setting::depthQ, 0.73f },
+                                                     { PowerAmp::Setting::depth, 1.77f } };
+    for (auto [setting, value] : powerSettings)
+        powerAmp.setParameter (setting, value);
 
     preChain.amount.store (0.0f);
     preChain.applyAmount();
@@ -162,10 +165,10 @@ MalvekChannel::MalvekChannel (const Voicing& v)
     };
 }
 
-void MalvekChannel::setAllTubes (int index, float value)
+void MalvekChannel::setAllTubes (Tube::Setting setting, float value)
 {
     for (auto* stage : cascade.stages)
-        stage->setParameter (index, value);
+        stage->setParameter (setting, value);
 }
 
 float MalvekChannel::excess() const noexcept
@@ -184,7 +187,7 @@ void MalvekChannel::setPreAmount (float p)
 void MalvekChannel::setDryGains()
 {
     const float p = pre.load (std::memory_order_relaxed);
-    setAllTubes (7, p < 0.5f ? 0.1f : (p - 0.5f) * -0.32f * 2.0f);
+    setAllTubes (Tube::Setting::dryGain, p < 0.5f ? 0.1f : (p - 0.5f) * -0.32f * 2.0f);
 }
 
 void MalvekChannel::applyPreGains (juce::dsp::AudioBlock<float>& block, float slope, float level)
@@ -212,8 +215,8 @@ void MalvekChannel::runTone (const juce::dsp::ProcessContextReplacing<float>& co
 
 void MalvekChannel::runPowerAmp (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    powerAmp.setParameter (PowerAmp::inputGainIndex, driveGain.load (std::memory_order_relaxed));
-    powerAmp.setParameter (PowerAmp::outputGainIndex, levelGain.load (std::memory_order_relaxed));
+    powerAmp.setParameter (PowerAmp::Setting::inputGain, driveGain.load (std::memory_order_relaxed));
+    powerAmp.setParameter (PowerAmp::Setting::outputGain, levelGain.load (std::memory_order_relaxed));
     powerAmp.process (context);
 }
 
@@ -268,9 +271,9 @@ bool MalvekChannel::handleCommonParameter (const juce::String& id, float value)
         levelGain.store (levelGainFor (value), std::memory_order_relaxed);
     }
     else if (id == voicing.resonanceId)
-        powerAmp.setParameter (PowerAmp::depthIndex, resonanceRange.convertFrom0to1 (value / 10.0f));
+        powerAmp.setParameter (PowerAmp::Setting::depth, resonanceRange.convertFrom0to1 (value / 10.0f));
     else if (id == voicing.presenceId)
-        powerAmp.setParameter (PowerAmp::presenceIndex, presenceRange.convertFrom0to1 (value / 10.0f));
+        powerAmp.setParameter (PowerAmp::Setting::presence, presenceRange.convertFrom0to1 (value / 10.0f));
     else
         return false;
     return true;
@@ -292,7 +295,7 @@ void MalvekChannel::runBlock (const juce::dsp::ProcessContextReplacing<float>& c
     auto& block = context.getOutputBlock();
 
     if (cascade.numStages > 1)
-        cascade.stages[1]->setParameter (Tube::inputGain2, plan.secondStageGain);
+        cascade.stages[1]->setParameter (Tube::Setting::inputGain2, plan.secondStageGain);
     block.multiplyBy (plan.inputScale);
     bank.applyPendingFactor (context);
     plan.convolution->processPre (context, 1.0f);
@@ -300,11 +303,11 @@ void MalvekChannel::runBlock (const juce::dsp::ProcessContextReplacing<float>& c
     if (plan.activeStages >= 0)
         cascade.numStages = plan.activeStages;
     if (plan.tubeDrive >= 0.0f)
-        setAllTubes (4, plan.tubeDrive);
+        setAllTubes (Tube::Setting::drive, plan.tubeDrive);
     if (plan.dryFromPre)
         setDryGains();
     else
-        setAllTubes (Tube::dryGain, 0.0f);
+        setAllTubes (Tube::Setting::dryGain, 0.0f);
 
     applyPreGains (block, plan.preSlope, plan.preLevel);
     if (plan.preExtra != 1.0f)
@@ -337,7 +340,7 @@ RedChannelMalvek::RedChannelMalvek()
       betaLoadChain (betaLoadGroups),
       convolution (CharacterTables::get ("TorbekRed"), 512)
 {
-    overloadStage.setParameter (PostBias::positiveScaleIndex, 1.325f);
+    overloadStage.setParameter (PostBias::Setting::positiveScale, 1.325f);
 }
 
 float RedChannelMalvek::preAmountFor (float knob) noexcept

@@ -58,7 +58,7 @@ protected:
     float excess() const noexcept;
     void setPreAmount (float p);
     void setDryGains(); // dry gain of every tube from the pre amount
-    void setAllTubes (int index, float value);
+    void setAllTubes (ModellingDSP::KorvaneDSP::Tube::Setting setting, float value);
     void applyPreGains (juce::dsp::AudioBlock<float>& block, float slope, float level);
     void runCascade (const juce::dsp::ProcessContextReplacing<float>& context);
     void runTone (const juce::dsp::ProcessContextReplacing<float>& context);

@@ -2,7 +2,7 @@
 #include "gear/amps/AmpEngineKit.h"
 #include "resources/tables/CharacterTables.h"
 
-using ChannelEngine::Setting;
+using ModellingDSP::KorvaneDSP::BlockSetting;
 using ModellingDSP::KorvaneDSP::filterGroups;
 using ModellingDSP::KorvaneDSP::highShelfType;
 using ModellingDSP::KorvaneDSP::lowShelfType;
@@ -18,7 +18,8 @@ struct VaylithChannel::Voicing
     const char* prefix;
     const char* table;
     float biasShift;
-    std::vector<Setting> tone, power;
+    std::vector<BlockSetting<ToneStack>> tone;
+    std::vector<BlockSetting<PowerAmpSingle>> power;
     float midCentre, trebleCentre; // centres of the mid and treble tapers (treble: 0.5 is linear)
     juce::Array<float> aggrGroups, reactGroups;
 };
@@ -29,18 +30,18 @@ const VaylithChannel::Voicing vaylithVoicings[] = {
     { "_LD_",
       "VaylithTableA",
       0.075f,
-      { { ToneStack::lowMidWeightIndex, 0.54f },
-        { ToneStack::trebleWeightIndex, 0.56f },
-        { ToneStack::midWeightIndex, 0.34f },
-        { ToneStack::frequencyAIndex, 1375.22f },
-        { ToneStack::frequencyBIndex, 8.2f },
-        { ToneStack::frequencyCDIndex, 708.778f },
-        { ToneStack::frequencyEIndex, 198.809f },
-        { ToneStack::qACDEIndex, 0.53f },
-        { ToneStack::qBIndex, 0.85f } },
-      { { PowerAmpSingle::mainCutoffIndex, 80.0f },
-        { PowerAmpSingle::rangeIndex, 9.5f },
-        { PowerAmpSingle::driveKnobIndex, 0.5f } },
+      { { ToneStack::Setting::lowMidWeight, 0.54f },
+        { ToneStack::Setting::trebleWeight, 0.56f },
+        { ToneStack::Setting::midWeight, 0.34f },
+        { ToneStack::Setting::frequencyA, 1375.22f },
+        { ToneStack::Setting::frequencyB, 8.2f },
+        { ToneStack::Setting::frequencyCD, 708.778f },
+        { ToneStack::Setting::frequencyE, 198.809f },
+        { ToneStack::Setting::qACDE, 0.53f },
+        { ToneStack::Setting::qB, 0.85f } },
+      { { PowerAmpSingle::Setting::mainCutoff, 80.0f },
+        { PowerAmpSingle::Setting::range, 9.5f },
+        { PowerAmpSingle::Setting::driveKnob, 0.5f } },
       0.4f,
       0.25f,
       filterGroups ({ { peakType, 1120.812f, 0.28f, 16.775946f } }),
@@ -51,22 +52,22 @@ const VaylithChannel::Voicing vaylithVoicings[] = {
     { "_CR_",
       "VaylithTableB",
       0.045f,
-      { { ToneStack::lowMidWeightIndex, 0.3f },
-        { ToneStack::trebleWeightIndex, 0.7f },
-        { ToneStack::midWeightIndex, 0.36f },
-        { ToneStack::frequencyAIndex, 1821.65f },
-        { ToneStack::frequencyBIndex, 8.0f },
-        { ToneStack::frequencyCDIndex, 484.363f },
-        { ToneStack::frequencyEIndex, 219.22f },
-        { ToneStack::qACDEIndex, 0.5f },
-        { ToneStack::qBIndex, 0.5f } },
-      { { PowerAmpSingle::mainCutoffIndex, 50.0f },
-        { PowerAmpSingle::rangeIndex, 12.5f },
-        { PowerAmpSingle::driveKnobIndex, 0.5f },
-        { PowerAmpSingle::lowRangeIndex, 6.0f },
-        { PowerAmpSingle::highRangeIndex, 6.0f },
-        { PowerAmpSingle::highCutoffIndex, 6000.0f },
-        { PowerAmpSingle::lowCutoffIndex, 300.0f } },
+      { { ToneStack::Setting::lowMidWeight, 0.3f },
+        { ToneStack::Setting::trebleWeight, 0.7f },
+        { ToneStack::Setting::midWeight, 0.36f },
+        { ToneStack::Setting::frequencyA, 1821.65f },
+        { ToneStack::Setting::frequencyB, 8.0f },
+        { ToneStack::Setting::frequencyCD, 484.363f },
+        { ToneStack::Setting::frequencyE, 219.22f },
+        { ToneStack::Setting::qACDE, 0.5f },
+        { ToneStack::Setting::qB, 0.5f } },
+      { { PowerAmpSingle::Setting::mainCutoff, 50.0f },
+        { PowerAmpSingle::Setting::range, 12.5f },
+        { PowerAmpSingle::Setting::driveKnob, 0.5f },
+        { PowerAmpSingle::Setting::lowRange, 6.0f },
+        { PowerAmpSingle::Setting::highRange, 6.0f },
+        { PowerAmpSingle::Setting::highCutoff, 6000.0f },
+        { PowerAmpSingle::Setting::lowCutoff, 300.0f } },
       0.5f,
       0.5f,
       filterGroups ({ { peakType, 1505.81f, 0.28f, 12.775946f } }),
@@ -106,9 +107,9 @@ VaylithChannel::VaylithChannel (Kind k)
         ids[i] = juce::String (voicing.prefix) + knobNames[i];
 
     for (const auto& s : voicing.tone)
-        toneStack.setParameter (s.index, s.value);
+        toneStack.setParameter (s.setting, s.value);
     for (const auto& s : voicing.power)
-        powerAmp.setParameter (s.index, s.value);
+        powerAmp.setParameter (s.setting, s.value);
 
     for (auto knob : { gain, bass, mid, treble, resonance, presence })
         parameterChanged (ids[(size_t) knob], 5.0f);
@@ -131,26 +132,26 @@ void VaylithChannel::parameterChanged (const juce::String& id, float value)
     else if (id == "cap")
         capOn.store (value == 1.0f, std::memory_order_relaxed);
     else if (id == ids[bass])
-        toneStack.setParameter (ToneStack::bassUnlimitedIndex, ampkit::mapKnob (bassRange, v));
+        toneStack.setParameter (ToneStack::Setting::bassUnlimited, ampkit::mapKnob (bassRange, v));
     else if (id == ids[mid])
-        toneStack.setParameter (ToneStack::midUnlimitedIndex, ampkit::mapKnob (midRange, v));
+        toneStack.setParameter (ToneStack::Setting::midUnlimited, ampkit::mapKnob (midRange, v));
     else if (id == ids[treble])
     {
         if (kind == Kind::vntg)
         {
             trebleFrequency.store (vintageTrebleFrequency (value), std::memory_order_relaxed);
-            toneStack.setParameter (ToneStack::frequencyAIndex, trebleFrequency.load (std::memory_order_relaxed));
+            toneStack.setParameter (ToneStack::Setting::frequencyA, trebleFrequency.load (std::memory_order_relaxed));
         }
-        toneStack.setParameter (ToneStack::trebleIndex, ampkit::mapKnob (trebleRange, v));
+        toneStack.setParameter (ToneStack::Setting::treble, ampkit::mapKnob (trebleRange, v));
     }
     else if (id == ids[gain])
         gainStages.setGain (v);
     else if (id == ids[master])
         applyMaster (value, 10.0f);
     else if (kind == Kind::mdrn && id == ids[resonance])
-        powerAmp.setParameter (PowerAmpSingle::lowBandIndex, v);
+        powerAmp.setParameter (PowerAmpSingle::Setting::lowBand, v);
     else if (kind == Kind::mdrn && id == ids[presence])
-        powerAmp.setParameter (PowerAmpSingle::highBandIndex, v);
+        powerAmp.setParameter (PowerAmpSingle::Setting::highBand, v);
 }
 
 void VaylithChannel::prepare (const juce::dsp::ProcessSpec& spec)

@@ -3,7 +3,7 @@
 
 using ChannelEngine::GenericVoicing;
 using ChannelEngine::RangeData;
-using ChannelEngine::Setting;
+using ModellingDSP::KorvaneDSP::BlockSetting;
 using ModellingDSP::KorvaneDSP::InputCap;
 using ModellingDSP::KorvaneDSP::PowerAmp;
 using ModellingDSP::KorvaneDSP::ToneStack;
@@ -13,19 +13,19 @@ namespace
 {
 constexpr RangeData yolvekUnit { 0.0f, 1.0f, 1.0f };
 
-const std::vector<Setting> yolvekToneStack { { ToneStack::lowMidWeightIndex, 0.65f },
-                                             { ToneStack::trebleWeightIndex, 0.65f },
-                                             { ToneStack::midWeightIndex, 0.4f },
-                                             { ToneStack::frequencyAIndex, 1243.63f },
-                                             { ToneStack::frequencyBIndex, 10.179f },
-                                             { ToneStack::frequencyCDIndex, 423.208f },
-                                             { ToneStack::frequencyEIndex, 273.921f },
-                                             { ToneStack::qACDEIndex, 0.5f },
-                                             { ToneStack::qBIndex, 0.17f } };
-const std::vector<Setting> powerAmp {
-    { PowerAmp::rectifiedFeedIndex, 0.0f }, { PowerAmp::presenceDepthModeIndex, 2.0f },
-    { PowerAmp::presenceQIndex, 0.33f },    { PowerAmp::presenceFrequencyIndex, 8250.0f },
-    { PowerAmp::depthQIndex, 0.7f },        { PowerAmp::depthFrequencyIndex, 175.0f }
+const std::vector<BlockSetting<ToneStack>> yolvekToneStack { { ToneStack::Setting::lowMidWeight, 0.65f },
+                                                             { ToneStack::Setting::trebleWeight, 0.65f },
+                                                             { ToneStack::Setting::midWeight, 0.4f },
+                                                             { ToneStack::Setting::frequencyA, 1243.63f },
+                                                             { ToneStack::Setting::frequencyB, 10.179f },
+                                                             { ToneStack::Setting::frequencyCD, 423.208f },
+                                                             { ToneStack::Setting::frequencyE, 273.921f },
+                                                             { ToneStack::Setting::qACDE, 0.5f },
+                                                             { ToneStack::Setting::qB, 0.17f } };
+const std::vector<BlockSetting<PowerAmp>> powerAmp {
+    { PowerAmp::Setting::rectifiedFeed, 0.0f }, { PowerAmp::Setting::presenceDepthMode, 2.0f },
+    { PowerAmp::Setting::presenceQ, 0.33f },    { PowerAmp::Setting::presenceFrequency, 8250.0f },
+    { PowerAmp::Setting::depthQ, 0.7f },        { PowerAmp::Setting::depthFrequency, 175.0f }
 };
 
 const GenericVoicing yolvekLeadVoicing { "YolvekLeadTable",
@@ -43,29 +43,29 @@ const GenericVoicing yolvekLeadVoicing { "YolvekLeadTable",
                                          0.6f,
                                          2.0f,
                                          0.05f,
-                                         { { Tube::biasAmount, 0.16f },
-                                           { Tube::knee, 1.11f },
-                                           { Tube::upperLimit, 6.0f },
-                                           { Tube::drive, 0.75f },
-                                           { Tube::biasFilterFrequency, 3.0f },
-                                           { Tube::dryGain, 0.0f },
-                                           { Tube::dryHighPassCutoff, 0.0f },
-                                           { Tube::dcBlockerTime, 3.0f },
-                                           { Tube::inputGain1, 1.5f },
-                                           { Tube::inputGain2, 1.0f },
-                                           { Tube::filterPlacement, 2.0f },
-                                           { Tube::shelfFrequency, 20.0f },
-                                           { Tube::toneLowPassFrequency, 19914.9f } },
+                                         { { Tube::Setting::biasAmount, 0.16f },
+                                           { Tube::Setting::knee, 1.11f },
+                                           { Tube::Setting::upperLimit, 6.0f },
+                                           { Tube::Setting::drive, 0.75f },
+                                           { Tube::Setting::biasFilterFrequency, 3.0f },
+                                           { Tube::Setting::dryGain, 0.0f },
+                                           { Tube::Setting::dryHighPassCutoff, 0.0f },
+                                           { Tube::Setting::dcBlockerTime, 3.0f },
+                                           { Tube::Setting::inputGain1, 1.5f },
+                                           { Tube::Setting::inputGain2, 1.0f },
+                                           { Tube::Setting::filterPlacement, 2.0f },
+                                           { Tube::Setting::shelfFrequency, 20.0f },
+                                           { Tube::Setting::toneLowPassFrequency, 19914.9f } },
                                          yolvekToneStack,
                                          powerAmp,
-                                         { { InputCap::capFrequencyIndex, 350.04f },
-                                           { InputCap::capQIndex, 0.01f },
-                                           { InputCap::enabledIndex, 1.0f },
-                                           { InputCap::modeIndex, 3.0f },
-                                           { InputCap::lowerBoundIndex, 35.0f },
-                                           { InputCap::upperBoundIndex, 6.0f },
-                                           { InputCap::amountIndex, 1.0f } },
-                                         { { 1, Tube::inputGain2, 5.14f } } };
+                                         { { InputCap::Setting::capFrequency, 350.04f },
+                                           { InputCap::Setting::capQ, 0.01f },
+                                           { InputCap::Setting::enabled, 1.0f },
+                                           { InputCap::Setting::mode, 3.0f },
+                                           { InputCap::Setting::lowerBound, 35.0f },
+                                           { InputCap::Setting::upperBound, 6.0f },
+                                           { InputCap::Setting::amount, 1.0f } },
+                                         { { 1, Tube::Setting::inputGain2, 5.14f } } };
 
 const GenericVoicing yolvekCrunchVoicing { "YolvekCrunchTable",
                                            1024,
@@ -82,26 +82,26 @@ const GenericVoicing yolvekCrunchVoicing { "YolvekCrunchTable",
                                            0.6f,
                                            2.0f,
                                            0.05f,
-                                           { { Tube::biasAmount, 0.16f },
-                                             { Tube::knee, 1.11f },
-                                             { Tube::upperLimit, 3.0f },
-                                             { Tube::drive, 0.2f },
-                                             { Tube::biasFilterFrequency, 3.0f },
-                                             { Tube::dryGain, 0.0f },
-                                             { Tube::dryHighPassCutoff, 0.0f },
-                                             { Tube::dcBlockerTime, 3.0f },
-                                             { Tube::inputGain1, 1.0f },
-                                             { Tube::inputGain2, 1.0f } },
+                                           { { Tube::Setting::biasAmount, 0.16f },
+                                             { Tube::Setting::knee, 1.11f },
+                                             { Tube::Setting::upperLimit, 3.0f },
+                                             { Tube::Setting::drive, 0.2f },
+                                             { Tube::Setting::biasFilterFrequency, 3.0f },
+                                             { Tube::Setting::dryGain, 0.0f },
+                                             { Tube::Setting::dryHighPassCutoff, 0.0f },
+                                             { Tube::Setting::dcBlockerTime, 3.0f },
+                                             { Tube::Setting::inputGain1, 1.0f },
+                                             { Tube::Setting::inputGain2, 1.0f } },
                                            yolvekToneStack,
                                            powerAmp,
-                                           { { InputCap::capFrequencyIndex, 350.04f },
-                                             { InputCap::capQIndex, 0.1f },
-                                             { InputCap::enabledIndex, 1.0f },
-                                             { InputCap::modeIndex, 3.0f },
-                                             { InputCap::lowerBoundIndex, 4.0f },
-                                             { InputCap::upperBoundIndex, 6.0f },
-                                             { InputCap::amountIndex, 1.0f } },
-                                           { { 1, Tube::inputGain2, 1.14f } } };
+                                           { { InputCap::Setting::capFrequency, 350.04f },
+                                             { InputCap::Setting::capQ, 0.1f },
+                                             { InputCap::Setting::enabled, 1.0f },
+                                             { InputCap::Setting::mode, 3.0f },
+                                             { InputCap::Setting::lowerBound, 4.0f },
+                                             { InputCap::Setting::upperBound, 6.0f },
+                                             { InputCap::Setting::amount, 1.0f } },
+                                           { { 1, Tube::Setting::inputGain2, 1.14f } } };
 
 const juce::NormalisableRange<float> masterTaper { 0.0f, 1.0f, 0.0001f, 0.1879018f };
 
@@ -142,13 +142,13 @@ void YolvekChannel::parameterChanged (const juce::String& parameterId, float val
     }
     else if (parameterId == wideId)
     {
-        setTubeParameter (Tube::upperLimit, value > 0.0f ? 8.0f : 6.0f);
+        setTubeParameter (Tube::Setting::upperLimit, value > 0.0f ? 8.0f : 6.0f);
     }
     else if (parameterId == aggressionId)
     {
         const float gain = aggressionGain (ModellingDSP::KorvaneDSP::truncToInt (value));
         if (gain > 0.0f && getNumTubeStages() >= 2)
-            setTubeStageParameter (1, Tube::inputGain1, gain);
+            setTubeStageParameter (1, Tube::Setting::inputGain1, gain);
     }
     else if (parameterId == yolvekGainId || parameterId == yolvekBassId || parameterId == yolvekMidId
              || parameterId == yolvekTrebleId || parameterId == yolvekDepthId || parameterId == yolvekPresenceId)

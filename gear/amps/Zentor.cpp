@@ -1,6 +1,7 @@
 #include "gear/amps/Zentor.h"
 #include "gear/amps/AmpEngineKit.h"
 
+using ModellingDSP::KorvaneDSP::BlockSetting;
 using ModellingDSP::KorvaneDSP::Filter;
 using ModellingDSP::KorvaneDSP::filterGroups;
 using ModellingDSP::KorvaneDSP::PowerAmpSingle;
@@ -57,26 +58,26 @@ ZentorChannel::ZentorChannel (Kind k)
     for (size_t i = 0; i < ids.size(); ++i)
         ids[i] = names[i];
 
-    const std::pair<int, float> tone[] = { { ToneStack::lowMidWeightIndex, k == Kind::lead ? 0.65f : 0.35f },
-                                           { ToneStack::trebleWeightIndex, k == Kind::lead ? 0.27f : 0.5f },
-                                           { ToneStack::midWeightIndex, 0.5f },
-                                           { ToneStack::frequencyAIndex, 1877.09f },
-                                           { ToneStack::frequencyBIndex, 55.91f },
-                                           { ToneStack::frequencyCDIndex, 326.342f },
-                                           { ToneStack::frequencyEIndex, 175.327f },
-                                           { ToneStack::qACDEIndex, k == Kind::lead ? 0.12f : 0.5f },
-                                           { ToneStack::qBIndex, 0.12f } };
-    for (auto [index, value] : tone)
-        toneStack.setParameter (index, value);
+    const BlockSetting<ToneStack> tone[] = { { ToneStack::Setting::lowMidWeight, k == Kind::lead ? 0.65f : 0.35f },
+                                             { ToneStack::Setting::trebleWeight, k == Kind::lead ? 0.27f : 0.5f },
+                                             { ToneStack::Setting::midWeight, 0.5f },
+                                             { ToneStack::Setting::frequencyA, 1877.09f },
+                                             { ToneStack::Setting::frequencyB, 55.91f },
+                                             { ToneStack::Setting::frequencyCD, 326.342f },
+                                             { ToneStack::Setting::frequencyE, 175.327f },
+                                             { ToneStack::Setting::qACDE, k == Kind::lead ? 0.12f : 0.5f },
+                                             { ToneStack::Setting::qB, 0.12f } };
+    for (auto [setting, value] : tone)
+        toneStack.setParameter (setting, value);
 
-    const std::pair<int, float> power[] = {
-        { PowerAmpSingle::mainCutoffIndex, 22.0f }, { PowerAmpSingle::rangeIndex, 60.5f },
-        { PowerAmpSingle::driveKnobIndex, 0.5f },   { PowerAmpSingle::lowRangeIndex, 6.0f },
-        { PowerAmpSingle::highRangeIndex, 6.0f },   { PowerAmpSingle::highCutoffIndex, 6000.0f },
-        { PowerAmpSingle::lowCutoffIndex, 300.0f }
+    const BlockSetting<PowerAmpSingle> power[] = {
+        { PowerAmpSingle::Setting::mainCutoff, 22.0f }, { PowerAmpSingle::Setting::range, 60.5f },
+        { PowerAmpSingle::Setting::driveKnob, 0.5f },   { PowerAmpSingle::Setting::lowRange, 6.0f },
+        { PowerAmpSingle::Setting::highRange, 6.0f },   { PowerAmpSingle::Setting::highCutoff, 6000.0f },
+        { PowerAmpSingle::Setting::lowCutoff, 300.0f }
     };
-    for (auto [index, value] : power)
-        powerAmp.setParameter (index, value);
+    for (auto [setting, value] : power)
+        powerAmp.setParameter (setting, value);
 
     if (k == Kind::rhythm)
     {
@@ -112,35 +113,35 @@ void ZentorChannel::parameterChanged (const juce::String& id, float value)
     for (int b = 0; b < numBands; ++b)
         if (id == bandData[b].id)
         {
-            bands.getUnchecked (b)->setParameter (Filter::gainIndex, value);
+            bands.getUnchecked (b)->setParameter (Filter::Setting::gain, value);
             return;
         }
 
     if (id == ids[eqSwitch])
         eqOn.store (value == 1.0f, std::memory_order_relaxed);
     else if (id == ids[zentorBass])
-        toneStack.setParameter (ToneStack::bassUnlimitedIndex, juce::jlimit (0.0f, 1.0f, v));
+        toneStack.setParameter (ToneStack::Setting::bassUnlimited, juce::jlimit (0.0f, 1.0f, v));
     else if (id == ids[zentorMid])
-        toneStack.setParameter (ToneStack::midUnlimitedIndex, juce::jlimit (0.0f, 1.0f, v));
+        toneStack.setParameter (ToneStack::Setting::midUnlimited, juce::jlimit (0.0f, 1.0f, v));
     else if (id == ids[zentorTreble])
-        toneStack.setParameter (ToneStack::trebleIndex, juce::jlimit (0.0f, 1.0f, v));
+        toneStack.setParameter (ToneStack::Setting::treble, juce::jlimit (0.0f, 1.0f, v));
     else if (id == ids[trebleShift])
-        toneStack.setParameter (ToneStack::frequencyAIndex, value == 1.0f ? 480.0f : 1877.09f);
+        toneStack.setParameter (ToneStack::Setting::frequencyA, value == 1.0f ? 480.0f : 1877.09f);
     else if (id == ids[bassShift])
     {
-        toneStack.setParameter (ToneStack::frequencyBIndex, value == 1.0f ? 33.1f : 55.91f);
-        toneStack.setParameter (ToneStack::qBIndex, value == 1.0f ? 0.3f : 0.12f);
+        toneStack.setParameter (ToneStack::Setting::frequencyB, value == 1.0f ? 33.1f : 55.91f);
+        toneStack.setParameter (ToneStack::Setting::qB, value == 1.0f ? 0.3f : 0.12f);
     }
     else if (id == ids[bright])
         setCapFilter (value == 0.0f);
     else if (id == ids[gain1])
-        toneStack.setParameter (ToneStack::midWeightIndex, midWeightFor (value));
+        toneStack.setParameter (ToneStack::Setting::midWeight, midWeightFor (value));
     else if (id == ids[gain2])
         gainStages.setGain (gainPositionFor (value));
     else if (id == zentorDepthId)
-        powerAmp.setParameter (PowerAmpSingle::lowBandIndex, v);
+        powerAmp.setParameter (PowerAmpSingle::Setting::lowBand, v);
     else if (id == zentorPresenceId)
-        powerAmp.setParameter (PowerAmpSingle::highBandIndex, v);
+        powerAmp.setParameter (PowerAmpSingle::Setting::highBand, v);
     else if (id == zentorMasterId)
         applyMaster (value, 7.5f);
 }

@@ -9,7 +9,7 @@ template <typename Target, typename Block>
 void send (Target& target, const BlockSettings<Block>& settings)
 {
     for (const auto& s : settings)
-        target.setParameter (s.index, s.value);
+        target.setParameter (s.setting, s.value);
 }
 
 const float* tableOf (const ModelRow& row)
@@ -43,13 +43,13 @@ CollectionModel::CollectionModel (const ModelRow& modelRow)
     outputGain = row.outputGain;
 
     for (const auto& s : row.tubeEveryStage)
-        setTubeParameter (s.index, s.value);
+        setTubeParameter (s.setting, s.value);
     // A stage's own values after the every-stage ones, which they override.
     for (int i = 0; i < row.numTubeSingleStages; ++i)
     {
         const auto& s = row.tubeSingleStages[i];
         if (s.stage < tubes.numStages)
-            setTubeStageParameter (s.stage, s.index, s.value);
+            setTubeStageParameter (s.stage, s.setting, s.value);
     }
     send (toneStacks, row.toneStack);
     send (powerAmps, row.powerAmp);

@@ -46,10 +46,10 @@ public:
 
     constexpr Model tubes (BlockSettings<Tube> s) const { return set (&ModelRow::tubeEveryStage, s); }
     // One stage's own tube setting; more than maxStageSettings do not compile.
-    constexpr Model tubeStage (int stage, Tube::Index index, float value) const
+    constexpr Model tubeStage (int stage, Tube::Setting setting, float value) const
     {
         Model m = *this;
-        m.row.tubeSingleStages[m.row.numTubeSingleStages++] = { stage, index, value };
+        m.row.tubeSingleStages[m.row.numTubeSingleStages++] = { stage, setting, value };
         return m;
     }
     constexpr Model toneStack (BlockSettings<ToneStack> s) const { return set (&ModelRow::toneStack, s); }
@@ -107,415 +107,436 @@ constexpr Model pedal (const char* displayName, int tubeStages)
 // clang-format off
 // Tube settings of every stage.
 constexpr BlockSetting<Tube> pellsworthTubes[] = {
-    { Tube::biasAmount, 0.16f }, { Tube::knee, 1.11f }, { Tube::upperLimit, 8.0f }, { Tube::drive, 0.75f },
-    { Tube::biasFilterFrequency, 3.0f }, { Tube::dryGain, 0.0f }, { Tube::dryHighPassCutoff, 0.0f },
-    { Tube::dcBlockerTime, 3.0f }, { Tube::inputGain1, 1.5f }, { Tube::inputGain2, 1.0f }
+    { Tube::Setting::biasAmount, 0.16f }, { Tube::Setting::knee, 1.11f }, { Tube::Setting::upperLimit, 8.0f },
+    { Tube::Setting::drive, 0.75f }, { Tube::Setting::biasFilterFrequency, 3.0f }, { Tube::Setting::dryGain, 0.0f },
+    { Tube::Setting::dryHighPassCutoff, 0.0f }, { Tube::Setting::dcBlockerTime, 3.0f },
+    { Tube::Setting::inputGain1, 1.5f }, { Tube::Setting::inputGain2, 1.0f }
 };
 constexpr BlockSetting<Tube> sannickTubes[] = {
-    { Tube::biasAmount, 0.16f }, { Tube::knee, 1.11f }, { Tube::upperLimit, 2.0f }, { Tube::drive, 0.75f },
-    { Tube::biasFilterFrequency, 3.0f }, { Tube::dcBlockerTime, 3.0f }, { Tube::inputGain1, 1.5f },
-    { Tube::inputGain2, 1.0f }
+    { Tube::Setting::biasAmount, 0.16f }, { Tube::Setting::knee, 1.11f }, { Tube::Setting::upperLimit, 2.0f },
+    { Tube::Setting::drive, 0.75f }, { Tube::Setting::biasFilterFrequency, 3.0f },
+    { Tube::Setting::dcBlockerTime, 3.0f }, { Tube::Setting::inputGain1, 1.5f }, { Tube::Setting::inputGain2, 1.0f }
 };
 constexpr BlockSetting<Tube> coskinTubes[] = {
-    { Tube::biasAmount, 0.16f }, { Tube::knee, 1.11f }, { Tube::upperLimit, 1.8f }, { Tube::drive, 0.75f },
-    { Tube::biasFilterFrequency, 3.0f }, { Tube::dcBlockerTime, 3.0f }, { Tube::inputGain1, 1.5f },
-    { Tube::inputGain2, 1.0f }
+    { Tube::Setting::biasAmount, 0.16f }, { Tube::Setting::knee, 1.11f }, { Tube::Setting::upperLimit, 1.8f },
+    { Tube::Setting::drive, 0.75f }, { Tube::Setting::biasFilterFrequency, 3.0f },
+    { Tube::Setting::dcBlockerTime, 3.0f }, { Tube::Setting::inputGain1, 1.5f }, { Tube::Setting::inputGain2, 1.0f }
 };
 constexpr BlockSetting<Tube> harrowmelTubes[] = {
-    { Tube::biasAmount, 0.44f }, { Tube::knee, 1.5f }, { Tube::upperLimit, 2.0f }, { Tube::drive, 0.2f },
-    { Tube::biasFilterFrequency, 53.0f }, { Tube::dryGain, 0.0f }, { Tube::dryHighPassCutoff, 0.0f },
-    { Tube::dcBlockerTime, 3.0f }, { Tube::inputGain1, 1.5f }, { Tube::inputGain2, 1.0f }, { Tube::shaperMode, 0.0f }
+    { Tube::Setting::biasAmount, 0.44f }, { Tube::Setting::knee, 1.5f }, { Tube::Setting::upperLimit, 2.0f },
+    { Tube::Setting::drive, 0.2f }, { Tube::Setting::biasFilterFrequency, 53.0f }, { Tube::Setting::dryGain, 0.0f },
+    { Tube::Setting::dryHighPassCutoff, 0.0f }, { Tube::Setting::dcBlockerTime, 3.0f },
+    { Tube::Setting::inputGain1, 1.5f }, { Tube::Setting::inputGain2, 1.0f }, { Tube::Setting::shaperMode, 0.0f }
 };
 constexpr BlockSetting<Tube> baskerelTubes[] = {
-    { Tube::biasAmount, 0.16f }, { Tube::knee, 1.11f }, { Tube::upperLimit, 3.4f }, { Tube::drive, 0.75f },
-    { Tube::biasFilterFrequency, 3.0f }, { Tube::dcBlockerTime, 3.0f }, { Tube::inputGain1, 1.5f },
-    { Tube::inputGain2, 1.0f }
+    { Tube::Setting::biasAmount, 0.16f }, { Tube::Setting::knee, 1.11f }, { Tube::Setting::upperLimit, 3.4f },
+    { Tube::Setting::drive, 0.75f }, { Tube::Setting::biasFilterFrequency, 3.0f },
+    { Tube::Setting::dcBlockerTime, 3.0f }, { Tube::Setting::inputGain1, 1.5f }, { Tube::Setting::inputGain2, 1.0f }
 };
 constexpr BlockSetting<Tube> wrenfoldTubes[] = {
-    { Tube::biasAmount, 0.16f }, { Tube::knee, 1.11f }, { Tube::upperLimit, 3.0f }, { Tube::drive, 0.75f },
-    { Tube::biasFilterFrequency, 3.0f }, { Tube::dcBlockerTime, 3.0f }, { Tube::inputGain1, 1.5f },
-    { Tube::inputGain2, 1.0f }
+    { Tube::Setting::biasAmount, 0.16f }, { Tube::Setting::knee, 1.11f }, { Tube::Setting::upperLimit, 3.0f },
+    { Tube::Setting::drive, 0.75f }, { Tube::Setting::biasFilterFrequency, 3.0f },
+    { Tube::Setting::dcBlockerTime, 3.0f }, { Tube::Setting::inputGain1, 1.5f }, { Tube::Setting::inputGain2, 1.0f }
 };
 constexpr BlockSetting<Tube> irrimothTubes[] = {
-    { Tube::biasAmount, 0.16f }, { Tube::knee, 1.11f }, { Tube::upperLimit, 2.4f }, { Tube::drive, 0.75f },
-    { Tube::biasFilterFrequency, 3.0f }, { Tube::dryGain, 0.0f }, { Tube::dryHighPassCutoff, 0.0f },
-    { Tube::dcBlockerTime, 3.0f }, { Tube::inputGain1, 1.5f }, { Tube::inputGain2, 1.0f }
+    { Tube::Setting::biasAmount, 0.16f }, { Tube::Setting::knee, 1.11f }, { Tube::Setting::upperLimit, 2.4f },
+    { Tube::Setting::drive, 0.75f }, { Tube::Setting::biasFilterFrequency, 3.0f }, { Tube::Setting::dryGain, 0.0f },
+    { Tube::Setting::dryHighPassCutoff, 0.0f }, { Tube::Setting::dcBlockerTime, 3.0f },
+    { Tube::Setting::inputGain1, 1.5f }, { Tube::Setting::inputGain2, 1.0f }
 };
 constexpr BlockSetting<Tube> mantovelTubes[] = {
-    { Tube::biasAmount, 1.0f }, { Tube::knee, 1.5f }, { Tube::upperLimit, 2.08f }, { Tube::drive, 0.2f },
-    { Tube::biasFilterFrequency, 5.0f }, { Tube::dcBlockerTime, 3.0f }, { Tube::inputGain1, 1.0f },
-    { Tube::shaperMode, 0.0f }
+    { Tube::Setting::biasAmount, 1.0f }, { Tube::Setting::knee, 1.5f }, { Tube::Setting::upperLimit, 2.08f },
+    { Tube::Setting::drive, 0.2f }, { Tube::Setting::biasFilterFrequency, 5.0f },
+    { Tube::Setting::dcBlockerTime, 3.0f }, { Tube::Setting::inputGain1, 1.0f }, { Tube::Setting::shaperMode, 0.0f }
 };
 constexpr BlockSetting<Tube> lusarnTubes[] = {
-    { Tube::biasAmount, 0.16f }, { Tube::knee, 1.11f }, { Tube::upperLimit, 8.0f }, { Tube::drive, 0.75f },
-    { Tube::biasFilterFrequency, 3.0f }, { Tube::dryGain, -0.005f }, { Tube::dryHighPassCutoff, 0.0f },
-    { Tube::dcBlockerTime, 3.0f }, { Tube::inputGain1, 1.5f }, { Tube::inputGain2, 1.0f }
+    { Tube::Setting::biasAmount, 0.16f }, { Tube::Setting::knee, 1.11f }, { Tube::Setting::upperLimit, 8.0f },
+    { Tube::Setting::drive, 0.75f }, { Tube::Setting::biasFilterFrequency, 3.0f }, { Tube::Setting::dryGain, -0.005f },
+    { Tube::Setting::dryHighPassCutoff, 0.0f }, { Tube::Setting::dcBlockerTime, 3.0f },
+    { Tube::Setting::inputGain1, 1.5f }, { Tube::Setting::inputGain2, 1.0f }
 };
 constexpr BlockSetting<Tube> jostrelTubes[] = {
-    { Tube::biasAmount, 1.0f }, { Tube::knee, 1.5f }, { Tube::drive, 0.4f }, { Tube::biasFilterFrequency, 5.0f },
-    { Tube::dcBlockerTime, 3.0f }, { Tube::inputGain1, 1.0f }, { Tube::shaperMode, 0.0f }
+    { Tube::Setting::biasAmount, 1.0f }, { Tube::Setting::knee, 1.5f }, { Tube::Setting::drive, 0.4f },
+    { Tube::Setting::biasFilterFrequency, 5.0f }, { Tube::Setting::dcBlockerTime, 3.0f },
+    { Tube::Setting::inputGain1, 1.0f }, { Tube::Setting::shaperMode, 0.0f }
 };
 constexpr BlockSetting<Tube> selvorTubes[] = {
-    { Tube::biasAmount, 0.16f }, { Tube::knee, 5.11f }, { Tube::upperLimit, 16.0f }, { Tube::drive, 0.25f },
-    { Tube::biasFilterFrequency, 3.0f }, { Tube::dryGain, 0.0f }, { Tube::dryHighPassCutoff, 0.0f },
-    { Tube::dcBlockerTime, 3.0f }, { Tube::inputGain1, 1.0f }, { Tube::inputGain2, 1.0f },
-    { Tube::filterPlacement, 0.0f }, { Tube::shelfFrequency, 22.0f }, { Tube::toneLowPassFrequency, 20000.0f }
+    { Tube::Setting::biasAmount, 0.16f }, { Tube::Setting::knee, 5.11f }, { Tube::Setting::upperLimit, 16.0f },
+    { Tube::Setting::drive, 0.25f }, { Tube::Setting::biasFilterFrequency, 3.0f }, { Tube::Setting::dryGain, 0.0f },
+    { Tube::Setting::dryHighPassCutoff, 0.0f }, { Tube::Setting::dcBlockerTime, 3.0f },
+    { Tube::Setting::inputGain1, 1.0f }, { Tube::Setting::inputGain2, 1.0f }, { Tube::Setting::filterPlacement, 0.0f },
+    { Tube::Setting::shelfFrequency, 22.0f }, { Tube::Setting::toneLowPassFrequency, 20000.0f }
 };
 constexpr BlockSetting<Tube> rundellTubes[] = {
-    { Tube::biasAmount, 0.06f }, { Tube::knee, 1.11f }, { Tube::upperLimit, 16.0f }, { Tube::drive, 0.25f },
-    { Tube::biasFilterFrequency, 3.0f }, { Tube::dryGain, -0.2f }, { Tube::dryHighPassCutoff, 0.0f },
-    { Tube::dcBlockerTime, 3.0f }, { Tube::inputGain1, 1.0f }, { Tube::inputGain2, 1.0f },
-    { Tube::filterPlacement, 2.0f }, { Tube::shelfFrequency, 1030.0f }, { Tube::toneLowPassFrequency, 18914.9f }
+    { Tube::Setting::biasAmount, 0.06f }, { Tube::Setting::knee, 1.11f }, { Tube::Setting::upperLimit, 16.0f },
+    { Tube::Setting::drive, 0.25f }, { Tube::Setting::biasFilterFrequency, 3.0f }, { Tube::Setting::dryGain, -0.2f },
+    { Tube::Setting::dryHighPassCutoff, 0.0f }, { Tube::Setting::dcBlockerTime, 3.0f },
+    { Tube::Setting::inputGain1, 1.0f }, { Tube::Setting::inputGain2, 1.0f }, { Tube::Setting::filterPlacement, 2.0f },
+    { Tube::Setting::shelfFrequency, 1030.0f }, { Tube::Setting::toneLowPassFrequency, 18914.9f }
 };
 constexpr BlockSetting<Tube> ambrithTubes[] = {
-    { Tube::biasAmount, 0.16f }, { Tube::knee, 5.11f }, { Tube::upperLimit, 2.0f }, { Tube::drive, 0.25f },
-    { Tube::biasFilterFrequency, 3.0f }, { Tube::dryGain, 0.0f }, { Tube::dryHighPassCutoff, 0.0f },
-    { Tube::dcBlockerTime, 3.0f }, { Tube::inputGain1, 1.0f }, { Tube::inputGain2, 1.0f },
-    { Tube::filterPlacement, 0.0f }, { Tube::shelfFrequency, 22.0f }, { Tube::toneLowPassFrequency, 20000.0f }
+    { Tube::Setting::biasAmount, 0.16f }, { Tube::Setting::knee, 5.11f }, { Tube::Setting::upperLimit, 2.0f },
+    { Tube::Setting::drive, 0.25f }, { Tube::Setting::biasFilterFrequency, 3.0f }, { Tube::Setting::dryGain, 0.0f },
+    { Tube::Setting::dryHighPassCutoff, 0.0f }, { Tube::Setting::dcBlockerTime, 3.0f },
+    { Tube::Setting::inputGain1, 1.0f }, { Tube::Setting::inputGain2, 1.0f }, { Tube::Setting::filterPlacement, 0.0f },
+    { Tube::Setting::shelfFrequency, 22.0f }, { Tube::Setting::toneLowPassFrequency, 20000.0f }
 };
 constexpr BlockSetting<Tube> saffelCleanTubes[] = {
-    { Tube::biasAmount, 0.16f }, { Tube::knee, 2.11f }, { Tube::upperLimit, 8.0f }, { Tube::drive, 0.165f },
-    { Tube::biasFilterFrequency, 3.0f }, { Tube::dryGain, -0.06f }, { Tube::dryHighPassCutoff, 0.0f },
-    { Tube::dcBlockerTime, 3.0f }, { Tube::inputGain1, 1.0f }, { Tube::inputGain2, 1.0f },
-    { Tube::filterPlacement, 0.0f }, { Tube::shelfFrequency, 130.0f }, { Tube::toneLowPassFrequency, 12914.9f }
+    { Tube::Setting::biasAmount, 0.16f }, { Tube::Setting::knee, 2.11f }, { Tube::Setting::upperLimit, 8.0f },
+    { Tube::Setting::drive, 0.165f }, { Tube::Setting::biasFilterFrequency, 3.0f }, { Tube::Setting::dryGain, -0.06f },
+    { Tube::Setting::dryHighPassCutoff, 0.0f }, { Tube::Setting::dcBlockerTime, 3.0f },
+    { Tube::Setting::inputGain1, 1.0f }, { Tube::Setting::inputGain2, 1.0f }, { Tube::Setting::filterPlacement, 0.0f },
+    { Tube::Setting::shelfFrequency, 130.0f }, { Tube::Setting::toneLowPassFrequency, 12914.9f }
 };
 constexpr BlockSetting<Tube> brevvanTubes[] = {
-    { Tube::biasAmount, 0.16f }, { Tube::knee, 1.11f }, { Tube::upperLimit, 8.0f }, { Tube::drive, 0.585f },
-    { Tube::biasFilterFrequency, 3.0f }, { Tube::dryGain, -0.005f }, { Tube::dryHighPassCutoff, 0.0f },
-    { Tube::dcBlockerTime, 3.0f }, { Tube::inputGain1, 1.5f }, { Tube::inputGain2, 1.0f }
+    { Tube::Setting::biasAmount, 0.16f }, { Tube::Setting::knee, 1.11f }, { Tube::Setting::upperLimit, 8.0f },
+    { Tube::Setting::drive, 0.585f }, { Tube::Setting::biasFilterFrequency, 3.0f }, { Tube::Setting::dryGain, -0.005f },
+    { Tube::Setting::dryHighPassCutoff, 0.0f }, { Tube::Setting::dcBlockerTime, 3.0f },
+    { Tube::Setting::inputGain1, 1.5f }, { Tube::Setting::inputGain2, 1.0f }
 };
 constexpr BlockSetting<Tube> kittamarTubes[] = {
-    { Tube::biasAmount, 0.16f }, { Tube::knee, 1.11f }, { Tube::upperLimit, 2.0f }, { Tube::drive, 0.585f },
-    { Tube::biasFilterFrequency, 3.0f }, { Tube::dryGain, -0.005f }, { Tube::dryHighPassCutoff, 0.0f },
-    { Tube::dcBlockerTime, 3.0f }, { Tube::inputGain1, 1.5f }, { Tube::inputGain2, 1.0f }
+    { Tube::Setting::biasAmount, 0.16f }, { Tube::Setting::knee, 1.11f }, { Tube::Setting::upperLimit, 2.0f },
+    { Tube::Setting::drive, 0.585f }, { Tube::Setting::biasFilterFrequency, 3.0f }, { Tube::Setting::dryGain, -0.005f },
+    { Tube::Setting::dryHighPassCutoff, 0.0f }, { Tube::Setting::dcBlockerTime, 3.0f },
+    { Tube::Setting::inputGain1, 1.5f }, { Tube::Setting::inputGain2, 1.0f }
 };
 constexpr BlockSetting<Tube> drummockTubes[] = {
-    { Tube::biasAmount, 0.16f }, { Tube::knee, 5.11f }, { Tube::upperLimit, 16.0f }, { Tube::drive, 0.88f },
-    { Tube::biasFilterFrequency, 3.0f }, { Tube::dryGain, 0.0f }, { Tube::dryHighPassCutoff, 0.0f },
-    { Tube::dcBlockerTime, 3.0f }, { Tube::inputGain1, 1.0f }, { Tube::inputGain2, 1.0f },
-    { Tube::filterPlacement, 2.0f }, { Tube::shelfFrequency, 11000.0f }, { Tube::toneLowPassFrequency, 12000.0f }
+    { Tube::Setting::biasAmount, 0.16f }, { Tube::Setting::knee, 5.11f }, { Tube::Setting::upperLimit, 16.0f },
+    { Tube::Setting::drive, 0.88f }, { Tube::Setting::biasFilterFrequency, 3.0f }, { Tube::Setting::dryGain, 0.0f },
+    { Tube::Setting::dryHighPassCutoff, 0.0f }, { Tube::Setting::dcBlockerTime, 3.0f },
+    { Tube::Setting::inputGain1, 1.0f }, { Tube::Setting::inputGain2, 1.0f }, { Tube::Setting::filterPlacement, 2.0f },
+    { Tube::Setting::shelfFrequency, 11000.0f }, { Tube::Setting::toneLowPassFrequency, 12000.0f }
 };
 constexpr BlockSetting<Tube> saffelDriveTubes[] = {
-    { Tube::biasAmount, 0.16f }, { Tube::knee, 2.11f }, { Tube::upperLimit, 3.0f }, { Tube::drive, 0.65f },
-    { Tube::biasFilterFrequency, 3.0f }, { Tube::dryGain, -0.06f }, { Tube::dryHighPassCutoff, 0.0f },
-    { Tube::dcBlockerTime, 3.0f }, { Tube::inputGain1, 1.5f }, { Tube::inputGain2, 1.0f },
-    { Tube::filterPlacement, 0.0f }, { Tube::shelfFrequency, 130.0f }, { Tube::toneLowPassFrequency, 12914.9f }
+    { Tube::Setting::biasAmount, 0.16f }, { Tube::Setting::knee, 2.11f }, { Tube::Setting::upperLimit, 3.0f },
+    { Tube::Setting::drive, 0.65f }, { Tube::Setting::biasFilterFrequency, 3.0f }, { Tube::Setting::dryGain, -0.06f },
+    { Tube::Setting::dryHighPassCutoff, 0.0f }, { Tube::Setting::dcBlockerTime, 3.0f },
+    { Tube::Setting::inputGain1, 1.5f }, { Tube::Setting::inputGain2, 1.0f }, { Tube::Setting::filterPlacement, 0.0f },
+    { Tube::Setting::shelfFrequency, 130.0f }, { Tube::Setting::toneLowPassFrequency, 12914.9f }
 };
 constexpr BlockSetting<Tube> traskerTubes[] = {
-    { Tube::biasAmount, 0.16f }, { Tube::knee, 1.11f }, { Tube::upperLimit, 1.98f }, { Tube::drive, 0.75f },
-    { Tube::biasFilterFrequency, 3.0f }, { Tube::dcBlockerTime, 3.0f }, { Tube::inputGain1, 1.5f },
-    { Tube::inputGain2, 1.0f }
+    { Tube::Setting::biasAmount, 0.16f }, { Tube::Setting::knee, 1.11f }, { Tube::Setting::upperLimit, 1.98f },
+    { Tube::Setting::drive, 0.75f }, { Tube::Setting::biasFilterFrequency, 3.0f },
+    { Tube::Setting::dcBlockerTime, 3.0f }, { Tube::Setting::inputGain1, 1.5f }, { Tube::Setting::inputGain2, 1.0f }
 };
 constexpr BlockSetting<Tube> kalbrunTubes[] = {
-    { Tube::biasAmount, 0.16f }, { Tube::knee, 1.11f }, { Tube::upperLimit, 3.98f }, { Tube::drive, 0.75f },
-    { Tube::biasFilterFrequency, 3.0f }, { Tube::dcBlockerTime, 3.0f }, { Tube::inputGain1, 1.5f },
-    { Tube::inputGain2, 1.0f }
+    { Tube::Setting::biasAmount, 0.16f }, { Tube::Setting::knee, 1.11f }, { Tube::Setting::upperLimit, 3.98f },
+    { Tube::Setting::drive, 0.75f }, { Tube::Setting::biasFilterFrequency, 3.0f },
+    { Tube::Setting::dcBlockerTime, 3.0f }, { Tube::Setting::inputGain1, 1.5f }, { Tube::Setting::inputGain2, 1.0f }
 };
 constexpr BlockSetting<Tube> gudrimTubes[] = {
-    { Tube::biasAmount, 0.16f }, { Tube::knee, 1.11f }, { Tube::upperLimit, 2.48f }, { Tube::drive, 0.75f },
-    { Tube::biasFilterFrequency, 3.0f }, { Tube::dcBlockerTime, 3.0f }, { Tube::inputGain1, 1.5f },
-    { Tube::inputGain2, 1.0f }
+    { Tube::Setting::biasAmount, 0.16f }, { Tube::Setting::knee, 1.11f }, { Tube::Setting::upperLimit, 2.48f },
+    { Tube::Setting::drive, 0.75f }, { Tube::Setting::biasFilterFrequency, 3.0f },
+    { Tube::Setting::dcBlockerTime, 3.0f }, { Tube::Setting::inputGain1, 1.5f }, { Tube::Setting::inputGain2, 1.0f }
 };
 constexpr BlockSetting<Tube> norvastTubes[] = {
-    { Tube::biasAmount, 0.2f }, { Tube::knee, 0.3f }, { Tube::inputGain1, 1.0f }, { Tube::inputGain2, 1.0f },
-    { Tube::shaperMode, 3.0f }
+    { Tube::Setting::biasAmount, 0.2f }, { Tube::Setting::knee, 0.3f }, { Tube::Setting::inputGain1, 1.0f },
+    { Tube::Setting::inputGain2, 1.0f }, { Tube::Setting::shaperMode, 3.0f }
 };
 constexpr BlockSetting<Tube> kelvastTubes[] = {
-    { Tube::biasAmount, 0.3f }, { Tube::knee, 0.3f }, { Tube::inputGain1, 1.0f }, { Tube::inputGain2, 1.0f },
-    { Tube::shaperMode, 3.0f }
+    { Tube::Setting::biasAmount, 0.3f }, { Tube::Setting::knee, 0.3f }, { Tube::Setting::inputGain1, 1.0f },
+    { Tube::Setting::inputGain2, 1.0f }, { Tube::Setting::shaperMode, 3.0f }
 };
 constexpr BlockSetting<Tube> ratchelTubes[] = {
-    { Tube::biasAmount, 0.5f }, { Tube::knee, 0.003f }, { Tube::inputGain1, 1.0f }, { Tube::inputGain2, 1.0f },
-    { Tube::shaperMode, 3.0f }
+    { Tube::Setting::biasAmount, 0.5f }, { Tube::Setting::knee, 0.003f }, { Tube::Setting::inputGain1, 1.0f },
+    { Tube::Setting::inputGain2, 1.0f }, { Tube::Setting::shaperMode, 3.0f }
 };
 constexpr BlockSetting<Tube> volpinTubes[] = {
-    { Tube::biasAmount, 0.03f }, { Tube::knee, 0.3f }, { Tube::inputGain1, 1.0f }, { Tube::inputGain2, 1.0f },
-    { Tube::shaperMode, 3.0f }
+    { Tube::Setting::biasAmount, 0.03f }, { Tube::Setting::knee, 0.3f }, { Tube::Setting::inputGain1, 1.0f },
+    { Tube::Setting::inputGain2, 1.0f }, { Tube::Setting::shaperMode, 3.0f }
 };
 
 // Tone stacks.
 constexpr BlockSetting<ToneStack> marrowbyToneStack[] = {
-    { ToneStack::lowMidWeightIndex, 0.44f }, { ToneStack::trebleWeightIndex, 1.0f },
-    { ToneStack::midWeightIndex, 0.4f }, { ToneStack::frequencyAIndex, 1856.45f },
-    { ToneStack::frequencyBIndex, 20.15f }, { ToneStack::frequencyCDIndex, 714.582f },
-    { ToneStack::frequencyEIndex, 214.596f }, { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.5f }
+    { ToneStack::Setting::lowMidWeight, 0.44f }, { ToneStack::Setting::trebleWeight, 1.0f },
+    { ToneStack::Setting::midWeight, 0.4f }, { ToneStack::Setting::frequencyA, 1856.45f },
+    { ToneStack::Setting::frequencyB, 20.15f }, { ToneStack::Setting::frequencyCD, 714.582f },
+    { ToneStack::Setting::frequencyE, 214.596f }, { ToneStack::Setting::qACDE, 0.5f }, { ToneStack::Setting::qB, 0.5f }
 };
 constexpr BlockSetting<ToneStack> pellsworthToneStack[] = {
-    { ToneStack::lowMidWeightIndex, 0.12f }, { ToneStack::trebleWeightIndex, 0.6f },
-    { ToneStack::midWeightIndex, 0.4f }, { ToneStack::frequencyAIndex, 1649.15f },
-    { ToneStack::frequencyBIndex, 27.974f }, { ToneStack::frequencyCDIndex, 242.635f },
-    { ToneStack::frequencyEIndex, 213.211f }, { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.5f }
+    { ToneStack::Setting::lowMidWeight, 0.12f }, { ToneStack::Setting::trebleWeight, 0.6f },
+    { ToneStack::Setting::midWeight, 0.4f }, { ToneStack::Setting::frequencyA, 1649.15f },
+    { ToneStack::Setting::frequencyB, 27.974f }, { ToneStack::Setting::frequencyCD, 242.635f },
+    { ToneStack::Setting::frequencyE, 213.211f }, { ToneStack::Setting::qACDE, 0.5f }, { ToneStack::Setting::qB, 0.5f }
 };
 constexpr BlockSetting<ToneStack> sannickToneStack[] = {
-    { ToneStack::lowMidWeightIndex, 0.13f }, { ToneStack::trebleWeightIndex, 0.35f },
-    { ToneStack::midWeightIndex, 0.4f }, { ToneStack::frequencyAIndex, 1101.22f },
-    { ToneStack::frequencyBIndex, 33.275f }, { ToneStack::frequencyCDIndex, 315.89f },
-    { ToneStack::frequencyEIndex, 269.29f }, { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.7f }
+    { ToneStack::Setting::lowMidWeight, 0.13f }, { ToneStack::Setting::trebleWeight, 0.35f },
+    { ToneStack::Setting::midWeight, 0.4f }, { ToneStack::Setting::frequencyA, 1101.22f },
+    { ToneStack::Setting::frequencyB, 33.275f }, { ToneStack::Setting::frequencyCD, 315.89f },
+    { ToneStack::Setting::frequencyE, 269.29f }, { ToneStack::Setting::qACDE, 0.5f }, { ToneStack::Setting::qB, 0.7f }
 };
 constexpr BlockSetting<ToneStack> coskinToneStack[] = {
-    { ToneStack::lowMidWeightIndex, 0.0f }, { ToneStack::trebleWeightIndex, 0.55f },
-    { ToneStack::midWeightIndex, 0.4f }, { ToneStack::frequencyAIndex, 916.308f },
-    { ToneStack::frequencyBIndex, 32.685f }, { ToneStack::frequencyCDIndex, 156.611f },
-    { ToneStack::frequencyEIndex, 236.51f }, { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.5f }
+    { ToneStack::Setting::lowMidWeight, 0.0f }, { ToneStack::Setting::trebleWeight, 0.55f },
+    { ToneStack::Setting::midWeight, 0.4f }, { ToneStack::Setting::frequencyA, 916.308f },
+    { ToneStack::Setting::frequencyB, 32.685f }, { ToneStack::Setting::frequencyCD, 156.611f },
+    { ToneStack::Setting::frequencyE, 236.51f }, { ToneStack::Setting::qACDE, 0.5f }, { ToneStack::Setting::qB, 0.5f }
 };
 constexpr BlockSetting<ToneStack> harrowmelToneStack[] = {
-    { ToneStack::lowMidWeightIndex, 0.33f }, { ToneStack::trebleWeightIndex, 0.42f },
-    { ToneStack::midWeightIndex, 0.44f }, { ToneStack::frequencyAIndex, 1804.15f },
-    { ToneStack::frequencyBIndex, 25.216f }, { ToneStack::frequencyCDIndex, 441.872f },
-    { ToneStack::frequencyEIndex, 241.179f }, { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.7f }
+    { ToneStack::Setting::lowMidWeight, 0.33f }, { ToneStack::Setting::trebleWeight, 0.42f },
+    { ToneStack::Setting::midWeight, 0.44f }, { ToneStack::Setting::frequencyA, 1804.15f },
+    { ToneStack::Setting::frequencyB, 25.216f }, { ToneStack::Setting::frequencyCD, 441.872f },
+    { ToneStack::Setting::frequencyE, 241.179f }, { ToneStack::Setting::qACDE, 0.5f }, { ToneStack::Setting::qB, 0.7f }
 };
 constexpr BlockSetting<ToneStack> baskerelToneStack[] = {
-    { ToneStack::lowMidWeightIndex, 0.3f }, { ToneStack::trebleWeightIndex, 0.7f }, { ToneStack::midWeightIndex, 0.4f },
-    { ToneStack::frequencyAIndex, 1029.25f }, { ToneStack::frequencyBIndex, 15.1f },
-    { ToneStack::frequencyCDIndex, 192.269f }, { ToneStack::frequencyEIndex, 291.222f },
-    { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.5f }
+    { ToneStack::Setting::lowMidWeight, 0.3f }, { ToneStack::Setting::trebleWeight, 0.7f },
+    { ToneStack::Setting::midWeight, 0.4f }, { ToneStack::Setting::frequencyA, 1029.25f },
+    { ToneStack::Setting::frequencyB, 15.1f }, { ToneStack::Setting::frequencyCD, 192.269f },
+    { ToneStack::Setting::frequencyE, 291.222f }, { ToneStack::Setting::qACDE, 0.5f }, { ToneStack::Setting::qB, 0.5f }
 };
 constexpr BlockSetting<ToneStack> irrimothToneStack[] = {
-    { ToneStack::lowMidWeightIndex, 0.0f }, { ToneStack::trebleWeightIndex, 0.71f },
-    { ToneStack::midWeightIndex, 0.4f }, { ToneStack::frequencyAIndex, 1124.45f },
-    { ToneStack::frequencyBIndex, 23.204f }, { ToneStack::frequencyCDIndex, 323.825f },
-    { ToneStack::frequencyEIndex, 267.635f }, { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.5f }
+    { ToneStack::Setting::lowMidWeight, 0.0f }, { ToneStack::Setting::trebleWeight, 0.71f },
+    { ToneStack::Setting::midWeight, 0.4f }, { ToneStack::Setting::frequencyA, 1124.45f },
+    { ToneStack::Setting::frequencyB, 23.204f }, { ToneStack::Setting::frequencyCD, 323.825f },
+    { ToneStack::Setting::frequencyE, 267.635f }, { ToneStack::Setting::qACDE, 0.5f }, { ToneStack::Setting::qB, 0.5f }
 };
 constexpr BlockSetting<ToneStack> selvorToneStack[] = {
-    { ToneStack::lowMidWeightIndex, 0.36f }, { ToneStack::trebleWeightIndex, 0.68f },
-    { ToneStack::midWeightIndex, 0.39f }, { ToneStack::frequencyAIndex, 1381.55f },
-    { ToneStack::frequencyBIndex, 13.768f }, { ToneStack::frequencyCDIndex, 553.053f },
-    { ToneStack::frequencyEIndex, 220.338f }, { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.29f }
+    { ToneStack::Setting::lowMidWeight, 0.36f }, { ToneStack::Setting::trebleWeight, 0.68f },
+    { ToneStack::Setting::midWeight, 0.39f }, { ToneStack::Setting::frequencyA, 1381.55f },
+    { ToneStack::Setting::frequencyB, 13.768f }, { ToneStack::Setting::frequencyCD, 553.053f },
+    { ToneStack::Setting::frequencyE, 220.338f }, { ToneStack::Setting::qACDE, 0.5f },
+    { ToneStack::Setting::qB, 0.29f }
 };
 constexpr BlockSetting<ToneStack> mellorinToneStack[] = {
-    { ToneStack::lowMidWeightIndex, 0.26f }, { ToneStack::trebleWeightIndex, 0.69f },
-    { ToneStack::midWeightIndex, 0.44f }, { ToneStack::frequencyAIndex, 1757.88f },
-    { ToneStack::frequencyBIndex, 38.611f }, { ToneStack::frequencyCDIndex, 1199.56f },
-    { ToneStack::frequencyEIndex, 193.78f }, { ToneStack::qACDEIndex, 0.39f }, { ToneStack::qBIndex, 0.42f }
+    { ToneStack::Setting::lowMidWeight, 0.26f }, { ToneStack::Setting::trebleWeight, 0.69f },
+    { ToneStack::Setting::midWeight, 0.44f }, { ToneStack::Setting::frequencyA, 1757.88f },
+    { ToneStack::Setting::frequencyB, 38.611f }, { ToneStack::Setting::frequencyCD, 1199.56f },
+    { ToneStack::Setting::frequencyE, 193.78f }, { ToneStack::Setting::qACDE, 0.39f },
+    { ToneStack::Setting::qB, 0.42f }
 };
 constexpr BlockSetting<ToneStack> rundellToneStack[] = {
-    { ToneStack::frequencyAIndex, 318.0f }, { ToneStack::qACDEIndex, 0.48f }, { ToneStack::threeBandIndex, 1.0f }
+    { ToneStack::Setting::frequencyA, 318.0f }, { ToneStack::Setting::qACDE, 0.48f },
+    { ToneStack::Setting::threeBand, 1.0f }
 };
 constexpr BlockSetting<ToneStack> ambrithToneStack[] = {
-    { ToneStack::lowMidWeightIndex, 0.16f }, { ToneStack::trebleWeightIndex, 0.7f },
-    { ToneStack::midWeightIndex, 0.45f }, { ToneStack::frequencyAIndex, 1176.08f },
-    { ToneStack::frequencyBIndex, 40.737f }, { ToneStack::frequencyCDIndex, 530.548f },
-    { ToneStack::frequencyEIndex, 219.222f }, { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.5f }
+    { ToneStack::Setting::lowMidWeight, 0.16f }, { ToneStack::Setting::trebleWeight, 0.7f },
+    { ToneStack::Setting::midWeight, 0.45f }, { ToneStack::Setting::frequencyA, 1176.08f },
+    { ToneStack::Setting::frequencyB, 40.737f }, { ToneStack::Setting::frequencyCD, 530.548f },
+    { ToneStack::Setting::frequencyE, 219.222f }, { ToneStack::Setting::qACDE, 0.5f }, { ToneStack::Setting::qB, 0.5f }
 };
 constexpr BlockSetting<ToneStack> saffelCleanToneStack[] = {
-    { ToneStack::lowMidWeightIndex, 0.43f }, { ToneStack::trebleWeightIndex, 0.71f },
-    { ToneStack::midWeightIndex, 0.4f }, { ToneStack::frequencyAIndex, 384.428f },
-    { ToneStack::frequencyBIndex, 27.801f }, { ToneStack::frequencyCDIndex, 1800.84f },
-    { ToneStack::frequencyEIndex, 126.454f }, { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.5f }
+    { ToneStack::Setting::lowMidWeight, 0.43f }, { ToneStack::Setting::trebleWeight, 0.71f },
+    { ToneStack::Setting::midWeight, 0.4f }, { ToneStack::Setting::frequencyA, 384.428f },
+    { ToneStack::Setting::frequencyB, 27.801f }, { ToneStack::Setting::frequencyCD, 1800.84f },
+    { ToneStack::Setting::frequencyE, 126.454f }, { ToneStack::Setting::qACDE, 0.5f }, { ToneStack::Setting::qB, 0.5f }
 };
 constexpr BlockSetting<ToneStack> wistralToneStack[] = {
-    { ToneStack::lowMidWeightIndex, 0.3f }, { ToneStack::trebleWeightIndex, 0.51f },
-    { ToneStack::midWeightIndex, 0.4f }, { ToneStack::frequencyAIndex, 2874.76f },
-    { ToneStack::frequencyBIndex, 19.751f }, { ToneStack::frequencyCDIndex, 369.524f },
-    { ToneStack::frequencyEIndex, 282.429f }, { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.5f }
+    { ToneStack::Setting::lowMidWeight, 0.3f }, { ToneStack::Setting::trebleWeight, 0.51f },
+    { ToneStack::Setting::midWeight, 0.4f }, { ToneStack::Setting::frequencyA, 2874.76f },
+    { ToneStack::Setting::frequencyB, 19.751f }, { ToneStack::Setting::frequencyCD, 369.524f },
+    { ToneStack::Setting::frequencyE, 282.429f }, { ToneStack::Setting::qACDE, 0.5f }, { ToneStack::Setting::qB, 0.5f }
 };
 constexpr BlockSetting<ToneStack> blenvorToneStack[] = {
-    { ToneStack::lowMidWeightIndex, 0.43f }, { ToneStack::trebleWeightIndex, 0.71f },
-    { ToneStack::midWeightIndex, 0.4f }, { ToneStack::frequencyAIndex, 318.0f },
-    { ToneStack::frequencyBIndex, 27.801f }, { ToneStack::frequencyCDIndex, 1800.84f },
-    { ToneStack::frequencyEIndex, 126.454f }, { ToneStack::qACDEIndex, 0.48f }, { ToneStack::qBIndex, 0.5f },
-    { ToneStack::threeBandIndex, 1.0f }
+    { ToneStack::Setting::lowMidWeight, 0.43f }, { ToneStack::Setting::trebleWeight, 0.71f },
+    { ToneStack::Setting::midWeight, 0.4f }, { ToneStack::Setting::frequencyA, 318.0f },
+    { ToneStack::Setting::frequencyB, 27.801f }, { ToneStack::Setting::frequencyCD, 1800.84f },
+    { ToneStack::Setting::frequencyE, 126.454f }, { ToneStack::Setting::qACDE, 0.48f },
+    { ToneStack::Setting::qB, 0.5f }, { ToneStack::Setting::threeBand, 1.0f }
 };
 constexpr BlockSetting<ToneStack> tembricToneStack[] = {
-    { ToneStack::lowMidWeightIndex, 0.16f }, { ToneStack::trebleWeightIndex, 0.7f },
-    { ToneStack::midWeightIndex, 0.45f }, { ToneStack::frequencyAIndex, 1249.15f },
-    { ToneStack::frequencyBIndex, 40.737f }, { ToneStack::frequencyCDIndex, 530.548f },
-    { ToneStack::frequencyEIndex, 313.211f }, { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.5f },
-    { ToneStack::threeBandIndex, 1.0f }
+    { ToneStack::Setting::lowMidWeight, 0.16f }, { ToneStack::Setting::trebleWeight, 0.7f },
+    { ToneStack::Setting::midWeight, 0.45f }, { ToneStack::Setting::frequencyA, 1249.15f },
+    { ToneStack::Setting::frequencyB, 40.737f }, { ToneStack::Setting::frequencyCD, 530.548f },
+    { ToneStack::Setting::frequencyE, 313.211f }, { ToneStack::Setting::qACDE, 0.5f }, { ToneStack::Setting::qB, 0.5f },
+    { ToneStack::Setting::threeBand, 1.0f }
 };
 constexpr BlockSetting<ToneStack> kittamarToneStack[] = {
-    { ToneStack::lowMidWeightIndex, 0.3f }, { ToneStack::trebleWeightIndex, 0.7f }, { ToneStack::midWeightIndex, 0.4f },
-    { ToneStack::frequencyAIndex, 318.0f }, { ToneStack::frequencyBIndex, 15.1f },
-    { ToneStack::frequencyCDIndex, 192.269f }, { ToneStack::frequencyEIndex, 291.222f },
-    { ToneStack::qACDEIndex, 0.48f }, { ToneStack::qBIndex, 0.5f }, { ToneStack::threeBandIndex, 1.0f }
+    { ToneStack::Setting::lowMidWeight, 0.3f }, { ToneStack::Setting::trebleWeight, 0.7f },
+    { ToneStack::Setting::midWeight, 0.4f }, { ToneStack::Setting::frequencyA, 318.0f },
+    { ToneStack::Setting::frequencyB, 15.1f }, { ToneStack::Setting::frequencyCD, 192.269f },
+    { ToneStack::Setting::frequencyE, 291.222f }, { ToneStack::Setting::qACDE, 0.48f },
+    { ToneStack::Setting::qB, 0.5f }, { ToneStack::Setting::threeBand, 1.0f }
 };
 constexpr BlockSetting<ToneStack> wilbrackToneStack[] = {
-    { ToneStack::lowMidWeightIndex, 0.45f }, { ToneStack::trebleWeightIndex, 0.12f },
-    { ToneStack::midWeightIndex, 0.39f }, { ToneStack::frequencyAIndex, 930.888f },
-    { ToneStack::frequencyBIndex, 18.858f }, { ToneStack::frequencyCDIndex, 233.528f },
-    { ToneStack::frequencyEIndex, 193.372f }, { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.5f }
+    { ToneStack::Setting::lowMidWeight, 0.45f }, { ToneStack::Setting::trebleWeight, 0.12f },
+    { ToneStack::Setting::midWeight, 0.39f }, { ToneStack::Setting::frequencyA, 930.888f },
+    { ToneStack::Setting::frequencyB, 18.858f }, { ToneStack::Setting::frequencyCD, 233.528f },
+    { ToneStack::Setting::frequencyE, 193.372f }, { ToneStack::Setting::qACDE, 0.5f }, { ToneStack::Setting::qB, 0.5f }
 };
 constexpr BlockSetting<ToneStack> traskerToneStack[] = {
-    { ToneStack::lowMidWeightIndex, 0.41f }, { ToneStack::trebleWeightIndex, 0.59f },
-    { ToneStack::midWeightIndex, 0.4f }, { ToneStack::frequencyAIndex, 848.077f },
-    { ToneStack::frequencyBIndex, 18.137f }, { ToneStack::frequencyCDIndex, 106.347f },
-    { ToneStack::frequencyEIndex, 204.253f }, { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.5f }
+    { ToneStack::Setting::lowMidWeight, 0.41f }, { ToneStack::Setting::trebleWeight, 0.59f },
+    { ToneStack::Setting::midWeight, 0.4f }, { ToneStack::Setting::frequencyA, 848.077f },
+    { ToneStack::Setting::frequencyB, 18.137f }, { ToneStack::Setting::frequencyCD, 106.347f },
+    { ToneStack::Setting::frequencyE, 204.253f }, { ToneStack::Setting::qACDE, 0.5f }, { ToneStack::Setting::qB, 0.5f }
 };
 constexpr BlockSetting<ToneStack> sturrowToneStack[] = {
-    { ToneStack::lowMidWeightIndex, 0.42f }, { ToneStack::trebleWeightIndex, 0.39f },
-    { ToneStack::midWeightIndex, 0.4f }, { ToneStack::frequencyAIndex, 1400.52f },
-    { ToneStack::frequencyBIndex, 48.178f }, { ToneStack::frequencyCDIndex, 289.373f },
-    { ToneStack::frequencyEIndex, 239.867f }, { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.72f }
+    { ToneStack::Setting::lowMidWeight, 0.42f }, { ToneStack::Setting::trebleWeight, 0.39f },
+    { ToneStack::Setting::midWeight, 0.4f }, { ToneStack::Setting::frequencyA, 1400.52f },
+    { ToneStack::Setting::frequencyB, 48.178f }, { ToneStack::Setting::frequencyCD, 289.373f },
+    { ToneStack::Setting::frequencyE, 239.867f }, { ToneStack::Setting::qACDE, 0.5f },
+    { ToneStack::Setting::qB, 0.72f }
 };
 constexpr BlockSetting<ToneStack> kalbrunToneStack[] = {
-    { ToneStack::lowMidWeightIndex, 0.13f }, { ToneStack::trebleWeightIndex, 0.7f },
-    { ToneStack::midWeightIndex, 0.4f }, { ToneStack::frequencyAIndex, 1374.83f },
-    { ToneStack::frequencyBIndex, 39.244f }, { ToneStack::frequencyCDIndex, 289.373f },
-    { ToneStack::frequencyEIndex, 159.943f }, { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.5f }
+    { ToneStack::Setting::lowMidWeight, 0.13f }, { ToneStack::Setting::trebleWeight, 0.7f },
+    { ToneStack::Setting::midWeight, 0.4f }, { ToneStack::Setting::frequencyA, 1374.83f },
+    { ToneStack::Setting::frequencyB, 39.244f }, { ToneStack::Setting::frequencyCD, 289.373f },
+    { ToneStack::Setting::frequencyE, 159.943f }, { ToneStack::Setting::qACDE, 0.5f }, { ToneStack::Setting::qB, 0.5f }
 };
 constexpr BlockSetting<ToneStack> yornwellToneStack[] = {
-    { ToneStack::lowMidWeightIndex, 0.74f }, { ToneStack::trebleWeightIndex, 0.7f },
-    { ToneStack::midWeightIndex, 0.4f }, { ToneStack::frequencyAIndex, 1483.23f },
-    { ToneStack::frequencyBIndex, 17.408f }, { ToneStack::frequencyCDIndex, 289.373f },
-    { ToneStack::frequencyEIndex, 198.843f }, { ToneStack::qACDEIndex, 0.5f }
+    { ToneStack::Setting::lowMidWeight, 0.74f }, { ToneStack::Setting::trebleWeight, 0.7f },
+    { ToneStack::Setting::midWeight, 0.4f }, { ToneStack::Setting::frequencyA, 1483.23f },
+    { ToneStack::Setting::frequencyB, 17.408f }, { ToneStack::Setting::frequencyCD, 289.373f },
+    { ToneStack::Setting::frequencyE, 198.843f }, { ToneStack::Setting::qACDE, 0.5f }
 };
 constexpr BlockSetting<ToneStack> quilletToneStack[] = {
-    { ToneStack::lowMidWeightIndex, 0.53f }, { ToneStack::trebleWeightIndex, 0.4f },
-    { ToneStack::midWeightIndex, 0.4f }, { ToneStack::frequencyAIndex, 1273.2f },
-    { ToneStack::frequencyBIndex, 20.103f }, { ToneStack::frequencyCDIndex, 289.373f },
-    { ToneStack::frequencyEIndex, 160.294f }, { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.5f }
+    { ToneStack::Setting::lowMidWeight, 0.53f }, { ToneStack::Setting::trebleWeight, 0.4f },
+    { ToneStack::Setting::midWeight, 0.4f }, { ToneStack::Setting::frequencyA, 1273.2f },
+    { ToneStack::Setting::frequencyB, 20.103f }, { ToneStack::Setting::frequencyCD, 289.373f },
+    { ToneStack::Setting::frequencyE, 160.294f }, { ToneStack::Setting::qACDE, 0.5f }, { ToneStack::Setting::qB, 0.5f }
 };
 constexpr BlockSetting<ToneStack> gudrimToneStack[] = {
-    { ToneStack::lowMidWeightIndex, 0.53f }, { ToneStack::trebleWeightIndex, 0.4f },
-    { ToneStack::midWeightIndex, 0.4f }, { ToneStack::frequencyAIndex, 873.2f },
-    { ToneStack::frequencyBIndex, 20.103f }, { ToneStack::frequencyCDIndex, 89.373f },
-    { ToneStack::frequencyEIndex, 160.294f }, { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.5f }
+    { ToneStack::Setting::lowMidWeight, 0.53f }, { ToneStack::Setting::trebleWeight, 0.4f },
+    { ToneStack::Setting::midWeight, 0.4f }, { ToneStack::Setting::frequencyA, 873.2f },
+    { ToneStack::Setting::frequencyB, 20.103f }, { ToneStack::Setting::frequencyCD, 89.373f },
+    { ToneStack::Setting::frequencyE, 160.294f }, { ToneStack::Setting::qACDE, 0.5f }, { ToneStack::Setting::qB, 0.5f }
 };
 constexpr BlockSetting<ToneStack> pradisToneStack[] = {
-    { ToneStack::frequencyAIndex, 1249.15f }, { ToneStack::frequencyEIndex, 313.211f }, { ToneStack::qACDEIndex, 0.5f },
-    { ToneStack::threeBandIndex, 1.0f }
+    { ToneStack::Setting::frequencyA, 1249.15f }, { ToneStack::Setting::frequencyE, 313.211f },
+    { ToneStack::Setting::qACDE, 0.5f }, { ToneStack::Setting::threeBand, 1.0f }
 };
 constexpr BlockSetting<ToneStack> cradwickToneStack[] = {
-    { ToneStack::lowMidWeightIndex, 0.3f }, { ToneStack::trebleWeightIndex, 0.7f }, { ToneStack::midWeightIndex, 0.4f },
-    { ToneStack::frequencyAIndex, 1383.44f }, { ToneStack::frequencyBIndex, 29.71f },
-    { ToneStack::frequencyCDIndex, 206.327f }, { ToneStack::frequencyEIndex, 254.462f },
-    { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.5f }
+    { ToneStack::Setting::lowMidWeight, 0.3f }, { ToneStack::Setting::trebleWeight, 0.7f },
+    { ToneStack::Setting::midWeight, 0.4f }, { ToneStack::Setting::frequencyA, 1383.44f },
+    { ToneStack::Setting::frequencyB, 29.71f }, { ToneStack::Setting::frequencyCD, 206.327f },
+    { ToneStack::Setting::frequencyE, 254.462f }, { ToneStack::Setting::qACDE, 0.5f }, { ToneStack::Setting::qB, 0.5f }
 };
 constexpr BlockSetting<ToneStack> norvastToneStack[] = {
-    { ToneStack::frequencyAIndex, 1647.372f }, { ToneStack::frequencyEIndex, 385.412f },
-    { ToneStack::qACDEIndex, 0.5f }, { ToneStack::threeBandIndex, 1.0f }
+    { ToneStack::Setting::frequencyA, 1647.372f }, { ToneStack::Setting::frequencyE, 385.412f },
+    { ToneStack::Setting::qACDE, 0.5f }, { ToneStack::Setting::threeBand, 1.0f }
 };
 constexpr BlockSetting<ToneStack> fentrimToneStack[] = {
-    { ToneStack::lowMidWeightIndex, 0.55f }, { ToneStack::trebleWeightIndex, 0.23f },
-    { ToneStack::midWeightIndex, 0.4f }, { ToneStack::frequencyAIndex, 347.372f },
-    { ToneStack::frequencyBIndex, 16.522f }, { ToneStack::frequencyCDIndex, 14.955f },
-    { ToneStack::frequencyEIndex, 85.412f }, { ToneStack::qACDEIndex, 0.5f }, { ToneStack::qBIndex, 0.5f }
+    { ToneStack::Setting::lowMidWeight, 0.55f }, { ToneStack::Setting::trebleWeight, 0.23f },
+    { ToneStack::Setting::midWeight, 0.4f }, { ToneStack::Setting::frequencyA, 347.372f },
+    { ToneStack::Setting::frequencyB, 16.522f }, { ToneStack::Setting::frequencyCD, 14.955f },
+    { ToneStack::Setting::frequencyE, 85.412f }, { ToneStack::Setting::qACDE, 0.5f }, { ToneStack::Setting::qB, 0.5f }
 };
 
 // Power amps.
 constexpr BlockSetting<PowerAmp> marrowbyPowerAmp[] = {
-    { PowerAmp::rectifiedFeedIndex, 0.0f }, { PowerAmp::presenceDepthModeIndex, 2.0f },
-    { PowerAmp::presenceQIndex, 0.35f }, { PowerAmp::presenceFrequencyIndex, 8750.0f },
-    { PowerAmp::depthQIndex, 0.35f }, { PowerAmp::depthFrequencyIndex, 204.0f }, { PowerAmp::rationalScaleIndex, 1.7f },
-    { PowerAmp::rationalNegativeIndex, 13.6f }, { PowerAmp::rationalPositiveIndex, 1.5f },
-    { PowerAmp::secondScaleIndex, 8.0f }, { PowerAmp::secondNegativeIndex, 1.01f },
-    { PowerAmp::secondPositiveIndex, 1.01f }
+    { PowerAmp::Setting::rectifiedFeed, 0.0f }, { PowerAmp::Setting::presenceDepthMode, 2.0f },
+    { PowerAmp::Setting::presenceQ, 0.35f }, { PowerAmp::Setting::presenceFrequency, 8750.0f },
+    { PowerAmp::Setting::depthQ, 0.35f }, { PowerAmp::Setting::depthFrequency, 204.0f },
+    { PowerAmp::Setting::rationalScale, 1.7f }, { PowerAmp::Setting::rationalNegative, 13.6f },
+    { PowerAmp::Setting::rationalPositive, 1.5f }, { PowerAmp::Setting::secondScale, 8.0f },
+    { PowerAmp::Setting::secondNegative, 1.01f }, { PowerAmp::Setting::secondPositive, 1.01f }
 };
 constexpr BlockSetting<PowerAmp> pellsworthPowerAmp[] = {
-    { PowerAmp::rectifiedFeedIndex, 0.0f }, { PowerAmp::presenceDepthModeIndex, 2.0f },
-    { PowerAmp::presenceQIndex, 0.35f }, { PowerAmp::presenceFrequencyIndex, 6750.0f },
-    { PowerAmp::depthQIndex, 0.35f }, { PowerAmp::depthFrequencyIndex, 204.0f }
+    { PowerAmp::Setting::rectifiedFeed, 0.0f }, { PowerAmp::Setting::presenceDepthMode, 2.0f },
+    { PowerAmp::Setting::presenceQ, 0.35f }, { PowerAmp::Setting::presenceFrequency, 6750.0f },
+    { PowerAmp::Setting::depthQ, 0.35f }, { PowerAmp::Setting::depthFrequency, 204.0f }
 };
 constexpr BlockSetting<PowerAmp> sannickPowerAmp[] = {
-    { PowerAmp::rectifiedFeedIndex, 0.0f }, { PowerAmp::presenceDepthModeIndex, 2.0f },
-    { PowerAmp::presenceQIndex, 0.35f }, { PowerAmp::presenceFrequencyIndex, 8750.0f },
-    { PowerAmp::depthQIndex, 0.35f }, { PowerAmp::depthFrequencyIndex, 204.0f }
+    { PowerAmp::Setting::rectifiedFeed, 0.0f }, { PowerAmp::Setting::presenceDepthMode, 2.0f },
+    { PowerAmp::Setting::presenceQ, 0.35f }, { PowerAmp::Setting::presenceFrequency, 8750.0f },
+    { PowerAmp::Setting::depthQ, 0.35f }, { PowerAmp::Setting::depthFrequency, 204.0f }
 };
 constexpr BlockSetting<PowerAmp> lusarnPowerAmp[] = {
-    { PowerAmp::rectifiedFeedIndex, 0.0f }, { PowerAmp::presenceDepthModeIndex, 2.0f },
-    { PowerAmp::presenceQIndex, 0.35f }, { PowerAmp::presenceFrequencyIndex, 6750.0f },
-    { PowerAmp::depthQIndex, 0.35f }, { PowerAmp::depthFrequencyIndex, 204.0f }, { PowerAmp::shelfModeIndex, 100.0f },
-    { PowerAmp::shelfRatioIndex, -0.6f }, { PowerAmp::shelfQIndex, 0.35f }
+    { PowerAmp::Setting::rectifiedFeed, 0.0f }, { PowerAmp::Setting::presenceDepthMode, 2.0f },
+    { PowerAmp::Setting::presenceQ, 0.35f }, { PowerAmp::Setting::presenceFrequency, 6750.0f },
+    { PowerAmp::Setting::depthQ, 0.35f }, { PowerAmp::Setting::depthFrequency, 204.0f },
+    { PowerAmp::Setting::shelfMode, 100.0f }, { PowerAmp::Setting::shelfRatio, -0.6f },
+    { PowerAmp::Setting::shelfQ, 0.35f }
 };
 constexpr BlockSetting<PowerAmp> olvesterPowerAmp[] = {
-    { PowerAmp::rectifiedFeedIndex, 0.0f }, { PowerAmp::presenceDepthModeIndex, 2.0f },
-    { PowerAmp::presenceQIndex, 0.35f }, { PowerAmp::presenceFrequencyIndex, 6750.0f },
-    { PowerAmp::depthQIndex, 0.35f }, { PowerAmp::depthFrequencyIndex, 204.0f }, { PowerAmp::shelfModeIndex, 10.0f },
-    { PowerAmp::shelfRatioIndex, -0.25f }, { PowerAmp::shelfQIndex, 0.25f }
+    { PowerAmp::Setting::rectifiedFeed, 0.0f }, { PowerAmp::Setting::presenceDepthMode, 2.0f },
+    { PowerAmp::Setting::presenceQ, 0.35f }, { PowerAmp::Setting::presenceFrequency, 6750.0f },
+    { PowerAmp::Setting::depthQ, 0.35f }, { PowerAmp::Setting::depthFrequency, 204.0f },
+    { PowerAmp::Setting::shelfMode, 10.0f }, { PowerAmp::Setting::shelfRatio, -0.25f },
+    { PowerAmp::Setting::shelfQ, 0.25f }
 };
 constexpr BlockSetting<PowerAmp> selvorPowerAmp[] = {
-    { PowerAmp::rectifiedFeedIndex, 0.0f }, { PowerAmp::presenceDepthModeIndex, 2.0f },
-    { PowerAmp::presenceQIndex, 0.65f }, { PowerAmp::presenceFrequencyIndex, 5750.0f },
-    { PowerAmp::depthQIndex, 0.35f }, { PowerAmp::depthFrequencyIndex, 204.0f }
+    { PowerAmp::Setting::rectifiedFeed, 0.0f }, { PowerAmp::Setting::presenceDepthMode, 2.0f },
+    { PowerAmp::Setting::presenceQ, 0.65f }, { PowerAmp::Setting::presenceFrequency, 5750.0f },
+    { PowerAmp::Setting::depthQ, 0.35f }, { PowerAmp::Setting::depthFrequency, 204.0f }
 };
 constexpr BlockSetting<PowerAmp> strevinPowerAmp[] = {
-    { PowerAmp::rectifiedFeedIndex, 0.0f }, { PowerAmp::presenceDepthModeIndex, 2.0f },
-    { PowerAmp::presenceQIndex, 0.65f }, { PowerAmp::presenceFrequencyIndex, 8050.0f },
-    { PowerAmp::depthQIndex, 0.35f }, { PowerAmp::depthFrequencyIndex, 204.0f }, { PowerAmp::rationalScaleIndex, 1.7f },
-    { PowerAmp::rationalNegativeIndex, 13.6f }, { PowerAmp::rationalPositiveIndex, 1.5f },
-    { PowerAmp::secondScaleIndex, 8.0f }, { PowerAmp::secondNegativeIndex, 1.01f },
-    { PowerAmp::secondPositiveIndex, 1.01f }
+    { PowerAmp::Setting::rectifiedFeed, 0.0f }, { PowerAmp::Setting::presenceDepthMode, 2.0f },
+    { PowerAmp::Setting::presenceQ, 0.65f }, { PowerAmp::Setting::presenceFrequency, 8050.0f },
+    { PowerAmp::Setting::depthQ, 0.35f }, { PowerAmp::Setting::depthFrequency, 204.0f },
+    { PowerAmp::Setting::rationalScale, 1.7f }, { PowerAmp::Setting::rationalNegative, 13.6f },
+    { PowerAmp::Setting::rationalPositive, 1.5f }, { PowerAmp::Setting::secondScale, 8.0f },
+    { PowerAmp::Setting::secondNegative, 1.01f }, { PowerAmp::Setting::secondPositive, 1.01f }
 };
 constexpr BlockSetting<PowerAmp> rundellPowerAmp[] = {
-    { PowerAmp::rectifiedFeedIndex, 0.0f }, { PowerAmp::presenceDepthModeIndex, 2.0f },
-    { PowerAmp::presenceQIndex, 0.35f }, { PowerAmp::presenceFrequencyIndex, 6750.0f },
-    { PowerAmp::depthQIndex, 0.15f }, { PowerAmp::depthFrequencyIndex, 1204.0f }
+    { PowerAmp::Setting::rectifiedFeed, 0.0f }, { PowerAmp::Setting::presenceDepthMode, 2.0f },
+    { PowerAmp::Setting::presenceQ, 0.35f }, { PowerAmp::Setting::presenceFrequency, 6750.0f },
+    { PowerAmp::Setting::depthQ, 0.15f }, { PowerAmp::Setting::depthFrequency, 1204.0f }
 };
 constexpr BlockSetting<PowerAmp> wistralPowerAmp[] = {
-    { PowerAmp::rectifiedFeedIndex, 0.0f }, { PowerAmp::presenceDepthModeIndex, 2.0f },
-    { PowerAmp::presenceQIndex, 0.35f }, { PowerAmp::presenceFrequencyIndex, 6750.0f },
-    { PowerAmp::depthQIndex, 0.35f }, { PowerAmp::depthFrequencyIndex, 204.0f }, { PowerAmp::shelfModeIndex, 100.0f },
-    { PowerAmp::shelfRatioIndex, -0.8f }, { PowerAmp::shelfQIndex, 0.9f }
+    { PowerAmp::Setting::rectifiedFeed, 0.0f }, { PowerAmp::Setting::presenceDepthMode, 2.0f },
+    { PowerAmp::Setting::presenceQ, 0.35f }, { PowerAmp::Setting::presenceFrequency, 6750.0f },
+    { PowerAmp::Setting::depthQ, 0.35f }, { PowerAmp::Setting::depthFrequency, 204.0f },
+    { PowerAmp::Setting::shelfMode, 100.0f }, { PowerAmp::Setting::shelfRatio, -0.8f },
+    { PowerAmp::Setting::shelfQ, 0.9f }
 };
 constexpr BlockSetting<PowerAmp> kittamarPowerAmp[] = {
-    { PowerAmp::rectifiedFeedIndex, 0.0f }, { PowerAmp::presenceDepthModeIndex, 2.0f },
-    { PowerAmp::presenceQIndex, 0.5f }, { PowerAmp::presenceFrequencyIndex, 3750.0f }, { PowerAmp::depthQIndex, 0.35f },
-    { PowerAmp::depthFrequencyIndex, 204.0f }
+    { PowerAmp::Setting::rectifiedFeed, 0.0f }, { PowerAmp::Setting::presenceDepthMode, 2.0f },
+    { PowerAmp::Setting::presenceQ, 0.5f }, { PowerAmp::Setting::presenceFrequency, 3750.0f },
+    { PowerAmp::Setting::depthQ, 0.35f }, { PowerAmp::Setting::depthFrequency, 204.0f }
 };
 constexpr BlockSetting<PowerAmp> bypassedPowerAmp[] = {
-    { PowerAmp::bypassIndex, 1.0f }
+    { PowerAmp::Setting::bypass, 1.0f }
 };
 
 // Input capacitors.
 constexpr BlockSetting<InputCap> marrowbyInputCap[] = {
-    { InputCap::capFrequencyIndex, 150.04f }, { InputCap::capQIndex, 0.36f }, { InputCap::enabledIndex, 0.0f },
-    { InputCap::modeIndex, 3.0f }, { InputCap::lowerBoundIndex, 19.0f }, { InputCap::upperBoundIndex, 6.0f },
-    { InputCap::amountIndex, 1.0f }
+    { InputCap::Setting::capFrequency, 150.04f }, { InputCap::Setting::capQ, 0.36f },
+    { InputCap::Setting::enabled, 0.0f }, { InputCap::Setting::mode, 3.0f }, { InputCap::Setting::lowerBound, 19.0f },
+    { InputCap::Setting::upperBound, 6.0f }, { InputCap::Setting::amount, 1.0f }
 };
 constexpr BlockSetting<InputCap> pellsworthInputCap[] = {
-    { InputCap::capFrequencyIndex, 150.04f }, { InputCap::capQIndex, 0.36f }, { InputCap::enabledIndex, 1.0f },
-    { InputCap::modeIndex, 3.0f }, { InputCap::lowerBoundIndex, 19.0f }, { InputCap::upperBoundIndex, 6.0f },
-    { InputCap::amountIndex, 1.0f }
+    { InputCap::Setting::capFrequency, 150.04f }, { InputCap::Setting::capQ, 0.36f },
+    { InputCap::Setting::enabled, 1.0f }, { InputCap::Setting::mode, 3.0f }, { InputCap::Setting::lowerBound, 19.0f },
+    { InputCap::Setting::upperBound, 6.0f }, { InputCap::Setting::amount, 1.0f }
 };
 constexpr BlockSetting<InputCap> sannickInputCap[] = {
-    { InputCap::capFrequencyIndex, 150.04f }, { InputCap::capQIndex, 0.6f }, { InputCap::enabledIndex, 0.0f },
-    { InputCap::modeIndex, 3.0f }, { InputCap::lowerBoundIndex, 15.0f }, { InputCap::upperBoundIndex, 6.0f },
-    { InputCap::amountIndex, 1.0f }
+    { InputCap::Setting::capFrequency, 150.04f }, { InputCap::Setting::capQ, 0.6f },
+    { InputCap::Setting::enabled, 0.0f }, { InputCap::Setting::mode, 3.0f }, { InputCap::Setting::lowerBound, 15.0f },
+    { InputCap::Setting::upperBound, 6.0f }, { InputCap::Setting::amount, 1.0f }
 };
 constexpr BlockSetting<InputCap> coskinInputCap[] = {
-    { InputCap::capFrequencyIndex, 100.04f }, { InputCap::capQIndex, 0.6f }, { InputCap::enabledIndex, 1.0f },
-    { InputCap::modeIndex, 3.0f }, { InputCap::lowerBoundIndex, 35.0f }, { InputCap::upperBoundIndex, 6.0f },
-    { InputCap::amountIndex, 1.0f }
+    { InputCap::Setting::capFrequency, 100.04f }, { InputCap::Setting::capQ, 0.6f },
+    { InputCap::Setting::enabled, 1.0f }, { InputCap::Setting::mode, 3.0f }, { InputCap::Setting::lowerBound, 35.0f },
+    { InputCap::Setting::upperBound, 6.0f }, { InputCap::Setting::amount, 1.0f }
 };
 constexpr BlockSetting<InputCap> baskerelInputCap[] = {
-    { InputCap::capFrequencyIndex, 150.04f }, { InputCap::capQIndex, 0.6f }, { InputCap::enabledIndex, 1.0f },
-    { InputCap::modeIndex, 3.0f }, { InputCap::lowerBoundIndex, 35.0f }, { InputCap::upperBoundIndex, 6.0f },
-    { InputCap::amountIndex, 1.0f }
+    { InputCap::Setting::capFrequency, 150.04f }, { InputCap::Setting::capQ, 0.6f },
+    { InputCap::Setting::enabled, 1.0f }, { InputCap::Setting::mode, 3.0f }, { InputCap::Setting::lowerBound, 35.0f },
+    { InputCap::Setting::upperBound, 6.0f }, { InputCap::Setting::amount, 1.0f }
 };
 constexpr BlockSetting<InputCap> wrenfoldInputCap[] = {
-    { InputCap::capFrequencyIndex, 150.04f }, { InputCap::capQIndex, 0.6f }, { InputCap::enabledIndex, 1.0f },
-    { InputCap::modeIndex, 3.0f }, { InputCap::lowerBoundIndex, 26.0f }, { InputCap::upperBoundIndex, 6.0f },
-    { InputCap::amountIndex, 1.0f }
+    { InputCap::Setting::capFrequency, 150.04f }, { InputCap::Setting::capQ, 0.6f },
+    { InputCap::Setting::enabled, 1.0f }, { InputCap::Setting::mode, 3.0f }, { InputCap::Setting::lowerBound, 26.0f },
+    { InputCap::Setting::upperBound, 6.0f }, { InputCap::Setting::amount, 1.0f }
 };
 constexpr BlockSetting<InputCap> irrimothInputCap[] = {
-    { InputCap::capFrequencyIndex, 50.04f }, { InputCap::capQIndex, 0.5f }, { InputCap::enabledIndex, 0.0f },
-    { InputCap::modeIndex, 3.0f }, { InputCap::lowerBoundIndex, 35.0f }, { InputCap::upperBoundIndex, 6.0f },
-    { InputCap::amountIndex, 1.0f }
+    { InputCap::Setting::capFrequency, 50.04f }, { InputCap::Setting::capQ, 0.5f },
+    { InputCap::Setting::enabled, 0.0f }, { InputCap::Setting::mode, 3.0f }, { InputCap::Setting::lowerBound, 35.0f },
+    { InputCap::Setting::upperBound, 6.0f }, { InputCap::Setting::amount, 1.0f }
 };
 constexpr BlockSetting<InputCap> olvesterInputCap[] = {
-    { InputCap::capFrequencyIndex, 150.04f }, { InputCap::capQIndex, 0.36f }, { InputCap::enabledIndex, 1.0f },
-    { InputCap::modeIndex, 3.0f }, { InputCap::lowerBoundIndex, 85.0f }, { InputCap::upperBoundIndex, 6.0f },
-    { InputCap::amountIndex, 1.0f }
+    { InputCap::Setting::capFrequency, 150.04f }, { InputCap::Setting::capQ, 0.36f },
+    { InputCap::Setting::enabled, 1.0f }, { InputCap::Setting::mode, 3.0f }, { InputCap::Setting::lowerBound, 85.0f },
+    { InputCap::Setting::upperBound, 6.0f }, { InputCap::Setting::amount, 1.0f }
 };
 constexpr BlockSetting<InputCap> selvorInputCap[] = {
-    { InputCap::capFrequencyIndex, 150.04f }, { InputCap::capQIndex, 0.36f }, { InputCap::enabledIndex, 0.0f },
-    { InputCap::modeIndex, 3.0f }, { InputCap::lowerBoundIndex, 90.0f }, { InputCap::upperBoundIndex, 6.0f },
-    { InputCap::amountIndex, 1.0f }
+    { InputCap::Setting::capFrequency, 150.04f }, { InputCap::Setting::capQ, 0.36f },
+    { InputCap::Setting::enabled, 0.0f }, { InputCap::Setting::mode, 3.0f }, { InputCap::Setting::lowerBound, 90.0f },
+    { InputCap::Setting::upperBound, 6.0f }, { InputCap::Setting::amount, 1.0f }
 };
 constexpr BlockSetting<InputCap> mellorinInputCap[] = {
-    { InputCap::capFrequencyIndex, 150.04f }, { InputCap::capQIndex, 0.36f }, { InputCap::enabledIndex, 0.0f },
-    { InputCap::modeIndex, 3.0f }, { InputCap::lowerBoundIndex, 85.0f }, { InputCap::upperBoundIndex, 6.0f },
-    { InputCap::amountIndex, 1.0f }
+    { InputCap::Setting::capFrequency, 150.04f }, { InputCap::Setting::capQ, 0.36f },
+    { InputCap::Setting::enabled, 0.0f }, { InputCap::Setting::mode, 3.0f }, { InputCap::Setting::lowerBound, 85.0f },
+    { InputCap::Setting::upperBound, 6.0f }, { InputCap::Setting::amount, 1.0f }
 };
 constexpr BlockSetting<InputCap> rundellInputCap[] = {
-    { InputCap::capFrequencyIndex, 80.04f }, { InputCap::capQIndex, 0.36f }, { InputCap::enabledIndex, 0.0f },
-    { InputCap::modeIndex, 3.0f }, { InputCap::lowerBoundIndex, 63.0f }, { InputCap::upperBoundIndex, 6.0f },
-    { InputCap::amountIndex, 1.0f }
+    { InputCap::Setting::capFrequency, 80.04f }, { InputCap::Setting::capQ, 0.36f },
+    { InputCap::Setting::enabled, 0.0f }, { InputCap::Setting::mode, 3.0f }, { InputCap::Setting::lowerBound, 63.0f },
+    { InputCap::Setting::upperBound, 6.0f }, { InputCap::Setting::amount, 1.0f }
 };
 constexpr BlockSetting<InputCap> traskerInputCap[] = {
-    { InputCap::capFrequencyIndex, 100.04f }, { InputCap::capQIndex, 0.6f }, { InputCap::enabledIndex, 0.0f },
-    { InputCap::modeIndex, 3.0f }, { InputCap::lowerBoundIndex, 35.0f }, { InputCap::upperBoundIndex, 6.0f },
-    { InputCap::amountIndex, 1.0f }
+    { InputCap::Setting::capFrequency, 100.04f }, { InputCap::Setting::capQ, 0.6f },
+    { InputCap::Setting::enabled, 0.0f }, { InputCap::Setting::mode, 3.0f }, { InputCap::Setting::lowerBound, 35.0f },
+    { InputCap::Setting::upperBound, 6.0f }, { InputCap::Setting::amount, 1.0f }
 };
 } // namespace
 
@@ -532,7 +553,7 @@ constexpr ModelRow models[] = {
         .gainRange (0.0f, 23.0f, 0.515836315f).masterRange (0.0f, 1.0f, 0.17718382f)
         .presenceRange (-8.0f, 12.0f, 0.756470797f).depthRange (-11.0f, 6.0f, 1.59227752f)
         .midRange (0.2f, 0.85f, 0.896477296f).trebleRange (0.0f, 1.0f, 1.0f)
-        .tubes (pellsworthTubes).tubeStage (1, Tube::inputGain2, 5.14f).toneStack (pellsworthToneStack)
+        .tubes (pellsworthTubes).tubeStage (1, Tube::Setting::inputGain2, 5.14f).toneStack (pellsworthToneStack)
         .powerAmp (pellsworthPowerAmp).inputCap (pellsworthInputCap)
         .panel ("PellsworthBG.png").backgroundAttribute().toggle (0, "147.5 342 54 63 OskerinPower.png")
         .knobs ("presence 303.5 351 52 47 ThoranbyKnob.png; bass 375 351 52 47 ThoranbyKnob.png; "
@@ -543,7 +564,7 @@ constexpr ModelRow models[] = {
         .gainRange (0.0f, 247.5f, 0.274434541f).masterRange (0.0f, 1.0f, 0.17718382f)
         .presenceRange (-8.0f, 12.0f, 0.756470797f).depthRange (-11.0f, 6.0f, 1.59227752f)
         .midRange (0.2f, 0.85f, 0.896477296f).trebleRange (0.0f, 1.0f, 1.0f)
-        .tubes (pellsworthTubes).tubeStage (1, Tube::inputGain2, 5.14f).toneStack (pellsworthToneStack)
+        .tubes (pellsworthTubes).tubeStage (1, Tube::Setting::inputGain2, 5.14f).toneStack (pellsworthToneStack)
         .powerAmp (pellsworthPowerAmp).inputCap (marrowbyInputCap)
         .panel ("ThoranbyBG.png").backgroundAttribute().toggle (6, "103 333.5 54 63 OskerinPower.png")
         .knobs ("presence 294 343.5 52 47 ThoranbyKnob.png; bass 373.5 343.5 52 47 ThoranbyKnob.png; "
@@ -554,7 +575,7 @@ constexpr ModelRow models[] = {
         .gainRange (0.0f, 73.0f, 0.277403125f).masterRange (0.0f, 0.35f, 0.242172793f)
         .presenceRange (-8.0f, 15.0f, 0.939734509f).depthRange (-11.0f, 6.0f, 1.59227752f)
         .midRange (0.2f, 0.85f, 0.896477296f).trebleRange (0.0f, 1.0f, 1.0f)
-        .tubes (sannickTubes).tubeStage (1, Tube::inputGain2, 5.14f).toneStack (sannickToneStack)
+        .tubes (sannickTubes).tubeStage (1, Tube::Setting::inputGain2, 5.14f).toneStack (sannickToneStack)
         .powerAmp (sannickPowerAmp).inputCap (sannickInputCap)
         .panel ("SannickBG.png").backgroundAttribute().toggle (0, "108.5 344 79 48 SannickPower.png")
         .knobs ("master 298 350 43 43 BrosmereKnob.png; presence 379.5 350 43 43 BrosmereKnob.png; "
@@ -565,7 +586,7 @@ constexpr ModelRow models[] = {
         .gainRange (0.0f, 73.0f, 0.277403125f).masterRange (0.0f, 0.07f, 0.272490597f)
         .presenceRange (-8.0f, 15.0f, 0.939734509f).depthRange (-11.0f, 6.0f, 1.59227752f)
         .midRange (0.2f, 0.85f, 0.896477296f).trebleRange (0.0f, 1.0f, 1.0f)
-        .tubes (coskinTubes).tubeStage (1, Tube::inputGain2, 5.14f).toneStack (coskinToneStack)
+        .tubes (coskinTubes).tubeStage (1, Tube::Setting::inputGain2, 5.14f).toneStack (coskinToneStack)
         .powerAmp (sannickPowerAmp).inputCap (coskinInputCap)
         .panel ("CoskinBG.png").toggle (7, "734.5 332 86 68 CoskinPower.png")
         .knobs ("gain 194.5 342.5 50 49 CoskinKnob.png; master 263 342.5 50 49 CoskinKnob.png; "
@@ -587,7 +608,7 @@ constexpr ModelRow models[] = {
         .gainRange (0.0f, 73.0f, 0.277403125f).masterRange (0.0f, 0.105f, 0.418004731f)
         .presenceRange (-8.0f, 15.0f, 0.656356636f).depthRange (-11.0f, 6.0f, 1.59227752f)
         .midRange (0.2f, 0.85f, 0.896477296f).trebleRange (0.0f, 1.0f, 1.0f)
-        .tubes (baskerelTubes).tubeStage (1, Tube::inputGain2, 5.14f).toneStack (baskerelToneStack)
+        .tubes (baskerelTubes).tubeStage (1, Tube::Setting::inputGain2, 5.14f).toneStack (baskerelToneStack)
         .powerAmp (sannickPowerAmp).inputCap (baskerelInputCap)
         .panel ("BaskerelBG.png").backgroundAttribute().toggle (7, "762 337.5 50 62 WrenfoldPower.png")
         .knobs ("gain 190.5 336 67 70 BaskerelKnob.png; bass 261.5 335 67 70 BaskerelKnob.png; "
@@ -598,7 +619,7 @@ constexpr ModelRow models[] = {
         .gainRange (0.0f, 73.0f, 0.277403125f).masterRange (0.0f, 0.135f, 0.362991229f)
         .presenceRange (-8.0f, 15.0f, 0.939734509f).depthRange (-11.0f, 6.0f, 1.59227752f)
         .midRange (0.2f, 0.85f, 0.896477296f).trebleRange (0.0f, 1.0f, 1.0f)
-        .tubes (wrenfoldTubes).tubeStage (1, Tube::inputGain2, 5.14f).toneStack (baskerelToneStack)
+        .tubes (wrenfoldTubes).tubeStage (1, Tube::Setting::inputGain2, 5.14f).toneStack (baskerelToneStack)
         .powerAmp (sannickPowerAmp).inputCap (wrenfoldInputCap)
         .panel ("WrenfoldBG.png").toggle (1, "763 332.5 50 62 WrenfoldPower.png")
         .knobs ("gain 171.5 331 67 70 BaskerelKnob.png; bass 245.5 331 67 70 BaskerelKnob.png; "
@@ -609,7 +630,7 @@ constexpr ModelRow models[] = {
         .gainRange (0.0f, 73.0f, 0.277403125f).masterRange (0.0f, 0.105f, 0.418004731f)
         .presenceRange (-8.0f, 15.0f, 0.656356636f).depthRange (-11.0f, 6.0f, 1.59227752f)
         .midRange (0.2f, 0.85f, 0.896477296f).trebleRange (0.0f, 1.0f, 1.0f)
-        .tubes (irrimothTubes).tubeStage (1, Tube::inputGain2, 5.14f).toneStack (irrimothToneStack)
+        .tubes (irrimothTubes).tubeStage (1, Tube::Setting::inputGain2, 5.14f).toneStack (irrimothToneStack)
         .powerAmp (sannickPowerAmp).inputCap (irrimothInputCap)
         .panel ("IrrimothBG.png").toggle (0, "736 338 82 61 IrrimothPower.png")
         .knobs ("gain 182.5 347.5 52 53 IrrimothKnob.png; bass 262.5 347.5 52 53 IrrimothKnob.png; "
@@ -639,7 +660,7 @@ constexpr ModelRow models[] = {
         .gainRange (0.0f, 23.0f, 0.738750517f).masterRange (0.0f, 1.0f, 0.143558853f)
         .presenceRange (-8.0f, 12.0f, 0.756470797f).depthRange (-11.0f, 6.0f, 1.59227752f)
         .midRange (0.3f, 0.85f, 0.685198256f).trebleRange (0.0f, 1.1f, 0.879118156f)
-        .tubes (lusarnTubes).tubeStage (1, Tube::inputGain2, 7.14f).toneStack (baskerelToneStack)
+        .tubes (lusarnTubes).tubeStage (1, Tube::Setting::inputGain2, 7.14f).toneStack (baskerelToneStack)
         .powerAmp (lusarnPowerAmp).inputCap (marrowbyInputCap)
         .panel ("Batch1/LusarnBG.png").toggle (0, "149 338 72 59 Batch1/PradisPower.png")
         .knobs ("gain 336 334.5 65 70 Batch1/LusarnKnob.png; presence 401 334.5 65 70 Batch1/LusarnKnob.png; "
@@ -658,7 +679,7 @@ constexpr ModelRow models[] = {
         .gainRange (0.0f, 93.0f, 0.296803385f).masterRange (0.0f, 0.7f, 0.16315122f)
         .presenceRange (-8.0f, 12.0f, 0.756470797f).depthRange (-11.0f, 6.0f, 1.59227752f)
         .midRange (0.2f, 0.85f, 0.896477296f).trebleRange (0.0f, 1.0f, 1.0f)
-        .tubes (pellsworthTubes).tubeStage (1, Tube::inputGain2, 5.14f).toneStack (pellsworthToneStack)
+        .tubes (pellsworthTubes).tubeStage (1, Tube::Setting::inputGain2, 5.14f).toneStack (pellsworthToneStack)
         .powerAmp (olvesterPowerAmp).inputCap (olvesterInputCap)
         .panel ("Batch1/OlvesterBG.png").toggle (0, "159 344 72 59 Batch1/PradisPower.png")
         .knobs ("presence 272.5 350.5 49 51 Batch1/OlvesterKnob.png; bass 343.5 350.5 49 51 Batch1/OlvesterKnob.png; "
@@ -693,7 +714,7 @@ constexpr ModelRow models[] = {
         .gainRange (0.0f, 23.0f, 0.738750517f).masterRange (0.0f, 1.0f, 0.17718382f)
         .presenceRange (-8.0f, 12.0f, 0.756470797f).depthRange (-11.0f, 6.0f, 1.59227752f)
         .midRange (0.2f, 0.85f, 0.896477296f).trebleRange (0.0f, 1.0f, 1.0f)
-        .tubes (pellsworthTubes).tubeStage (1, Tube::inputGain2, 7.14f).toneStack (pellsworthToneStack)
+        .tubes (pellsworthTubes).tubeStage (1, Tube::Setting::inputGain2, 7.14f).toneStack (pellsworthToneStack)
         .powerAmp (pellsworthPowerAmp).inputCap (pellsworthInputCap)
         .panel ("Batch2/CaveringBG.png").toggle (0, "147.5 342 54 63 Batch2/OskerinPower.png")
         .knobs ("presence 303.5 351 52 47 Batch2/CaveringKnob.png; bass 375 351 52 47 Batch2/CaveringKnob.png; "
@@ -776,7 +797,7 @@ constexpr ModelRow models[] = {
         .gainRange (0.0f, 23.0f, 0.340298164f).masterRange (0.0f, 10.0f, 0.111535139f)
         .presenceRange (-8.0f, 12.0f, 0.756470797f).depthRange (-11.0f, 6.0f, 1.59227752f)
         .midRange (0.3f, 0.85f, 0.685198256f).trebleRange (0.0f, 1.1f, 0.879118156f)
-        .tubes (brevvanTubes).tubeStage (1, Tube::inputGain2, 7.14f).toneStack (baskerelToneStack)
+        .tubes (brevvanTubes).tubeStage (1, Tube::Setting::inputGain2, 7.14f).toneStack (baskerelToneStack)
         .powerAmp (pellsworthPowerAmp).inputCap (marrowbyInputCap)
         .panel ("Batch4/BrevvanBG.png").toggle (6, "732 340 76 62 Batch4/HarrowmelPower.png")
         .knobs ("gain 256.5 336.5 67 70 Batch4/LusarnKnob.png; bass 333 336 67 70 Batch4/LusarnKnob.png; "
@@ -787,7 +808,7 @@ constexpr ModelRow models[] = {
         .gainRange (0.0f, 23.0f, 0.283803723f).masterRange (0.0f, 0.045f, 0.854755646f)
         .presenceRange (-8.0f, 18.0f, 0.588083182f).depthRange (-11.0f, 6.0f, 1.59227752f)
         .midRange (0.3f, 0.85f, 0.685198256f).trebleRange (0.0f, 1.5f, 0.630929754f)
-        .tubes (kittamarTubes).tubeStage (1, Tube::inputGain2, 7.14f).toneStack (kittamarToneStack)
+        .tubes (kittamarTubes).tubeStage (1, Tube::Setting::inputGain2, 7.14f).toneStack (kittamarToneStack)
         .powerAmp (kittamarPowerAmp).inputCap (marrowbyInputCap)
         .panel ("Batch4/KittamarBG.png").toggle (0, "150 342 76 62 Batch4/HarrowmelPower.png")
         .knobs ("gain 343.5 336 67 70 Batch4/SelvorKnob.png; treble 429.5 336 67 70 Batch4/SelvorKnob.png; "
@@ -796,7 +817,7 @@ constexpr ModelRow models[] = {
         .gainRange (0.0f, 23.0f, 0.738750517f).masterRange (0.0f, 3.0f, 0.138335189f)
         .presenceRange (-8.0f, 12.0f, 0.756470797f).depthRange (-11.0f, 6.0f, 1.59227752f)
         .midRange (0.3f, 0.85f, 0.685198256f).trebleRange (0.0f, 1.1f, 0.879118156f)
-        .tubes (lusarnTubes).tubeStage (1, Tube::inputGain2, 7.14f).toneStack (wilbrackToneStack)
+        .tubes (lusarnTubes).tubeStage (1, Tube::Setting::inputGain2, 7.14f).toneStack (wilbrackToneStack)
         .powerAmp (pellsworthPowerAmp).inputCap (marrowbyInputCap)
         .panel ("Batch4/WilbrackBG.png").toggle (0, "104.5 345 72 59 Batch4/WilbrackPower.png")
         .knobs ("gain 257 351.5 49 51 Batch4/WilbrackKnob.png; treble 332 352 49 51 Batch4/WilbrackKnob.png; "
@@ -816,7 +837,7 @@ constexpr ModelRow models[] = {
         .gainRange (0.0f, 23.0f, 0.283803723f).masterRange (0.0f, 1.0f, 0.17718382f)
         .presenceRange (-8.0f, 12.0f, 0.756470797f).depthRange (-11.0f, 6.0f, 1.59227752f)
         .midRange (0.3f, 0.85f, 0.685198256f).trebleRange (0.0f, 1.1f, 0.879118156f)
-        .tubes (brevvanTubes).tubeStage (1, Tube::inputGain2, 7.14f).toneStack (baskerelToneStack)
+        .tubes (brevvanTubes).tubeStage (1, Tube::Setting::inputGain2, 7.14f).toneStack (baskerelToneStack)
         .powerAmp (pellsworthPowerAmp).inputCap (marrowbyInputCap)
         .panel ("Batch4/CorvallenBG.png").toggle (1, "148.5 339.5 74 56 Batch4/JostrelPower.png")
         .knobs ("master 305 333 58 71 Batch4/FostrumKnob.png; presence 368 333 58 71 Batch4/FostrumKnob.png; "
@@ -836,7 +857,7 @@ constexpr ModelRow models[] = {
         .gainRange (0.0f, 23.0f, 0.396265286f).masterRange (0.0f, 1.0f, 0.17718382f)
         .presenceRange (-8.0f, 12.0f, 0.756470797f).depthRange (-11.0f, 6.0f, 1.59227752f)
         .midRange (0.3f, 0.85f, 0.685198256f).trebleRange (0.0f, 1.1f, 0.879118156f)
-        .tubes (brevvanTubes).tubeStage (1, Tube::inputGain2, 7.14f).toneStack (baskerelToneStack)
+        .tubes (brevvanTubes).tubeStage (1, Tube::Setting::inputGain2, 7.14f).toneStack (baskerelToneStack)
         .powerAmp (pellsworthPowerAmp).inputCap (marrowbyInputCap)
         .panel ("Batch4/QuemblyBG.png").toggle (1, "147.5 341.5 54 63 Batch4/OskerinPower.png")
         .knobs ("presence 285.5 350.5 52 47 Batch4/QuemblyKnob.png; bass 357 350.5 52 47 Batch4/QuemblyKnob.png; "
@@ -846,7 +867,7 @@ constexpr ModelRow models[] = {
         .gainRange (0.0f, 93.0f, 0.296803385f).masterRange (0.0f, 10.0f, 0.111535139f)
         .presenceRange (-8.0f, 12.0f, 3.10628372f).depthRange (-11.0f, 6.0f, 1.59227752f)
         .midRange (0.2f, 0.85f, 0.896477296f).trebleRange (0.0f, 1.0f, 1.0f)
-        .tubes (pellsworthTubes).tubeStage (1, Tube::inputGain2, 5.14f).toneStack (pellsworthToneStack)
+        .tubes (pellsworthTubes).tubeStage (1, Tube::Setting::inputGain2, 5.14f).toneStack (pellsworthToneStack)
         .powerAmp (pellsworthPowerAmp).inputCap (olvesterInputCap)
         .panel ("Batch4/VondralBG.png").toggle (7, "741.5 336 76 62 Batch4/HarrowmelPower.png")
         .knobs ("gain 235.5 332.5 67 70 Batch4/BaskerelKnob.png; bass 307 332.5 67 70 Batch4/BaskerelKnob.png; "
@@ -857,7 +878,7 @@ constexpr ModelRow models[] = {
         .gainRange (0.0f, 125.0f, 0.274434541f).masterRange (0.0f, 0.08f, 0.333333333f)
         .presenceRange (-8.0f, 12.0f, 0.756470797f).depthRange (-11.0f, 6.0f, 5.53794962f)
         .midRange (0.2f, 0.85f, 0.896477296f).trebleRange (0.0f, 1.0f, 1.0f)
-        .tubes (saffelDriveTubes).tubeStage (1, Tube::inputGain2, 2.14f).toneStack (saffelCleanToneStack)
+        .tubes (saffelDriveTubes).tubeStage (1, Tube::Setting::inputGain2, 2.14f).toneStack (saffelCleanToneStack)
         .powerAmp (pellsworthPowerAmp).inputCap (rundellInputCap)
         .panel ("Batch4/SaffelDriveBG.png").toggle (0, "138 331 84 62 Batch4/SaffelCleanPower.png")
         .knobs ("master 261.5 337 58 62 Batch4/SaffelCleanKnob.png; "
@@ -869,7 +890,7 @@ constexpr ModelRow models[] = {
         .gainRange (0.0f, 73.0f, 0.277403125f).masterRange (0.0f, 0.07f, 0.272490597f)
         .presenceRange (-8.0f, 15.0f, 0.656356636f).depthRange (-11.0f, 12.0f, 3.18361239f)
         .midRange (0.2f, 0.85f, 0.896477296f).trebleRange (0.0f, 1.0f, 1.0f)
-        .tubes (traskerTubes).tubeStage (1, Tube::inputGain2, 5.14f).toneStack (traskerToneStack)
+        .tubes (traskerTubes).tubeStage (1, Tube::Setting::inputGain2, 5.14f).toneStack (traskerToneStack)
         .powerAmp (sannickPowerAmp).inputCap (traskerInputCap)
         .panel ("Batch5/TraskerBG.png").toggle (7, "767 323 53 72 Batch5/TraskerPower.png")
         .knobs ("gain 183 342 49 50 Batch5/traskerKnob.png; bass 258 342 49 50 Batch5/traskerKnob.png; "
@@ -881,7 +902,7 @@ constexpr ModelRow models[] = {
         .gainRange (0.0f, 73.0f, 0.277403125f).masterRange (0.0f, 0.07f, 0.272490597f)
         .presenceRange (-8.0f, 15.0f, 0.656356636f).depthRange (-11.0f, 6.0f, 1.59227752f)
         .midRange (0.2f, 0.85f, 0.896477296f).trebleRange (0.0f, 1.0f, 1.0f)
-        .tubes (coskinTubes).tubeStage (1, Tube::inputGain2, 5.14f).toneStack (sturrowToneStack)
+        .tubes (coskinTubes).tubeStage (1, Tube::Setting::inputGain2, 5.14f).toneStack (sturrowToneStack)
         .powerAmp (sannickPowerAmp).inputCap (coskinInputCap)
         .panel ("Batch5/SturrowBG.png").toggle (0, "100.5 331.5 55 68 Batch5/SturrowPower.png")
         .knobs ("master 233.5 342 46 48 Batch5/SturrowKnob.png; gain 717.5 342 46 48 Batch5/SturrowKnob.png; "
@@ -893,7 +914,7 @@ constexpr ModelRow models[] = {
         .gainRange (0.0f, 73.0f, 0.277403125f).masterRange (0.0f, 0.07f, 0.272490597f)
         .presenceRange (-8.0f, 15.0f, 0.656356636f).depthRange (-11.0f, 6.0f, 1.59227752f)
         .midRange (0.2f, 0.85f, 0.896477296f).trebleRange (0.0f, 1.0f, 1.0f)
-        .tubes (traskerTubes).tubeStage (1, Tube::inputGain2, 5.14f).toneStack (traskerToneStack)
+        .tubes (traskerTubes).tubeStage (1, Tube::Setting::inputGain2, 5.14f).toneStack (traskerToneStack)
         .powerAmp (sannickPowerAmp).inputCap (traskerInputCap)
         .panel ("Batch5/AlvastinBG.png").toggle (6, "691.5 338 74 56 Batch5/JostrelPower.png")
         .knobs ("presence 215 331.5 64 71 Batch5/FostrumKnob.png; bass 289.5 331.5 64 71 Batch5/FostrumKnob.png; "
@@ -904,7 +925,7 @@ constexpr ModelRow models[] = {
         .gainRange (0.0f, 73.0f, 0.277403125f).masterRange (0.0f, 2.07f, 0.116877272f)
         .presenceRange (-8.0f, 15.0f, 0.656356636f).depthRange (-11.0f, 12.0f, 3.62799362f)
         .midRange (0.2f, 0.85f, 0.896477296f).trebleRange (0.0f, 1.0f, 1.0f)
-        .tubes (kalbrunTubes).tubeStage (1, Tube::inputGain2, 5.14f).toneStack (kalbrunToneStack)
+        .tubes (kalbrunTubes).tubeStage (1, Tube::Setting::inputGain2, 5.14f).toneStack (kalbrunToneStack)
         .powerAmp (sannickPowerAmp).inputCap (traskerInputCap)
         .panel ("Batch5/KalbrunBG.png").toggle (0, "735.5 340.5 79 54 Batch5/KalbrunPower.png")
         .knobs ("presence 290.5 348.5 39 41 Batch5/HaskithKnob.png; depth 353 348.5 39 41 Batch5/HaskithKnob.png; "
@@ -916,7 +937,7 @@ constexpr ModelRow models[] = {
         .gainRange (0.0f, 73.0f, 0.277403125f).masterRange (0.0f, 5.7f, 0.0998271534f)
         .presenceRange (-8.0f, 15.0f, 0.656356636f).depthRange (-11.0f, 6.0f, 1.0f).midRange (0.2f, 0.85f, 0.896477296f)
         .trebleRange (0.0f, 1.0f, 1.0f)
-        .tubes (traskerTubes).tubeStage (1, Tube::inputGain2, 5.14f).toneStack (yornwellToneStack)
+        .tubes (traskerTubes).tubeStage (1, Tube::Setting::inputGain2, 5.14f).toneStack (yornwellToneStack)
         .powerAmp (sannickPowerAmp).inputCap (traskerInputCap)
         .panel ("Batch5/YornwellBG.png").toggle (7, "693.5 338.5 72 59 Batch5/PradisPower.png")
         .knobs ("depth 269 335.5 59 70 Batch5/YornwellKnob.png; presence 329 335.5 59 70 Batch5/YornwellKnob.png; "
@@ -928,7 +949,7 @@ constexpr ModelRow models[] = {
         .gainRange (0.0f, 73.0f, 0.277403125f).masterRange (0.0f, 0.07f, 0.272490597f)
         .presenceRange (-8.0f, 15.0f, 0.656356636f).depthRange (-11.0f, 10.0f, 1.07194256f)
         .midRange (0.08f, 0.85f, 0.458857948f).trebleRange (0.0f, 1.0f, 1.0f)
-        .tubes (kalbrunTubes).tubeStage (1, Tube::inputGain2, 5.14f).toneStack (quilletToneStack)
+        .tubes (kalbrunTubes).tubeStage (1, Tube::Setting::inputGain2, 5.14f).toneStack (quilletToneStack)
         .powerAmp (sannickPowerAmp).inputCap (traskerInputCap)
         .panel ("Batch6/QuilletBG.png").toggle (0, "722.5 332.5 87 66 Batch6/QuilletPower.png")
         .knobs ("gain 229 329.5 70 74 Batch6/QuilletKnob.png; depth 300 329.5 70 74 Batch6/QuilletKnob.png; "
@@ -940,7 +961,7 @@ constexpr ModelRow models[] = {
         .gainRange (0.0f, 73.0f, 0.277403125f).masterRange (0.0f, 0.07f, 0.272490597f)
         .presenceRange (-8.0f, 15.0f, 0.939734509f).depthRange (-11.0f, 10.0f, 1.07194256f)
         .midRange (0.2f, 1.45f, 0.84429184f).trebleRange (0.0f, 1.0f, 1.0f)
-        .tubes (gudrimTubes).tubeStage (1, Tube::inputGain2, 5.14f).toneStack (gudrimToneStack)
+        .tubes (gudrimTubes).tubeStage (1, Tube::Setting::inputGain2, 5.14f).toneStack (gudrimToneStack)
         .powerAmp (sannickPowerAmp).inputCap (traskerInputCap)
         .panel ("Batch6/GudrimBG.png").toggle (0, "102.5 333.5 54 63 Batch6/OskerinPower.png")
         .knobs ("gain 276 339.5 50 51 Batch6/GudrimKnob.png; bass 347.5 339.5 50 51 Batch6/GudrimKnob.png; "
@@ -952,7 +973,7 @@ constexpr ModelRow models[] = {
         .presenceRange (-8.0f, 15.0f, 0.656356636f).depthRange (-11.0f, 10.0f, 1.07194256f)
         .bassRange (0.0f, 1.5f, 0.630929754f).midRange (0.2f, 0.85f, 0.270238154f)
         .trebleRange (0.0f, 1.5f, 0.630929754f)
-        .tubes (kalbrunTubes).tubeStage (1, Tube::inputGain2, 5.14f).toneStack (pradisToneStack)
+        .tubes (kalbrunTubes).tubeStage (1, Tube::Setting::inputGain2, 5.14f).toneStack (pradisToneStack)
         .powerAmp (sannickPowerAmp).inputCap (traskerInputCap)
         .panel ("Batch6/PradisBG.png").toggle (1, "739 336 72 59 Batch6/PradisPower.png")
         .knobs ("gain 235.5 338 52 55 Batch6/PradisKnob.png; presence 307.5 338 52 55 Batch6/PradisKnob.png; "
@@ -964,7 +985,7 @@ constexpr ModelRow models[] = {
         .presenceRange (-8.0f, 12.0f, 0.756470797f).depthRange (-11.0f, 6.0f, 1.59227752f)
         .bassRange (0.0f, 1.5f, 0.630929754f).midRange (0.2f, 0.85f, 0.896477296f)
         .trebleRange (0.0f, 1.5f, 0.630929754f)
-        .tubes (pellsworthTubes).tubeStage (1, Tube::inputGain2, 5.14f).toneStack (pradisToneStack)
+        .tubes (pellsworthTubes).tubeStage (1, Tube::Setting::inputGain2, 5.14f).toneStack (pradisToneStack)
         .powerAmp (pellsworthPowerAmp).inputCap (mellorinInputCap)
         .panel ("Batch6/FostrumBG.png").toggle (0, "95 341.5 54 63 Batch6/FostrumPower.png")
         .knobs ("presence 280 330.5 64 71 Batch6/FostrumKnob.png; treble 361 330.5 64 71 Batch6/FostrumKnob.png; "
@@ -975,7 +996,7 @@ constexpr ModelRow models[] = {
         .gainRange (0.0f, 73.0f, 0.277403125f).masterRange (0.0f, 0.07f, 0.272490597f)
         .presenceRange (-8.0f, 15.0f, 0.939734509f).depthRange (-11.0f, 6.0f, 1.59227752f)
         .midRange (0.2f, 0.85f, 0.896477296f).trebleRange (0.0f, 1.0f, 1.0f)
-        .tubes (coskinTubes).tubeStage (1, Tube::inputGain2, 5.14f).toneStack (coskinToneStack)
+        .tubes (coskinTubes).tubeStage (1, Tube::Setting::inputGain2, 5.14f).toneStack (coskinToneStack)
         .powerAmp (sannickPowerAmp).inputCap (coskinInputCap)
         .panel ("Batch6/OndrickBG.png").toggle (5, "739 336 72 59 Batch6/PradisPower.png")
         .knobs ("gain 247 335 67 70 Batch6/YornwellKnob.png; bass 338.5 335 67 70 Batch6/YornwellKnob.png; "
@@ -986,7 +1007,7 @@ constexpr ModelRow models[] = {
         .gainRange (0.0f, 73.0f, 0.277403125f).masterRange (0.0f, 0.07f, 0.272490597f)
         .presenceRange (-8.0f, 15.0f, 0.656356636f).depthRange (-11.0f, 10.0f, 1.07194256f)
         .midRange (0.2f, 0.85f, 0.270238154f).trebleRange (0.0f, 1.0f, 1.0f)
-        .tubes (kalbrunTubes).tubeStage (1, Tube::inputGain2, 5.14f).toneStack (cradwickToneStack)
+        .tubes (kalbrunTubes).tubeStage (1, Tube::Setting::inputGain2, 5.14f).toneStack (cradwickToneStack)
         .powerAmp (sannickPowerAmp).inputCap (traskerInputCap)
         .panel ("Batch6/CradwickBG.png").toggle (0, "739 336 72 59 Batch6/PradisPower.png")
         .knobs ("gain 242 335.5 67 70 Batch6/YornwellKnob.png; bass 312 335.5 67 70 Batch6/YornwellKnob.png; "

@@ -55,12 +55,7 @@ using ModellingDSP::KorvaneDSP::Tube;
 
 // A block setting by the block's own setting name: a name of another block, or a bare number,
 // does not compile.
-template <typename Block>
-struct BlockSetting
-{
-    typename Block::Index index;
-    float value;
-};
+using ModellingDSP::KorvaneDSP::BlockSetting;
 
 // A constant list of one block's settings, sent in order.
 template <typename Block>
@@ -87,7 +82,7 @@ private:
 struct StageSetting
 {
     int stage = 0;
-    Tube::Index index = Tube::biasAmount;
+    Tube::Setting setting = Tube::Setting::biasAmount;
     float value = 0.0f;
 };
 

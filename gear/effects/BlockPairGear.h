@@ -6,25 +6,22 @@
 // cannot say (gain stages, non-linear mappings) through the extra hooks.
 #include "gear/effects/EffectGear.h"
 
-struct PairRoute
-{
-    enum class Form {
-        scaled,   // value x scale + offset to both blocks
-        lastOnly, // value x scale + offset to the last block only
-        flag      // 1 when the value is exactly 1, else 0, to both blocks
-    };
-
-    const char* parameterId;
-    int firstPair, lastPair; // the pairs that receive it (inclusive)
-    int setting;             // block setting index
-    float scale = 1.0f, offset = 0.0f;
-    Form form = Form::scaled;
+// How a route turns a parameter value into a block setting.
+enum class PairRouteForm {
+    scaled,   // value x scale + offset to both blocks
+    lastOnly, // value x scale + offset to the last block only
+    flag      // 1 when the value is exactly 1, else 0, to both blocks
 };
 
-struct PairSetting
+// A parameter's route to a setting of the pairs' blocks.
+template <typename Block>
+struct PairRoute
 {
-    int setting;
-    float value;
+    const char* parameterId;
+    int firstPair, lastPair; // the pairs that receive it (inclusive)
+    typename Block::Setting setting;
+    float scale = 1.0f, offset = 0.0f;
+    PairRouteForm form = PairRouteForm::scaled;
 };
 
 template <typename Block>
@@ -37,7 +34,9 @@ public:
     Pair& getPair (int index) noexcept { return *pairs[(size_t) index]; }
 
 protected:
-    BlockPairGear (const EffectModel& model, int numPairs, std::vector<PairRoute> routeTable)
+    using Setting = typename Block::Setting;
+
+    BlockPairGear (const EffectModel& model, int numPairs, std::vector<PairRoute<Block>> routeTable)
         : EffectGear (model),
           routes (std::move (routeTable))
     {
@@ -46,13 +45,13 @@ protected:
     }
 
     // Sends a setting to both blocks of every pair in [firstPair, lastPair].
-    void send (int firstPair, int lastPair, int setting, float value) noexcept
+    void send (int firstPair, int lastPair, Setting setting, float value) noexcept
     {
         for (int p = juce::jmax (0, firstPair); p <= juce::jmin (lastPair, getNumPairs() - 1); ++p)
             pairs[(size_t) p]->setParameter (setting, value);
     }
 
-    void sendToAll (std::initializer_list<PairSetting> settings) noexcept
+    void sendToAll (std::initializer_list<ModellingDSP::KorvaneDSP::BlockSetting<Block>> settings) noexcept
     {
         for (const auto& s : settings)
             send (0, getNumPairs() - 1, s.setting, s.value);
@@ -64,9 +63,8 @@ protected:
         {
             if (parameterId != r.parameterId)
                 continue;
-            const float v =
-                r.form == PairRoute::Form::flag ? (value == 1.0f ? 1.0f : 0.0f) : value * r.scale + r.offset;
-            if (r.form == PairRoute::Form::lastOnly)
+            const float v = r.form == PairRouteForm::flag ? (value == 1.0f ? 1.0f : 0.0f) : value * r.scale + r.offset;
+            if (r.form == PairRouteForm::lastOnly)
             {
                 for (int p = r.firstPair; p <= juce::jmin (r.lastPair, getNumPairs() - 1); ++p)
                     if (pairs[(size_t) p]->size() > 1)
@@ -102,6 +100,6 @@ protected:
     virtual void prepareExtra (const juce::dsp::ProcessSpec& spec) { juce::ignoreUnused (spec); }
 
 private:
-    const std::vector<PairRoute> routes;
+    const std::vector<PairRoute<Block>> routes;
     std::vector<std::unique_ptr<Pair>> pairs;
 };

@@ -24,12 +24,12 @@ BrumhalPedal::BrumhalPedal (const EffectModel& model, Kind k)
                      filterGroups ({ { highShelfType, 483.663f, 0.5f, -8.268491f } })),
       convolution (CharacterTables::get ("BrumhalCharacterTable"), 1024)
 {
-    setClipper ({ { YallowerDistortion::cleanBlend, kind == Kind::overdrive ? 0.25f : 0.0f },
-                  { YallowerDistortion::positiveScale, 0.85798f },
-                  { YallowerDistortion::offset, 0.0114543f },
-                  { YallowerDistortion::biasAmount, 0.04f },
-                  { YallowerDistortion::biasFilterFrequency, 5.0f },
-                  { YallowerDistortion::knee, 0.1f } });
+    setClipper ({ { YallowerDistortion::Setting::cleanBlend, kind == Kind::overdrive ? 0.25f : 0.0f },
+                  { YallowerDistortion::Setting::positiveScale, 0.85798f },
+                  { YallowerDistortion::Setting::offset, 0.0114543f },
+                  { YallowerDistortion::Setting::biasAmount, 0.04f },
+                  { YallowerDistortion::Setting::biasFilterFrequency, 5.0f },
+                  { YallowerDistortion::Setting::knee, 0.1f } });
     attachParameters ({ { "level", 5.0f }, { "drive", 5.0f } });
 }
 
@@ -49,13 +49,13 @@ void BrumhalPedal::handleParameter (const juce::String& parameterId, float value
     if (parameterId == "level")
         levelGain.setTarget (2.0f * k);
     if (parameterId == "drive" && kind != Kind::boost)
-        setClipper (YallowerDistortion::gain, driveFor (value));
+        setClipper (YallowerDistortion::Setting::gain, driveFor (value));
     if (parameterId == "tight")
         tightSection.setTone (k);
     if (parameterId == "pres")
     {
         if (kind == Kind::overdrive)
-            setClipper (YallowerDistortion::cleanBlend, k * 0.5f);
+            setClipper (YallowerDistortion::Setting::cleanBlend, k * 0.5f);
         else
             presenceSection.setTone (k);
     }

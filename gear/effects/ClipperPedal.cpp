@@ -6,17 +6,17 @@ ClipperPedal::ClipperPedal (const EffectModel& model, bool hasClipper) : EffectG
         clipper = std::make_unique<Clipper>();
 }
 
-void ClipperPedal::setClipper (int index, float value) noexcept
+void ClipperPedal::setClipper (ClippingBlock::Setting setting, float value) noexcept
 {
     if (clipper != nullptr)
         for (auto* block : clipper->blocks)
-            block->setParameter (index, value);
+            block->setParameter (setting, value);
 }
 
 void ClipperPedal::setClipper (std::initializer_list<ClipperSetting> settings) noexcept
 {
     for (const auto& s : settings)
-        setClipper (s.index, s.value);
+        setClipper (s.setting, s.value);
 }
 
 void ClipperPedal::setEffectOversampling (int choice)

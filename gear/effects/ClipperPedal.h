@@ -9,13 +9,9 @@
 class ClipperPedal : public EffectGear
 {
 public:
-    using Clipper = ModellingDSP::KorvaneDSP::StereoProcessorOversampled<ModellingDSP::KorvaneDSP::YallowerDistortion>;
-
-    struct ClipperSetting
-    {
-        int index;
-        float value;
-    };
+    using ClippingBlock = ModellingDSP::KorvaneDSP::YallowerDistortion;
+    using Clipper = ModellingDSP::KorvaneDSP::StereoProcessorOversampled<ClippingBlock>;
+    using ClipperSetting = ModellingDSP::KorvaneDSP::BlockSetting<ClippingBlock>;
 
     // The clipping pair (null on gear without one).
     Clipper* getClipper() noexcept { return clipper.get(); }
@@ -25,7 +21,7 @@ protected:
     ClipperPedal (const EffectModel& model, bool hasClipper);
 
     // Sends the setting to both clipping blocks (any thread; applied at their next sample).
-    void setClipper (int index, float value) noexcept;
+    void setClipper (ClippingBlock::Setting setting, float value) noexcept;
     void setClipper (std::initializer_list<ClipperSetting> settings) noexcept;
 
     void setEffectOversampling (int choice) override;

@@ -6,24 +6,24 @@ namespace
 {
 using Kind = CompressorGear::Kind;
 
-std::vector<PairRoute> routesOf (Kind kind)
+std::vector<PairRoute<AnalogCompressor>> routesOf (Kind kind)
 {
     switch (kind)
     {
-        case Kind::plevin: return { { "sensitivity", 0, 0, AnalogCompressor::thresholdIndex, -2.775f } };
+        case Kind::plevin: return { { "sensitivity", 0, 0, AnalogCompressor::Setting::threshold, -2.775f } };
         case Kind::hoxley:
-            return { { "level", 0, 0, AnalogCompressor::thresholdIndex },
-                     { "ratio", 0, 0, AnalogCompressor::ratioIndex },
-                     { "attack", 0, 0, AnalogCompressor::attackIndex },
-                     { "release", 0, 0, AnalogCompressor::releaseIndex } };
+            return { { "level", 0, 0, AnalogCompressor::Setting::threshold },
+                     { "ratio", 0, 0, AnalogCompressor::Setting::ratio },
+                     { "attack", 0, 0, AnalogCompressor::Setting::attack },
+                     { "release", 0, 0, AnalogCompressor::Setting::release } };
         case Kind::vad:
         case Kind::zir:
-            return { { "threshold", 0, 0, AnalogCompressor::thresholdIndex },
-                     { "ratio", 0, 0, AnalogCompressor::ratioIndex },
-                     { "attack", 0, 0, AnalogCompressor::attackIndex },
-                     { "release", 0, 0, AnalogCompressor::releaseIndex },
-                     { "hold", 0, 0, AnalogCompressor::holdIndex },
-                     { "knee", 0, 0, AnalogCompressor::kneeWidthIndex } };
+            return { { "threshold", 0, 0, AnalogCompressor::Setting::threshold },
+                     { "ratio", 0, 0, AnalogCompressor::Setting::ratio },
+                     { "attack", 0, 0, AnalogCompressor::Setting::attack },
+                     { "release", 0, 0, AnalogCompressor::Setting::release },
+                     { "hold", 0, 0, AnalogCompressor::Setting::hold },
+                     { "knee", 0, 0, AnalogCompressor::Setting::kneeWidth } };
     }
     return {};
 }
@@ -35,41 +35,41 @@ CompressorGear::CompressorGear (const EffectModel& model, Kind k) : BlockPairGea
     switch (kind)
     {
         case Kind::plevin:
-            sendToAll ({ { AnalogCompressor::thresholdIndex, 0 },
-                         { AnalogCompressor::ratioIndex, 100 },
-                         { AnalogCompressor::holdIndex, 0 },
-                         { AnalogCompressor::kneeWidthIndex, 3.11f },
-                         { AnalogCompressor::smoothingModeIndex, 0 },
-                         { AnalogCompressor::timeConstantsIndex, 1 },
-                         { AnalogCompressor::detectorIndex, 0 },
-                         { AnalogCompressor::attackIndex, 0.9f },
-                         { AnalogCompressor::releaseIndex, 23.61f },
-                         { AnalogCompressor::detectorFilterIndex, 24 } });
+            sendToAll ({ { AnalogCompressor::Setting::threshold, 0 },
+                         { AnalogCompressor::Setting::ratio, 100 },
+                         { AnalogCompressor::Setting::hold, 0 },
+                         { AnalogCompressor::Setting::kneeWidth, 3.11f },
+                         { AnalogCompressor::Setting::smoothingMode, 0 },
+                         { AnalogCompressor::Setting::timeConstants, 1 },
+                         { AnalogCompressor::Setting::detector, 0 },
+                         { AnalogCompressor::Setting::attack, 0.9f },
+                         { AnalogCompressor::Setting::release, 23.61f },
+                         { AnalogCompressor::Setting::detectorFilter, 24 } });
             break;
         case Kind::hoxley:
-            sendToAll ({ { AnalogCompressor::thresholdIndex, 0 },
-                         { AnalogCompressor::ratioIndex, 4 },
-                         { AnalogCompressor::holdIndex, 0 },
-                         { AnalogCompressor::kneeWidthIndex, 2.11f },
-                         { AnalogCompressor::smoothingModeIndex, 1 },
-                         { AnalogCompressor::timeConstantsIndex, 1 },
-                         { AnalogCompressor::detectorIndex, 0 },
-                         { AnalogCompressor::attackIndex, 2 },
-                         { AnalogCompressor::releaseIndex, 20 },
-                         { AnalogCompressor::detectorFilterIndex, 80 } });
+            sendToAll ({ { AnalogCompressor::Setting::threshold, 0 },
+                         { AnalogCompressor::Setting::ratio, 4 },
+                         { AnalogCompressor::Setting::hold, 0 },
+                         { AnalogCompressor::Setting::kneeWidth, 2.11f },
+                         { AnalogCompressor::Setting::smoothingMode, 1 },
+                         { AnalogCompressor::Setting::timeConstants, 1 },
+                         { AnalogCompressor::Setting::detector, 0 },
+                         { AnalogCompressor::Setting::attack, 2 },
+                         { AnalogCompressor::Setting::release, 20 },
+                         { AnalogCompressor::Setting::detectorFilter, 80 } });
             break;
         case Kind::vad:
         case Kind::zir:
-            sendToAll ({ { AnalogCompressor::thresholdIndex, 0 },
-                         { AnalogCompressor::ratioIndex, 1 },
-                         { AnalogCompressor::attackIndex, 1 },
-                         { AnalogCompressor::releaseIndex, 100 },
-                         { AnalogCompressor::holdIndex, 0 },
-                         { AnalogCompressor::kneeWidthIndex, 1 },
-                         { AnalogCompressor::smoothingModeIndex, kind == Kind::zir ? 1.0f : 0.0f },
-                         { AnalogCompressor::timeConstantsIndex, 0 },
-                         { AnalogCompressor::detectorIndex, 0 },
-                         { AnalogCompressor::detectorFilterIndex, 0 } });
+            sendToAll ({ { AnalogCompressor::Setting::threshold, 0 },
+                         { AnalogCompressor::Setting::ratio, 1 },
+                         { AnalogCompressor::Setting::attack, 1 },
+                         { AnalogCompressor::Setting::release, 100 },
+                         { AnalogCompressor::Setting::hold, 0 },
+                         { AnalogCompressor::Setting::kneeWidth, 1 },
+                         { AnalogCompressor::Setting::smoothingMode, kind == Kind::zir ? 1.0f : 0.0f },
+                         { AnalogCompressor::Setting::timeConstants, 0 },
+                         { AnalogCompressor::Setting::detector, 0 },
+                         { AnalogCompressor::Setting::detectorFilter, 0 } });
             break;
     }
 

@@ -18,34 +18,22 @@ float beatsFor (int index) noexcept
 
 namespace
 {
-// Settings of the SimpleDelay blocks.
-enum Setting {
-    tap1 = 0,
-    tap2 = 1,
-    tap3 = 2,
-    level2 = 3,
-    level3 = 4,
-    widthOffset = 5,
-    feedback = 6,
-    mix = 7,
-    longestDelay = 8,
-    tone = 9
-};
+using ModellingDSP::KorvaneDSP::SimpleDelay;
 
-std::vector<PairRoute> delayRoutes (bool tempoSynced)
+std::vector<PairRoute<SimpleDelay>> delayRoutes (bool tempoSynced)
 {
-    std::vector<PairRoute> routes {
-        { "level2", 0, 0, level2, 0.01f },
-        { "level3", 0, 0, level3, 0.01f },
-        { "width", 0, 0, widthOffset, 0.1f, 0.0f, PairRoute::Form::lastOnly },
-        { "feedback", 0, 0, feedback, 0.0099f },
-        { "tone", 0, 0, tone, 0.01f },
+    std::vector<PairRoute<SimpleDelay>> routes {
+        { "level2", 0, 0, SimpleDelay::Setting::level2, 0.01f },
+        { "level3", 0, 0, SimpleDelay::Setting::level3, 0.01f },
+        { "width", 0, 0, SimpleDelay::Setting::offset, 0.1f, 0.0f, PairRouteForm::lastOnly },
+        { "feedback", 0, 0, SimpleDelay::Setting::feedback, 0.0099f },
+        { "tone", 0, 0, SimpleDelay::Setting::tone, 0.01f },
     };
     if (! tempoSynced)
     {
-        routes.push_back ({ "delay", 0, 0, tap1 });
-        routes.push_back ({ "delay2", 0, 0, tap2 });
-        routes.push_back ({ "delay3", 0, 0, tap3 });
+        routes.push_back ({ "delay", 0, 0, SimpleDelay::Setting::tap1 });
+        routes.push_back ({ "delay2", 0, 0, SimpleDelay::Setting::tap2 });
+        routes.push_back ({ "delay3", 0, 0, SimpleDelay::Setting::tap3 });
     }
     return routes;
 }
@@ -83,7 +71,7 @@ float DelayGear::mixFor (float value) noexcept
 void DelayGear::handleExtra (const juce::String& parameterId, float value)
 {
     if (parameterId == "mix")
-        send (0, 0, mix, mixFor (value));
+        send (0, 0, Setting::mix, mixFor (value));
 }
 
 //==============================================================================
@@ -94,7 +82,7 @@ TempoDelayGear::TempoDelayGear (const EffectModel& model) : DelayGear (model)
     divisions[2] = 4;
     // Sized once (at prepare) for the longest tap, so that no tempo or division ever grows the
     // line, which would empty it.
-    send (0, 0, longestDelay, longestTapMs);
+    send (0, 0, Setting::capacity, longestTapMs);
     attachParameters ({ { "delay", 0.0f },
                         { "delay2", 2.0f },
                         { "delay3", 4.0f },
@@ -136,13 +124,14 @@ void TempoDelayGear::handleExtra (const juce::String& parameterId, float value)
 
 void TempoDelayGear::sendTapTimes (bool force) noexcept
 {
+    const Setting taps[] = { Setting::tap1, Setting::tap2, Setting::tap3 };
     const int tempo = getTempo();
     for (int tap = 0; tap < 3; ++tap)
     {
         const int division = getDivision (tap);
         if (force || tempo != sentTempo || division != sentDivisions[(size_t) tap])
         {
-            send (0, 0, tap1 + tap, tapMsFor (division, tempo, sampleRate));
+            send (0, 0, taps[tap], tapMsFor (division, tempo, sampleRate));
             sentDivisions[(size_t) tap] = division;
         }
     }

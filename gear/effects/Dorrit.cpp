@@ -36,12 +36,12 @@ HarnetPedalProcessor::HarnetPedalProcessor (const EffectModel& model)
       })),
       hplpFilters (filterGroups ({ { lowShelfType, 142.543f, 0.5007331f, 5.673159f } }))
 {
-    setClipper ({ { YallowerDistortion::cleanBlend, 0.0f },
-                  { YallowerDistortion::positiveScale, 0.98f },
-                  { YallowerDistortion::offset, 0.04543f },
-                  { YallowerDistortion::biasAmount, 0.04f },
-                  { YallowerDistortion::biasFilterFrequency, 5.0f },
-                  { YallowerDistortion::knee, 0.03f } });
+    setClipper ({ { YallowerDistortion::Setting::cleanBlend, 0.0f },
+                  { YallowerDistortion::Setting::positiveScale, 0.98f },
+                  { YallowerDistortion::Setting::offset, 0.04543f },
+                  { YallowerDistortion::Setting::biasAmount, 0.04f },
+                  { YallowerDistortion::Setting::biasFilterFrequency, 5.0f },
+                  { YallowerDistortion::Setting::knee, 0.03f } });
     attachParameters ({ { "tone", 5.0f }, { "level", 5.0f }, { "drive", 5.0f } });
 }
 

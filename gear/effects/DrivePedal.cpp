@@ -21,11 +21,11 @@ using ClipperSettings = std::vector<ClipperPedal::ClipperSetting>;
 // The models' clipper settings and filter chains (one filter a row: type, frequency (Hz), Q, gain (dB)).
 ClipperSettings ossiterClipper (float cleanBlend)
 {
-    return { { YallowerDistortion::gain, 0.5f },
-             { YallowerDistortion::gainMultiplier, 268.0f },
-             { YallowerDistortion::offset, 0.0f },
-             { YallowerDistortion::positiveScale, 0.3294f },
-             { YallowerDistortion::cleanBlend, cleanBlend } };
+    return { { YallowerDistortion::Setting::gain, 0.5f },
+             { YallowerDistortion::Setting::gainMultiplier, 268.0f },
+             { YallowerDistortion::Setting::offset, 0.0f },
+             { YallowerDistortion::Setting::positiveScale, 0.3294f },
+             { YallowerDistortion::Setting::cleanBlend, cleanBlend } };
 }
 const FilterTable ossiterPre = filterGroups ({
     { lowShelfType, 103.772f, 0.29614404f, -34.700344f },
@@ -42,10 +42,10 @@ const FilterTable ossiterToneCut = filterGroups ({
 });
 
 const ClipperSettings yallowerClipper {
-    { YallowerDistortion::gain, 0.5f },
-    { YallowerDistortion::gainMultiplier, 536.0f },
-    { YallowerDistortion::positiveScale, 1.0f },
-    { YallowerDistortion::cleanBlend, 0.461f },
+    { YallowerDistortion::Setting::gain, 0.5f },
+    { YallowerDistortion::Setting::gainMultiplier, 536.0f },
+    { YallowerDistortion::Setting::positiveScale, 1.0f },
+    { YallowerDistortion::Setting::cleanBlend, 0.461f },
 };
 const FilterTable yallowerPre = filterGroups ({
     { lowShelfType, 67.196f, 0.3253949f, -38.761772f },
@@ -68,9 +68,9 @@ const FilterTable yallowerToneCut = filterGroups ({
 });
 
 const ClipperSettings scorrinClipper {
-    { YallowerDistortion::gain, 0.5f },        { YallowerDistortion::gainMultiplier, 268.0f },
-    { YallowerDistortion::offset, 0.0f },      { YallowerDistortion::positiveScale, 0.3294f },
-    { YallowerDistortion::cleanBlend, 0.15f }, { YallowerDistortion::curve, 2.0f },
+    { YallowerDistortion::Setting::gain, 0.5f },        { YallowerDistortion::Setting::gainMultiplier, 268.0f },
+    { YallowerDistortion::Setting::offset, 0.0f },      { YallowerDistortion::Setting::positiveScale, 0.3294f },
+    { YallowerDistortion::Setting::cleanBlend, 0.15f }, { YallowerDistortion::Setting::curve, 2.0f },
 };
 const FilterTable scorrinPost = filterGroups ({
     { lowShelfType, 38.397f, 0.94709706f, -36.125854f },
@@ -81,9 +81,9 @@ const FilterTable scorrinToneBoost = filterGroups ({ { highShelfType, 1461.266f,
 const FilterTable scorrinToneCut = filterGroups ({ { highShelfType, 528.308f, 0.49912938f, -6.202911f } });
 
 const ClipperSettings gimbralClipper {
-    { YallowerDistortion::gain, 0.5f },       { YallowerDistortion::gainMultiplier, 268.0f },
-    { YallowerDistortion::offset, 0.02f },    { YallowerDistortion::positiveScale, 0.83294f },
-    { YallowerDistortion::cleanBlend, 0.0f }, { YallowerDistortion::curve, 2.0f },
+    { YallowerDistortion::Setting::gain, 0.5f },       { YallowerDistortion::Setting::gainMultiplier, 268.0f },
+    { YallowerDistortion::Setting::offset, 0.02f },    { YallowerDistortion::Setting::positiveScale, 0.83294f },
+    { YallowerDistortion::Setting::cleanBlend, 0.0f }, { YallowerDistortion::Setting::curve, 2.0f },
 };
 const FilterTable gimbralPre = filterGroups ({
     { lowShelfType, 23.845f, 0.2182141f, -40.900043f },
@@ -108,9 +108,9 @@ const FilterTable gimbralToneCut = filterGroups ({
 });
 
 const ClipperSettings plaskettClipper {
-    { YallowerDistortion::gain, 1.0f },       { YallowerDistortion::gainMultiplier, 10.0f },
-    { YallowerDistortion::offset, 0.0f },     { YallowerDistortion::positiveScale, 1.0f },
-    { YallowerDistortion::cleanBlend, 0.0f }, { YallowerDistortion::curve, 2.0f },
+    { YallowerDistortion::Setting::gain, 1.0f },       { YallowerDistortion::Setting::gainMultiplier, 10.0f },
+    { YallowerDistortion::Setting::offset, 0.0f },     { YallowerDistortion::Setting::positiveScale, 1.0f },
+    { YallowerDistortion::Setting::cleanBlend, 0.0f }, { YallowerDistortion::Setting::curve, 2.0f },
 };
 const FilterTable plaskettPre = filterGroups ({
     { lowShelfType, 295.261f, 0.5362818f, -23.270548f },
@@ -121,14 +121,14 @@ const FilterTable plaskettPre = filterGroups ({
 });
 
 const ClipperSettings gaddleClipper {
-    { YallowerDistortion::cleanBlend, 0.0f },
-    { YallowerDistortion::positiveScale, 0.65f },
-    { YallowerDistortion::offset, 0.01104f },
-    { YallowerDistortion::biasAmount, 8.6258f },
-    { YallowerDistortion::biasFilterFrequency, 23.21f },
-    { YallowerDistortion::knee, 5.0f },
-    { YallowerDistortion::curve, 1.0f },
-    { YallowerDistortion::gainMultiplier, 3673.07f },
+    { YallowerDistortion::Setting::cleanBlend, 0.0f },
+    { YallowerDistortion::Setting::positiveScale, 0.65f },
+    { YallowerDistortion::Setting::offset, 0.01104f },
+    { YallowerDistortion::Setting::biasAmount, 8.6258f },
+    { YallowerDistortion::Setting::biasFilterFrequency, 23.21f },
+    { YallowerDistortion::Setting::knee, 5.0f },
+    { YallowerDistortion::Setting::curve, 1.0f },
+    { YallowerDistortion::Setting::gainMultiplier, 3673.07f },
 };
 const FilterTable gaddlePre = filterGroups ({
     { highShelfType, 5780.942f, 0.3769807f, -17.879923f },
@@ -275,7 +275,7 @@ DrivePedal::DrivePedal (const EffectModel& model, const DriveVoicing& v)
       postFilters (v.post)
 {
     for (const auto& s : voicing.clipperSettings)
-        setClipper (s.index, s.value);
+        setClipper (s.setting, s.value);
     if (voicing.drive == Drive::scaledRange || voicing.drive == Drive::range || voicing.drive == Drive::fixed)
         range.setSkewForCentre (voicing.rangeCentre);
 
@@ -346,7 +346,7 @@ void DrivePedal::handleParameter (const juce::String& parameterId, float value)
     }
 
     if (parameterId == "drive" && voicing.drive != Drive::fixed)
-        setClipper (YallowerDistortion::gain, driveFor (value));
+        setClipper (YallowerDistortion::Setting::gain, driveFor (value));
 
     if (parameterId == "z" && voicing.zSwitch)
     {

@@ -9,15 +9,15 @@ namespace
 {
 const char* const bandIds[GraphicEQGear::numBands] = { "31", "63", "125", "250", "500", "1k", "2k", "4k", "8k", "16k" };
 
-std::vector<PairRoute> graphicRoutes (bool pedal)
+std::vector<PairRoute<ProportionalQ>> graphicRoutes (bool pedal)
 {
-    std::vector<PairRoute> routes;
+    std::vector<PairRoute<ProportionalQ>> routes;
     // On the pedal "31" is the output level and "63" moves both of the two lowest bands.
     for (int band = pedal ? 1 : 0; band < GraphicEQGear::numBands; ++band)
-        routes.push_back ({ bandIds[band], pedal && band == 1 ? 0 : band, band, ProportionalQ::gainIndex });
+        routes.push_back ({ bandIds[band], pedal && band == 1 ? 0 : band, band, ProportionalQ::Setting::gain });
     if (! pedal)
         routes.push_back (
-            { "q", 0, GraphicEQGear::numBands - 1, ProportionalQ::fixedQIndex, 1.0f, 0.0f, PairRoute::Form::flag });
+            { "q", 0, GraphicEQGear::numBands - 1, ProportionalQ::Setting::fixedQ, 1.0f, 0.0f, PairRouteForm::flag });
     return routes;
 }
 
@@ -28,10 +28,10 @@ const char* const evrandIds[5][3] = { { "b1freq", "b1q", "b1gain" },
                                       { "hsfreq", "hsq", "hsgain" } };
 
 // Frequency, Q and gain of each pair.
-std::vector<PairRoute> evrandRoutes()
+std::vector<PairRoute<Filter>> evrandRoutes()
 {
-    std::vector<PairRoute> routes;
-    const int settings[] = { Filter::frequencyIndex, Filter::qIndex, Filter::gainIndex };
+    std::vector<PairRoute<Filter>> routes;
+    const Filter::Setting settings[] = { Filter::Setting::frequency, Filter::Setting::q, Filter::Setting::gain };
     for (int p = 0; p < 5; ++p)
         for (int s = 0; s < 3; ++s)
             routes.push_back ({ evrandIds[p][s], p, p, settings[s] });
@@ -44,7 +44,7 @@ GraphicEQGear::GraphicEQGear (const EffectModel& model)
       pedal (model.panel == PanelFormat::pedal)
 {
     for (int band = 0; band < numBands; ++band)
-        send (band, band, 0, bandFrequencies[band]);
+        send (band, band, Setting::frequency, bandFrequencies[band]);
     attachParameters ({});
 }
 
@@ -76,9 +76,9 @@ EvrandProcessor::EvrandProcessor (const EffectModel& model) : BlockPairGear (mod
     const float frequencies[] = { 4000, 1000, 400, 100, 7000 };
     for (int p = 0; p < 5; ++p)
     {
-        send (p, p, 1, 0.7f);
-        send (p, p, 2, types[p]);
-        send (p, p, 0, frequencies[p]);
+        send (p, p, Setting::q, 0.7f);
+        send (p, p, Setting::type, types[p]);
+        send (p, p, Setting::frequency, frequencies[p]);
     }
     attachParameters ({});
 }

@@ -5,10 +5,10 @@ using ModellingDSP::KorvaneDSP::SampleGate;
 
 TheGateProcessor::TheGateProcessor (const EffectModel& model)
     : BlockPairGear (model, 1,
-                     { { "threshold", 0, 0, SampleGate::thresholdIndex },
-                       { "attack", 0, 0, SampleGate::attackIndex },
-                       { "release", 0, 0, SampleGate::releaseIndex },
-                       { "hold", 0, 0, SampleGate::holdIndex } })
+                     { { "threshold", 0, 0, SampleGate::Setting::threshold },
+                       { "attack", 0, 0, SampleGate::Setting::attack },
+                       { "release", 0, 0, SampleGate::Setting::release },
+                       { "hold", 0, 0, SampleGate::Setting::hold } })
 {
     attachParameters ({ { "threshold", -100.0f }, { "attack", 0.1f }, { "release", 100.0f }, { "hold", 0.0f } });
 }
@@ -20,15 +20,15 @@ TheGateProcessor::~TheGateProcessor()
 
 DunmarrowProcessor::DunmarrowProcessor (const EffectModel& model)
     : BlockPairGear (model, 1,
-                     { { "drive", 0, 0, DunmarrowSingle::driveIndex },
-                       { "clean", 0, 0, DunmarrowSingle::dryLevelIndex },
-                       { "octup", 0, 0, DunmarrowSingle::upLevelIndex },
-                       { "octdown", 0, 0, DunmarrowSingle::downLevelIndex } })
+                     { { "drive", 0, 0, DunmarrowSingle::Setting::drive },
+                       { "clean", 0, 0, DunmarrowSingle::Setting::dryLevel },
+                       { "octup", 0, 0, DunmarrowSingle::Setting::upLevel },
+                       { "octdown", 0, 0, DunmarrowSingle::Setting::downLevel } })
 {
-    sendToAll ({ { DunmarrowSingle::driveIndex, 5.0f },
-                 { DunmarrowSingle::upLevelIndex, 5.0f },
-                 { DunmarrowSingle::downLevelIndex, 5.0f },
-                 { DunmarrowSingle::dryLevelIndex, 5.0f } });
+    sendToAll ({ { DunmarrowSingle::Setting::drive, 5.0f },
+                 { DunmarrowSingle::Setting::upLevel, 5.0f },
+                 { DunmarrowSingle::Setting::downLevel, 5.0f },
+                 { DunmarrowSingle::Setting::dryLevel, 5.0f } });
     attachParameters ({});
 }
 

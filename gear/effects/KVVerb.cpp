@@ -7,7 +7,7 @@ namespace
 struct KnobRoute
 {
     const char* parameterId;
-    int setting;
+    Engine::Setting setting;
     float (*map) (float);
 };
 
@@ -25,10 +25,10 @@ float decayFor (float v)
 }
 
 const KnobRoute knobRoutes[] = {
-    { "predelay", Engine::preDelay, plain }, { "decay", Engine::decay, decayFor },
-    { "tone", Engine::tone, percent },       { "size", Engine::size, KVVerbProcessor::sizeFor },
-    { "hp", Engine::highPass, plain },       { "lp", Engine::lowPass, plain },
-    { "width", Engine::width, plain },       { "blend", Engine::blend, KVVerbProcessor::blendFor },
+    { "predelay", Engine::Setting::preDelay, plain }, { "decay", Engine::Setting::decay, decayFor },
+    { "tone", Engine::Setting::tone, percent },       { "size", Engine::Setting::size, KVVerbProcessor::sizeFor },
+    { "hp", Engine::Setting::highPass, plain },       { "lp", Engine::Setting::lowPass, plain },
+    { "width", Engine::Setting::width, plain },       { "blend", Engine::Setting::blend, KVVerbProcessor::blendFor },
 };
 } // namespace
 

@@ -43,12 +43,12 @@ LumbardProcessor::LumbardProcessor (const EffectModel& model)
           { highShelfType, 9141.735f, 0.42241892f, -20.962114f },
       }))
 {
-    setClipper ({ { YallowerDistortion::gain, 0.5f },
-                  { YallowerDistortion::gainMultiplier, 536.0f },
-                  { YallowerDistortion::offset, 0.0f },
-                  { YallowerDistortion::positiveScale, 0.8f },
-                  { YallowerDistortion::cleanBlend, 0.117555f },
-                  { YallowerDistortion::curve, 1.0f } });
+    setClipper ({ { YallowerDistortion::Setting::gain, 0.5f },
+                  { YallowerDistortion::Setting::gainMultiplier, 536.0f },
+                  { YallowerDistortion::Setting::offset, 0.0f },
+                  { YallowerDistortion::Setting::positiveScale, 0.8f },
+                  { YallowerDistortion::Setting::cleanBlend, 0.117555f },
+                  { YallowerDistortion::Setting::curve, 1.0f } });
     setAmount (attackLowFilters, 0.0f);
     setAmount (attackHighFilters, 0.0f);
     setAmount (driveFilters, 0.0f);
@@ -87,7 +87,7 @@ void LumbardProcessor::handleParameter (const juce::String& parameterId, float v
     if (parameterId == "drive")
     {
         const float d = value / 10.0f;
-        setClipper (YallowerDistortion::gain, driveFor (value));
+        setClipper (YallowerDistortion::Setting::gain, driveFor (value));
         setAmount (driveFilters, d < 0.4f ? 0.0f : (juce::jmin (d, 1.0f) - 0.4f) / 0.6f);
     }
 }

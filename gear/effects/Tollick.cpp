@@ -14,13 +14,13 @@ TollickProcessor::TollickProcessor (const EffectModel& model)
     : ClipperPedal (model, true),
       lowPassFilters (filterGroups ({ { lowPassType, 16900, 0.7f, 0 } }))
 {
-    setClipper ({ { YallowerDistortion::cleanBlend, 0.0f },
-                  { YallowerDistortion::positiveScale, 0.5798f },
-                  { YallowerDistortion::offset, 0.014543f },
-                  { YallowerDistortion::biasAmount, 0.04f },
-                  { YallowerDistortion::biasFilterFrequency, 5.0f },
-                  { YallowerDistortion::knee, 0.1f } });
-    toneStacks.setParameter (ToneStack::frequencyBIndex, 90.91f);
+    setClipper ({ { YallowerDistortion::Setting::cleanBlend, 0.0f },
+                  { YallowerDistortion::Setting::positiveScale, 0.5798f },
+                  { YallowerDistortion::Setting::offset, 0.014543f },
+                  { YallowerDistortion::Setting::biasAmount, 0.04f },
+                  { YallowerDistortion::Setting::biasFilterFrequency, 5.0f },
+                  { YallowerDistortion::Setting::knee, 0.1f } });
+    toneStacks.setParameter (ToneStack::Setting::frequencyB, 90.91f);
     // Bass, mid and treble start at the stacks' own 0.5, which the knob default 5 gives.
     attachParameters ({ { "level", 5.0f }, { "drive", 5.0f } });
 }
@@ -38,15 +38,15 @@ float TollickProcessor::driveFor (float value) noexcept
 void TollickProcessor::handleParameter (const juce::String& parameterId, float value)
 {
     if (parameterId == "bass")
-        toneStacks.setParameter (ToneStack::bassUnlimitedIndex, value / 10.0f);
+        toneStacks.setParameter (ToneStack::Setting::bassUnlimited, value / 10.0f);
     if (parameterId == "mid")
-        toneStacks.setParameter (ToneStack::midUnlimitedIndex, value / 10.0f);
+        toneStacks.setParameter (ToneStack::Setting::midUnlimited, value / 10.0f);
     if (parameterId == "treble")
-        toneStacks.setParameter (ToneStack::trebleIndex, value / 10.0f);
+        toneStacks.setParameter (ToneStack::Setting::treble, value / 10.0f);
     if (parameterId == "level")
         levelGain.setTarget (2.0f * value / 10.0f);
     if (parameterId == "drive")
-        setClipper (YallowerDistortion::gain, driveFor (value));
+        setClipper (YallowerDistortion::Setting::gain, driveFor (value));
 }
 
 void TollickProcessor::processEffect (const juce::dsp::ProcessContextReplacing<float>& context)

@@ -22,7 +22,7 @@ public:
         gainRange = { 1.0f, 40.0f, 0.0f, 0.5f };
         gainStageOn = 1;
         gainStageRange = { 1.0f, 3.0f, 0.0f, 1.0f };
-        inputCaps.setParameter (ModellingDSP::KorvaneDSP::InputCap::enabledIndex, 0.0f);
+        inputCaps.setParameter (ModellingDSP::KorvaneDSP::InputCap::Setting::enabled, 0.0f);
         inputGain = input;
         outputGain = 0.5f;
         applyInitialKnobs();

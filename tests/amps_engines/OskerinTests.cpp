@@ -20,8 +20,8 @@ TEST (OskerinInput, SettingsMapOntoTheFilters)
     };
     for (const auto& c : { Case { 0, 2782, 0.15f }, Case { 0.5f, 4706.54f, 0.55f }, Case { 1, 7416, 1.4f } })
     {
-        input.setParameter (OskerinInput::frequencyIndex, c.position);
-        input.setParameter (OskerinInput::qIndex, c.position);
+        input.setParameter (OskerinInput::Setting::frequency, c.position);
+        input.setParameter (OskerinInput::Setting::q, c.position);
         input.deliverSettings();
         input.processSample (0.0f); // the filter takes its posted settings
         EXPECT_NEAR (input.getBandPass().getFrequency(), c.frequency, 0.01f);
@@ -32,8 +32,8 @@ TEST (OskerinInput, SettingsMapOntoTheFilters)
     for (auto [value, on] :
          { std::pair { 1.0f, true }, std::pair { 0.5f, false }, std::pair { 1.0f, true }, std::pair { 0.0f, false } })
     {
-        input.setParameter (OskerinInput::boostOnIndex, value);
-        input.setParameter (OskerinInput::brightOnIndex, value);
+        input.setParameter (OskerinInput::Setting::boostOn, value);
+        input.setParameter (OskerinInput::Setting::brightOn, value);
         input.deliverSettings();
         EXPECT_EQ (input.isBoostOn(), on);
         EXPECT_EQ (input.isBrightOn(), on);
@@ -49,10 +49,10 @@ TEST (OskerinInput, BoostShelfFollowsTheGainAboveItsCentre)
     EXPECT_NEAR (OskerinInput::boostDbFor (3.0f), 28.161036f, 1.0e-4f);
 
     OskerinInput input;
-    input.setParameter (OskerinInput::boostIndex, 1.0f);
+    input.setParameter (OskerinInput::Setting::boost, 1.0f);
     input.processSample (0.0f);
     EXPECT_NEAR (input.getBoostCompensation(), std::pow (10.0f, -28.161036f / 40.0f), 1.0e-6f);
-    input.setParameter (OskerinInput::boostIndex, 0.3f);
+    input.setParameter (OskerinInput::Setting::boost, 0.3f);
     input.processSample (0.0f);
     EXPECT_EQ (input.getBoostCompensation(), 1.0f);
 }

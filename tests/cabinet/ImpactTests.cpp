@@ -20,14 +20,14 @@ TEST (Impact, ZeroIsTheIdentityAndDepthLowersTheGain)
 {
     Impact impact;
     impact.prepare (48000.0f);
-    impact.setParameter (Impact::amountIndex, 0.0f);
+    impact.setParameter (Impact::Setting::amount, 0.0f);
     for (float x : burst (2000))
         ASSERT_EQ (impact.processSample (x), x);
 
     const std::tuple<float, float, float> depths[] = { { 1.0f, 0.08f, 0.8810f }, { 1.5f, 0.12f, 0.8270f } };
     for (auto [value, amount, gain] : depths)
     {
-        impact.setParameter (Impact::amountIndex, value);
+        impact.setParameter (Impact::Setting::amount, value);
         impact.deliverSettings();
         EXPECT_FLOAT_EQ (impact.getAmount(), amount);
         EXPECT_NEAR (impact.getGain(), gain, 5.0e-5f);
@@ -44,7 +44,7 @@ TEST (Impact, AlgorithmTableAt44100)
     impact.prepare (44100.0f);
     for (auto [row, detector, attack, release] : rows)
     {
-        impact.setParameter (Impact::algorithmIndex, (float) row);
+        impact.setParameter (Impact::Setting::algorithm, (float) row);
         impact.deliverSettings();
         EXPECT_EQ (impact.getEnvelope().mode, detector) << row;
         EXPECT_NEAR (impact.getEnvelope().attackCoeff, attack, 1.0e-4f) << row;
@@ -53,13 +53,13 @@ TEST (Impact, AlgorithmTableAt44100)
     EXPECT_NEAR (impact.getEnvelope().rmsCoeff, 0.01415f, 1.0e-5f);
 
     // A number outside the table is kept but leaves the follower as it was.
-    impact.setParameter (Impact::algorithmIndex, 7.0f);
+    impact.setParameter (Impact::Setting::algorithm, 7.0f);
     impact.deliverSettings();
     EXPECT_EQ (impact.getAlgorithm(), 7);
     EXPECT_NEAR (impact.getEnvelope().attackCoeff, 0.9777f, 1.0e-4f);
 
     // Another rate keeps the times: the coefficients are computed again.
-    impact.setParameter (Impact::algorithmIndex, 0.0f);
+    impact.setParameter (Impact::Setting::algorithm, 0.0f);
     impact.prepare (96000.0f);
     EXPECT_NEAR (impact.getEnvelope().attackCoeff, std::exp (-0.43533394f / (0.01f * 0.001f * 96000.0f)), 1.0e-6f);
 }
@@ -70,8 +70,8 @@ TEST (Impact, SilenceStaysSilentAndTheAddedTermIsBounded)
     {
         Impact impact;
         impact.prepare (44100.0f);
-        impact.setParameter (Impact::amountIndex, 1.5f);
-        impact.setParameter (Impact::algorithmIndex, (float) row);
+        impact.setParameter (Impact::Setting::amount, 1.5f);
+        impact.setParameter (Impact::Setting::algorithm, (float) row);
         for (int i = 0; i < 500; ++i)
             ASSERT_EQ (impact.processSample (0.0f), 0.0f);
         for (float x : burst (4000))

@@ -164,7 +164,7 @@ TEST (CollectionGear, NonFiniteKnobValuesNeverReachTheModel)
     }
     EXPECT_EQ (inputCapGain (model), before);
     EXPECT_TRUE (std::isfinite (model.getMasterMapped()));
-    EXPECT_EQ (powerAmp (model, 12), 0.0f); // depth at 5: 0 dB
+    EXPECT_EQ (powerAmp (model, PowerAmp::Setting::depth), 0.0f); // depth at 5: 0 dB
 
     gear->prepare ({ 44100.0, 256, 2 });
     juce::AudioBuffer<float> buffer (2, 256);
@@ -218,7 +218,8 @@ TEST (CollectionGear, PedalGainIsRaisedToTheFloorOnly)
         if (juce::String (c.id) == "gain")
             EXPECT_FLOAT_EQ (inputCapGain (model), model.gainRange.convertFrom0to1 (c.received / 10.0f));
         else
-            EXPECT_FLOAT_EQ (powerAmp (model, 12), model.depthRange.convertFrom0to1 (c.received / 10.0f));
+            EXPECT_FLOAT_EQ (powerAmp (model, PowerAmp::Setting::depth),
+                             model.depthRange.convertFrom0to1 (c.received / 10.0f));
     }
 }
 
@@ -247,7 +248,7 @@ TEST (CollectionGear, MasterMappingAndBoost)
         set (*gear, "master", c.knob);
         EXPECT_NEAR (model.getMasterValue(), c.masterValue, 1.0e-6f);
         EXPECT_NEAR (decibels (model.masterBoostFor (model.getMasterValue())), c.boostDb, 1.0e-4f);
-        EXPECT_NEAR (powerAmp (model, 13), c.masterValue, 1.0e-6f);
+        EXPECT_NEAR (powerAmp (model, PowerAmp::Setting::master), c.masterValue, 1.0e-6f);
     }
 
     auto pellsworth = makeCollectionGear ("Pellsworth");
@@ -258,7 +259,7 @@ TEST (CollectionGear, MasterMappingAndBoost)
 
     auto lusarn = makeCollectionGear ("Lusarn");
     set (*lusarn, "master", 10.0f);
-    EXPECT_NEAR (toneStack (modelOf (*lusarn), 14), 0.165f, 1.0e-6f);
+    EXPECT_NEAR (toneStack (modelOf (*lusarn), ToneStack::Setting::dryAmount), 0.165f, 1.0e-6f);
 
     auto mellorinDrive = makeCollectionGear ("Mellorin Drive");
     set (*mellorinDrive, "master", 10.0f);
@@ -281,7 +282,7 @@ TEST (CollectionGear, PedalMasterIsALevelFrom0p04To2)
         {
             set (*gear, "master", knob);
             EXPECT_NEAR (model.getMasterMapped(), factor, 1.0e-5f);
-            EXPECT_FLOAT_EQ (powerAmp (model, 1), 0.0f); // the drive is written per block
+            EXPECT_FLOAT_EQ (powerAmp (model, PowerAmp::Setting::inputGain), 0.0f); // the drive is written per block
         }
         EXPECT_NEAR (decibels (model.masterBoostFor (1.0f)), 7.8f, 1.0e-4f);
     }
@@ -307,15 +308,15 @@ TEST (CollectionGear, DepthStartsAtItsKnobAndToneChangesNothing)
     auto gear = makeCollectionGear ("Wistral");
     auto& model = modelOf (*gear);
     EXPECT_FLOAT_EQ (inputCapGain (model), 150.0f);
-    EXPECT_NEAR (powerAmp (model, 12), 4.0f, 1.0e-4f);
+    EXPECT_NEAR (powerAmp (model, PowerAmp::Setting::depth), 4.0f, 1.0e-4f);
     set (*gear, "depth", 10.0f);
-    EXPECT_NEAR (powerAmp (model, 12), 6.0f, 1.0e-4f);
+    EXPECT_NEAR (powerAmp (model, PowerAmp::Setting::depth), 6.0f, 1.0e-4f);
 
     // "tone" and "power" reach the model and change nothing.
     const float mapped = model.getMasterMapped();
     gear->parameterChanged ("tone", 9.0f);
     EXPECT_EQ (model.getMasterMapped(), mapped);
-    EXPECT_FALSE (wasPosted (model.toneStacks, 14));
+    EXPECT_FALSE (wasPosted (model.toneStacks, ToneStack::Setting::dryAmount));
 }
 
 TEST (CollectionGear, ReducedFormsRunOnlyTheirStages)
@@ -433,5 +434,5 @@ TEST (CollectionGear, AutomationReachesTheAssignedParameter)
     manager->setAutomationSlot ({ "treble", 3 });
     gear->setAutomationValue (3, 1.0f);
     EXPECT_NEAR (get (*gear, "treble"), 10.0f, 1.0e-4f);
-    EXPECT_NEAR (toneStack (modelOf (*gear), 11), 1.63f, 1.0e-4f);
+    EXPECT_NEAR (toneStack (modelOf (*gear), ToneStack::Setting::treble), 1.63f, 1.0e-4f);
 }

@@ -83,8 +83,8 @@ void expectPairSettings (const Pair& pair, const Collection::BlockSettings<Block
 {
     for (const auto& s : settings)
     {
-        ASSERT_TRUE (wasPosted (pair, s.index)) << what << " " << s.index;
-        EXPECT_EQ (posted (pair, s.index), s.value) << what << " " << s.index;
+        ASSERT_TRUE (wasPosted (pair, s.setting)) << what << " " << (int) s.setting;
+        EXPECT_EQ (posted (pair, s.setting), s.value) << what << " " << (int) s.setting;
     }
 }
 } // namespace
@@ -104,17 +104,17 @@ TEST (CollectionSettings, EveryModelHoldsItsRowAfterConstruction)
         EXPECT_NEAR (inputCapGain (m), c.gain, 1.0e-4f * std::max (1.0f, c.gain));
         EXPECT_NEAR (m.getMasterMapped(), c.master, 1.0e-6f * std::max (1.0f, c.master));
         EXPECT_EQ (m.getMasterValue(), 0.5f);
-        EXPECT_EQ (powerAmp (m, 13), 0.5f);
-        EXPECT_NEAR (powerAmp (m, 9), c.presence, 1.0e-5f);
-        EXPECT_NEAR (powerAmp (m, 12), c.depth, 1.0e-5f);
+        EXPECT_EQ (powerAmp (m, PowerAmp::Setting::master), 0.5f);
+        EXPECT_NEAR (powerAmp (m, PowerAmp::Setting::presence), c.presence, 1.0e-5f);
+        EXPECT_NEAR (powerAmp (m, PowerAmp::Setting::depth), c.depth, 1.0e-5f);
         // The tone stack keeps bass (12) and mid (13) in the slots of their limited twins 9 and 10.
-        EXPECT_NEAR (toneStack (m, 9), c.bass, 1.0e-6f);
-        EXPECT_NEAR (toneStack (m, 10), c.mid, 1.0e-6f);
-        EXPECT_NEAR (toneStack (m, 11), c.treble, 1.0e-6f);
+        EXPECT_NEAR (toneStack (m, ToneStack::Setting::bass), c.bass, 1.0e-6f);
+        EXPECT_NEAR (toneStack (m, ToneStack::Setting::mid), c.mid, 1.0e-6f);
+        EXPECT_NEAR (toneStack (m, ToneStack::Setting::treble), c.treble, 1.0e-6f);
         // The master-tone link sits at 0 at mid travel, and is sent only by linked models.
-        EXPECT_EQ (wasPosted (m.toneStacks, 14), row.masterToneLink > 0.0f);
+        EXPECT_EQ (wasPosted (m.toneStacks, ToneStack::Setting::dryAmount), row.masterToneLink > 0.0f);
         if (row.masterToneLink > 0.0f)
-            EXPECT_EQ (toneStack (m, 14), 0.0f);
+            EXPECT_EQ (toneStack (m, ToneStack::Setting::dryAmount), 0.0f);
 
         // Block settings as the row gives them; tube values on every stage, then single stages.
         expectPairSettings (m.toneStacks, row.toneStack, "ToneStack");
@@ -128,16 +128,17 @@ TEST (CollectionSettings, EveryModelHoldsItsRowAfterConstruction)
             {
                 bool replaced = false;
                 for (int i = 0; i < row.numTubeSingleStages; ++i)
-                    replaced = replaced
-                               || (stage == row.tubeSingleStages[i].stage && row.tubeSingleStages[i].index == s.index);
+                    replaced =
+                        replaced
+                        || (stage == row.tubeSingleStages[i].stage && row.tubeSingleStages[i].setting == s.setting);
                 if (! replaced)
-                    EXPECT_EQ (posted (pair, s.index), s.value) << "stage " << stage << " tube " << s.index;
+                    EXPECT_EQ (posted (pair, s.setting), s.value) << "stage " << stage << " tube " << (int) s.setting;
             }
             for (int i = 0; i < row.numTubeSingleStages; ++i)
             {
                 const auto& t = row.tubeSingleStages[i];
                 if (stage == t.stage)
-                    EXPECT_EQ (posted (pair, t.index), t.value) << "stage " << stage << " tube " << t.index;
+                    EXPECT_EQ (posted (pair, t.setting), t.value) << "stage " << stage << " tube " << (int) t.setting;
             }
         }
 
@@ -164,7 +165,7 @@ TEST (CollectionSettings, FamiliesShareWhatTheyShare)
         EXPECT_EQ (row.tubeStages, 1);
         EXPECT_EQ (row.inputGain, -100.0f);
         ASSERT_EQ (row.powerAmp.size(), 1);
-        EXPECT_EQ (row.powerAmp.begin()->index, ModellingDSP::KorvaneDSP::PowerAmp::bypassIndex);
+        EXPECT_EQ (row.powerAmp.begin()->setting, ModellingDSP::KorvaneDSP::PowerAmp::Setting::bypass);
         EXPECT_EQ (row.powerAmp.begin()->value, 1.0f);
         EXPECT_EQ (row.ranges[Collection::masterRange].start, 0.04f);
         EXPECT_EQ (row.ranges[Collection::masterRange].end, 2.0f);

@@ -8,6 +8,9 @@
 namespace colltest
 {
 using namespace amptest;
+using ModellingDSP::KorvaneDSP::InputCap;
+using ModellingDSP::KorvaneDSP::PowerAmp;
+using ModellingDSP::KorvaneDSP::ToneStack;
 
 // The collection gear of a model id, built by the gear factory (null when the factory built
 // something else).
@@ -26,31 +29,32 @@ inline Collection::CollectionModel& modelOf (PalomberProcessor& gear)
     return *model;
 }
 
-// What both blocks of a pair were last told by index (the left one; the test checks both agree).
-template <typename Pair>
-float posted (const Pair& pair, int index)
+// What both blocks of a pair were last told of a setting (the left one; the test checks both agree).
+template <typename Pair, typename Setting>
+float posted (const Pair& pair, Setting setting)
 {
+    const auto index = static_cast<int> (setting);
     EXPECT_EQ (pair.getFirst()->getPostedParameter (index), pair.getLast()->getPostedParameter (index)) << index;
     return pair.getFirst()->getPostedParameter (index);
 }
 
-template <typename Pair>
-bool wasPosted (const Pair& pair, int index)
+template <typename Pair, typename Setting>
+bool wasPosted (const Pair& pair, Setting setting)
 {
-    return pair.getFirst()->wasParameterPosted (index);
+    return pair.getFirst()->wasParameterPosted (static_cast<int> (setting));
 }
 
 inline float inputCapGain (Collection::CollectionModel& m)
 {
-    return posted (m.inputCaps, 4);
+    return posted (m.inputCaps, InputCap::Setting::gain);
 }
-inline float powerAmp (Collection::CollectionModel& m, int index)
+inline float powerAmp (Collection::CollectionModel& m, PowerAmp::Setting setting)
 {
-    return posted (m.powerAmps, index);
+    return posted (m.powerAmps, setting);
 }
-inline float toneStack (Collection::CollectionModel& m, int index)
+inline float toneStack (Collection::CollectionModel& m, ToneStack::Setting setting)
 {
-    return posted (m.toneStacks, index);
+    return posted (m.toneStacks, setting);
 }
 
 inline float decibels (float gain)

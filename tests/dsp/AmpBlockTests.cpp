@@ -17,11 +17,11 @@ namespace
 {
 // First output of a freshly built tube: the bias filter has not moved yet, so the result is
 // -shape(a) with a the driven, knee-reduced input.
-float firstTubeOutput (std::initializer_list<std::pair<int, float>> settings, float x)
+float firstTubeOutput (std::initializer_list<BlockSetting<Tube>> settings, float x)
 {
     Tube t;
-    for (auto [i, v] : settings)
-        t.setParameter (i, v);
+    for (auto [setting, v] : settings)
+        t.setParameter (setting, v);
     return t.processSample (x);
 }
 
@@ -93,8 +93,10 @@ TEST (Tube, SoftClipCurveNormalisedAboveKneeAndSteppedWithLowUpperLimit)
     ASSERT_LT (a2, 1.0f);
     const float t2 = a2 - 0.5f;
     const float c2 = (float) (1.5 * (double) t2 * (1.0 - (double) (t2 * t2) / 3.0));
-    EXPECT_FLOAT_EQ (firstTubeOutput ({ { Tube::knee, 0.5f }, { Tube::upperLimit, 1.0f } }, 0.6f), -(0.5f + 0.5f * c2));
-    EXPECT_FLOAT_EQ (firstTubeOutput ({ { Tube::knee, 0.5f }, { Tube::upperLimit, 1.0f } }, 0.9f), -1.0f);
+    EXPECT_FLOAT_EQ (firstTubeOutput ({ { Tube::Setting::knee, 0.5f }, { Tube::Setting::upperLimit, 1.0f } }, 0.6f),
+                     -(0.5f + 0.5f * c2));
+    EXPECT_FLOAT_EQ (firstTubeOutput ({ { Tube::Setting::knee, 0.5f }, { Tube::Setting::upperLimit, 1.0f } }, 0.9f),
+                     -1.0f);
 }
 
 TEST (Tube, NegativeSideScalesByLowerLimitOnlyBelowMinusOne)
@@ -102,25 +104,25 @@ TEST (Tube, NegativeSideScalesByLowerLimitOnlyBelowMinusOne)
     const float x = -0.4f;
     const float a = 1.5f * x;
     EXPECT_NEAR (firstTubeOutput ({}, x), -(1.5f * std::tanh (a / 1.5f) / std::tanh (1.0f)), 1.0e-5f);
-    EXPECT_NEAR (firstTubeOutput ({ { Tube::lowerLimit, -0.8f } }, x), -(0.8f * std::tanh (a) / std::tanh (1.0f)),
-                 1.0e-5f);
+    EXPECT_NEAR (firstTubeOutput ({ { Tube::Setting::lowerLimit, -0.8f } }, x),
+                 -(0.8f * std::tanh (a) / std::tanh (1.0f)), 1.0e-5f);
     EXPECT_NEAR (firstTubeOutput ({}, -5.0f), 1.5f, 1.0e-5f);
 }
 
 TEST (Tube, ShaperModesAndFallbacks)
 {
     const float x = 0.5f, a = drivenInput (x, 1.5f, 1.5f);
-    EXPECT_NEAR (firstTubeOutput ({ { Tube::shaperMode, 1.0f }, { Tube::drive, 2.0f } }, x),
+    EXPECT_NEAR (firstTubeOutput ({ { Tube::Setting::shaperMode, 1.0f }, { Tube::Setting::drive, 2.0f } }, x),
                  -std::tanh (a * 2.0f) / std::tanh (2.0f), 1.0e-6f);
-    EXPECT_NEAR (firstTubeOutput ({ { Tube::shaperMode, 2.0f }, { Tube::drive, 2.0f } }, x),
+    EXPECT_NEAR (firstTubeOutput ({ { Tube::Setting::shaperMode, 2.0f }, { Tube::Setting::drive, 2.0f } }, x),
                  -std::atan (a * 2.0f) / std::atan (2.0f), 1.0e-6f);
 
     const auto in = sine (3000, 220.0, 44100.0, 0.8f);
     auto outputFor = [&] (float mode, float placement)
     {
         Tube t;
-        t.setParameter (Tube::shaperMode, mode);
-        t.setParameter (Tube::filterPlacement, placement);
+        t.setParameter (Tube::Setting::shaperMode, mode);
+        t.setParameter (Tube::Setting::filterPlacement, placement);
         return run (t, in);
     };
     EXPECT_EQ (outputFor (5.0f, 0.0f), outputFor (0.0f, 0.0f));
@@ -138,9 +140,9 @@ TEST (Tube, DryFeedHighPassSwitchesOffAtTwentyTwoHertz)
     auto dryOnly = [&] (float cutoff)
     {
         Tube t;
-        t.setParameter (Tube::inputGain1, 0.0f);
-        t.setParameter (Tube::dryGain, 0.5f);
-        t.setParameter (Tube::dryHighPassCutoff, cutoff);
+        t.setParameter (Tube::Setting::inputGain1, 0.0f);
+        t.setParameter (Tube::Setting::dryGain, 0.5f);
+        t.setParameter (Tube::Setting::dryHighPassCutoff, cutoff);
         return run (t, in);
     };
     const auto plain = dryOnly (22.0f);
@@ -160,8 +162,8 @@ TEST (Tube, ZeroDriveStaysFinite)
     for (float mode : { 0.0f, 1.0f, 2.0f, 3.0f })
     {
         Tube t;
-        t.setParameter (Tube::drive, 0.0f);
-        t.setParameter (Tube::shaperMode, mode);
+        t.setParameter (Tube::Setting::drive, 0.0f);
+        t.setParameter (Tube::Setting::shaperMode, mode);
         for (float y : run (t, noise (2000, 1.0f)))
             ASSERT_TRUE (std::isfinite (y)) << mode;
     }
@@ -175,8 +177,8 @@ TEST (PowerAmp, SilenceGivesSilenceAndBypassGivesScaledInput)
         ASSERT_EQ (y, 0.0f);
 
     PowerAmp bypassed;
-    bypassed.setParameter (PowerAmp::bypassIndex, 1.0f);
-    bypassed.setParameter (PowerAmp::inputGainIndex, 2.0f);
+    bypassed.setParameter (PowerAmp::Setting::bypass, 1.0f);
+    bypassed.setParameter (PowerAmp::Setting::inputGain, 2.0f);
     const auto in = noise (500, 0.7f);
     const auto out = run (bypassed, in);
     for (size_t i = 0; i < in.size(); ++i)
@@ -187,9 +189,9 @@ TEST (PowerAmp, PresenceAndDepthUnusedInModeZero)
 {
     const auto in = noise (3000, 0.5f);
     PowerAmp plain, withPresence;
-    withPresence.setParameter (PowerAmp::presenceIndex, 12.0f);
-    withPresence.setParameter (PowerAmp::depthIndex, 6.0f);
-    withPresence.setParameter (PowerAmp::presenceFrequencyIndex, 3000.0f);
+    withPresence.setParameter (PowerAmp::Setting::presence, 12.0f);
+    withPresence.setParameter (PowerAmp::Setting::depth, 6.0f);
+    withPresence.setParameter (PowerAmp::Setting::presenceFrequency, 3000.0f);
     EXPECT_EQ (run (plain, in), run (withPresence, in));
 }
 
@@ -199,10 +201,10 @@ TEST (PowerAmp, MasterScalesThePresenceDifference)
     auto gainAtTenKilohertz = [] (float master)
     {
         PowerAmp p;
-        p.setParameter (PowerAmp::bypassIndex, 1.0f);
-        p.setParameter (PowerAmp::presenceDepthModeIndex, 2.0f);
-        p.setParameter (PowerAmp::presenceIndex, 12.0f);
-        p.setParameter (PowerAmp::masterIndex, master);
+        p.setParameter (PowerAmp::Setting::bypass, 1.0f);
+        p.setParameter (PowerAmp::Setting::presenceDepthMode, 2.0f);
+        p.setParameter (PowerAmp::Setting::presence, 12.0f);
+        p.setParameter (PowerAmp::Setting::master, master);
         return gainAt (p, 10000.0, 44100.0);
     };
     const double boost = std::pow (10.0, 12.0 / 20.0);
@@ -216,12 +218,12 @@ TEST (PowerAmp, PresenceByNameLeavesTheFilterGain)
     auto gainWith = [] (bool byName)
     {
         PowerAmp p;
-        p.setParameter (PowerAmp::bypassIndex, 1.0f);
-        p.setParameter (PowerAmp::presenceDepthModeIndex, 2.0f);
+        p.setParameter (PowerAmp::Setting::bypass, 1.0f);
+        p.setParameter (PowerAmp::Setting::presenceDepthMode, 2.0f);
         if (byName)
             p.setParameter ("presence", 12.0f);
         else
-            p.setParameter (PowerAmp::presenceIndex, 12.0f);
+            p.setParameter (PowerAmp::Setting::presence, 12.0f);
         return gainAt (p, 10000.0, 44100.0);
     };
     EXPECT_NEAR (gainWith (true), 1.0, 0.01);
@@ -233,8 +235,8 @@ TEST (PowerAmp, BothModelsSaturateSymmetricallyBounded)
     for (float model : { 0.0f, 1.0f })
     {
         PowerAmp p;
-        p.setParameter (PowerAmp::modelIndex, model);
-        p.setParameter (PowerAmp::inputGainIndex, 4.0f);
+        p.setParameter (PowerAmp::Setting::model, model);
+        p.setParameter (PowerAmp::Setting::inputGain, 4.0f);
         const auto out = run (p, sine (20000, 110.0, 44100.0, 3.0f));
         const float peak = maxAbs (out, 10000);
         EXPECT_GT (peak, 0.1f) << model;
@@ -249,26 +251,26 @@ TEST (PowerAmpSingle, DriveKnobGains)
     EXPECT_EQ (p.getMainGain(), 1.0f);
     EXPECT_EQ (p.getCompensationGain(), 1.0f);
 
-    p.setParameter (PowerAmpSingle::driveKnobIndex, 1.0f);
+    p.setParameter (PowerAmpSingle::Setting::driveKnob, 1.0f);
     p.deliverSettings();
     EXPECT_FLOAT_EQ (p.getMainGain(), std::pow (10.0f, 0.05f));
     EXPECT_FLOAT_EQ (p.getCompensationGain(), std::pow (10.0f, -0.025f));
 
     // Below the knee: 12 v / k - 12 dB, faded to 0 below half the knee.
-    p.setParameter (PowerAmpSingle::driveKnobIndex, 0.25f);
+    p.setParameter (PowerAmpSingle::Setting::driveKnob, 0.25f);
     p.deliverSettings();
     EXPECT_NEAR (p.getMainGain(), std::pow (10.0f, -6.0f / 20.0f), 1.0e-6f);
-    p.setParameter (PowerAmpSingle::driveKnobIndex, 0.125f);
+    p.setParameter (PowerAmpSingle::Setting::driveKnob, 0.125f);
     p.deliverSettings();
     EXPECT_NEAR (p.getMainGain(), std::pow (10.0f, -9.0f / 20.0f) * 0.5f, 1.0e-6f);
 
-    p.setParameter (PowerAmpSingle::driveKnobIndex, 0.0f);
+    p.setParameter (PowerAmpSingle::Setting::driveKnob, 0.0f);
     p.deliverSettings();
     EXPECT_EQ (p.getMainGain(), 0.0f);
 
     // Knee below 0.1 acts as 0.1.
-    p.setParameter (PowerAmpSingle::kneePositionIndex, 0.01f);
-    p.setParameter (PowerAmpSingle::driveKnobIndex, 0.1f);
+    p.setParameter (PowerAmpSingle::Setting::kneePosition, 0.01f);
+    p.setParameter (PowerAmpSingle::Setting::driveKnob, 0.1f);
     p.deliverSettings();
     EXPECT_FLOAT_EQ (p.getMainGain(), 1.0f);
 }
@@ -279,8 +281,8 @@ TEST (PowerAmpSingle, BandKnobsAndSplitOff)
     const std::pair<float, float> knobs[] = { { 0.25f, 0.5f }, { 0.5f, 1.0f }, { 1.0f, std::pow (10.0f, 0.3f) } };
     for (auto [knob, gain] : knobs)
     {
-        p.setParameter (PowerAmpSingle::lowBandIndex, knob);
-        p.setParameter (PowerAmpSingle::highBandIndex, knob);
+        p.setParameter (PowerAmpSingle::Setting::lowBand, knob);
+        p.setParameter (PowerAmpSingle::Setting::highBand, knob);
         p.deliverSettings();
         EXPECT_FLOAT_EQ (p.getLowBandGain(), gain);
         EXPECT_FLOAT_EQ (p.getHighBandGain(), gain);
@@ -289,9 +291,9 @@ TEST (PowerAmpSingle, BandKnobsAndSplitOff)
     const auto in = noise (3000, 0.5f);
     PowerAmpSingle a, b;
     for (auto* s : { &a, &b })
-        s->setParameter (PowerAmpSingle::splitIndex, 0.0f);
-    b.setParameter (PowerAmpSingle::lowBandIndex, 1.0f);
-    b.setParameter (PowerAmpSingle::highBandIndex, 0.0f);
+        s->setParameter (PowerAmpSingle::Setting::split, 0.0f);
+    b.setParameter (PowerAmpSingle::Setting::lowBand, 1.0f);
+    b.setParameter (PowerAmpSingle::Setting::highBand, 0.0f);
     EXPECT_EQ (run (a, in), run (b, in));
 }
 
@@ -299,7 +301,7 @@ TEST (PowerAmpSingle, ZeroDriveSettlesToSilence)
 {
     PowerAmpSingle p;
     p.prepare (44100.0f);
-    p.setParameter (PowerAmpSingle::driveKnobIndex, 0.0f);
+    p.setParameter (PowerAmpSingle::Setting::driveKnob, 0.0f);
     const auto out = run (p, noise (44100, 0.8f));
     EXPECT_LT (maxAbs (out, 40000), 1.0e-6f);
 }
@@ -308,16 +310,16 @@ TEST (PowerAmpSingle, ZeroDriveSettlesToSilence)
 TEST (ToneStack, KnobLimitsDependOnIndex)
 {
     ToneStack t;
-    t.setParameter (ToneStack::bassIndex, 0.01f);
+    t.setParameter (ToneStack::Setting::bass, 0.01f);
     t.deliverSettings();
     EXPECT_EQ (t.getBass(), 0.06f);
-    t.setParameter (ToneStack::bassUnlimitedIndex, 0.01f);
+    t.setParameter (ToneStack::Setting::bassUnlimited, 0.01f);
     t.deliverSettings();
     EXPECT_EQ (t.getBass(), 0.01f);
-    t.setParameter (ToneStack::midIndex, 0.0f);
+    t.setParameter (ToneStack::Setting::mid, 0.0f);
     t.deliverSettings();
     EXPECT_EQ (t.getMid(), 0.14f);
-    t.setParameter (ToneStack::midUnlimitedIndex, 0.0f);
+    t.setParameter (ToneStack::Setting::midUnlimited, 0.0f);
     t.deliverSettings();
     EXPECT_EQ (t.getMid(), 0.0f);
     EXPECT_EQ (t.getTilt(), -1.0f);
@@ -327,7 +329,7 @@ TEST (ToneStack, ThreeBandModeWithUnityKnobsSumsBack)
 {
     ToneStack t;
     t.prepare (44100.0f);
-    t.setParameter (ToneStack::threeBandIndex, 1.0f);
+    t.setParameter (ToneStack::Setting::threeBand, 1.0f);
     for (int i : { 9, 10, 11 })
         t.setParameter (i, 1.0f);
     const auto in = noise (2000, 0.5f);
@@ -343,7 +345,7 @@ TEST (ToneStack, TiltMode)
     {
         ToneStack t;
         t.prepare (44100.0f);
-        t.setParameter (ToneStack::tiltModeIndex, 1.0f);
+        t.setParameter (ToneStack::Setting::tiltMode, 1.0f);
         t.setParameter (midIndex, mid);
         return run (t, in);
     };
@@ -370,12 +372,12 @@ TEST (ToneStack, MidAndTrebleInteractionScaling)
     {
         ToneStack t;
         t.prepare (44100.0f);
-        t.setParameter (ToneStack::trebleWeightIndex, 0.0f); // no treble branch, so only the final scaling differs
-        t.setParameter (ToneStack::midIndex, 1.0f);
-        t.setParameter (ToneStack::trebleIndex, 1.0f);
-        t.setParameter (ToneStack::tiltModeIndex, tiltMode);
+        t.setParameter (ToneStack::Setting::trebleWeight, 0.0f); // no treble branch, so only the final scaling differs
+        t.setParameter (ToneStack::Setting::mid, 1.0f);
+        t.setParameter (ToneStack::Setting::treble, 1.0f);
+        t.setParameter (ToneStack::Setting::tiltMode, tiltMode);
         if (! interaction)
-            t.setParameter (ToneStack::noInteractionIndex, 1.0f);
+            t.setParameter (ToneStack::Setting::noInteraction, 1.0f);
         return run (t, in);
     };
     const auto with = outputFor (true, 0.0f);
@@ -403,8 +405,8 @@ TEST (InputCap, DisabledIsPlainGainInEveryMode)
     {
         SCOPED_TRACE (mode);
         InputCap c;
-        c.setParameter (InputCap::modeIndex, mode);
-        c.setParameter (InputCap::gainIndex, 3.0f);
+        c.setParameter (InputCap::Setting::mode, mode);
+        c.setParameter (InputCap::Setting::gain, 3.0f);
         expectPlainGain (c, 3.0f);
     }
 }
@@ -414,7 +416,7 @@ TEST (InputCap, ModeZeroAmplifiesTheLowPartOnly)
     {
         InputCap c;
         c.prepare (44100.0f);
-        c.setParameter (InputCap::enabledIndex, 1.0f);
+        c.setParameter (InputCap::Setting::enabled, 1.0f);
         const auto in = noise (1000, 0.5f);
         const auto out = run (c, in);
         for (size_t i = 0; i < in.size(); ++i)
@@ -422,9 +424,9 @@ TEST (InputCap, ModeZeroAmplifiesTheLowPartOnly)
     }
     InputCap c;
     c.prepare (44100.0f);
-    c.setParameter (InputCap::capFrequencyIndex, 200.0f);
-    c.setParameter (InputCap::enabledIndex, 1.0f);
-    c.setParameter (InputCap::gainIndex, 8.0f);
+    c.setParameter (InputCap::Setting::capFrequency, 200.0f);
+    c.setParameter (InputCap::Setting::enabled, 1.0f);
+    c.setParameter (InputCap::Setting::gain, 8.0f);
     c.processSample (0.0f);
     EXPECT_EQ (c.getGain().getCurrent(), 8.0f); // mode 0 re-prepares: the gain jumps
     EXPECT_NEAR (gainAt (c, 20.0, 44100.0, 0.01, 1.0), 8.0, 0.1);
@@ -435,16 +437,16 @@ TEST (InputCap, OtherModesRampTheGainAndModeFourPassesThrough)
 {
     InputCap c;
     c.prepare (44100.0f);
-    c.setParameter (InputCap::modeIndex, 1.0f);
-    c.setParameter (InputCap::gainIndex, 4.0f);
+    c.setParameter (InputCap::Setting::mode, 1.0f);
+    c.setParameter (InputCap::Setting::gain, 4.0f);
     c.processSample (0.0f);
     EXPECT_TRUE (c.getGain().isSmoothing());
     EXPECT_EQ (c.getGain().getCountdown(), 880);
 
     InputCap passing;
-    passing.setParameter (InputCap::enabledIndex, 1.0f);
-    passing.setParameter (InputCap::modeIndex, 4.0f);
-    passing.setParameter (InputCap::gainIndex, 5.0f);
+    passing.setParameter (InputCap::Setting::enabled, 1.0f);
+    passing.setParameter (InputCap::Setting::mode, 4.0f);
+    passing.setParameter (InputCap::Setting::gain, 5.0f);
     const auto in = noise (100, 0.5f);
     EXPECT_EQ (run (passing, in), in);
 }
@@ -456,11 +458,11 @@ TEST (InputCap, EqualBoundsGiveNoTreatmentInsteadOfDividingByZero)
         SCOPED_TRACE (mode);
         InputCap c;
         c.prepare (44100.0f);
-        c.setParameter (InputCap::enabledIndex, 1.0f);
-        c.setParameter (InputCap::modeIndex, mode);
-        c.setParameter (InputCap::lowerBoundIndex, 10.0f);
-        c.setParameter (InputCap::upperBoundIndex, 10.0f);
-        c.setParameter (InputCap::gainIndex, 2.0f);
+        c.setParameter (InputCap::Setting::enabled, 1.0f);
+        c.setParameter (InputCap::Setting::mode, mode);
+        c.setParameter (InputCap::Setting::lowerBound, 10.0f);
+        c.setParameter (InputCap::Setting::upperBound, 10.0f);
+        c.setParameter (InputCap::Setting::gain, 2.0f);
         run (c, constant (1000, 0.0f)); // the gain ramp
         expectPlainGain (c, 2.0f);
     }
@@ -484,9 +486,9 @@ TEST (YallowerDistortion, CubicCurveSaturatesAtTwoThirds)
     for (float sign : { 1.0f, -1.0f })
     {
         YallowerDistortion d;
-        d.setParameter (YallowerDistortion::gain, 100.0f);
-        d.setParameter (YallowerDistortion::cleanBlend, 0.0f);
-        d.setParameter (YallowerDistortion::positiveScale, 1.0f);
+        d.setParameter (YallowerDistortion::Setting::gain, 100.0f);
+        d.setParameter (YallowerDistortion::Setting::cleanBlend, 0.0f);
+        d.setParameter (YallowerDistortion::Setting::positiveScale, 1.0f);
         EXPECT_FLOAT_EQ (d.processSample (sign * 0.5f), sign * 0.6666667f);
     }
 }
@@ -497,10 +499,10 @@ TEST (YallowerDistortion, ToneLowPassOnlyBelowTwentyTwoKilohertz)
     auto outputFor = [&] (float tone)
     {
         YallowerDistortion d;
-        d.setParameter (YallowerDistortion::cleanBlend, 0.0f);
-        d.setParameter (YallowerDistortion::positiveScale, 1.0f);
-        d.setParameter (YallowerDistortion::curve, 1.0f);
-        d.setParameter (YallowerDistortion::toneFrequency, tone);
+        d.setParameter (YallowerDistortion::Setting::cleanBlend, 0.0f);
+        d.setParameter (YallowerDistortion::Setting::positiveScale, 1.0f);
+        d.setParameter (YallowerDistortion::Setting::curve, 1.0f);
+        d.setParameter (YallowerDistortion::Setting::toneFrequency, tone);
         return run (d, in);
     };
     EXPECT_EQ (outputFor (22000.0f), outputFor (30000.0f));
@@ -510,7 +512,7 @@ TEST (YallowerDistortion, ToneLowPassOnlyBelowTwentyTwoKilohertz)
 TEST (YallowerDistortion, KneeReducesPositiveInputsOnlyWhenSet)
 {
     YallowerDistortion plain, kneed;
-    kneed.setParameter (YallowerDistortion::knee, 0.5f);
+    kneed.setParameter (YallowerDistortion::Setting::knee, 0.5f);
     EXPECT_FLOAT_EQ (plain.processSample (2.0f), 20.0f);
     EXPECT_FLOAT_EQ (kneed.processSample (2.0f), 2.0f * positiveKneeFactor (2.0f, 0.5f) * 10.0f);
 }

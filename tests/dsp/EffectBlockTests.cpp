@@ -15,7 +15,7 @@ using namespace dsptest;
 TEST (PostBias, ScalesOnlyThePositiveHalf)
 {
     PostBias removing, passing;
-    passing.setParameter (PostBias::positiveScaleIndex, 1.0f);
+    passing.setParameter (PostBias::Setting::positiveScale, 1.0f);
     const auto in = noise (200, 0.5f);
     const auto removed = run (removing, in);
     const auto passed = run (passing, in);
@@ -39,7 +39,7 @@ TEST (Scratcher, AddsANonNegativeBandScaledForTheRate)
 
     StereoProcessor<Scratcher> pair;
     pair.prepare (44100.0f);
-    pair.setParameter (Scratcher::amountIndex, 0.7f);
+    pair.setParameter (Scratcher::Setting::amount, 0.7f);
     auto& block = pair.first();
     const auto out = run (block, in);
     for (size_t i = 0; i < in.size(); ++i)
@@ -57,14 +57,14 @@ TEST (SimpleToneControl, NeutralHighAndLowSettings)
     }
     {
         SimpleToneControl t;
-        t.setParameter (SimpleToneControl::toneIndex, 1.0f);
+        t.setParameter (SimpleToneControl::Setting::tone, 1.0f);
         gainAt (t, 10000.0, 44100.0, 0.01, 0.1); // let the ramp finish
         EXPECT_NEAR (gainAt (t, 15000.0, 44100.0), 2.0, 0.1);
         EXPECT_NEAR (gainAt (t, 20.0, 44100.0, 0.01, 1.0), 0.0, 0.1);
     }
     {
         SimpleToneControl t;
-        t.setParameter (SimpleToneControl::toneIndex, 0.0f);
+        t.setParameter (SimpleToneControl::Setting::tone, 0.0f);
         gainAt (t, 10000.0, 44100.0, 0.01, 0.1);
         EXPECT_NEAR (gainAt (t, 20.0, 44100.0, 0.01, 1.0), 2.0, 0.05);
     }
@@ -77,7 +77,7 @@ TEST (AnalogCompressor, QuietSignalsPassUnchanged)
     {
         AnalogCompressor c;
         c.prepare (44100.0f);
-        c.setParameter (AnalogCompressor::smoothingModeIndex, mode);
+        c.setParameter (AnalogCompressor::Setting::smoothingMode, mode);
         const auto in = sine (20000, 440.0, 44100.0, 0.5f); // peaks at -6 dB, below -4.45 dB
         const auto out = run (c, in);
         EXPECT_EQ (out, in) << mode;
@@ -88,7 +88,7 @@ TEST (AnalogCompressor, LoudSignalsAreReducedAndUnknownModesPass)
 {
     AnalogCompressor c;
     c.prepare (44100.0f);
-    c.setParameter (AnalogCompressor::thresholdIndex, -30.0f);
+    c.setParameter (AnalogCompressor::Setting::threshold, -30.0f);
     const auto in = sine (44100, 440.0, 44100.0, 0.9f);
     const auto out = run (c, in);
     EXPECT_LT (maxAbs (out, 22050), 0.2f);
@@ -96,8 +96,8 @@ TEST (AnalogCompressor, LoudSignalsAreReducedAndUnknownModesPass)
 
     AnalogCompressor none;
     none.prepare (44100.0f);
-    none.setParameter (AnalogCompressor::thresholdIndex, -30.0f);
-    none.setParameter (AnalogCompressor::smoothingModeIndex, 5.0f);
+    none.setParameter (AnalogCompressor::Setting::threshold, -30.0f);
+    none.setParameter (AnalogCompressor::Setting::smoothingMode, 5.0f);
     EXPECT_EQ (run (none, in), in);
 }
 
@@ -106,10 +106,10 @@ TEST (AnalogCompressor, BranchingUsesAttackOnRisingReduction)
     // Fast attack, slow release: the reduction builds quickly and recovers slowly.
     AnalogCompressor c;
     c.prepare (44100.0f);
-    c.setParameter (AnalogCompressor::thresholdIndex, -30.0f);
-    c.setParameter (AnalogCompressor::attackIndex, 1.0f);
-    c.setParameter (AnalogCompressor::releaseIndex, 500.0f);
-    c.setParameter (AnalogCompressor::detectorIndex, 0.0f);
+    c.setParameter (AnalogCompressor::Setting::threshold, -30.0f);
+    c.setParameter (AnalogCompressor::Setting::attack, 1.0f);
+    c.setParameter (AnalogCompressor::Setting::release, 500.0f);
+    c.setParameter (AnalogCompressor::Setting::detector, 0.0f);
     run (c, constant (441, 1.0f));
     const float afterAttack = c.getGainReduction();
     run (c, constant (441, 0.0001f));
@@ -122,8 +122,8 @@ TEST (AnalogCompressor, SignalDetectorReadsNegativeValuesAsSilence)
 {
     AnalogCompressor c;
     c.prepare (44100.0f);
-    c.setParameter (AnalogCompressor::thresholdIndex, -30.0f);
-    c.setParameter (AnalogCompressor::detectorIndex, 3.0f);
+    c.setParameter (AnalogCompressor::Setting::threshold, -30.0f);
+    c.setParameter (AnalogCompressor::Setting::detector, 3.0f);
     const auto out = run (c, constant (4410, -0.9f));
     EXPECT_EQ (out.back(), -0.9f);
 }
@@ -135,9 +135,9 @@ TEST (AnalogCompressor, OutOfRangeRatioAndTimeSetStayFinite)
         {
             AnalogCompressor c;
             c.prepare (44100.0f);
-            c.setParameter (AnalogCompressor::thresholdIndex, -40.0f);
-            c.setParameter (AnalogCompressor::ratioIndex, ratio);
-            c.setParameter (AnalogCompressor::timeConstantsIndex, set);
+            c.setParameter (AnalogCompressor::Setting::threshold, -40.0f);
+            c.setParameter (AnalogCompressor::Setting::ratio, ratio);
+            c.setParameter (AnalogCompressor::Setting::timeConstants, set);
             for (float y : run (c, noise (4410, 1.0f)))
                 ASSERT_TRUE (std::isfinite (y)) << ratio << " " << set;
         }
@@ -154,7 +154,7 @@ TEST (SampleGate, OpensForAnyNonZeroInputAtConstructionThreshold)
 
     SampleGate thresholded;
     thresholded.prepare (44100.0f);
-    thresholded.setParameter (SampleGate::thresholdIndex, -20.0f);
+    thresholded.setParameter (SampleGate::Setting::threshold, -20.0f);
     run (thresholded, constant (4410, 0.05f));
     EXPECT_EQ (thresholded.getLastGain(), 0.0f);
 }
@@ -166,13 +166,13 @@ TEST (Tremolo, RateKnobMappingAndDepth)
     const std::pair<float, float> rates[] = { { 0.0f, 2.62f }, { 0.5f, 4.29f }, { 1.0f, 12.98f } };
     for (auto [knob, hz] : rates)
     {
-        t.setParameter (Tremolo::rateIndex, knob);
+        t.setParameter (Tremolo::Setting::rate, knob);
         t.deliverSettings();
         EXPECT_NEAR (t.getRateTarget(), hz, 0.01f) << knob;
     }
 
     Tremolo still;
-    still.setParameter (Tremolo::depthIndex, 0.0f);
+    still.setParameter (Tremolo::Setting::depth, 0.0f);
     run (still, constant (1000, 0.0f)); // the depth ramp
     const auto in = noise (10000, 0.5f);
     const auto out = run (still, in);
@@ -183,9 +183,9 @@ TEST (Tremolo, RateKnobMappingAndDepth)
 TEST (Tremolo, FullDepthTriangleSwingsFromZeroToOne)
 {
     Tremolo t;
-    t.setParameter (Tremolo::depthIndex, 1.0f);
-    t.setParameter (Tremolo::shapeIndex, 0.0f);
-    t.setParameter (Tremolo::rateIndex, 1.0f);
+    t.setParameter (Tremolo::Setting::depth, 1.0f);
+    t.setParameter (Tremolo::Setting::shape, 0.0f);
+    t.setParameter (Tremolo::Setting::rate, 1.0f);
     float lowest = 1.0f, highest = 0.0f;
     for (int i = 0; i < 44100; ++i)
     {
@@ -201,7 +201,7 @@ TEST (Tremolo, FullDepthTriangleSwingsFromZeroToOne)
 TEST (Chorus, MixEndsAndCompressedWetSide)
 {
     Chorus dry;
-    dry.setParameter (Chorus::mixIndex, 0.0f);
+    dry.setParameter (Chorus::Setting::mix, 0.0f);
     const auto in = noise (3000, 0.5f);
     const auto out = run (dry, in);
     for (size_t i = 0; i < in.size(); ++i)
@@ -209,8 +209,8 @@ TEST (Chorus, MixEndsAndCompressedWetSide)
 
     // Mix 1 counts as 0.75: the dry signal keeps cos(0.75 pi / 2) while the line is still empty.
     Chorus wet;
-    wet.setParameter (Chorus::mixIndex, 1.0f);
-    wet.setParameter (Chorus::baseDelayIndex, 10.0f);
+    wet.setParameter (Chorus::Setting::mix, 1.0f);
+    wet.setParameter (Chorus::Setting::baseDelay, 10.0f);
     const float first = wet.processSample (1.0f);
     EXPECT_NEAR (first, std::cos (0.75f * 1.5707964f), 1.0e-6f);
 }
@@ -220,7 +220,7 @@ TEST (SimpleDelay, ZeroTapTimesReadTheNewestSample)
 {
     SimpleDelay d;
     d.prepare (44100.0f);
-    d.setParameter (SimpleDelay::mixIndex, 1.0f);
+    d.setParameter (SimpleDelay::Setting::mix, 1.0f);
     d.processSample (0.0f);
     for (int i = 0; i < 9000; ++i) // ramp of the mix
         d.processSample (0.0f);
@@ -233,10 +233,10 @@ TEST (SimpleDelay, ZeroTapTimesReadTheNewestSample)
 TEST (SimpleDelay, EchoAtTapTimeAndSilentZeroTimeTaps)
 {
     SimpleDelay d;
-    d.setParameter (SimpleDelay::tap1Index, 10.0f);  // before prepare: at once
-    d.setParameter (SimpleDelay::level2Index, 1.0f); // tap 2 level with time 0: silent
-    d.setParameter (SimpleDelay::level3Index, 1.0f);
-    d.setParameter (SimpleDelay::mixIndex, 1.0f);
+    d.setParameter (SimpleDelay::Setting::tap1, 10.0f);  // before prepare: at once
+    d.setParameter (SimpleDelay::Setting::level2, 1.0f); // tap 2 level with time 0: silent
+    d.setParameter (SimpleDelay::Setting::level3, 1.0f);
+    d.setParameter (SimpleDelay::Setting::mix, 1.0f);
     d.prepare (44100.0f);
     std::vector<float> in ((size_t) 1000, 0.0f);
     in[0] = 1.0f;
@@ -249,7 +249,7 @@ TEST (SimpleDelay, GrowthHappensOnceAndEmptiesTheLine)
 {
     SimpleDelay d;
     d.prepare (44100.0f);
-    d.setParameter (SimpleDelay::tap1Index, 2000.0f);
+    d.setParameter (SimpleDelay::Setting::tap1, 2000.0f);
     float capacityBefore = d.getCapacityMs();
     EXPECT_EQ (capacityBefore, 1500.0f);
     int growths = 0;
@@ -273,10 +273,10 @@ TEST (SimpleDelay, CapacityIndexSizesForTwiceTheTimeWithoutAllocating)
     SimpleDelay d;
     d.prepare (48000.0f);
     testkit::AllocationCounter counter;
-    d.setParameter (SimpleDelay::capacityIndex, 3000.0f);
+    d.setParameter (SimpleDelay::Setting::capacity, 3000.0f);
     d.processSample (0.0f);
     EXPECT_EQ (d.getLineMaximum(), 288000);
-    d.setParameter (SimpleDelay::tap1Index, 20000.0f); // beyond the largest line: limited, still no allocation
+    d.setParameter (SimpleDelay::Setting::tap1, 20000.0f); // beyond the largest line: limited, still no allocation
     for (int i = 0; i < 12000; ++i)
         d.processSample (0.1f);
     EXPECT_EQ (counter.count(), 0);
@@ -286,7 +286,7 @@ TEST (SimpleDelay, CapacityIndexSizesForTwiceTheTimeWithoutAllocating)
 TEST (SimpleDelay, EqualPowerMix)
 {
     SimpleDelay d;
-    d.setParameter (SimpleDelay::tap1Index, 100.0f);
+    d.setParameter (SimpleDelay::Setting::tap1, 100.0f);
     d.prepare (44100.0f);
     EXPECT_NEAR (d.processSample (1.0f), std::sin (0.5f * 1.5707964f), 1.0e-6f);
 }
@@ -296,9 +296,9 @@ TEST (DunmarrowSingle, OctaveDownVoiceIsAtHalfTheFrequency)
 {
     DunmarrowSingle o;
     o.prepare (44100.0f);
-    o.setParameter (DunmarrowSingle::upLevelIndex, 0.0f);
-    o.setParameter (DunmarrowSingle::dryLevelIndex, 0.0f);
-    o.setParameter (DunmarrowSingle::downLevelIndex, 5.0f);
+    o.setParameter (DunmarrowSingle::Setting::upLevel, 0.0f);
+    o.setParameter (DunmarrowSingle::Setting::dryLevel, 0.0f);
+    o.setParameter (DunmarrowSingle::Setting::downLevel, 5.0f);
     const auto out = run (o, sine (44100, 200.0, 44100.0, 0.5f));
 
     auto magnitude = [&] (double hz)
@@ -336,9 +336,9 @@ TEST (ProportionalQ, QFollowsGainUnlessFixed)
 
     ProportionalQ band;
     EXPECT_EQ (band.getFilter().getType(), 6);
-    band.setParameter (ProportionalQ::fixedQIndex, 0.0f);
-    band.setParameter (ProportionalQ::gainIndex, 6.0f);
-    band.setParameter (ProportionalQ::frequencyIndex, 1000.0f);
+    band.setParameter (ProportionalQ::Setting::fixedQ, 0.0f);
+    band.setParameter (ProportionalQ::Setting::gain, 6.0f);
+    band.setParameter (ProportionalQ::Setting::frequency, 1000.0f);
     band.prepare (44100.0f);
     EXPECT_FLOAT_EQ (band.getFilter().getQ(), 0.35f);
     EXPECT_NEAR (gainAt (band, 1000.0, 44100.0), std::pow (10.0, 6.0 / 20.0), 0.02);
@@ -347,8 +347,8 @@ TEST (ProportionalQ, QFollowsGainUnlessFixed)
 TEST (LowHigh, NeutralKnobsAndCrossoverSwitch)
 {
     LowHigh neutral;
-    neutral.setParameter (LowHigh::lowGainIndex, 0.5f);
-    neutral.setParameter (LowHigh::highGainIndex, 0.5f);
+    neutral.setParameter (LowHigh::Setting::lowGain, 0.5f);
+    neutral.setParameter (LowHigh::Setting::highGain, 0.5f);
     const auto in = noise (1000, 0.5f);
     const auto out = run (neutral, in);
     for (size_t i = 0; i < in.size(); ++i)
@@ -359,9 +359,9 @@ TEST (LowHigh, NeutralKnobsAndCrossoverSwitch)
 
     // A knob below 0.05 (gain below 0.1) moves both bands to the second low-pass.
     LowHigh switched;
-    switched.setParameter (LowHigh::secondFrequencyIndex, 100.0f);
-    switched.setParameter (LowHigh::lowGainIndex, 0.04f);
-    switched.setParameter (LowHigh::highGainIndex, 0.5f);
+    switched.setParameter (LowHigh::Setting::secondFrequency, 100.0f);
+    switched.setParameter (LowHigh::Setting::lowGain, 0.04f);
+    switched.setParameter (LowHigh::Setting::highGain, 0.5f);
     OnePoleCoefficients second;
     second.setup (44100.0f, 100.0f);
     for (float x : in)

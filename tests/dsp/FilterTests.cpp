@@ -96,7 +96,7 @@ TEST (Filter, TypesAboveThirteenKeepTheLastJuceCoefficients)
     EXPECT_EQ (run (never, in), in); // identity: nothing was ever computed
 
     Filter f (FilterType::lowPass, 1000.0f, 0.7f, 0.0f);
-    f.setParameter (Filter::typeIndex, 14.0f);
+    f.setParameter (Filter::Setting::type, 14.0f);
     f.deliverSettings();
     f.reset();
     expectSameAsJuce (f, JuceCoefficients::makeLowPass (44100.0, 1000.0, (double) 0.7f), in);
@@ -159,7 +159,7 @@ TEST (Filter, SmoothGainFollowsTheRampOverFixedLengthAtAnyRate)
         Filter f (FilterType::peak, 1000.0f, 0.7f, 0.0f);
         f.setSmoothGain (true);
         f.prepare (rate);
-        f.setParameter (Filter::gainIndex, 12.0f);
+        f.setParameter (Filter::Setting::gain, 12.0f);
         EXPECT_EQ (f.getGainDb(), 0.0f); // posted, not yet delivered
 
         for (int i = 0; i < 4410; ++i)
@@ -184,7 +184,7 @@ TEST (Filter, SmoothGainFollowsTheRampOverFixedLengthAtAnyRate)
 TEST (Filter, WithoutSmoothGainAGainChangeActsAtOnce)
 {
     Filter f (FilterType::peak, 1000.0f, 0.7f, 0.0f);
-    f.setParameter (Filter::gainIndex, 12.0f);
+    f.setParameter (Filter::Setting::gain, 12.0f);
     f.deliverSettings();
     EXPECT_EQ (f.getGainDb(), 12.0f);
     f.reset();
@@ -245,8 +245,8 @@ TEST (Filter, ProcessingNeverAllocatesAlsoWhileTheGainRampRecomputes)
         Filter f (type, 1000.0f, 0.7f, 0.0f);
         f.setSmoothGain (true);
         testkit::AllocationCounter counter;
-        f.setParameter (Filter::gainIndex, 9.0f);
-        f.setParameter (Filter::frequencyIndex, 500.0f);
+        f.setParameter (Filter::Setting::gain, 9.0f);
+        f.setParameter (Filter::Setting::frequency, 500.0f);
         for (int i = 0; i < 2000; ++i)
             f.processSample (0.1f);
         EXPECT_EQ (counter.count(), 0) << (int) type;
@@ -264,9 +264,9 @@ TEST (Filter, SettingsFromAnotherThreadWhileProcessing)
             int i = 0;
             while (! stop)
             {
-                f.setParameter (Filter::typeIndex, (float) (i % 14));
-                f.setParameter (Filter::frequencyIndex, 100.0f + (float) (i % 50) * 300.0f);
-                f.setParameter (Filter::gainIndex, (float) (i % 24) - 12.0f);
+                f.setParameter (Filter::Setting::type, (float) (i % 14));
+                f.setParameter (Filter::Setting::frequency, 100.0f + (float) (i % 50) * 300.0f);
+                f.setParameter (Filter::Setting::gain, (float) (i % 24) - 12.0f);
                 f.setParameter ("q", 0.3f + (float) (i % 10) * 0.2f);
                 ++i;
             }
@@ -321,7 +321,7 @@ TEST (OnePoleBlocks, IndexZeroSetsCutoffAndStateSurvivesPrepare)
 {
     OnePoleLP lp (20.0f);
     lp.prepare (48000.0f);
-    lp.setParameter (OnePoleLP::cutoffIndex, 1000.0f);
+    lp.setParameter (OnePoleLP::Setting::cutoff, 1000.0f);
     lp.processSample (1.0f);
     EXPECT_EQ (lp.record.cutoff, 1000.0f);
     const float state = lp.record.state;

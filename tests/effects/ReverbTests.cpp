@@ -156,20 +156,20 @@ TEST (ReverbEngine, LinesStayInsideAtEveryRateSizeAndPreDelay)
     {
         SCOPED_TRACE (rate);
         ReverbEngine engine;
-        engine.setParameter (ReverbEngine::size, 1.0f);
-        engine.setParameter (ReverbEngine::preDelay, 100.0f);
+        engine.setParameter (ReverbEngine::Setting::size, 1.0f);
+        engine.setParameter (ReverbEngine::Setting::preDelay, 100.0f);
         engine.prepare (rate);
         expectInside (engine);
         EXPECT_EQ (engine.getPreDelayLine().length, std::min (96000, (int) (0.3f * (float) rate)));
 
         // Long lines filled past the lengths the next size gives, then shrunk by the ramp.
         processNoise (engine, 20000);
-        engine.setParameter (ReverbEngine::size, 0.1f);
-        engine.setParameter (ReverbEngine::preDelay, 1.0f);
+        engine.setParameter (ReverbEngine::Setting::size, 0.1f);
+        engine.setParameter (ReverbEngine::Setting::preDelay, 1.0f);
         processNoise (engine, (int) (0.2 * rate) + 1024);
         EXPECT_FALSE (engine.isSizeRamping());
         expectInside (engine);
-        engine.setParameter (ReverbEngine::size, 1.0f);
+        engine.setParameter (ReverbEngine::Setting::size, 1.0f);
         processNoise (engine, 3000);
         expectInside (engine);
     }
@@ -178,10 +178,10 @@ TEST (ReverbEngine, LinesStayInsideAtEveryRateSizeAndPreDelay)
 TEST (ReverbEngine, DecayAndAllPassCoefficient)
 {
     ReverbEngine engine;
-    engine.setParameter (ReverbEngine::decay, 0.9f);
+    engine.setParameter (ReverbEngine::Setting::decay, 0.9f);
     engine.deliverSettings();
     EXPECT_FLOAT_EQ (engine.getAllPass2Coefficient(), 0.5f);
-    engine.setParameter (ReverbEngine::decay, 0.0f);
+    engine.setParameter (ReverbEngine::Setting::decay, 0.0f);
     engine.deliverSettings();
     EXPECT_FLOAT_EQ (engine.getAllPass2Coefficient(), 0.25f);
 }
