@@ -6,9 +6,12 @@
 // it is read without locks from any thread.
 namespace BuiltInLayouts
 {
-// The layout document of this key: a gear registry row's layout key (GearRegistry::layoutKeyOf)
-// or "None" for the empty gear.
-// Matched exactly, with case; the empty text when no document has that key. Returns a copy.
+// The layout of the empty gear, which no registry row names.
+constexpr const char* emptyGearLayout = "rack/None.xml";
+
+// The layout document at this path under resources/layouts: what a gear registry row's layout
+// names, or emptyGearLayout.
+// Matched exactly, with case; the empty text when no document has that path. Returns a copy.
 // Channel amps get their unprefixed template, which their channel switcher rewrites.
 juce::String find (const juce::String& key);
 
@@ -16,7 +19,7 @@ juce::String find (const juce::String& key);
 // or null and size 0.
 const char* findText (const char* key, int& size);
 
-// Every key that has a document, in table order.
+// The path of every document, in path order.
 juce::StringArray getKeys();
 } // namespace BuiltInLayouts
 

@@ -4,12 +4,12 @@
 
 namespace BuiltInParameters
 {
-const char* find (const char* modelId) noexcept
+const char* find (const char* path) noexcept
 {
-    if (modelId == nullptr)
+    if (path == nullptr)
         return nullptr;
     for (int i = 0; i < ParameterTable::entryCount; ++i)
-        if (std::strcmp (ParameterTable::entries[i].key, modelId) == 0)
+        if (std::strcmp (ParameterTable::entries[i].key, path) == 0)
             return ParameterTable::entries[i].text;
     return nullptr;
 }

@@ -20,5 +20,5 @@ BlankFXProcessor::BlankFXProcessor() : parameters (*this, "none", blankParameter
 
 juce::String BlankFXProcessor::getLayoutXml()
 {
-    return BuiltInLayouts::find ("None");
+    return BuiltInLayouts::find (BuiltInLayouts::emptyGearLayout);
 }

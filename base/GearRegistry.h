@@ -60,8 +60,8 @@ struct GearModel
     PanelFormat panel;
     bool oversampled;       // follows the slot's oversampling choice (effects)
     bool tempoSynced;       // follows the host tempo (effects)
-    const char* layout;     // key of the built-in layout document ("": the gear makes its own)
-    const char* parameters; // key of the built-in parameter document ("": the gear holds its own)
+    const char* layout;     // built-in layout document, path under resources/layouts ("": the gear makes its own)
+    const char* parameters; // built-in parameter document, path under resources/parameters ("": its own)
     GearMenuEntry menu;
     const char* panelTitle; // the name the panel artwork shows (null: the display name)
 
@@ -73,6 +73,9 @@ struct GearModel
 
 namespace GearRegistry
 {
+// The parameter document that every collection model's row names.
+constexpr const char* collectionParameters = "Collection.xml";
+
 // Every row, in registry order.
 const GearModel* begin() noexcept;
 const GearModel* end() noexcept;
@@ -97,10 +100,10 @@ juce::Array<const GearModel*> ofKind (GearKind kind);
 // The model ids of one kind, in registry order.
 juce::StringArray idsOfKind (GearKind kind);
 
-// The row whose layout document has this key, or null.
-const GearModel* findByLayout (const juce::String& layoutKey) noexcept;
+// The row that names this layout document (its path under resources/layouts), or null.
+const GearModel* findByLayout (const juce::String& layoutPath) noexcept;
 
-// The key of the built-in layout document of a model id ("" when the row names none or the id
+// The path of the built-in layout document of a model id ("" when the row names none or the id
 // is unknown).
-juce::String layoutKeyOf (const juce::String& modelId);
+juce::String layoutOf (const juce::String& modelId);
 } // namespace GearRegistry

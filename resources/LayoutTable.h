@@ -1,12 +1,12 @@
 #pragma once
 
 // The built-in layout documents, compiled from resources/layouts at build time
-// (resources/cmake/EmbedLayouts.cmake writes the definitions).
+// (resources/cmake/EmbedLayouts.cmake writes the definitions), in path order.
 namespace LayoutTable
 {
 struct Entry
 {
-    const char* key;  // model id, collection display name, or "None" for the empty gear
+    const char* key;  // the document's path relative to resources/layouts, e.g. "pedals/WAH.xml"
     const char* text; // the whole document, zero-terminated
     int size;         // bytes of text, without the terminating zero
 };

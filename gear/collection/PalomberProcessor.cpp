@@ -3,12 +3,13 @@
 #include "dsp/SampleLimit.h"
 #include "gear/collection/CollectionPanels.h"
 #include "base/BuiltInParameters.h"
+#include "base/GearRegistry.h"
 #include <cmath>
 
 juce::String collectionParameterDocument()
 {
-    // Every collection model shares one document.
-    return juce::String::fromUTF8 (BuiltInParameters::find ("Collection"));
+    // Every collection model shares one document, the one their registry rows name.
+    return juce::String::fromUTF8 (BuiltInParameters::find (GearRegistry::collectionParameters));
 }
 
 std::unique_ptr<GearProcessor> createCollectionGear (const juce::String& modelId)

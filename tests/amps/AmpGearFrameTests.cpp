@@ -40,7 +40,7 @@ GearModel testModel()
     model.kind = GearKind::amp;
     model.slots = SlotRows::amp;
     model.panel = PanelFormat::amp;
-    model.layout = "Grallow";
+    model.layout = "amps/GRALLOW.xml";
     model.parameters = "";
     return model;
 }

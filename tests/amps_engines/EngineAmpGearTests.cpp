@@ -5,7 +5,7 @@
 #include "gear/amps/Oskerin.h"
 #include "gear/amps/Rudoda.h"
 #include "gear/amps/Tarquess.h"
-#include "base/BuiltInLayouts.h"
+#include "tests/testkit/ModelDocuments.h"
 #include "tests/amps/AmpSweep.h"
 #include "tests/amps_engines/EngineTestKit.h"
 
@@ -181,7 +181,7 @@ TEST (EngineAmps, EveryPanelWidgetOfEveryChannelBindsToAParameter)
             enginetest::apply (*gear, amp.channels[ch]);
             const auto text = gear->getLayoutXml();
             if (! amp.layoutIsSwitcherTemplate)
-                EXPECT_EQ (text, BuiltInLayouts::find (amp.modelId));
+                EXPECT_EQ (text, layoutOfModel (amp.modelId));
 
             auto xml = juce::parseXML (text);
             ASSERT_NE (xml, nullptr);

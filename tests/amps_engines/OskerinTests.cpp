@@ -1,7 +1,7 @@
 // The Oskerin: its input block, the channel's knob laws and switches, and the panel that
 // never changes.
 #include "gear/amps/Oskerin.h"
-#include "base/BuiltInLayouts.h"
+#include "tests/testkit/ModelDocuments.h"
 #include "tests/amps/AmpTestKit.h"
 
 using namespace amptest;
@@ -103,7 +103,7 @@ TEST (Oskerin, LeadAndShiftActOnExactlyOne)
 TEST (Oskerin, PanelNeverChanges)
 {
     OskerinProcessor gear (testkit::registryRow ("Oskerin"));
-    const auto document = BuiltInLayouts::find ("Oskerin");
+    const auto document = layoutOfModel ("Oskerin");
     EXPECT_TRUE (document.contains ("Oskerin3.png"));
     EXPECT_EQ (gear.getLayoutXml(), document);
     for (const auto& id : { "lead", "gain", "shift", "chan", "crunch", "clean" })

@@ -7,7 +7,7 @@
 #include "gear/amps/Vaylith.h"
 #include "gear/amps/Yolvek.h"
 #include "gear/amps/Zentor.h"
-#include "base/BuiltInParameters.h"
+#include "tests/testkit/ModelDocuments.h"
 #include "dsp/DspMath.h"
 #include "tests/amps/AmpTestKit.h"
 
@@ -357,7 +357,7 @@ namespace
 std::vector<ParameterSpec> documentedParameters (const char* modelId)
 {
     std::vector<ParameterSpec> specs;
-    const char* document = BuiltInParameters::find (modelId);
+    const char* document = parametersOfModel (modelId);
     if (document == nullptr)
         return specs;
     auto xml = juce::parseXML (juce::String::fromUTF8 (document));

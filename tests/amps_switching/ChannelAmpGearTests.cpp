@@ -3,7 +3,7 @@
 // bypass, channel requests and allocation-free processing.
 #include "core/GearFactory.h"
 #include "core/PluginProcessor.h"
-#include "base/BuiltInLayouts.h"
+#include "tests/testkit/ModelDocuments.h"
 #include "tests/amps_switching/SwitchingAmpTestKit.h"
 
 using namespace amptest;
@@ -190,7 +190,7 @@ TEST (ChannelAmps, PanelsBindTheRequestedChannelsParameters)
         SCOPED_TRACE (panel.modelId);
         auto gear = makeGear (panel.modelId);
         const auto& amp = caseFor (panel.modelId);
-        EXPECT_EQ (widgetIds (BuiltInLayouts::find (panel.modelId)), panel.templateIds);
+        EXPECT_EQ (widgetIds (layoutOfModel (panel.modelId)), panel.templateIds);
 
         // The channel a new gear plays comes last, so the panel ends where it began.
         std::vector<int> order;
@@ -223,7 +223,7 @@ TEST (ChannelAmps, PanelsBindTheRequestedChannelsParameters)
 
     // Panels without a prefix on their first channel are the built-in document itself.
     for (auto* modelId : { "Grallow", "Thrennic", "Seltharn", "QuenlowHaldrun" })
-        EXPECT_EQ (makeGear (modelId)->getLayoutXml(), BuiltInLayouts::find (modelId)) << modelId;
+        EXPECT_EQ (makeGear (modelId)->getLayoutXml(), layoutOfModel (modelId)) << modelId;
 }
 
 TEST (ChannelAmps, GrallowChannelZeroBindsTheCleanKnobs)

@@ -1,7 +1,7 @@
 // What the channels of the channel amps make of their knobs: routing by prefix, the knob
 // mappings, the switches of the Ammerlin and the Kettrix, the Quenlow's master and gain
 // curves, silence where a gain or master is at zero, and the character tables' stated values.
-#include "base/BuiltInLayouts.h"
+#include "tests/testkit/ModelDocuments.h"
 #include "resources/tables/CharacterTables.h"
 #include "tests/amps_switching/SwitchingAmpTestKit.h"
 
@@ -249,7 +249,7 @@ TEST (ChannelVoicing, QuenlowKnobMappings)
     channel.parameterChanged ("Automation3", 0.0f);
     channel.parameterChanged ("power", 0.0f);
     EXPECT_NEAR (channel.getInputGain(), 5.0f, 1.0e-4f);
-    EXPECT_EQ (amp.getLayoutXml(), BuiltInLayouts::find ("QuenlowHaldrun"));
+    EXPECT_EQ (amp.getLayoutXml(), layoutOfModel ("QuenlowHaldrun"));
 }
 
 // A gain (or the Quenlow's master) at zero lets nothing through (below -60 dB) once its ramp and the

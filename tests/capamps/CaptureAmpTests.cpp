@@ -3,7 +3,7 @@
 #include "players/DoravoExtra.h"
 #include "players/PlayerGearFactory.h"
 #include "core/GearFactory.h"
-#include "base/BuiltInLayouts.h"
+#include "tests/testkit/ModelDocuments.h"
 #include "tests/amps/AmpSweep.h"
 #include "tests/testkit/GuitarSignal.h"
 
@@ -69,7 +69,7 @@ TEST (CaptureAmps, FactoryBuildsEachModelFromItsEmbeddedCapture)
         ASSERT_NE (gear, nullptr);
         EXPECT_EQ (gear->getName(), amp.modelId);
         EXPECT_EQ (gear->getParameterManager()->valueTreeState.state.getType().toString(), amp.modelId);
-        EXPECT_EQ (gear->getLayoutXml(), BuiltInLayouts::find (amp.modelId));
+        EXPECT_EQ (gear->getLayoutXml(), layoutOfModel (amp.modelId));
         EXPECT_TRUE (gear->getLayoutXml().isNotEmpty());
         EXPECT_TRUE (gear->isCaptureLoaded());
         EXPECT_NEAR (gear->getTrimGain(), amp.trimGain, 1.0e-6f);

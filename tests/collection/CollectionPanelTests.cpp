@@ -1,7 +1,7 @@
 // The collection panels: the layout files are the table's documents, each panel has the shape
 // of its kind, and every widget of every panel binds to a parameter of its gear.
 #include "tests/collection/CollectionTestKit.h"
-#include "base/BuiltInLayouts.h"
+#include "tests/testkit/ModelDocuments.h"
 #include "gear/collection/CollectionPanels.h"
 #include "toolkit/ComponentLayout.h"
 #include "toolkit/ParameterBinding.h"
@@ -16,7 +16,7 @@ TEST (CollectionPanels, LayoutFilesAreTheTablesDocuments)
         SCOPED_TRACE (panel.displayName);
         const auto document = Collection::makePanelLayout (panel);
         // Files differ: rewrite them with tools/panelgen (rig_panelgen resources/layouts/collection).
-        EXPECT_EQ (BuiltInLayouts::find (panel.displayName), document);
+        EXPECT_EQ (layoutOfModel (panel.displayName), document);
         EXPECT_EQ (Collection::panelLayoutFor (panel.displayName), document);
         EXPECT_EQ (makeCollectionGear (panel.displayName)->getLayoutXml(), document);
     }

@@ -5,6 +5,7 @@
 #include "base/BuiltInParameters.h"
 #include "base/ParameterManager.h"
 #include "resources/ParameterTable.h"
+#include "tests/testkit/ModelDocuments.h"
 #include <gtest/gtest.h>
 
 namespace
@@ -191,7 +192,7 @@ TEST (EffectModels, TheTableHoldsAllThirtyThreeGearsOnce)
     EXPECT_EQ (EffectModels::find (""), nullptr);
 }
 
-TEST (BuiltInParameters, EveryIndexedDocumentParsesAndUnknownKeysGiveNull)
+TEST (BuiltInParameters, EveryDocumentParsesAndUnknownPathsGiveNull)
 {
     ASSERT_GT (ParameterTable::entryCount, 33);
     for (int i = 0; i < ParameterTable::entryCount; ++i)
@@ -203,7 +204,8 @@ TEST (BuiltInParameters, EveryIndexedDocumentParsesAndUnknownKeysGiveNull)
         ASSERT_NE (xml, nullptr);
         EXPECT_TRUE (xml->hasTagName ("Parameters"));
     }
-    EXPECT_EQ (BuiltInParameters::find ("NoSuchGear"), nullptr);
+    for (auto* missing : { "NoSuchGear", "Ossiter", "Collection", "effects/drivepedal.xml", "effects/DrivePedal" })
+        EXPECT_EQ (BuiltInParameters::find (missing), nullptr) << missing;
     EXPECT_EQ (BuiltInParameters::find (nullptr), nullptr);
 }
 
@@ -215,7 +217,7 @@ TEST_P (EffectTable, ParameterDocumentMatchesTheGearTable)
     EXPECT_STREQ (model->displayName, row.displayName);
     EXPECT_EQ (model->panel, row.format);
 
-    const char* document = BuiltInParameters::find (row.modelId);
+    const char* document = parametersOfModel (row.modelId);
     ASSERT_NE (document, nullptr);
     juce::StringArray ids, labels;
     KorvaneBase::ParameterManager::parseDocument (document, ids, labels);
@@ -247,7 +249,7 @@ TEST_P (EffectTable, ParameterDocumentMatchesTheGearTable)
 TEST_P (EffectTable, LayoutHasTheFormatAndBindsOnlyItsOwnParameters)
 {
     const auto& row = GetParam();
-    auto xml = juce::parseXML (BuiltInLayouts::find (row.modelId));
+    auto xml = juce::parseXML (layoutOfModel (row.modelId));
     ASSERT_NE (xml, nullptr);
     ASSERT_TRUE (xml->hasTagName ("Components"));
 

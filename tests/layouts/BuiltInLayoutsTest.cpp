@@ -1,6 +1,7 @@
 // The built-in layout documents and name lists: every document against the table of panels,
 // images, widget kinds, ids and special attributes it must carry, plus the placement rules.
 #include "base/BuiltInLayouts.h"
+#include "tests/testkit/ModelDocuments.h"
 #include <juce_graphics/juce_graphics.h>
 #include <gtest/gtest.h>
 #include <regex>
@@ -276,12 +277,15 @@ std::vector<WidgetGroup> parseGroups (const std::string& text)
     return groups;
 }
 
-std::unique_ptr<juce::XmlElement> parseDocument (const juce::String& key)
+std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
 {
-    const auto text = BuiltInLayouts::find (key);
-    if (text.isEmpty())
-        return nullptr;
-    return juce::parseXML (text);
+    return text.isEmpty() ? nullptr : juce::parseXML (text);
+}
+
+// The layout that the registry row of a model id or collection display name names.
+std::unique_ptr<juce::XmlElement> parseDocument (const juce::String& modelId)
+{
+    return parse (layoutOfModel (modelId));
 }
 
 bool isWidget (const juce::XmlElement& e)
@@ -364,7 +368,7 @@ TEST (BuiltInLayouts, EveryDocumentCarriesThePanelImagesIdsAndAttributesOfItsTab
     }
 }
 
-TEST (BuiltInLayouts, EveryKeyHoldsOneWellFormedDocumentAndNothingElseMatches)
+TEST (BuiltInLayouts, EveryPathHoldsOneWellFormedDocumentAndNothingElseMatches)
 {
     const auto keys = BuiltInLayouts::getKeys();
     std::set<juce::String> unique (keys.begin(), keys.end());
@@ -372,7 +376,7 @@ TEST (BuiltInLayouts, EveryKeyHoldsOneWellFormedDocumentAndNothingElseMatches)
     for (const auto& key : keys)
     {
         SCOPED_TRACE (key);
-        auto xml = parseDocument (key);
+        auto xml = parse (BuiltInLayouts::find (key));
         ASSERT_NE (xml, nullptr);
         EXPECT_NE (lastBackground (*xml), nullptr);
 
@@ -383,14 +387,16 @@ TEST (BuiltInLayouts, EveryKeyHoldsOneWellFormedDocumentAndNothingElseMatches)
     }
 
     for (const auto& expected : expectedDocuments)
-        EXPECT_TRUE (keys.contains (expected.key)) << expected.key;
-    for (auto* key : { "Mirabold", "None" })
-        EXPECT_TRUE (keys.contains (key)) << key;
+        EXPECT_TRUE (layoutOfModel (expected.key).isNotEmpty()) << expected.key;
+    EXPECT_TRUE (layoutOfModel ("Mirabold").isNotEmpty());
+    EXPECT_TRUE (keys.contains (BuiltInLayouts::emptyGearLayout));
 
     int size = -1;
     EXPECT_EQ (BuiltInLayouts::findText (nullptr, size), nullptr);
     EXPECT_EQ (size, 0);
-    for (auto* missing : { "", "ossiter", "Saffel_Clean", "saffel clean", "Ossiter ", "Unknown" })
+    // Model ids and display names are no paths; a path matches only as written.
+    for (auto* missing : { "", "Ossiter", "None", "Saffel Clean", "pedals/ossiter.xml", "pedals/OSSITER",
+                           "/pedals/OSSITER.xml", "layouts/pedals/OSSITER.xml", "Unknown" })
         EXPECT_TRUE (BuiltInLayouts::find (missing).isEmpty()) << missing;
 }
 
@@ -408,10 +414,12 @@ TEST (BuiltInLayouts, WidgetsLieInsideTheirPanelAndAuthoredOnesDoNotOverlap)
 
     for (const auto& key : BuiltInLayouts::getKeys())
     {
-        if (key == "None")
+        if (key == BuiltInLayouts::emptyGearLayout)
             continue;
         SCOPED_TRACE (key);
-        auto xml = parseDocument (key);
+        auto xml = parse (BuiltInLayouts::find (key));
+        const auto* row = GearRegistry::findByLayout (key);
+        const bool isAuthored = row != nullptr && authored.count (row->modelId) > 0;
         ASSERT_NE (xml, nullptr);
         const auto panel = boundsOf (*lastBackground (*xml)).withPosition (0, 0);
 
@@ -421,7 +429,7 @@ TEST (BuiltInLayouts, WidgetsLieInsideTheirPanelAndAuthoredOnesDoNotOverlap)
             {
                 const auto b = boundsOf (*e);
                 EXPECT_TRUE (panel.contains (b)) << e->getStringAttribute ("id") << " " << b.toString();
-                if (e->hasAttribute ("w2") && authored.count (key) > 0)
+                if (e->hasAttribute ("w2") && isAuthored)
                     EXPECT_TRUE (b.withZeroOrigin().contains (
                         juce::Rectangle<int> ((int) e->getStringAttribute ("x2").getFloatValue(),
                                               (int) e->getStringAttribute ("y2").getFloatValue(),
@@ -430,7 +438,7 @@ TEST (BuiltInLayouts, WidgetsLieInsideTheirPanelAndAuthoredOnesDoNotOverlap)
                 placed.push_back ({ e->getStringAttribute ("id"), b });
             }
 
-        if (authored.count (key) == 0)
+        if (! isAuthored)
             continue;
         for (size_t i = 0; i < placed.size(); ++i)
             for (size_t j = i + 1; j < placed.size(); ++j)
@@ -457,14 +465,14 @@ TEST (BuiltInLayouts, SpecialDocuments)
     // The tempo-synced delays differ from the millisecond ones only by tempo="true".
     for (auto [plain, synced] : { std::pair { "Spindrel", "SpindrelTS" }, std::pair { "Delay", "DelayTS" } })
     {
-        const auto withoutTempo = BuiltInLayouts::find (synced).replace (" tempo=\"true\"", "");
-        EXPECT_NE (withoutTempo, BuiltInLayouts::find (synced)) << synced;
-        EXPECT_EQ (withoutTempo, BuiltInLayouts::find (plain)) << synced;
+        const auto withoutTempo = layoutOfModel (synced).replace (" tempo=\"true\"", "");
+        EXPECT_NE (withoutTempo, layoutOfModel (synced)) << synced;
+        EXPECT_EQ (withoutTempo, layoutOfModel (plain)) << synced;
     }
 
     // The empty gear: a rack panel without image whose one knob lies outside it.
     {
-        auto xml = parseDocument ("None");
+        auto xml = parse (BuiltInLayouts::find (BuiltInLayouts::emptyGearLayout));
         ASSERT_NE (xml, nullptr);
         const auto* background = lastBackground (*xml);
         EXPECT_EQ (background->getStringAttribute ("id"), "FXPanel");

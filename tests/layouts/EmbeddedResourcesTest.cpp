@@ -1,6 +1,6 @@
 // The embedded resource table: its entries, symbol names and lookups, and the stand-in files it
 // carries (audio formats, capture and cabinet containers, pictures).
-#include "base/BuiltInLayouts.h"
+#include "tests/testkit/ModelDocuments.h"
 #include "tests/layouts/EmbeddedDocuments.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -351,7 +351,7 @@ TEST (EmbeddedResources, DocumentsAreTheBuiltInOnes)
         int size = 0;
         const char* text = EmbeddedResources::getNamedResource (symbol, size);
         ASSERT_NE (text, nullptr) << symbol;
-        EXPECT_EQ (juce::String::fromUTF8 (text, size), BuiltInLayouts::find (key)) << symbol;
+        EXPECT_EQ (juce::String::fromUTF8 (text, size), layoutOfModel (key)) << symbol;
     }
 
     auto parameters = juce::parseXML (

@@ -4,6 +4,7 @@
 #include "base/BuiltInParameters.h"
 #include "base/GearRegistry.h"
 #include "editor/GearCatalogue.h"
+#include "resources/ParameterTable.h"
 #include "tests/testkit/TestKit.h"
 
 #include <cxxabi.h>
@@ -71,7 +72,7 @@ TEST (GearRegistry, EveryRowResolves)
         if (*row->layout != 0)
         {
             EXPECT_TRUE (BuiltInLayouts::find (row->layout).isNotEmpty());
-            EXPECT_EQ (GearRegistry::layoutKeyOf (id), juce::String (row->layout));
+            EXPECT_EQ (GearRegistry::layoutOf (id), juce::String (row->layout));
             // The gear shows the row's document (a channel amp rewrites its template).
             if (row->kind == GearKind::effect)
                 EXPECT_EQ (gear->getLayoutXml(), BuiltInLayouts::find (row->layout));
@@ -97,6 +98,27 @@ TEST (GearRegistry, EveryRowResolves)
 }
 
 // Either name finds the other: a model id its class, a class every model it plays.
+// The rows are the one list of which document a model uses: every built-in document is named by a
+// row, but for the empty gear's layout, which the empty gear asks for by name.
+TEST (GearRegistry, EveryBuiltInDocumentIsNamedByARow)
+{
+    for (const auto& path : BuiltInLayouts::getKeys())
+        EXPECT_TRUE (GearRegistry::findByLayout (path) != nullptr || path == BuiltInLayouts::emptyGearLayout)
+            << path << " is named by no registry row";
+    EXPECT_EQ (GearRegistry::findByLayout (BuiltInLayouts::emptyGearLayout), nullptr);
+
+    for (int i = 0; i < ParameterTable::entryCount; ++i)
+    {
+        const juce::String path (ParameterTable::entries[i].key);
+        bool named = false;
+        for (auto* row = GearRegistry::begin(); row != GearRegistry::end(); ++row)
+            named = named || path == row->parameters;
+        EXPECT_TRUE (named) << path << " is named by no registry row";
+    }
+    for (const auto* row : GearRegistry::ofKind (GearKind::collection))
+        EXPECT_STREQ (row->parameters, GearRegistry::collectionParameters) << row->modelId;
+}
+
 TEST (GearRegistry, ClassNamesAndModelIdsFindEachOther)
 {
     EXPECT_EQ (GearRegistry::classNameOf ("Rudoda"), "FasmirProcessor");

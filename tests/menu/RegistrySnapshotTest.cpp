@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 #include "cabinet/CabinetGear.h"
 #include "core/GearFactory.h"
-#include "base/BuiltInLayouts.h"
 #include "base/BuiltInParameters.h"
+#include "base/GearRegistry.h"
 #include "editor/GearCatalogue.h"
+#include "tests/testkit/ModelDocuments.h"
 #include <cstdlib>
 #include <map>
 
@@ -140,14 +141,16 @@ juce::StringArray snapshot()
             slots.add ("cab");
 
         const auto name = gear->getName();
-        const char* layoutKey = BuiltInLayouts::find (id).isNotEmpty()     ? "id"
-                                : BuiltInLayouts::find (name).isNotEmpty() ? "name"
-                                                                           : "-";
+        const char* layoutFound = layoutOfModel (id).isNotEmpty()     ? "id"
+                                  : layoutOfModel (name).isNotEmpty() ? "name"
+                                                                      : "-";
+        const auto* model = GearRegistry::resolve (id);
         const auto parameters = parameterText (*gear);
         lines.add (id + " | name=" + name + " | type=" + type + " | slots=" + slots.joinIntoString (",")
                    + " | menus=" + (rows.isEmpty() ? juce::String ("-") : rows.joinIntoString (" "))
-                   + " | layout=" + layoutKey + " " + fnv1a (gear->getLayoutXml()) + " | document="
-                   + (BuiltInParameters::find (id.toRawUTF8()) != nullptr ? "yes" : "no") + " | parameters="
+                   + " | layout=" + layoutFound + " " + fnv1a (gear->getLayoutXml()) + " | document="
+                   + (model != nullptr && BuiltInParameters::find (model->parameters) != nullptr ? "yes" : "no")
+                   + " | parameters="
                    + juce::String (
                        gear->getParameterManager() != nullptr ? gear->getParameterManager()->parameterIds.size() : 0)
                    + " " + fnv1a (parameters));

@@ -3,6 +3,8 @@
 // overlap, and every control carries a readable label in words. Pictures of the panels are kept
 // under the build folder (panel-shots/; all of them with RIG_PANEL_SHOTS_ALL=1).
 #include "base/BuiltInLayouts.h"
+#include "base/GearRegistry.h"
+#include "tests/testkit/ModelDocuments.h"
 #include "toolkit/Buttons.h"
 #include "toolkit/ComponentLayout.h"
 #include "toolkit/GraphicsStore.h"
@@ -126,6 +128,15 @@ const std::vector<gfxgen::LayoutSource>& folderLayouts()
     return layouts;
 }
 
+// The name a panel goes by here: the model id of the registry row that names its document, else
+// the document's file stem ("legacy/PELLIARD.xml" is "PELLIARD").
+juce::String nameOf (const gfxgen::LayoutSource& source)
+{
+    if (const auto* row = GearRegistry::findByLayout (source.key))
+        return row->modelId;
+    return source.key.fromLastOccurrenceOf ("/", false, false).upToLastOccurrenceOf (".xml", false, false);
+}
+
 bool isWordOrShort (const juce::String& word)
 {
     return word.length() <= 3 || word.containsAnyOf ("0123456789")
@@ -176,14 +187,15 @@ TEST (PanelArt, PicturesAndLabelsOfEveryPanelStayClearOfEachOther)
     int panelsDrawn = 0;
     for (const auto& source : folderLayouts())
     {
-        SCOPED_TRACE (source.key.toStdString());
+        const auto name = nameOf (source);
+        SCOPED_TRACE (name.toStdString());
         Panel panel (source.text, store);
         if (panel.background.isEmpty() || ! panel.view.background.isValid())
             continue;
         ++panelsDrawn;
 
         // Knobs of our own geometry do not overlap.
-        if (fixedGeometry.count (source.key) == 0)
+        if (fixedGeometry.count (name) == 0)
             for (int i = 0; i < panel.widgets.size(); ++i)
                 for (int j = i + 1; j < panel.widgets.size(); ++j)
                 {
@@ -247,10 +259,10 @@ TEST (PanelArt, PicturesAndLabelsOfEveryPanelStayClearOfEachOther)
 
         // Pictures of a few panels of each kind, of every panel with a fault, and of all panels
         // when RIG_PANEL_SHOTS_ALL is set.
-        if (shotsOf.count (source.key) > 0 || ::testing::Test::HasFailure() || allShots)
+        if (shotsOf.count (name) > 0 || ::testing::Test::HasFailure() || allShots)
         {
             const auto shot = panel.view.createComponentSnapshot (panel.view.getLocalBounds(), true, 1.0f);
-            auto file = shots.getChildFile (source.key + ".png");
+            auto file = shots.getChildFile (name + ".png");
             file.deleteFile();
             juce::FileOutputStream out (file);
             juce::PNGImageFormat().writeImageToStream (shot, out);
@@ -266,7 +278,7 @@ TEST (PanelArt, ChannelAreasOfARealPanelFollowItsSize)
     for (float scale : { 0.5f, 2.0f })
     {
         SCOPED_TRACE (scale);
-        Panel panel (BuiltInLayouts::find ("Carvash"), store, scale);
+        Panel panel (layoutOfModel ("Carvash"), store, scale);
         panel.view.setVisible (true);
         HotSpot* channel = nullptr;
         for (auto* w : panel.widgets)
@@ -411,7 +423,8 @@ TEST (PanelArt, EveryPanelFitsItsSlotAtTheDesignSize)
     int checked = 0;
     for (const auto& source : folderLayouts())
     {
-        SCOPED_TRACE (source.key.toStdString());
+        const auto name = nameOf (source);
+        SCOPED_TRACE (name.toStdString());
         SlotPlace place;
         if (! slotPlaceFor (backgroundIdOf (source.text), place))
             continue;
@@ -465,7 +478,7 @@ TEST (PanelArt, EveryPanelFitsItsSlotAtTheDesignSize)
                             // A widget of fixed geometry may reach under a bar with the clear or
                             // soft rim of its picture (its shadow), not with its solid part.
                             int hidden = c.getIntersection (r).getWidth() * c.getIntersection (r).getHeight();
-                            if (fixedGeometry.count (source.key) > 0)
+                            if (fixedGeometry.count (name) > 0)
                             {
                                 hidden = 0;
                                 const auto picture = w->createComponentSnapshot (w->getLocalBounds(), true, 1.0f);
@@ -512,7 +525,7 @@ TEST (PanelArt, EveryPanelFitsItsSlotAtTheDesignSize)
 
                     // A knob's value pop-up (above the knob, 35 high, 1.35 times as wide) leaves
                     // the knob's own label readable, on panels whose geometry is our own.
-                    if (fixedGeometry.count (source.key) > 0 || captionsAboveKnobs.count (source.key) > 0)
+                    if (fixedGeometry.count (name) > 0 || captionsAboveKnobs.count (name) > 0)
                         continue;
                     // Faders (far taller or wider than round knobs) are left out.
                     for (auto* w : widgets)
@@ -529,7 +542,7 @@ TEST (PanelArt, EveryPanelFitsItsSlotAtTheDesignSize)
                         }
                 }
                 if (smallestLabel.isNotEmpty())
-                    std::printf ("smallest capital ink: %s %d px (%s)\n", source.key.toRawUTF8(), smallestInk,
+                    std::printf ("smallest capital ink: %s %d px (%s)\n", name.toRawUTF8(), smallestInk,
                                  smallestLabel.toRawUTF8());
             }
 
@@ -541,7 +554,7 @@ TEST (PanelArt, EveryPanelFitsItsSlotAtTheDesignSize)
                 for (const auto& c : place.covers)
                     g.fillRect ((c.toFloat() * zoom));
             }
-            auto file = slotShots().getChildFile (source.key + (zoom == 1.0f ? "-1x.png" : "-0.5x.png"));
+            auto file = slotShots().getChildFile (name + (zoom == 1.0f ? "-1x.png" : "-0.5x.png"));
             file.deleteFile();
             juce::FileOutputStream out (file);
             juce::PNGImageFormat().writeImageToStream (shot, out);

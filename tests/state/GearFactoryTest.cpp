@@ -2,7 +2,7 @@
 #include "core/GearFactory.h"
 #include "tests/testkit/StandInGear.h"
 #include "core/Vessimo.h"
-#include "base/BuiltInLayouts.h"
+#include "tests/testkit/ModelDocuments.h"
 
 namespace
 {
@@ -189,9 +189,9 @@ TEST (StandInGear, PanelComesFromTheBuiltInLayouts)
 {
     // Collection models are found by display name, the others by model id.
     auto collection = createGear ("Saffel_Clean");
-    EXPECT_EQ (collection->getLayoutXml(), BuiltInLayouts::find ("Saffel Clean"));
+    EXPECT_EQ (collection->getLayoutXml(), layoutOfModel ("Saffel Clean"));
     auto pedal = createGear ("Ossiter");
-    EXPECT_EQ (pedal->getLayoutXml(), BuiltInLayouts::find ("Ossiter"));
+    EXPECT_EQ (pedal->getLayoutXml(), layoutOfModel ("Ossiter"));
 }
 
 TEST (StandInGear, StateOfAnotherTypeStillApplies)

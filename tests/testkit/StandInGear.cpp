@@ -1,5 +1,5 @@
 #include "tests/testkit/StandInGear.h"
-#include "base/BuiltInLayouts.h"
+#include "tests/testkit/ModelDocuments.h"
 
 namespace
 {
@@ -16,7 +16,7 @@ StandInGear::StandInGear (const juce::String& type, const juce::String& name)
 
 juce::String StandInGear::getLayoutXml()
 {
-    // Fixed models are keyed by model id, collection models by display name.
-    auto layout = BuiltInLayouts::find (stateType);
-    return layout.isNotEmpty() ? layout : BuiltInLayouts::find (displayName);
+    // The layout the registry row names: found by model id, a collection model's by display name.
+    auto layout = layoutOfModel (stateType);
+    return layout.isNotEmpty() ? layout : layoutOfModel (displayName);
 }

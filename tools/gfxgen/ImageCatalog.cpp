@@ -26,27 +26,13 @@ juce::Rectangle<int> ImageSpec::frameBounds (int frame) const
 std::vector<LayoutSource> readLayoutFolder (const juce::File& folder)
 {
     std::vector<LayoutSource> layouts;
-    juce::StringArray indexed;
-    juce::StringArray lines;
-    folder.getChildFile ("LayoutIndex.txt").readLines (lines);
-    for (const auto& line : lines)
-    {
-        if (line.isEmpty() || line.startsWith ("#") || ! line.contains ("\t"))
-            continue;
-        const auto key = line.upToFirstOccurrenceOf ("\t", false, false);
-        const auto file = folder.getChildFile (line.fromFirstOccurrenceOf ("\t", false, false));
-        layouts.push_back ({ key, titleForKey (key), file.loadFileAsString() });
-        indexed.add (file.getFullPathName());
-    }
-
     auto files = folder.findChildFiles (juce::File::findFiles, true, "*.xml");
     files.sort();
     for (const auto& file : files)
-        if (! indexed.contains (file.getFullPathName()))
-        {
-            const auto key = file.getFileNameWithoutExtension();
-            layouts.push_back ({ key, titleForKey (key), file.loadFileAsString() });
-        }
+    {
+        const auto key = file.getRelativePathFrom (folder).replaceCharacter ('\\', '/');
+        layouts.push_back ({ key, titleForKey (key), file.loadFileAsString() });
+    }
     return layouts;
 }
 

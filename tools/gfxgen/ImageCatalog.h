@@ -9,7 +9,7 @@ namespace gfxgen
 {
 struct LayoutSource
 {
-    juce::String key;   // model id or collection display name (or the document's file stem)
+    juce::String key;   // the document's path relative to the layouts folder ("pedals/WAH.xml")
     juce::String title; // the gear's name as the artwork shows it
     juce::String text;  // the layout document
 };
@@ -17,7 +17,7 @@ struct LayoutSource
 struct MenuIcon
 {
     juce::String fileName;  // record name, e.g. "iconmarrowby.png"
-    juce::String layoutKey; // the gear whose panel the icon shows in miniature ("" for none)
+    juce::String layoutKey; // path of the layout whose panel the icon shows in miniature ("" for none)
     juce::String label;     // text of an icon without a panel
 };
 
@@ -70,8 +70,7 @@ struct ImageSpec
     juce::Rectangle<int> frameBounds (int frame) const;
 };
 
-// The layout documents of a folder: those listed in its LayoutIndex.txt ("key<tab>path" lines)
-// under their keys, then every other "*.xml" below it, sorted, under its file stem.
+// The layout documents of a folder: every "*.xml" below it, sorted, under its relative path.
 std::vector<LayoutSource> readLayoutFolder (const juce::File& folder);
 
 // The record name of an image reference: the text after its last "/".
@@ -88,7 +87,9 @@ std::vector<ImageSpec> collectImages (const std::vector<LayoutSource>& layouts, 
 // The icons of the gear catalogue menu.
 std::vector<MenuIcon> menuIcons();
 
-// The name the artwork shows for a layout key ("_Torbek" shows "Torbek+").
+// The name the artwork shows for a layout document: the title of the registry row that names the
+// path ("amps/Torbek.xml" shows "Torbek+"), else the name of a panel no gear plays, by the
+// document's file stem ("legacy/PELLIARD.xml" shows "Pelliard"), else the file stem.
 juce::String titleForKey (const juce::String& key);
 
 // The words of a control's label, upper case, from its parameter id: "volumeclean" gives

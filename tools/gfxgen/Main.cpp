@@ -1,6 +1,5 @@
 // rig_gfxgen <layouts folder> <output file>
-//   Writes the graphics archive for every layout document under the folder: the documents listed
-//   in its LayoutIndex.txt under their keys, then any other document under its file stem.
+//   Writes the graphics archive for every layout document under the folder, in path order.
 // rig_gfxgen --preview <layout document> <archive> <output png>
 //   Draws the panel of one document from the archive, every knob at mid travel and every toggle
 //   on, to check artwork against layouts by eye.

@@ -17,7 +17,7 @@ struct LabelIcon
 };
 const LabelIcon labelIcons[] = { { "playericon.png", "CAP" }, { "namicon.png", "NAM" }, { "iricon.png", "IR" } };
 
-// Layout keys of panels that are no gear of the registry, and the names their artwork shows.
+// File stems of the layouts of panels that no registry row names, and the names their artwork shows.
 struct TitleEntry
 {
     const char* key;
@@ -73,9 +73,10 @@ juce::String titleForKey (const juce::String& key)
 {
     if (const auto* row = GearRegistry::findByLayout (key))
         return row->title();
+    const auto stem = key.fromLastOccurrenceOf ("/", false, false).upToLastOccurrenceOf (".xml", false, false);
     for (const auto& t : otherTitles)
-        if (key == t.key)
+        if (stem == t.key)
             return t.title;
-    return key;
+    return stem;
 }
 } // namespace gfxgen

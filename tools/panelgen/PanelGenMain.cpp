@@ -1,7 +1,7 @@
 // rig_panelgen FOLDER
 // Writes the panel layout documents of the collection models from their rows into
 // FOLDER/amps/<display name>.xml and FOLDER/pedals/<display name>.xml
-// (resources/layouts/collection in the source tree).
+// (resources/layouts/collection in the source tree, the paths the collection's registry rows name).
 #include "gear/collection/CollectionPanels.h"
 #include <iostream>
 
