@@ -1,3 +1,4 @@
+include_guard(GLOBAL)
 # rig_document_dependencies(<var> <folder> <listing file>)
 # Sets <var> to every "*.xml" below <folder> (the glob is checked at every build) and to the listing
 # file, which names them and is rewritten only when that list changes: a removed document leaves
