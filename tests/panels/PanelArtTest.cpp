@@ -760,7 +760,7 @@ const LabelRule labelRules[] = {
               if (list.size() > 1)
                   faults.push_back (("labels " + list.joinIntoString (" and ") + " of their controls").toStdString());
           // Controls share a row where each one's middle lies in the other's height.
-          std::map<juce::String, juce::String> rowOf; // control id -> id of its row's first control
+          std::map<juce::String, juce::String> rowOf; // control id -> id of a control of its row
           for (const auto& [id, side] : sides)
           {
               const auto* c = controlOf (panel, id);
@@ -768,11 +768,13 @@ const LabelRule labelRules[] = {
               for (const auto& [other, first] : rowOf)
               {
                   const auto* o = controlOf (panel, other);
-                  if (other != id && c->box.contains (c->box.getCentreX(), o->box.getCentreY())
+                  if (first != rowOf[id] && c->box.contains (c->box.getCentreX(), o->box.getCentreY())
                       && o->box.contains (o->box.getCentreX(), c->box.getCentreY()))
                   {
-                      rowOf[id] = first;
-                      break;
+                      const auto joined = rowOf[id], into = first;
+                      for (auto& [k, row] : rowOf) // the two rows are one
+                          if (row == joined)
+                              row = into;
                   }
               }
           }

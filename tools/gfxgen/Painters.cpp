@@ -1117,12 +1117,11 @@ std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
         for (size_t j = 0; j < i; ++j)
         {
             const auto& b = pending[j].art;
-            if (a.getCentreY() >= b.getY() && a.getCentreY() < b.getBottom() && b.getCentreY() >= a.getY()
-                && b.getCentreY() < a.getBottom())
-            {
-                rowOf[i] = rowOf[j];
-                break;
-            }
+            if (rowOf[j] != rowOf[i] && a.getCentreY() >= b.getY() && a.getCentreY() < b.getBottom()
+                && b.getCentreY() >= a.getY() && b.getCentreY() < a.getBottom())
+                for (auto& r : rowOf) // the two rows are one
+                    if (r == rowOf[i])
+                        r = rowOf[j];
         }
     }
 
