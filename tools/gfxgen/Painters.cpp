@@ -1095,11 +1095,12 @@ std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
                 widths[i][(size_t) wording].push_back (widest);
             }
 
-    // The side of its picture a label stands on (by the label's middle): 0 below, 1 above, 2 left,
-    // 3 right, -1 aslant.
+    // The side of its picture a label stands on (by the label's middle, off the picture's rim,
+    // which may be clear): 0 below, 1 above, 2 left, 3 right, -1 aslant.
     auto sideOf = [] (Rectangle<float> r, Rectangle<float> art)
     {
         const auto c = r.getCentre();
+        art = art.reduced (art.getWidth() * 0.15f, art.getHeight() * 0.15f);
         if (c.x >= art.getX() && c.x < art.getRight())
             return c.y >= art.getCentreY() ? 0 : 1;
         if (c.y >= art.getY() && c.y < art.getBottom())
