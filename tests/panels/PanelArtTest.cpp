@@ -152,6 +152,21 @@ const std::vector<gfxgen::LayoutSource>& folderLayouts()
     return layouts;
 }
 
+// The backgrounds that the build draws for the layout folder, by record name.
+const std::map<juce::String, const gfxgen::ImageSpec*>& folderBackgrounds()
+{
+    static const auto specs = gfxgen::collectImages (folderLayouts(), {});
+    static const auto backgrounds = []
+    {
+        std::map<juce::String, const gfxgen::ImageSpec*> found;
+        for (const auto& s : specs)
+            if (s.kind == gfxgen::ImageKind::background)
+                found.emplace (s.name, &s);
+        return found;
+    }();
+    return backgrounds;
+}
+
 // The name a panel goes by here: the model id of the registry row that names its document, else
 // the document's file stem ("legacy/PELLIARD.xml" is "PELLIARD").
 juce::String nameOf (const gfxgen::LayoutSource& source)
@@ -197,11 +212,7 @@ TEST (PanelArt, PicturesAndLabelsOfEveryPanelStayClearOfEachOther)
     GraphicsStore store;
     store.load (archive);
 
-    const auto specs = gfxgen::collectImages (folderLayouts(), {});
-    std::map<juce::String, const gfxgen::ImageSpec*> backgrounds;
-    for (const auto& s : specs)
-        if (s.kind == gfxgen::ImageKind::background)
-            backgrounds.emplace (s.name, &s);
+    const auto& backgrounds = folderBackgrounds();
 
     const std::set<juce::String> shotsOf { "Carvash", "Kettrix", "Tarquess", "Zentor", "Cadrow",
                                            "Wah",     "Ossiter", "Quasset",  "Z-IV",   "KVVerb" };
@@ -466,11 +477,7 @@ TEST (PanelArt, EveryPanelFitsItsSlotAtTheDesignSize)
 {
     GraphicsStore store;
     store.load (juce::File (RIG_GFX_ARCHIVE));
-    const auto specs = gfxgen::collectImages (folderLayouts(), {});
-    std::map<juce::String, const gfxgen::ImageSpec*> backgrounds;
-    for (const auto& s : specs)
-        if (s.kind == gfxgen::ImageKind::background)
-            backgrounds.emplace (s.name, &s);
+    const auto& backgrounds = folderBackgrounds();
     slotShots().createDirectory();
 
     int checked = 0;
@@ -809,11 +816,7 @@ TEST (PanelArt, EveryLabelNamesItsOwnControl)
 {
     GraphicsStore store;
     store.load (juce::File (RIG_GFX_ARCHIVE));
-    const auto specs = gfxgen::collectImages (folderLayouts(), {});
-    std::map<juce::String, const gfxgen::ImageSpec*> backgrounds;
-    for (const auto& s : specs)
-        if (s.kind == gfxgen::ImageKind::background)
-            backgrounds.emplace (s.name, &s);
+    const auto& backgrounds = folderBackgrounds();
 
     int checked = 0, failing = 0;
     for (const auto& source : folderLayouts())
