@@ -626,8 +626,8 @@ namespace
 // fails (and a panel on the list that passes is a failure: take it off). The first line is being
 // relaid by hand (DelayTS is the Delay's twin); the others are heads of fixed geometry whose
 // crowded or stacked controls, and a ten-band pedal, leave no room for one side of labels yet.
-const std::set<juce::String> labelsStillToRelay { "Carvash", "Delay",   "DelayTS", "Tarquess",
-                                                  "_Torbek", "Brindor", "Zentor",  "Brossel" };
+const std::set<juce::String> labelsStillToRelay { "Carvash", "Delay",  "DelayTS", "Tarquess",
+                                                  "_Torbek", "Zentor", "Brossel" };
 
 // What a user sees of a panel in its slot at the design size (view pixels): the ink of each
 // label and the picture of each control.
