@@ -623,9 +623,9 @@ TEST (PanelArt, EveryPanelFitsItsSlotAtTheDesignSize)
 namespace
 {
 // Panels still to be relaid so that their labels name their own controls; each is reported as it
-// fails (and a panel on the list that passes is a failure: take it off). The first line is being
-// relaid by hand (DelayTS is the Delay's twin); the others are heads of fixed geometry whose
-// crowded or stacked controls, and a ten-band pedal, leave no room for one side of labels yet.
+// fails (and a panel on the list that passes is a failure: take it off). Carvash, the Delay rack
+// (and its twin DelayTS), Tarquess and Torbek+ are being relaid by hand; Zentor's crowded head
+// and Brossel's ten bands in a pedal tile have no room yet for labels on one side.
 const std::set<juce::String> labelsStillToRelay { "Carvash", "Delay",  "DelayTS", "Tarquess",
                                                   "_Torbek", "Zentor", "Brossel" };
 
