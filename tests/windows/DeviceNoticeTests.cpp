@@ -145,17 +145,28 @@ int popupMenusShowing()
 }
 } // namespace
 
-// The notice stands where no control is, in every view and over panels that fill the amp
-// view (a capture player's browser, an amp with knobs on its name plate).
-TEST (DeviceNotice, HidesNoControlInAnyView)
+// The editor on the screen with no device open, its notice showing.
+class NoticeShown : public ::testing::Test
 {
-    REQUIRE_DISPLAY();
+protected:
+    void SetUp() override
+    {
+        REQUIRE_DISPLAY();
+        rig.open (true);
+        rig.settle();
+        ASSERT_TRUE (rig.editor->deviceNotice.isShowing());
+    }
+
     NoDevice noDevice;
     Rig rig;
-    auto& editor = rig.open (true);
-    rig.settle();
+};
+
+// The notice stands where no control is, in every view and over panels that fill the amp
+// view (a capture player's browser, an amp with knobs on its name plate).
+TEST_F (NoticeShown, HidesNoControlInAnyView)
+{
+    auto& editor = *rig.editor;
     auto& notice = editor.deviceNotice;
-    ASSERT_TRUE (notice.isShowing());
     ASSERT_TRUE (notice.jackButton.isShowing());
     const auto area = editor.getLocalArea (&notice, notice.getLocalBounds());
     EXPECT_TRUE (editor.getLocalBounds().contains (area)) << area.toString();
@@ -180,17 +191,13 @@ TEST (DeviceNotice, HidesNoControlInAnyView)
 }
 
 // With the notice up, every gear menu opens above it and answers the mouse where the user
-// clicks: its search box, its tabs and its first row.
-TEST (DeviceNotice, GearMenusOpenAboveItAndTakeTheirClicks)
+// clicks: its search box, its tabs and its first row. The other popups and windows of the
+// canvas lie above it too.
+TEST_F (NoticeShown, GearMenusOpenAboveItAndTakeTheirClicks)
 {
-    REQUIRE_DISPLAY();
-    NoDevice noDevice;
-    Rig rig;
-    auto& editor = rig.open (true);
-    rig.settle();
+    auto& editor = *rig.editor;
     auto& notice = editor.deviceNotice;
     auto& menu = editor.gearMenu;
-    ASSERT_TRUE (notice.isShowing());
 
     struct Case
     {
@@ -246,18 +253,19 @@ TEST (DeviceNotice, GearMenusOpenAboveItAndTakeTheirClicks)
         ASSERT_TRUE (testkit::settle (*rig.processor));
         testkit::drainMessages();
     }
+
+    // The knobs' value popup and the header's tool windows lie above the notice too.
+    rig.menu().showWindow (2);
+    ASSERT_TRUE (rig.menu().window.isShowing());
+    const int noticeIndex = editor.content.getIndexOfChildComponent (&notice);
+    for (auto* above : std::initializer_list<juce::Component*> { &menu, editor.popupManager, &rig.menu().window })
+        EXPECT_GT (editor.content.getIndexOfChildComponent (above), noticeIndex) << above->getName();
 }
 
-// With the notice up, the capture player's browser answers: its search box, "+" and
-// "Settings ..." each respond to a click where they are drawn.
-TEST (DeviceNotice, CaptureBrowserTakesItsClicks)
+// With the notice up, the capture player's browser answers: its search box, "+", "Settings ..."
+// and its rows each respond to a click where they are drawn.
+TEST_F (NoticeShown, CaptureBrowserTakesItsClicks)
 {
-    REQUIRE_DISPLAY();
-    NoDevice noDevice;
-    Rig rig;
-    auto& editor = rig.open (true);
-    rig.settle();
-    ASSERT_TRUE (editor.deviceNotice.isShowing());
     showAmp (rig, "Mirabold");
     auto* panel = capturePanel (rig.processor->ampSlot);
     ASSERT_NE (panel, nullptr);
@@ -279,6 +287,12 @@ TEST (DeviceNotice, CaptureBrowserTakesItsClicks)
         rig.click (*button);
         EXPECT_EQ (popupMenusShowing(), 1) << "the click opened the button's menu";
         juce::PopupMenu::dismissAllActiveMenus();
-        testkit::pumpUntil ([] { return popupMenusShowing() == 0; });
+        ASSERT_TRUE (testkit::pumpUntil ([] { return popupMenusShowing() == 0; }));
     }
+
+    // A row of the browser, clicked where it is drawn, is selected.
+    auto& row = panel->browser.getRow (0);
+    ASSERT_TRUE (row.isShowing());
+    rig.click (row);
+    EXPECT_TRUE (row.selected);
 }
