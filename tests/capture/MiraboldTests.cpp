@@ -387,7 +387,17 @@ TEST (Mirabold, ACaptureThatCannotBeFoundIsNamedAndTheGearKeepsPlaying)
     EXPECT_EQ (second.gear->core->description.name, defaultName);
     const juce::String shown (juce::CharPointer_UTF8 ("gone\xef\xbf\xbd/X.KVSnapshot"));
     EXPECT_EQ (second.gear->core->missingCapture, shown);
-    EXPECT_TRUE (info.description.startsWith ("Snapshot not found: " + shown + "\n")) << info.description;
+    // The info panel's text says it, above the description of what plays.
+    info.setBounds (0, 0, 297, 372);
+    info.timerCallback();
+    EXPECT_TRUE (info.textBox.getText().startsWith ("Snapshot not found: " + shown + "\n")) << info.description;
+    EXPECT_TRUE (info.textBox.getText().contains ("Captured by"));
+    const auto shots = testkit::programFile().getParentDirectory().getChildFile ("screenshots");
+    shots.createDirectory();
+    juce::FileOutputStream out (shots.getChildFile ("mirabold-missing-capture.png"));
+    out.setPosition (0);
+    out.truncate();
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (info.createComponentSnapshot (info.getLocalBounds()), out));
     EXPECT_GT (capturetest::peak (second.run()), 0.02f);
 
     // A refused name is named too (as text, whatever its bytes); the next load clears it.
