@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef RIG_RENDER_BINARY
@@ -180,6 +181,40 @@ TEST (RenderTool, RendersAFileThroughTheProcessor)
     EXPECT_NEAR (buffer.getMagnitude (1, 11000, 1000), 0.125f, 0.002f);
     EXPECT_EQ (reader->bitsPerSample, 32u);
     EXPECT_TRUE (reader->usesFloatingPointData);
+}
+
+// A state sets the input and output volumes from the first written block on (the volume ramps
+// are for changes while playing).
+TEST (RenderTool, AStatePlaysAtItsVolumesFromTheFirstBlock)
+{
+    auto folder = testkit::freshFolder ("render-state-volumes");
+    auto in = writeSine (folder.getChildFile ("in.wav"), 48000.0, 1, 12000);
+    auto stateFile = folder.getChildFile ("louder.kvpreset");
+    {
+        Vessimov2AudioProcessor processor;
+        processor.prepareToPlay (48000.0, 512);
+        const std::pair<const char*, float> values[] = {
+            { "amp", 0.0f }, { "cab", 0.0f }, { "inVolume", 4.0f }, { "outVolume", 2.0f }
+        };
+        for (auto [id, value] : values)
+        {
+            auto* p = processor.parameters.valueTreeState.getParameter (id);
+            p->setValueNotifyingHost (p->convertTo0to1 (value));
+        }
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        ASSERT_TRUE (stateFile.replaceWithData (state.getData(), state.getSize()));
+    }
+    auto out = folder.getChildFile ("out.wav");
+    auto r = render ({ "--in", in.getFullPathName(), "--out", out.getFullPathName(), "--block", "256", "--state",
+                       stateFile.getFullPathName() });
+    ASSERT_EQ (r.exitCode, 0u) << r.output;
+    const auto buffer = readAll (out);
+    ASSERT_EQ (buffer.getNumSamples(), 12000);
+    // The sine's 0.25 raised by 6 dB in the first block as after the 0.2 s a ramp takes.
+    const float expected = 0.25f * juce::Decibels::decibelsToGain (6.0f);
+    EXPECT_NEAR (buffer.getMagnitude (0, 0, 256), expected, 0.002f);
+    EXPECT_NEAR (buffer.getMagnitude (0, 11000, 1000), expected, 0.002f);
 }
 
 TEST (RenderTool, FloatOutputKeepsLevelsAboveFullScale)
