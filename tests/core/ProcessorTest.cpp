@@ -503,4 +503,18 @@ TEST (Processor, PendingWorkLastsUntilTheCabSlotsPlayTheirCabinets)
     cab->setValueNotifyingHost (1.0f);
     EXPECT_TRUE (processor.getPendingWork().awaitingBlocks);
     ASSERT_TRUE (testkit::settle (processor));
+
+    // So does a cab slot switched off (its gear's power), which the cab section skips.
+    auto& slot = *processor.cabSlots[1];
+    slot.setGear ("CabLoader", nullptr, false);
+    auto* power = slot.getNewestGear()->getParameterManager()->valueTreeState.getParameter ("power");
+    power->setValueNotifyingHost (0.0f);
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return ! slot.isOn.load(); }));
+    EXPECT_FALSE (processor.getPendingWork().awaitingBlocks);
+    ASSERT_TRUE (testkit::settle (processor));
+    power->setValueNotifyingHost (1.0f);
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return slot.isOn.load(); }));
+    EXPECT_TRUE (processor.getPendingWork().awaitingBlocks);
+    ASSERT_TRUE (testkit::settle (processor));
+    EXPECT_EQ (slot.getPlayingGear(), slot.getNewestGear());
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include "core/PluginProcessor.h"
+#include "tests/cabinet/CabinetTestKit.h"
 #include "tests/testkit/TestKit.h"
 #include <algorithm>
 #include <cmath>
@@ -386,6 +387,38 @@ TEST (RenderTool, DefaultRigRendersCompletelyAndAlikeFromTheFirstSample)
     ASSERT_GT (noCabTotal, 0.0);
     std::printf ("late energy share: %.4f with the cab section, %.4f without\n", late / total, noCabLate / noCabTotal);
     EXPECT_GT (late / total, 2.0 * (noCabLate / noCabTotal));
+}
+
+// A cabinet chosen for a cab slot as the gear menu names it, given while the slot's new cab
+// loader still waits to swap in: the render settles and plays the chosen cabinet, not the
+// default one.
+TEST (RenderTool, ACabinetChosenForACabSlotPlays)
+{
+    auto folder = testkit::freshFolder ("render-cab-choice");
+    juce::AudioBuffer<float> impulse (1, 9600);
+    impulse.clear();
+    impulse.setSample (0, 0, 0.5f);
+    auto in = writeBuffer (folder.getChildFile ("impulse.wav"), impulse, 48000.0);
+    const auto cab = cabtest::writeFile (folder.getChildFile ("Chosen.kvcabnew"),
+                                         CabFiles::writeCabNew (cabtest::cabinet (1), "Chosen", "Chosen.kvcab"));
+    auto out = [&] (const char* name) { return folder.getChildFile (juce::String (name) + ".wav"); };
+    auto args = [&] (const char* name, juce::StringArray extra)
+    {
+        juce::StringArray all { "--in",     in.getFullPathName(), "--out", out (name).getFullPathName(),
+                                "amp=none", "cab1:power=0" };
+        all.addArray (extra);
+        return all;
+    };
+    const auto results = renderAll ({ args ("chosen", { "cab0=CAB:" + cab.getFullPathName() }), args ("default", {}) });
+    for (auto& r : results)
+        ASSERT_EQ (r.exitCode, 0u) << r.output;
+    const auto chosen = readAll (out ("chosen")), defaultCab = readAll (out ("default"));
+    ASSERT_EQ (chosen.getNumSamples(), 9600);
+    ASSERT_EQ (defaultCab.getNumSamples(), 9600);
+    float difference = 0.0f;
+    for (int i = 0; i < 9600; ++i)
+        difference = std::max (difference, std::abs (chosen.getSample (0, i) - defaultCab.getSample (0, i)));
+    EXPECT_GT (difference, 0.1f * defaultCab.getMagnitude (0, 0, 9600));
 }
 
 #if defined(RIG_DELAYED_THREAD_START) || defined(RIG_NO_DISPLAY)
