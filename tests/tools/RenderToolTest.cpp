@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -133,6 +134,23 @@ juce::AudioBuffer<float> readAll (const juce::File& file)
     return buffer;
 }
 
+// The state of a prepared processor with the given processor parameters set, as a file.
+bool writeState (const juce::File& file, std::initializer_list<std::pair<const char*, float>> values)
+{
+    Vessimov2AudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    for (auto [id, value] : values)
+    {
+        auto* p = processor.parameters.valueTreeState.getParameter (id);
+        if (p == nullptr)
+            return false;
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    return file.replaceWithData (state.getData(), state.getSize());
+}
+
 // A plucked-string stand-in for a guitar's DI: decaying harmonics of a few notes and a touch of
 // seeded noise.
 juce::AudioBuffer<float> makeDi (double rate, int length)
@@ -191,21 +209,8 @@ TEST (RenderTool, AStatePlaysAtItsVolumesFromTheFirstBlock)
     auto folder = testkit::freshFolder ("render-state-volumes");
     auto in = writeSine (folder.getChildFile ("in.wav"), 48000.0, 1, 12000);
     auto stateFile = folder.getChildFile ("louder.kvpreset");
-    {
-        Vessimov2AudioProcessor processor;
-        processor.prepareToPlay (48000.0, 512);
-        const std::pair<const char*, float> values[] = {
-            { "amp", 0.0f }, { "cab", 0.0f }, { "inVolume", 4.0f }, { "outVolume", 2.0f }
-        };
-        for (auto [id, value] : values)
-        {
-            auto* p = processor.parameters.valueTreeState.getParameter (id);
-            p->setValueNotifyingHost (p->convertTo0to1 (value));
-        }
-        juce::MemoryBlock state;
-        processor.getStateInformation (state);
-        ASSERT_TRUE (stateFile.replaceWithData (state.getData(), state.getSize()));
-    }
+    ASSERT_TRUE (
+        writeState (stateFile, { { "amp", 0.0f }, { "cab", 0.0f }, { "inVolume", 4.0f }, { "outVolume", 2.0f } }));
     auto out = folder.getChildFile ("out.wav");
     auto r = render ({ "--in", in.getFullPathName(), "--out", out.getFullPathName(), "--block", "256", "--state",
                        stateFile.getFullPathName() });
@@ -465,13 +470,7 @@ TEST (RenderTool, EndsCleanlyWhenThreadsStartLate)
     // A state whose cab loaders queue cabinet loads; the gear they load into is then replaced
     // twice, so that it goes while its load waits for the loader's thread.
     auto stateFile = folder.getChildFile ("rig.kvpreset");
-    {
-        Vessimov2AudioProcessor processor;
-        processor.prepareToPlay (48000.0, 512);
-        juce::MemoryBlock state;
-        processor.getStateInformation (state);
-        ASSERT_TRUE (stateFile.replaceWithData (state.getData(), state.getSize()));
-    }
+    ASSERT_TRUE (writeState (stateFile, {}));
     const std::vector<juce::StringArray> rigs = {
         { "amp=none", "cab=0", "pedal0=Dunmarrow" },
         { "--state", stateFile.getFullPathName(), "cab0=IRLoader", "cab0=none" },
