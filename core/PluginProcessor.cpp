@@ -196,18 +196,19 @@ Vessimov2::Vessimo* Vessimov2AudioProcessor::getSlot (const juce::String& slotNa
 PendingWork Vessimov2AudioProcessor::getPendingWork()
 {
     PendingWork work;
-    auto add = [&work] (const Vessimov2::Vessimo& slot, bool sectionOn)
+    auto add = [&work] (const Vessimov2::Vessimo& slot, bool played)
     {
         auto slotWork = slot.getPendingWork();
-        if (! sectionOn)
+        if (! played)
             slotWork.awaitingBlocks = false;
         work |= slotWork;
     };
     for (auto* slot : preSlots)
         add (*slot, preOn.load());
     add (ampSlot, ampOn.load());
+    // The cab section skips a cab slot switched off.
     for (auto* slot : cabSlots)
-        add (*slot, cabOn.load());
+        add (*slot, cabOn.load() && slot->isOn.load());
     for (auto* slot : postSlots)
         add (*slot, postOn.load());
     return work;

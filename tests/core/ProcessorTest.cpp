@@ -193,6 +193,7 @@ TEST (AudioRoad, OutputVolumeIsSmoothed)
 {
     Rig rig (44100.0, 441);
     rig.set ("cab", 0.0f);
+    rig.run (1.0f, 1.0f); // playing: a change ramps
     rig.set ("outVolume", -6.0f);
     rig.run (1.0f, 1.0f);
     const float target = juce::Decibels::decibelsToGain (-6.0f);
@@ -201,6 +202,48 @@ TEST (AudioRoad, OutputVolumeIsSmoothed)
     for (int i = 0; i < 20; ++i)
         rig.run (1.0f, 1.0f);
     EXPECT_NEAR (rig.out (0), target, 1e-5f);
+}
+
+// A state loaded after a prepare and before the first block plays at its input and output
+// volumes from the first sample on; loaded while playing, it ramps to them.
+TEST (AudioRoad, AStateLoadedBeforeTheFirstBlockTakesItsVolumesAtOnce)
+{
+    juce::MemoryBlock state; // input 4 dB and output 2 dB up, amp and cab section off
+    {
+        Rig source;
+        source.set ("cab", 0.0f);
+        source.set ("inVolume", 4.0f);
+        source.set ("outVolume", 2.0f);
+        source.processor->getStateInformation (state);
+    }
+    const float statesGain = juce::Decibels::decibelsToGain (6.0f);
+    struct Case
+    {
+        const char* when;
+        bool playFirst, prepareAgain;
+        float firstGain;
+    };
+    const Case cases[] = {
+        { "before the first block", false, false, statesGain },
+        { "while playing", true, false, 1.0f },
+        { "after playing and a new prepare", true, true, statesGain },
+    };
+    for (const auto& c : cases)
+    {
+        Rig rig (44100.0, 441);
+        rig.set ("cab", 0.0f);
+        if (c.playFirst)
+            rig.run (0.25f, 0.25f);
+        if (c.prepareAgain)
+            rig.processor->prepareToPlay (44100.0, 441);
+        rig.processor->setStateInformation (state.getData(), (int) state.getSize());
+        rig.run (0.25f, 0.25f);
+        EXPECT_NEAR (rig.buffer.getSample (0, 0), 0.25f * c.firstGain, 1.0e-3f) << c.when;
+        EXPECT_NEAR (rig.buffer.getSample (1, 0), 0.25f * c.firstGain, 1.0e-3f) << c.when;
+        for (int i = 0; i < 20; ++i) // past the 0.2 s ramp
+            rig.run (0.25f, 0.25f);
+        EXPECT_NEAR (rig.out (0), 0.25f * statesGain, 1.0e-4f) << c.when;
+    }
 }
 
 TEST (AudioRoad, MetersFollowTheEnvelope)
@@ -460,4 +503,18 @@ TEST (Processor, PendingWorkLastsUntilTheCabSlotsPlayTheirCabinets)
     cab->setValueNotifyingHost (1.0f);
     EXPECT_TRUE (processor.getPendingWork().awaitingBlocks);
     ASSERT_TRUE (testkit::settle (processor));
+
+    // So does a cab slot switched off (its gear's power), which the cab section skips.
+    auto& slot = *processor.cabSlots[1];
+    slot.setGear ("CabLoader", nullptr, false);
+    auto* power = slot.getNewestGear()->getParameterManager()->valueTreeState.getParameter ("power");
+    power->setValueNotifyingHost (0.0f);
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return ! slot.isOn.load(); }));
+    EXPECT_FALSE (processor.getPendingWork().awaitingBlocks);
+    ASSERT_TRUE (testkit::settle (processor));
+    power->setValueNotifyingHost (1.0f);
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return slot.isOn.load(); }));
+    EXPECT_TRUE (processor.getPendingWork().awaitingBlocks);
+    ASSERT_TRUE (testkit::settle (processor));
+    EXPECT_EQ (slot.getPlayingGear(), slot.getNewestGear());
 }
