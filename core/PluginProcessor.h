@@ -83,7 +83,7 @@ public:
     juce::String parameterXml { parameterDocument };
     std::atomic<bool> ampOn { true }, preOn { true }, postOn { true }, cabOn { true };
     KorvaneBase::ParameterManager parameters;
-    std::atomic<int> routing { 2 };
+    std::atomic<int> routing { 3 };
     InputStage inputStage;
     PitchDetector pitchDetector;
     Calibrator calibrator { parameters };

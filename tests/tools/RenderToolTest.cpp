@@ -426,6 +426,55 @@ TEST (RenderTool, ACabinetChosenForACabSlotPlays)
     EXPECT_GT (difference, 0.1f * defaultCab.getMagnitude (0, 0, 9600));
 }
 
+// A guitar on input 1 of a two-input interface, input 2 silent: the default rig and factory
+// presets (a stereo chorus, a capture player, the double tracker with stereo echoes, a scene)
+// play it in both speakers, the two within 1 dB.
+TEST (RenderTool, InputOneAlonePlaysInBothSpeakers)
+{
+#ifdef RIG_FACTORY_PRESETS_FOLDER
+    const juce::File presets (RIG_FACTORY_PRESETS_FOLDER);
+#else
+    const juce::File presets;
+#endif
+    ASSERT_TRUE (presets.isDirectory()) << "built without the factory presets";
+    auto folder = testkit::freshFolder ("render-input-one");
+    constexpr double rate = 48000.0;
+    juce::AudioBuffer<float> stereo (2, 48000);
+    stereo.copyFrom (0, 0, makeDi (rate, stereo.getNumSamples()), 0, 0, stereo.getNumSamples());
+    stereo.clear (1, 0, stereo.getNumSamples());
+    const auto in = writeBuffer (folder.getChildFile ("di.wav"), stereo, rate);
+
+    const juce::StringArray rigs { "", "Clean/Oskerin Glass", "Captures/Wembrin Capture", "Effects/Ambient Wash",
+                                   "Scenes/Scene 1 Clean" };
+    std::vector<juce::StringArray> argumentLists;
+    for (int i = 0; i < rigs.size(); ++i)
+    {
+        juce::StringArray args { "--in", in.getFullPathName(), "--out",
+                                 folder.getChildFile ("out" + juce::String (i) + ".wav").getFullPathName() };
+        if (rigs[i].isNotEmpty())
+        {
+            const auto preset = presets.getChildFile (rigs[i] + ".kvpreset");
+            ASSERT_TRUE (preset.existsAsFile()) << rigs[i];
+            args.addArray ({ "--state", preset.getFullPathName() });
+        }
+        argumentLists.push_back (args);
+    }
+    const auto results = renderAll (argumentLists);
+    for (int i = 0; i < rigs.size(); ++i)
+    {
+        SCOPED_TRACE (rigs[i].isEmpty() ? "default rig" : rigs[i].toStdString());
+        ASSERT_EQ (results[(size_t) i].exitCode, 0u) << results[(size_t) i].output;
+        const auto out = readAll (folder.getChildFile ("out" + juce::String (i) + ".wav"));
+        ASSERT_EQ (out.getNumChannels(), 2);
+        const double left = energy (out, 0, 0, out.getNumSamples()), right = energy (out, 1, 0, out.getNumSamples());
+        ASSERT_GT (left, 0.0);
+        const double differenceDb = 10.0 * std::log10 (std::max (right, 1.0e-30) / left);
+        std::printf ("%s: right against left %.2f dB\n", rigs[i].isEmpty() ? "default rig" : rigs[i].toRawUTF8(),
+                     differenceDb);
+        EXPECT_LT (std::abs (differenceDb), 1.0);
+    }
+}
+
 #if defined(RIG_DELAYED_THREAD_START) || defined(RIG_NO_DISPLAY)
 // Environment variables for the programs this test starts, restored afterwards.
 struct ChildEnvironment
