@@ -288,7 +288,7 @@ TEST (PanelArt, ChannelAreasOfARealPanelFollowItsSize)
 
         // The middle of each channel's area, in layout units; the hot spot is unbound, so a
         // click selects the frame itself.
-        const juce::Point<float> middles[] = { { 142.0f, 368.0f }, { 227.0f, 368.0f }, { 411.0f, 368.0f } };
+        const juce::Point<float> middles[] = { { 256.0f, 302.0f }, { 341.0f, 302.0f }, { 525.0f, 302.0f } };
         for (int i : { 2, 0, 1 })
         {
             const auto inPanel = middles[i] * scale;
@@ -298,7 +298,7 @@ TEST (PanelArt, ChannelAreasOfARealPanelFollowItsSize)
             EXPECT_EQ (channel->selectedIndex, i);
         }
         // Between the areas the knobs below the hot spot take the click.
-        EXPECT_NE (panel.view.getComponentAt ((juce::Point<float> (180.0f, 368.0f) * scale).roundToInt()), channel);
+        EXPECT_NE (panel.view.getComponentAt ((juce::Point<float> (370.0f, 302.0f) * scale).roundToInt()), channel);
     }
 }
 
