@@ -617,7 +617,7 @@ namespace
 {
 // Panels still to be relaid so that their labels name their own controls; each is reported as it
 // fails (and a panel on the list that passes is a failure: take it off).
-const std::set<juce::String> labelsStillToRelay { "Carvash", "Delay", "DelayTS", "Rudoda", "Tarquess", "_Torbek" };
+const std::set<juce::String> labelsStillToRelay {};
 
 // What a user sees of a panel in its slot at the design size (view pixels): the ink of each
 // label and the picture of each control.
