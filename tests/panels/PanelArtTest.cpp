@@ -10,13 +10,16 @@
 #include "toolkit/GraphicsStore.h"
 #include "toolkit/Knob.h"
 #include "toolkit/PanelLayout.h"
+#include "tools/artkit/ArtKit.h"
 #include "tools/gfxgen/Painters.h"
 #include "tests/testkit/TestKit.h"
 #include "tests/toolkit/ToolkitTestKit.h"
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <set>
 
 using namespace KorvaneGUI::Widgets;
@@ -32,6 +35,38 @@ const std::set<juce::String> fixedGeometry { "Ammerlin", "Brindor",  "Carvash", 
 
 constexpr int opaque = 64; // alpha from which a pixel counts as covered
 
+// The pictures a control shows in its extreme states (off and on, turned down and up), none for
+// a widget without a picture.
+std::vector<juce::Image> pictureStates (juce::Component& w)
+{
+    std::vector<juce::Image> states;
+    auto snapshot = [&] { states.push_back (w.createComponentSnapshot (w.getLocalBounds(), true, 1.0f)); };
+    if (auto* toggle = dynamic_cast<Toggle*> (&w))
+    {
+        if (toggle->image.isValid())
+            for (bool on : { false, true })
+            {
+                toggle->setToggleState (on, juce::dontSendNotification);
+                snapshot();
+            }
+    }
+    else if (auto* knob = dynamic_cast<Knob*> (&w))
+    {
+        if (knob->image.isValid())
+            for (double p : { 0.0, 1.0 })
+            {
+                knob->setValue (knob->proportionOfLengthToValue (p), juce::dontSendNotification);
+                snapshot();
+            }
+    }
+    else if (auto* spot = dynamic_cast<HotSpot*> (&w))
+    {
+        if (spot->image.isValid())
+            snapshot();
+    }
+    return states;
+}
+
 struct PanelView : juce::Component
 {
     juce::Image background;
@@ -39,24 +74,44 @@ struct PanelView : juce::Component
     void paint (juce::Graphics& g) override { g.drawImage (background, backgroundBounds.toFloat()); }
 };
 
-// A panel built as the gear slot builds it, at the size of its layout.
+// A panel built as the gear slot builds it.
 struct Panel
 {
     ComponentLayout layout;
     juce::OwnedArray<juce::Component> widgets;
     juce::Array<juce::Rectangle<int>> bounds;
-    juce::Rectangle<int> background;
+    juce::Rectangle<int> layoutBackground; // the background's place in the layout
+    juce::Rectangle<int> background;       // and in the view
     PanelView view;
+    float scale = 1.0f; // view pixels per layout unit
 
-    // scale: the panel's size relative to its layout.
+    // At a scale of the size of its layout.
     Panel (const juce::String& text, const GraphicsStore& store, float scale = 1.0f)
+        : Panel (text, store,
+                 [scale] (juce::Rectangle<int> b)
+                 {
+                     return juce::Point<int> (juce::roundToInt ((float) b.getWidth() * scale),
+                                              juce::roundToInt ((float) b.getHeight() * scale));
+                 })
     {
-        layout.loadFromXml (text, widgets, bounds, background, nullptr, true);
-        view.setSize (juce::roundToInt ((float) background.getWidth() * scale),
-                      juce::roundToInt ((float) background.getHeight() * scale));
+    }
+
+    // In a view of the given size, as a slot of that size shows it.
+    Panel (const juce::String& text, const GraphicsStore& store, juce::Point<int> viewSize)
+        : Panel (text, store, [viewSize] (juce::Rectangle<int>) { return viewSize; })
+    {
+    }
+
+    template <typename ViewSize>
+    Panel (const juce::String& text, const GraphicsStore& store, ViewSize&& viewSizeFor)
+    {
+        layout.loadFromXml (text, widgets, bounds, layoutBackground, nullptr, true);
+        background = layoutBackground;
+        const auto size = viewSizeFor (background);
+        view.setSize (size.x, size.y);
         PanelLayout::assignImages (widgets, store);
         view.background = store.getImage (layout.backgroundImageName);
-        PanelLayout::placeWidgets (view, widgets, bounds, background);
+        scale = PanelLayout::placeWidgets (view, widgets, bounds, background);
         view.backgroundBounds = background;
     }
 
@@ -70,38 +125,7 @@ struct Panel
         for (int i = 0; i < widgets.size(); ++i)
         {
             auto* w = widgets[i];
-            std::vector<juce::Image> states;
-            auto snapshot = [&] { states.push_back (w->createComponentSnapshot (w->getLocalBounds(), true, 1.0f)); };
-            if (auto* toggle = dynamic_cast<Toggle*> (w))
-            {
-                if (! toggle->image.isValid())
-                    continue;
-                for (bool on : { false, true })
-                {
-                    toggle->setToggleState (on, juce::dontSendNotification);
-                    snapshot();
-                }
-            }
-            else if (auto* knob = dynamic_cast<Knob*> (w))
-            {
-                if (! knob->image.isValid())
-                    continue;
-                for (double p : { 0.0, 1.0 })
-                {
-                    knob->setValue (knob->proportionOfLengthToValue (p), juce::dontSendNotification);
-                    snapshot();
-                }
-            }
-            else if (auto* spot = dynamic_cast<HotSpot*> (w))
-            {
-                if (! spot->image.isValid())
-                    continue;
-                snapshot();
-            }
-            else
-                continue;
-
-            for (const auto& image : states)
+            for (const auto& image : pictureStates (*w))
             {
                 const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
                 for (int y = 0; y < image.getHeight(); ++y)
@@ -288,7 +312,7 @@ TEST (PanelArt, ChannelAreasOfARealPanelFollowItsSize)
 
         // The middle of each channel's area, in layout units; the hot spot is unbound, so a
         // click selects the frame itself.
-        const juce::Point<float> middles[] = { { 142.0f, 368.0f }, { 227.0f, 368.0f }, { 411.0f, 368.0f } };
+        const juce::Point<float> middles[] = { { 256.0f, 302.0f }, { 341.0f, 302.0f }, { 525.0f, 302.0f } };
         for (int i : { 2, 0, 1 })
         {
             const auto inPanel = middles[i] * scale;
@@ -298,7 +322,7 @@ TEST (PanelArt, ChannelAreasOfARealPanelFollowItsSize)
             EXPECT_EQ (channel->selectedIndex, i);
         }
         // Between the areas the knobs below the hot spot take the click.
-        EXPECT_NE (panel.view.getComponentAt ((juce::Point<float> (180.0f, 368.0f) * scale).roundToInt()), channel);
+        EXPECT_NE (panel.view.getComponentAt ((juce::Point<float> (370.0f, 302.0f) * scale).roundToInt()), channel);
     }
 }
 
@@ -337,15 +361,20 @@ juce::String backgroundIdOf (const juce::String& layoutText)
     return {};
 }
 
-// The height in pixels of the capitals written in the area of the image: the median height of
-// the glyphs' ink, each glyph a connected set of pixels that differ from their row's background
-// (the area's outermost pixels) by at least half the text's contrast. 0 without ink.
-int capitalInkHeight (const juce::Image& image, juce::Rectangle<int> area)
+// The ink of text written in an area of an image: the pixels that differ from their row's
+// background (the area's outermost pixels) by at least half the text's contrast.
+struct Ink
+{
+    juce::Rectangle<int> area; // in the image
+    std::vector<bool> mask;    // row by row over the area
+};
+
+Ink inkIn (const juce::Image& image, juce::Rectangle<int> area)
 {
     area = area.getIntersection (image.getBounds());
     const int w = area.getWidth(), h = area.getHeight();
     if (w < 3 || h < 1)
-        return 0;
+        return {};
     std::vector<float> difference ((size_t) (w * h));
     float contrast = 0.0f;
     for (int y = 0; y < h; ++y)
@@ -360,10 +389,34 @@ int capitalInkHeight (const juce::Image& image, juce::Rectangle<int> area)
             contrast = juce::jmax (contrast, d);
         }
     }
-    std::vector<bool> ink ((size_t) (w * h));
-    for (size_t i = 0; i < ink.size(); ++i)
-        ink[i] = contrast > 0.0f && difference[i] >= 0.5f * contrast;
+    Ink ink { area, std::vector<bool> ((size_t) (w * h)) };
+    for (size_t i = 0; i < ink.mask.size(); ++i)
+        ink.mask[i] = contrast > 0.0f && difference[i] >= 0.5f * contrast;
+    return ink;
+}
 
+// The smallest box around the ink of the area (empty without ink).
+juce::Rectangle<int> inkBox (const juce::Image& image, juce::Rectangle<int> area)
+{
+    const auto ink = inkIn (image, area);
+    const int w = ink.area.getWidth();
+    juce::Rectangle<int> box;
+    for (size_t i = 0; i < ink.mask.size(); ++i)
+        if (ink.mask[i])
+        {
+            const juce::Rectangle<int> pixel (ink.area.getX() + (int) i % w, ink.area.getY() + (int) i / w, 1, 1);
+            box = box.isEmpty() ? pixel : box.getUnion (pixel);
+        }
+    return box;
+}
+
+// The height in pixels of the capitals written in the area of the image: the median height of
+// the glyphs' ink, each glyph a connected set of ink pixels. 0 without ink.
+int capitalInkHeight (const juce::Image& image, juce::Rectangle<int> area)
+{
+    auto inkOfArea = inkIn (image, area);
+    auto& ink = inkOfArea.mask;
+    const int w = inkOfArea.area.getWidth(), h = inkOfArea.area.getHeight();
     std::vector<int> heights;
     std::vector<int> stack;
     for (int start = 0; start < w * h; ++start)
@@ -431,21 +484,18 @@ TEST (PanelArt, EveryPanelFitsItsSlotAtTheDesignSize)
 
         for (float zoom : { 1.0f, 0.5f })
         {
-            ComponentLayout layout;
-            juce::OwnedArray<juce::Component> widgets;
-            juce::Array<juce::Rectangle<int>> bounds;
-            juce::Rectangle<int> background;
-            layout.loadFromXml (source.text, widgets, bounds, background, nullptr, true);
-            if (background.isEmpty())
+            Panel panel (source.text, store,
+                         juce::Point<int> (juce::roundToInt ((float) place.slot.getWidth() * zoom),
+                                           juce::roundToInt ((float) place.slot.getHeight() * zoom)));
+            if (panel.layoutBackground.isEmpty())
                 break;
-            PanelView view;
-            view.setSize (juce::roundToInt ((float) place.slot.getWidth() * zoom),
-                          juce::roundToInt ((float) place.slot.getHeight() * zoom));
-            PanelLayout::assignImages (widgets, store);
-            view.background = store.getImage (layout.backgroundImageName);
-            const auto layoutBackground = background;
-            const float s = PanelLayout::placeWidgets (view, widgets, bounds, background);
-            view.backgroundBounds = background;
+            const auto& layout = panel.layout;
+            const auto& widgets = panel.widgets;
+            const auto& bounds = panel.bounds;
+            const auto& layoutBackground = panel.layoutBackground;
+            const auto& background = panel.background;
+            auto& view = panel.view;
+            const float s = panel.scale;
 
             if (zoom == 1.0f)
             {
@@ -558,8 +608,283 @@ TEST (PanelArt, EveryPanelFitsItsSlotAtTheDesignSize)
             file.deleteFile();
             juce::FileOutputStream out (file);
             juce::PNGImageFormat().writeImageToStream (shot, out);
-            view.removeAllChildren();
         }
     }
+    EXPECT_GT (checked, 100);
+}
+
+namespace
+{
+// Panels still to be relaid so that their labels name their own controls; each is reported as it
+// fails (and a panel on the list that passes is a failure: take it off).
+const std::set<juce::String> labelsStillToRelay {};
+
+// What a user sees of a panel in its slot at the design size (view pixels): the ink of each
+// label and the picture of each control.
+struct SeenLabel
+{
+    juce::String widgetId, text;
+    juce::Rectangle<int> ink;
+    float spaceWidth; // of the label's font as drawn
+};
+
+struct SeenControl
+{
+    juce::String id;
+    juce::Rectangle<int> box; // where the picture (or a clickable area of a hot spot) shows
+};
+
+struct SeenPanel
+{
+    std::vector<SeenLabel> labels;
+    std::vector<SeenControl> controls;
+};
+
+// The gap between two boxes (0 where they touch or overlap).
+float gapBetween (juce::Rectangle<int> a, juce::Rectangle<int> b)
+{
+    const int dx = juce::jmax (0, a.getX() - b.getRight(), b.getX() - a.getRight());
+    const int dy = juce::jmax (0, a.getY() - b.getBottom(), b.getY() - a.getBottom());
+    return std::hypot ((float) dx, (float) dy);
+}
+
+bool shareRows (juce::Rectangle<int> a, juce::Rectangle<int> b)
+{
+    return a.getY() < b.getBottom() && b.getY() < a.getBottom();
+}
+
+bool shareColumns (juce::Rectangle<int> a, juce::Rectangle<int> b)
+{
+    return a.getX() < b.getRight() && b.getX() < a.getRight();
+}
+
+// Where a label stands next to its control: "below", "above", "left", "right", or "aslant" when
+// its middle is off the control's rows and columns both.
+juce::String sideOf (juce::Rectangle<int> label, juce::Rectangle<int> control)
+{
+    const auto c = label.getCentre();
+    if (c.x >= control.getX() && c.x < control.getRight())
+        return c.y >= control.getCentreY() ? "below" : "above";
+    if (c.y >= control.getY() && c.y < control.getBottom())
+        return c.x >= control.getCentreX() ? "right" : "left";
+    return "aslant";
+}
+
+const SeenControl* controlOf (const SeenPanel& panel, const juce::String& id)
+{
+    for (const auto& c : panel.controls)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+// Two labels of different controls are apart: on a shared line band by at least this many
+// space widths (one space is a gap between words of one label), stacked by at least the height
+// of a capital (about twice the gap between the lines of one label).
+constexpr float spacesBetweenLabels = 2.0f;
+
+struct LabelRule
+{
+    const char* name;
+    std::function<void (const SeenPanel&, std::vector<std::string>&)> check;
+};
+
+const LabelRule labelRules[] = {
+    { "a label is nearer to its control than to any other",
+      [] (const SeenPanel& panel, std::vector<std::string>& faults)
+      {
+          for (const auto& label : panel.labels)
+          {
+              const auto* own = controlOf (panel, label.widgetId);
+              if (own == nullptr)
+              {
+                  faults.push_back ((label.text + ": its control shows no picture").toStdString());
+                  continue;
+              }
+              const float toOwn = gapBetween (label.ink, own->box);
+              for (const auto& other : panel.controls)
+                  if (&other != own && gapBetween (label.ink, other.box) <= toOwn)
+                      faults.push_back ((label.text + " is " + juce::String (gapBetween (label.ink, other.box), 1)
+                                         + " px from " + other.id + ", " + juce::String (toOwn, 1) + " px from "
+                                         + own->id)
+                                            .toStdString());
+          }
+      } },
+    { "labels of different controls stand apart",
+      [] (const SeenPanel& panel, std::vector<std::string>& faults)
+      {
+          for (size_t i = 0; i < panel.labels.size(); ++i)
+              for (size_t j = i + 1; j < panel.labels.size(); ++j)
+              {
+                  const auto &a = panel.labels[i], &b = panel.labels[j];
+                  if (a.widgetId == b.widgetId)
+                      continue;
+                  const auto pair = a.text + " / " + b.text;
+                  if (shareRows (a.ink, b.ink))
+                  {
+                      const int gap = juce::jmax (a.ink.getX() - b.ink.getRight(), b.ink.getX() - a.ink.getRight());
+                      const float needed = spacesBetweenLabels * juce::jmax (a.spaceWidth, b.spaceWidth);
+                      if ((float) gap < needed)
+                          faults.push_back ((pair + ": " + juce::String (gap) + " px apart on a line, "
+                                             + juce::String (needed, 1) + " needed")
+                                                .toStdString());
+                  }
+                  else if (shareColumns (a.ink, b.ink))
+                  {
+                      const int gap = juce::jmax (a.ink.getY() - b.ink.getBottom(), b.ink.getY() - a.ink.getBottom());
+                      if ((float) gap < gfxgen::minimumCapHeight)
+                          faults.push_back ((pair + ": " + juce::String (gap) + " px apart stacked, "
+                                             + juce::String (gfxgen::minimumCapHeight, 0) + " needed")
+                                                .toStdString());
+                  }
+              }
+      } },
+    { "a panel puts its labels the same way round",
+      [] (const SeenPanel& panel, std::vector<std::string>& faults)
+      {
+          // Below (or above) its control, or beside it where a row has no room: one side across a
+          // row of controls, one vertical and one horizontal side on the panel, none aslant.
+          std::map<juce::String, juce::String> sides;
+          for (const auto& label : panel.labels)
+              if (const auto* own = controlOf (panel, label.widgetId))
+                  sides[label.widgetId] = sideOf (label.ink, own->box);
+          std::map<juce::String, juce::StringArray> used;
+          for (const auto& [id, side] : sides)
+          {
+              if (side == "aslant")
+                  faults.push_back ((id + ": label aslant of its control").toStdString());
+              else
+                  used[side == "below" || side == "above" ? "vertical" : "horizontal"].addIfNotAlreadyThere (side);
+          }
+          for (const auto& [axis, list] : used)
+              if (list.size() > 1)
+                  faults.push_back (("labels " + list.joinIntoString (" and ") + " of their controls").toStdString());
+          // Controls share a row where each one's middle lies in the other's height.
+          std::map<juce::String, juce::String> rowOf; // control id -> id of its row's first control
+          for (const auto& [id, side] : sides)
+          {
+              const auto* c = controlOf (panel, id);
+              rowOf[id] = id;
+              for (const auto& [other, first] : rowOf)
+              {
+                  const auto* o = controlOf (panel, other);
+                  if (other != id && c->box.contains (c->box.getCentreX(), o->box.getCentreY())
+                      && o->box.contains (o->box.getCentreX(), c->box.getCentreY()))
+                  {
+                      rowOf[id] = first;
+                      break;
+                  }
+              }
+          }
+          std::map<juce::String, std::set<juce::String>> rowSides;
+          std::map<juce::String, juce::StringArray> rowIds;
+          for (const auto& [id, first] : rowOf)
+          {
+              rowSides[first].insert (sides[id]);
+              rowIds[first].add (id);
+          }
+          for (const auto& [first, set] : rowSides)
+              if (set.size() > 1)
+              {
+                  juce::StringArray list;
+                  for (const auto& side : set)
+                      list.add (side);
+                  faults.push_back (
+                      ("one row (" + rowIds[first].joinIntoString (" ") + ") labelled " + list.joinIntoString (", "))
+                          .toStdString());
+              }
+      } },
+};
+} // namespace
+
+// Every built-in panel in its slot at the design size, as the user sees it: each label names its
+// own control (nearest to it, apart from other labels, on the same side as the panel's others).
+TEST (PanelArt, EveryLabelNamesItsOwnControl)
+{
+    GraphicsStore store;
+    store.load (juce::File (RIG_GFX_ARCHIVE));
+    const auto specs = gfxgen::collectImages (folderLayouts(), {});
+    std::map<juce::String, const gfxgen::ImageSpec*> backgrounds;
+    for (const auto& s : specs)
+        if (s.kind == gfxgen::ImageKind::background)
+            backgrounds.emplace (s.name, &s);
+
+    int checked = 0, failing = 0;
+    for (const auto& source : folderLayouts())
+    {
+        const auto name = nameOf (source);
+        SlotPlace place;
+        if (! slotPlaceFor (backgroundIdOf (source.text), place))
+            continue;
+        Panel panel (source.text, store, juce::Point<int> (place.slot.getWidth(), place.slot.getHeight()));
+        const auto found = backgrounds.find (gfxgen::recordNameFor (panel.layout.backgroundImageName));
+        // The empty gear has no picture; a background shared by several panels is labelled for
+        // the first.
+        if (panel.layoutBackground.isEmpty() || found == backgrounds.end() || found->second->title != source.title)
+            continue;
+        ++checked;
+
+        const auto shown = panel.view.createComponentSnapshot (panel.view.getLocalBounds(), true, 1.0f);
+        const float s = panel.scale;
+        SeenPanel seen;
+        for (const auto& label : gfxgen::placeLabels (*found->second))
+        {
+            if (label.area.isEmpty())
+                continue;
+            const auto area =
+                juce::Rectangle<float> (label.area.getX() * s + (float) panel.background.getX(), label.area.getY() * s,
+                                        label.area.getWidth() * s, label.area.getHeight() * s);
+            const auto font = artkit::font (label.fontHeight, true).withHorizontalScale (label.horizontalScale);
+            seen.labels.push_back ({ label.widgetId, label.lines.joinIntoString (" "),
+                                     inkBox (shown, area.getSmallestIntegerContainer().expanded (1)),
+                                     font.getStringWidthFloat (" ") * s });
+        }
+        for (auto* w : panel.widgets)
+        {
+            if (w->getBounds().isEmpty())
+                continue;
+            if (auto* spot = dynamic_cast<HotSpot*> (w); spot != nullptr && ! spot->hotspots.isEmpty())
+            {
+                for (auto r : spot->hotspots)
+                    seen.controls.push_back ({ w->getComponentID(), r + w->getPosition() });
+                continue;
+            }
+            juce::Rectangle<int> box;
+            for (const auto& image : pictureStates (*w))
+                for (int y = 0; y < image.getHeight(); ++y)
+                    for (int x = 0; x < image.getWidth(); ++x)
+                        if (image.getPixelAt (x, y).getAlpha() >= opaque)
+                        {
+                            const juce::Rectangle<int> pixel (w->getX() + x, w->getY() + y, 1, 1);
+                            box = box.isEmpty() ? pixel : box.getUnion (pixel);
+                        }
+            if (! box.isEmpty())
+                seen.controls.push_back ({ w->getComponentID(), box });
+        }
+
+        std::vector<std::string> faults;
+        for (const auto& label : seen.labels)
+            if (label.ink.isEmpty())
+                faults.push_back ((label.text + ": no ink").toStdString());
+        for (const auto& rule : labelRules)
+        {
+            std::vector<std::string> ruleFaults;
+            rule.check (seen, ruleFaults);
+            for (const auto& f : ruleFaults)
+                faults.push_back (std::string (rule.name) + ": " + f);
+        }
+        std::string report;
+        for (const auto& f : faults)
+            report += "\n  " + f;
+        failing += faults.empty() ? 0 : 1;
+        if (labelsStillToRelay.count (name) > 0)
+        {
+            EXPECT_FALSE (faults.empty()) << name << ": labels name their controls now; take it off labelsStillToRelay";
+            std::printf ("still to relay: %s (%zu faults)%s\n", name.toRawUTF8(), faults.size(), report.c_str());
+        }
+        else
+            EXPECT_TRUE (faults.empty()) << name << ":" << report;
+    }
+    std::printf ("panels whose labels fail: %d of %d\n", failing, checked);
     EXPECT_GT (checked, 100);
 }
