@@ -1,5 +1,7 @@
 #include "base/NativePaths.h"
+#include "base/SafeText.h"
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -156,6 +158,77 @@ juce::String displayName (const juce::String& name)
         shown += juce::String::charToString (c >= firstEscape && c <= lastEscape ? (juce::juce_wchar) 0xfffd : c);
     }
     return shown;
+}
+
+bool isPathUtf8 (const char* data, size_t size)
+{
+    const auto* p = reinterpret_cast<const unsigned char*> (data);
+    for (size_t i = 0; i < size;)
+    {
+        char32_t code = 0;
+        if (p[i] == 0)
+            return false;
+        if (p[i] < 0x80)
+            ++i;
+        else if (const int length = validSequence (p + i, size - i, code); length > 0)
+            i += (size_t) length;
+        // An escape character: ED B2 80 .. ED B3 BF.
+        else if (p[i] == 0xed && size - i >= 3 && (p[i + 1] == 0xb2 || p[i + 1] == 0xb3) && (p[i + 2] & 0xc0) == 0x80)
+            i += 3;
+        else
+            return false;
+    }
+    return true;
+}
+
+juce::String escapedText (const juce::String& path)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const auto bytes = bytesOf (path);
+    const auto* p = reinterpret_cast<const unsigned char*> (bytes.data());
+    std::string text;
+    text.reserve (bytes.size());
+    for (size_t i = 0; i < bytes.size();)
+    {
+        char32_t code = 0;
+        const int length = p[i] < 0x80 ? 1 : validSequence (p + i, bytes.size() - i, code);
+        if (length > 0 && p[i] != '%')
+        {
+            text.append (bytes, i, (size_t) length);
+            i += (size_t) length;
+            continue;
+        }
+        text += '%';
+        text += hex[p[i] >> 4];
+        text += hex[p[i] & 15];
+        ++i;
+    }
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
+}
+
+std::optional<juce::String> pathFromEscapedText (const juce::String& text)
+{
+    const auto* raw = text.toRawUTF8();
+    const auto size = std::strlen (raw);
+    if (! SafeText::isWellFormedUtf8 (raw, size))
+        return {};
+    std::string bytes;
+    bytes.reserve (size);
+    for (size_t i = 0; i < size; ++i)
+    {
+        if (raw[i] != '%')
+        {
+            bytes += raw[i];
+            continue;
+        }
+        const int high = i + 2 < size ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) raw[i + 1]) : -1;
+        const int low = high >= 0 ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) raw[i + 2]) : -1;
+        if (low < 0 || high * 16 + low == 0)
+            return {};
+        bytes += (char) (high * 16 + low);
+        i += 2;
+    }
+    return pathFromBytes (bytes);
 }
 
 bool isRegularFile (const juce::File& file)

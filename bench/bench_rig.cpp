@@ -11,6 +11,12 @@ rigbench::BlockFn makeDefaultRig (int inputs, double rate, int block)
 {
     auto processor = std::make_shared<Vessimov2AudioProcessor>();
     processor->setPlayConfigDetails (inputs, 2, rate, block);
+    if (inputs == 2)
+    {
+        // Both inputs played: stereo routing (a fresh rig plays input 1 alone).
+        auto* routing = processor->parameters.valueTreeState.getParameter ("routing");
+        routing->setValueNotifyingHost (routing->convertTo0to1 (2.0f));
+    }
     processor->prepareToPlay (rate, block);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 

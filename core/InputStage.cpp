@@ -49,6 +49,7 @@ void InputStage::prepare (const juce::dsp::ProcessSpec& spec)
     outputGain.setGainDecibels (appliedOutputDb);
     inputGain.reset();
     outputGain.reset();
+    playing = false;
     for (auto* gate : gates)
         gate->prepare ((float) spec.sampleRate);
 }
@@ -69,12 +70,14 @@ void InputStage::setGateThreshold (float dB)
         gate->setParameter (ModellingDSP::KorvaneDSP::OneKnobGate::Setting::threshold, dB);
 }
 
-void InputStage::applyTarget (juce::dsp::Gain<float>& gain, float& applied, float target)
+void InputStage::applyTarget (juce::dsp::Gain<float>& gain, float& applied, float target, bool ramp)
 {
     if (target != applied)
     {
         applied = target;
         gain.setGainDecibels (target);
+        if (! ramp)
+            gain.reset(); // the ramp's start moves to the target
     }
 }
 
@@ -95,13 +98,14 @@ void InputStage::process (const juce::dsp::ProcessContextReplacing<float>& conte
         for (size_t i = 0; i < n; ++i)
             right[i] = gates[1]->processSample (right[i]);
     }
-    applyTarget (inputGain, appliedInputDb, inputTargetDb.load (std::memory_order_relaxed));
+    applyTarget (inputGain, appliedInputDb, inputTargetDb.load (std::memory_order_relaxed), playing);
     inputGain.process (context);
 }
 
 void InputStage::processOutput (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    applyTarget (outputGain, appliedOutputDb, outputTargetDb.load (std::memory_order_relaxed));
+    applyTarget (outputGain, appliedOutputDb, outputTargetDb.load (std::memory_order_relaxed), playing);
+    playing = true;
     outputGain.process (context);
     ModellingDSP::KorvaneDSP::limitSamples (context.getOutputBlock(), sampleLimit);
 }

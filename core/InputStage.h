@@ -49,7 +49,9 @@ public:
     // Gates, then the input volume.
     void process (const juce::dsp::ProcessContextReplacing<float>& context);
 
-    // Targets set by the parameter listener, on any thread; applied by the audio thread.
+    // Targets set by the parameter listener, on any thread; applied by the audio thread, on a
+    // ramp while playing. Targets set after a prepare and before its first block (a state
+    // loaded then) are taken at once.
     void setInputGainDecibels (float dB) { inputTargetDb.store (dB); }
     void setOutputGainDecibels (float dB) { outputTargetDb.store (dB); }
     void setGateThreshold (float dB);
@@ -64,7 +66,9 @@ public:
 private:
     std::atomic<float> inputTargetDb { 0.0f }, outputTargetDb { 0.0f };
     float appliedInputDb = 0.0f, appliedOutputDb = 0.0f;
-    static void applyTarget (juce::dsp::Gain<float>& gain, float& applied, float target);
+    // Audio thread (set by prepare): a block has played since the last prepare.
+    bool playing = false;
+    static void applyTarget (juce::dsp::Gain<float>& gain, float& applied, float target, bool ramp);
 };
 
 // Measures the player's input level over sixteen half-second windows and sets "inVolume"

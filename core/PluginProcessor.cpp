@@ -7,13 +7,14 @@
 #include "players/capture/CapturePack.h"
 #include <cmath>
 #include <functional>
+#include <utility>
 
 const char* const Vessimov2AudioProcessor::parameterDocument = R"(<Parameters>
   <parameter id="inVolume" unit="dB" label="Input Volume" type="float" min="-70" max="26" default="0" interval="0.01" centre="0"/>
   <parameter id="outVolume" unit="dB" label="Output Volume" type="float" min="-70" max="16" default="0" interval="0.01" centre="0"/>
   <parameter id="gate" unit="dB" label="Gate Threshold" type="float" min="-150" max="0" default="-150" interval="0.01"/>
   <parameter id="doubleTracker" label="Double Tracker" type="int" min="0" max="1" default="0"/>
-  <parameter id="routing" label="Routing" type="int" min="0" max="4" default="2"/>
+  <parameter id="routing" label="Routing" type="int" min="0" max="4" default="3"/>
   <parameter id="amp" label="Amp Power" type="int" min="0" max="1" default="1"/>
   <parameter id="pre" label="Pre Section Power" type="int" min="0" max="1" default="1"/>
   <parameter id="post" label="Post Section Power" type="int" min="0" max="1" default="1"/>
@@ -196,18 +197,19 @@ Vessimov2::Vessimo* Vessimov2AudioProcessor::getSlot (const juce::String& slotNa
 PendingWork Vessimov2AudioProcessor::getPendingWork()
 {
     PendingWork work;
-    auto add = [&work] (const Vessimov2::Vessimo& slot, bool sectionOn)
+    auto add = [&work] (const Vessimov2::Vessimo& slot, bool played)
     {
         auto slotWork = slot.getPendingWork();
-        if (! sectionOn)
+        if (! played)
             slotWork.awaitingBlocks = false;
         work |= slotWork;
     };
     for (auto* slot : preSlots)
         add (*slot, preOn.load());
     add (ampSlot, ampOn.load());
+    // The cab section skips a cab slot switched off.
     for (auto* slot : cabSlots)
-        add (*slot, cabOn.load());
+        add (*slot, cabOn.load() && slot->isOn.load());
     for (auto* slot : postSlots)
         add (*slot, postOn.load());
     return work;
@@ -329,15 +331,20 @@ void Vessimov2AudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, bo
     const int n = buffer.getNumSamples();
     const int channels = buffer.getNumChannels();
 
+    const int mode = routing.load();
     if (calibrator.armed.load() && ! calibrator.finished.load() && channels > 0)
     {
+        // The input the guitar is plugged into: the one the routing plays, in stereo the louder
+        // of the two at each sample (a silent second input must not halve the level).
         const float* l = buffer.getReadPointer (0);
         const float* r = channels >= 2 ? buffer.getReadPointer (1) : nullptr;
+        if (r != nullptr && (mode == 1 || mode == 4))
+            std::swap (l, r);
+        const bool stereo = r != nullptr && mode == 2;
         for (int i = 0; i < n; ++i)
-            calibrator.process (r != nullptr ? (l[i] + r[i]) * 0.5f : l[i]);
+            calibrator.process (stereo && std::abs (r[i]) > std::abs (l[i]) ? r[i] : l[i]);
     }
 
-    const int mode = routing.load();
     const bool canCopy = n > 0 && ! cleared && channels >= 2;
     if (canCopy && (mode == 0 || mode == 3))
         buffer.copyFrom (1, 0, buffer, 0, 0, n);

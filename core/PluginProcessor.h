@@ -64,8 +64,9 @@ public:
     // have not finished (gear swaps, cabinet and impulse-response loads and rebuilds, the
     // convolution engines' builds and cross-overs, neural and capture model loads and swaps).
     // Work waits on other threads or the message loop (serve messages and ask again), or on
-    // the audio thread (process blocks). Slots of a section switched off count only with work
-    // off the audio thread: their blocks do not run. The list scans are not counted.
+    // the audio thread (process blocks). Slots of a section switched off, and cab slots switched
+    // off, count only with work off the audio thread: their blocks do not run. The list scans
+    // are not counted.
     PendingWork getPendingWork();
     bool hasPendingWork() { return getPendingWork().any(); }
 
@@ -82,7 +83,7 @@ public:
     juce::String parameterXml { parameterDocument };
     std::atomic<bool> ampOn { true }, preOn { true }, postOn { true }, cabOn { true };
     KorvaneBase::ParameterManager parameters;
-    std::atomic<int> routing { 2 };
+    std::atomic<int> routing { 3 };
     InputStage inputStage;
     PitchDetector pitchDetector;
     Calibrator calibrator { parameters };

@@ -114,8 +114,6 @@ void Vessimo::cancelSwapRequest()
 
 void Vessimo::setGear (juce::String name, juce::ValueTree* state, bool keepSettings)
 {
-    cancelSwapRequest();
-
     auto* newest = newestGear.load();
     if (keepSettings && newest != nullptr && newest->getParameterManager() != nullptr)
         keptStates.set (newest->getParameterManager()->valueTreeState.state.getType(), getState());
@@ -141,6 +139,8 @@ void Vessimo::setGear (juce::String name, juce::ValueTree* state, bool keepSetti
     {
         if (newest->getName() != "IR Loader")
         {
+            // The cabinet goes to the gear that will play: the standby when a swap waits (the
+            // swap stays requested), else the playing gear.
             newest->loadFactoryCab (name.replace ("CAB:", ""));
             // Without an editor the panel waits until the slot is shown.
             if (getParentComponent() != nullptr)
@@ -152,6 +152,9 @@ void Vessimo::setGear (juce::String name, juce::ValueTree* state, bool keepSetti
         factoryCab = name;
         name = "CabLoader";
     }
+
+    // The standby below is replaced: a swap that still waits must not bring it in.
+    cancelSwapRequest();
 
     powerLink.referTo (onValue);
 

@@ -16,7 +16,10 @@ Report& report()
     return r;
 }
 
-constexpr int buttonWidth = 150, buttonHeight = 26, margin = 10;
+constexpr int margin = 5, titleHeight = 18, lineHeight = 14, buttonHeight = 22, buttonGap = 6;
+constexpr int settingsWidth = 124, jackWidth = 90;
+static_assert (DeviceNotice::width >= 2 * margin + settingsWidth + buttonGap + jackWidth);
+static_assert (DeviceNotice::height >= 2 * margin + titleHeight + lineHeight + buttonHeight);
 } // namespace
 
 namespace AudioDeviceReport
@@ -67,9 +70,6 @@ void DeviceNotice::update()
 {
     const auto state = report().state;
     jackButton.setVisible (state.jackRunning);
-    detail = state.jackRunning ? "Rigmora neither hears nor plays. A JACK server is running: play through it, "
-                                 "or choose a device in the audio settings."
-                               : "Rigmora neither hears nor plays. Choose a device in the audio settings.";
     setVisible (state.reported && ! state.deviceOpen);
     resized();
     repaint();
@@ -83,18 +83,18 @@ void DeviceNotice::paint (juce::Graphics& g)
     g.setColour (juce::Colour (NativeGUI::NativeTheme::accent));
     g.drawRoundedRectangle (r, 6.0f, 2.0f);
 
-    auto text = getLocalBounds().reduced (margin).withTrimmedRight (buttonWidth + margin);
+    auto text = getLocalBounds().reduced (margin + 2, margin);
     g.setColour (juce::Colours::white);
-    g.setFont (juce::Font (16.0f, juce::Font::bold));
-    g.drawText (title, text.removeFromTop (22), juce::Justification::centredLeft, true);
-    g.setFont (juce::Font (14.0f));
-    g.drawFittedText (detail, text, juce::Justification::topLeft, 3);
+    g.setFont (juce::Font (15.0f, juce::Font::bold));
+    g.drawText (title, text.removeFromTop (titleHeight), juce::Justification::centredLeft, true);
+    g.setFont (juce::Font (13.0f));
+    g.drawText (detail, text.removeFromTop (lineHeight), juce::Justification::centredLeft, true);
 }
 
 void DeviceNotice::resized()
 {
-    auto column = getLocalBounds().reduced (margin).removeFromRight (buttonWidth);
-    settingsButton.setBounds (column.removeFromTop (buttonHeight));
-    column.removeFromTop (6);
-    jackButton.setBounds (column.removeFromTop (buttonHeight));
+    auto row = getLocalBounds().reduced (margin).removeFromBottom (buttonHeight);
+    settingsButton.setBounds (row.removeFromLeft (settingsWidth));
+    row.removeFromLeft (buttonGap);
+    jackButton.setBounds (row.removeFromLeft (jackWidth));
 }

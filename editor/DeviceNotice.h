@@ -21,7 +21,8 @@ void setActions (std::function<void()> showSettings, std::function<void()> useJa
 } // namespace AudioDeviceReport
 
 // The editor's notice that no audio device is open: the rig neither hears nor plays. It offers the
-// audio settings and, while a JACK server runs, JACK.
+// audio settings and, while a JACK server runs, JACK. A small panel (title, one line, a row of
+// buttons) for a free corner of the editor: it must hide no control.
 class DeviceNotice : public juce::Component
 {
 public:
@@ -34,7 +35,9 @@ public:
     void update();
 
     static constexpr const char* title = "No audio device is open";
+    static constexpr const char* detail = "Rigmora neither hears nor plays.";
+    // The size the editor gives it.
+    static constexpr int width = 256, height = 66;
 
-    juce::String detail;
     juce::TextButton settingsButton { "Audio Settings ..." }, jackButton { "Use JACK" };
 };

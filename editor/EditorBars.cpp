@@ -442,11 +442,25 @@ void HeaderComponent::updatePresetFolder()
         presetFolder = presetFiles.getReference (i).getParentDirectory();
 }
 
+int HeaderComponent::firstFactoryPresetIndex() const
+{
+    const juce::File factory (presetManager != nullptr ? presetManager->factoryPresetFolder : juce::String());
+    for (int i = 0; i < presetFiles.size(); ++i)
+        if (factory != juce::File() && presetFiles.getReference (i).isAChildOf (factory))
+            return i;
+    return 0;
+}
+
 void HeaderComponent::nextPreset()
 {
+    if (! presetListReady.load())
+        return;
     const int i = shownPresetIndex();
     if (i < 0)
+    {
+        loadPresetAt (firstFactoryPresetIndex());
         return;
+    }
     int j = i + 1;
     if (! juce::isPositiveAndBelow (j, presetFiles.size())
         || ! NativePaths::isRegularFile (presetFiles.getReference (j)))
@@ -458,9 +472,14 @@ void HeaderComponent::nextPreset()
 
 void HeaderComponent::previousPreset()
 {
+    if (! presetListReady.load())
+        return;
     const int i = shownPresetIndex();
     if (i < 0)
+    {
+        loadPresetAt (firstFactoryPresetIndex());
         return;
+    }
     int j = i - 1;
     if (j < 0)
         j = presetNames.size() < 2 ? 0 : presetNames.size() - 1;

@@ -138,6 +138,9 @@ public:
 
 private:
     int shownPresetIndex() const;
+    // Where the arrows start while no listed preset is loaded (a fresh start shows "PRESETS"):
+    // the first factory preset, else the first entry.
+    int firstFactoryPresetIndex() const;
     void loadPresetAt (int index);
     // Takes the preset name, the preset list and the levels; true when anything changed.
     bool look();

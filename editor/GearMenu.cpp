@@ -170,6 +170,8 @@ AmpMenu::AmpMenu (IconCache& cache)
       searchIcon (resolveWidgetImage ("SearchIcon.png", {}))
 {
     searchBox.onTextChange = [this] { filterByText (searchBox.getText()); };
+    // Escape reaches the menu's keyPressed, which closes it.
+    searchBox.setEscapeAndReturnKeysConsumed (false);
     addChildComponent (progressBar); // shown while a list loads: its timer turns it while visible
     previousButton.setImage ("ArrowB.png", {}, 1, 0, 0, 1.0f, 1);
     nextButton.setImage ("ArrowF.png", {}, 1, 0, 0, 1.0f, 1);
@@ -501,6 +503,9 @@ void AmpMenu::install (Gathered& gathered)
     repaint();
     resized();
     markCurrent();
+    // The first list arrives after the menu opened: only now is there a search box to type in.
+    if (isVisible())
+        focusSearch();
 }
 
 void AmpMenu::addItems (juce::Array<GearCatalogueEntry> entries)
@@ -867,4 +872,12 @@ void AmpMenu::mouseDown (const juce::MouseEvent& e)
 {
     if (! panelBounds.contains (e.getPosition()))
         setVisible (false);
+}
+
+bool AmpMenu::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::escapeKey || ! isVisible())
+        return false;
+    setVisible (false);
+    return true;
 }

@@ -85,12 +85,15 @@ public:
     void renderBackground (juce::Graphics& g);
     // Every opening starts unfiltered: an empty search field and no tab selected.
     void clearFilters();
-    // The search field focused, so that typing searches.
+    // The search field focused, so that typing searches (once the first list has put it in
+    // the menu; the list's arrival focuses it when the menu is open).
     void focusSearch();
 
     void paint (juce::Graphics& g) override;
     void resized() override;
     void mouseDown (const juce::MouseEvent& e) override;
+    // Escape closes the menu, from the search box or any other part of it.
+    bool keyPressed (const juce::KeyPress& key) override;
 
     // The rows of a list as the rebuild gathers them (pool thread), icons resolved; stops
     // early, returning what it has, when alive turns false.

@@ -48,7 +48,7 @@ public:
 
     HeaderComponent& header;
     juce::Component& content;
-    int routing = 2;
+    int routing = 3;
     std::unique_ptr<juce::ParameterAttachment> routingAttachment;
     juce::String presetText { "POOP" };
     int presetNumber = 0;

@@ -112,6 +112,8 @@ void Vessimov2AudioProcessorEditor::buildCanvas()
     content.addAndMakeVisible (header);
     content.addAndMakeVisible (footer);
     content.addAndMakeVisible (cabMixSlider);
+    // Below the gear menu and every popup and window added later: they come above it.
+    content.addChildComponent (deviceNotice);
     content.addChildComponent (gearMenu);
 }
 
@@ -148,7 +150,6 @@ void Vessimov2AudioProcessorEditor::connectViews()
     ampSlot.popupManager = popupManager;
 
     content.addAndMakeVisible (popupManager);
-    content.addChildComponent (deviceNotice);
 
     viewController.viewSets.add (&pedalRow);
     viewController.viewSets.add (&rackRow);
@@ -224,7 +225,11 @@ void Vessimov2AudioProcessorEditor::resized()
 
     gearMenu.setBounds (c);
     cabMixSlider.setBounds (400, 419, 123, 26);
-    deviceNotice.setBounds (161, 66, 600, 84);
+    // The free corner right of the footer, clear of the window's resize corner: the notice hides
+    // no control in any view.
+    deviceNotice.setBounds (c.getRight() - noticeCornerGap - DeviceNotice::width,
+                            c.getBottom() - noticeBottomGap - DeviceNotice::height, DeviceNotice::width,
+                            DeviceNotice::height);
     if (mainMenu != nullptr)
         mainMenu->windowFloor = footer.getY();
 }

@@ -31,6 +31,9 @@ public:
     static constexpr int designWidth = 922;
     static constexpr int designHeight = 518;
     static constexpr int minWidth = 230, minHeight = 129, maxWidth = 7376, maxHeight = 4144;
+    // The no-device notice's distance from the canvas's right edge (the window's 18 px resize
+    // corner lies there) and from its bottom edge.
+    static constexpr int noticeCornerGap = 20, noticeBottomGap = 2;
 
     // Makes createEditor build this editor.
     static void install();

@@ -146,10 +146,10 @@ juce::String CalibratorGUI::stateText() const
 {
     const auto average = juce::String (calibrator.average.load(), 2);
     if (calibrator.finished.load())
-        return "Calibrated ...\n\nCalibrated level is " + average + "dB\n\nLevel adjustment is "
-               + juce::String (calibrator.adjustment.load(), 2) + "dB\n\n";
+        return "Calibrated ...\n\nCalibrated level is " + average + " dB\n\nLevel adjustment is "
+               + juce::String (calibrator.adjustment.load(), 2) + " dB\n\n";
     if (calibrator.armed.load())
-        return "Calibrating ...\n\n\nCurrent average is" + average + "dB";
+        return "Calibrating ...\n\n\nCurrent average is " + average + " dB";
     return "Input Gain Calibrator\n\n\n1) Turn your guitar volume pot to max \n\n"
            "2) Make sure your hardest hit is barely below clipping the interface \n\n"
            "3) Click [CALIBRATE] and play as hard as you can until the bar is full \n\n";

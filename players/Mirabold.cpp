@@ -1,6 +1,7 @@
 #include "players/Mirabold.h"
 #include "players/MiraboldEditor.h"
 #include "base/DataFolders.h"
+#include "base/NativePaths.h"
 #include "base/SafeText.h"
 #include "toolkit/EmbeddedResources.h"
 
@@ -25,6 +26,7 @@ RealPlayerProcessor::RealPlayerProcessor (bool rig, const juce::MemoryBlock* cap
         }
         description = d;
         picture = image;
+        setMissingCapture ({});
         isHead = d.isHead();
         reportHead (isHead.load());
         currentFile = path;
@@ -75,6 +77,7 @@ ProfileInfoViewer& RealPlayerProcessor::getInfoPanel()
     {
         infoPanel = std::make_unique<ProfileInfoViewer>();
         infoPanel->setDescription (description, picture);
+        infoPanel->notice = missingNotice();
         infoPanel->buildSnapshotDescription();
     }
     return *infoPanel;
@@ -149,11 +152,33 @@ void RealPlayerProcessor::updateAmp (float gain, float bass, float mid, float tr
         });
 }
 
+juce::String RealPlayerProcessor::missingNotice() const
+{
+    return missingCapture.isEmpty() ? juce::String() : "Snapshot not found: " + missingCapture;
+}
+
+void RealPlayerProcessor::setMissingCapture (const juce::String& name)
+{
+    // Shown as the user reads it, whatever bytes the stored name holds.
+    const auto* raw = name.toRawUTF8();
+    const auto size = std::min (std::strlen (raw), maxSavedNameBytes);
+    missingCapture =
+        NativePaths::isPathUtf8 (raw, size) ? NativePaths::displayName (name) : SafeText::textFromUtf8 (raw, size);
+    if (infoPanel != nullptr && infoPanel->notice != missingNotice())
+    {
+        infoPanel->notice = missingNotice();
+        infoPanel->buildSnapshotDescription();
+    }
+}
+
 void RealPlayerProcessor::getStateInformation (juce::MemoryBlock& data)
 {
     using H = ProfilingPlayer::ProfilePlayerHolder;
     juce::ValueTree state ("RealPlayer");
-    state.setProperty ("profileFilename", savedCaptureName (currentFile), nullptr);
+    // A name whose bytes are not UTF-8 is stored as text to show, and exactly in "profileFileBytes".
+    const auto name = savedCaptureName (currentFile);
+    const auto shownName = NativePaths::displayName (name);
+    state.setProperty ("profileFilename", shownName, nullptr);
     state.setProperty ("gain", (double) holder.getPublished (H::gain) * 10.0, nullptr);
     state.setProperty ("bass", (double) holder.getPublished (H::bass) * 10.0, nullptr);
     state.setProperty ("mid", (double) holder.getPublished (H::mid) * 10.0, nullptr);
@@ -162,6 +187,8 @@ void RealPlayerProcessor::getStateInformation (juce::MemoryBlock& data)
     state.setProperty ("level", (double) holder.getLevelDb(), nullptr);
     state.setProperty ("lastIRPath", lastIRPath, nullptr);
     state.setProperty ("oversampling", holder.getOversampling(), nullptr);
+    if (shownName != name)
+        state.setProperty ("profileFileBytes", NativePaths::escapedText (name), nullptr);
     juce::MemoryOutputStream out (data, false);
     state.writeToStream (out);
 }
@@ -171,9 +198,19 @@ void RealPlayerProcessor::setStateInformation (const void* data, int size)
     const auto state = juce::ValueTree::readFromData (data, (size_t) juce::jmax (0, size));
     if (! state.isValid() || ! state.hasType ("RealPlayer"))
         return;
-    const auto file = resolveSavedCapture (state["profileFilename"].toString());
-    if (file == juce::File() || ! file.existsAsFile())
+    auto name = state["profileFilename"].toString();
+    if (name.isEmpty())
         return;
+    if (auto exact = NativePaths::pathFromEscapedText (state["profileFileBytes"].toString());
+        exact && exact->isNotEmpty())
+        name = *exact;
+    const auto file = resolveSavedCapture (name);
+    if (file == juce::File() || ! NativePaths::isRegularFile (file))
+    {
+        // The gear keeps what it plays and says which capture it could not find.
+        setMissingCapture (name);
+        return;
+    }
 
     holder.setOversampling ((int) state.getProperty ("oversampling", 0));
     auto number = [&state] (const char* key) { return (float) (double) state.getProperty (key, 0.0); };

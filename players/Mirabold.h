@@ -49,6 +49,9 @@ public:
     AmpPlayerGUI::KnobState knobs { holder };
     LoadCallback loadCallback;
     juce::String currentFile;
+    // The stored capture name a state restore could not find (as shown), until the next load;
+    // the info panel shows it.
+    juce::String missingCapture;
 
     // Message thread: the knob and info panels, made when an editor first asks for them (widgets
     // need the window system; a player without an editor never makes them).
@@ -60,6 +63,8 @@ private:
     std::unique_ptr<ProfileInfoViewer> infoPanel;
 
     std::optional<std::array<float, 5>> restoredKnobs;
+    juce::String missingNotice() const;
+    void setMissingCapture (const juce::String& name);
     void timerCallback() override;
     void reportHead (bool value);
 

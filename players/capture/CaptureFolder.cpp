@@ -1,6 +1,6 @@
 #include "players/capture/CaptureFolder.h"
 #include "base/DataFolders.h"
-#include "base/SafeText.h"
+#include "base/NativePaths.h"
 
 #include <cstring>
 
@@ -8,7 +8,8 @@ namespace ProfilingPlayerGUI
 {
 bool isPlainFileName (const juce::String& name)
 {
-    if (name.isEmpty() || name == "." || name == ".." || name.startsWithChar ('~') || name.getNumBytesAsUTF8() > 255)
+    if (name.isEmpty() || name == "." || name == ".." || name.startsWithChar ('~')
+        || NativePaths::bytesOf (name).size() > 255)
         return false;
     for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
         if (*p == '/' || *p == '\\' || *p < 0x20 || *p == 0x7f)
@@ -33,12 +34,16 @@ juce::File resolveSavedCapture (const juce::String& relativeName)
     // step past the end of malformed UTF-8.
     const auto* raw = relativeName.toRawUTF8();
     const auto rawSize = std::strlen (raw);
-    if (rawSize == 0 || rawSize > maxSavedNameBytes || ! SafeText::isWellFormedUtf8 (raw, rawSize))
+    if (rawSize == 0 || rawSize > maxSavedNameBytes || ! NativePaths::isPathUtf8 (raw, rawSize))
         return {};
     if (rawSize >= 2 && raw[1] == ':') // a drive letter: saved on another system
         return {};
+    const auto name = relativeName.replaceCharacter ('\\', '/');
+    // Escape characters stand only for bytes that do not form UTF-8, as a folder walk makes them.
+    if (NativePaths::pathFromBytes (NativePaths::bytesOf (name)) != name)
+        return {};
     juce::StringArray parts;
-    parts.addTokens (relativeName.replaceCharacter ('\\', '/'), "/", {});
+    parts.addTokens (name, "/", {});
     for (const auto& part : parts)
         if (! isPlainFileName (part))
             return {};

@@ -14,7 +14,8 @@ juce::File captureIRFolder();
 bool isPlainFileName (const juce::String& name);
 
 // The capture file a saved relative name stands for: "\" taken as "/", every component a
-// plain file name, the whole well-formed UTF-8; nothing for any other name.
+// plain file name, the whole well-formed UTF-8 (bytes that are not UTF-8 held as NativePaths
+// keeps them); nothing for any other name.
 constexpr size_t maxSavedNameBytes = 4096;
 juce::File resolveSavedCapture (const juce::String& relativeName);
 // What a state stores of a capture path: the part after "/Korvane/Snapshots/" (any case), or "".

@@ -529,6 +529,7 @@ private:
         if (! SafeText::isWellFormedUtf8 (nameBytes.data(), nameBytes.size()))
             return "the pack name is not well-formed UTF-8";
         name = juce::String::fromUTF8 (nameBytes.data(), (int) nameBytes.size());
+        result.packName = name;
         if (! nameEnded)
             return "the pack is cut short in its name";
         if (! isPackName (nameBytes))

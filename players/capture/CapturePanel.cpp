@@ -255,6 +255,8 @@ void ProfileInfoViewer::buildSnapshotDescription()
                   + "Type Of Snapshot : " + d.kind + "\n\n";
     if (d.extra.trim().isNotEmpty())
         description += "*** Extra Description *** \n\n" + d.extra;
+    if (notice.isNotEmpty())
+        description = notice + "\n\n" + description;
 }
 
 void ProfileInfoViewer::resized()

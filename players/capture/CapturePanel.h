@@ -95,6 +95,8 @@ public:
     // Applies a changed description to the text box now (the timer does it at 30 Hz).
     void timerCallback() override;
 
+    // A line shown above the description (empty: none).
+    juce::String notice;
     juce::String description, shownText;
     ProfilingPlayer::DescriptionHolder texts;
     juce::Image picture;

@@ -489,3 +489,65 @@ TEST (CabLoaderRig, DefaultRigKeepsAGuitarNearItsOwnLevel)
         }
     }
 }
+
+// A cabinet chosen for a cab slot ("CAB:<file>", as the gear menu and the render tool name it)
+// lands on the gear that will play: chosen while the slot's new cab loader still waits for its
+// swap (right after prepare) or once it plays, the swap completes, nothing stays pending and
+// the rig plays the chosen cabinet, not the default one and not an empty slot.
+TEST (CabLoaderRig, ACabinetChosenWhileTheSwapWaitsPlaysAsOneChosenAfterIt)
+{
+    const auto folder = testkit::freshFolder ("cabloader-choice");
+    const auto choice = "CAB:" + writeCab (folder, "Chosen", 1).getFullPathName();
+    const auto input = noise (128 * 60, 3);
+
+    enum class Choice {
+        none, // the default cabinet stays
+        emptySlot,
+        beforeTheSwap,
+        afterTheSwap
+    };
+    auto play = [&] (Choice c)
+    {
+        auto p = preparedRig();
+        p->ampSlot.setGear ("none", nullptr, false); // the cabinets alone
+        if (c == Choice::emptySlot)
+            p->cabSlots[0]->setGear ("none", nullptr, false);
+        if (c == Choice::afterTheSwap)
+            settleRig (*p);
+        if (c == Choice::beforeTheSwap || c == Choice::afterTheSwap)
+        {
+            EXPECT_EQ (p->cabSlots[0]->isSwapPending(), c == Choice::beforeTheSwap);
+            p->cabSlots[0]->setGear (choice, nullptr, false);
+        }
+        const bool settled = testkit::settle (*p, 1000);
+        EXPECT_TRUE (settled) << "pending work never clears";
+        if (settled)
+            settleRig (*p);
+        if (c == Choice::beforeTheSwap || c == Choice::afterTheSwap)
+        {
+            auto* cab = cabLoaderIn (*p, 0);
+            EXPECT_TRUE (cab != nullptr && cab->getDisplayName() == "Chosen");
+        }
+        return render (*p, input);
+    };
+    const auto defaultCab = play (Choice::none), empty = play (Choice::emptySlot),
+               before = play (Choice::beforeTheSwap), after = play (Choice::afterTheSwap);
+
+    auto largestDifference = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        float d = 0.0f;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                d = std::max (d, std::abs (a.getSample (c, i) - b.getSample (c, i)));
+        return d;
+    };
+    const float peak = after.getMagnitude (0, 0, after.getNumSamples());
+    ASSERT_GT (peak, 1.0e-3f);
+    std::printf ("chosen before the swap against after it: %g; against the default cabinet: %g, an empty slot: %g"
+                 " (peak %g)\n",
+                 largestDifference (before, after), largestDifference (before, defaultCab),
+                 largestDifference (before, empty), peak);
+    EXPECT_LT (largestDifference (before, after), peak * 1.0e-4f);
+    EXPECT_GT (largestDifference (after, defaultCab), peak * 0.1f);
+    EXPECT_GT (largestDifference (after, empty), peak * 0.1f);
+}

@@ -2,12 +2,18 @@
 #include "core/GearFactory.h"
 #include "players/Mirabold.h"
 #include "players/PlayerGearFactory.h"
+#include "core/PresetManager.h"
+#include "base/NativePaths.h"
+#include "base/SafeValueTree.h"
 #include "tests/capture/CaptureTestKit.h"
 #include "tests/testkit/TestKit.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace ProfilingPlayerGUI;
 
@@ -247,6 +253,162 @@ TEST (Mirabold, HostileSavedNamesResolveToNothingAndRestoreNothing)
     // Well-formed names of any depth and script resolve below the capture folder.
     EXPECT_EQ (resolveSavedCapture (raw ("Gr\xc3\xbcn/Sub/A~.KVSnapshot")),
                juce::File (folder.getFullPathName() + raw ("/Gr\xc3\xbcn/Sub/A~.KVSnapshot")));
+}
+
+namespace
+{
+// A capture file made by its bytes below the capture folder, with the folders on its way.
+juce::File writeRawCapture (const std::string& relative, const capturetest::Spec& spec)
+{
+    auto path = NativePaths::bytesOf (captureFolder().getFullPathName());
+    for (size_t from = 0, slash; (slash = relative.find ('/', from)) != std::string::npos; from = slash + 1)
+        ::mkdir ((path + "/" + relative.substr (0, slash)).c_str(), 0755);
+    path += "/" + relative;
+    const auto data = capturetest::make (spec);
+    const int fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    EXPECT_GE (fd, 0) << path;
+    EXPECT_EQ (::write (fd, data.getData(), data.getSize()), (ssize_t) data.getSize());
+    ::close (fd);
+    return juce::File (NativePaths::pathFromBytes (path));
+}
+
+// The gear's state as the rig keeps it, read back into another gear: the slot's XML text
+// (holding the gear's "data") inside the rig's binary state or a preset, or as a module preset's
+// text file; read with the checked readers the rig uses.
+void restoreThroughRig (SnapshotProcessor& from, SnapshotProcessor& to, bool modulePreset)
+{
+    from.saveFileState();
+    const auto slotText = from.getParameterManager()->valueTreeState.state.toXmlString();
+    juce::ValueTree slot;
+    if (modulePreset)
+    {
+        const auto file = testkit::freshFolder ("module").getChildFile ("Amp.preset");
+        ASSERT_TRUE (PresetFiles::writeTextFile (file, slotText));
+        juce::String text;
+        ASSERT_TRUE (PresetFiles::readTextFile (file, PresetFiles::maxPresetBytes, text));
+        slot = PresetFiles::treeFromXml (text);
+    }
+    else
+    {
+        juce::ValueTree rig ("Rig");
+        rig.setProperty ("amp", slotText, nullptr);
+        juce::MemoryOutputStream out;
+        rig.writeToStream (out);
+        slot = PresetFiles::treeFromXml (readValueTreeChecked (out.getData(), out.getDataSize())["amp"].toString());
+    }
+    ASSERT_TRUE (slot.isValid());
+    to.getParameterManager()->valueTreeState.state.setProperty ("data", slot["data"], nullptr);
+    to.loadFileState();
+}
+} // namespace
+
+TEST (Mirabold, CapturesOfAnyFileNameComeBackFromTheRigStateAndPresets)
+{
+    struct Case
+    {
+        const char* what;
+        std::string relative; // bytes below the capture folder
+    };
+    const Case cases[] = {
+        { "Latin-1 byte", "caf\xe9.KVSnapshot" },
+        { "bytes never in UTF-8", "bad\xff\xfe.KVSnapshot" },
+        { "folder with a stray continuation byte", "sub\x80/In Sub.KVSnapshot" },
+        { "UTF-8 with a percent sign", "Gr\xc3\xbcn 100%/A%41.KVSnapshot" },
+    };
+    for (const auto& c : cases)
+    {
+        for (const bool modulePreset : { false, true })
+        {
+            SCOPED_TRACE (std::string (c.what) + (modulePreset ? ", module preset" : ", rig state"));
+            capturetest::Spec spec;
+            spec.info = { { "name", c.what }, { "kind", "Amp Head" } };
+            const auto file = writeRawCapture (c.relative, spec);
+            GearRig first;
+            first.settle();
+            first.loadFile (file);
+            first.settle();
+            ASSERT_EQ (NativePaths::bytesOf (first.gear->core->currentFile),
+                       NativePaths::bytesOf (file.getFullPathName()));
+
+            GearRig second;
+            second.settle();
+            restoreThroughRig (*first.gear, *second.gear, modulePreset);
+            second.settle();
+            EXPECT_EQ (NativePaths::bytesOf (second.gear->core->currentFile),
+                       NativePaths::bytesOf (file.getFullPathName()));
+            EXPECT_EQ (second.gear->core->description.name, juce::String (c.what));
+            EXPECT_TRUE (second.gear->core->holder.getLastError().isEmpty())
+                << second.gear->core->holder.getLastError();
+        }
+    }
+}
+
+TEST (Mirabold, NamesStoredAsBeforeKeepLoading)
+{
+    const juce::String name (juce::CharPointer_UTF8 ("Gr\xc3\xbcn 100%/A%41.KVSnapshot"));
+    GearRig rig;
+    const auto file = rig.install (name);
+    rig.loadFile (file);
+    rig.settle();
+    // A name of UTF-8 is stored as it always was: the name as text, nothing else.
+    rig.gear->saveFileState();
+    const auto stored =
+        juce::ValueTree::fromXml (rig.gear->getParameterManager()->valueTreeState.state["data"].toString());
+    EXPECT_EQ (stored["profileFilename"].toString(), name);
+    EXPECT_EQ (stored.getNumProperties(), 9);
+
+    // A state written by hand as earlier versions wrote it.
+    GearRig second;
+    second.settle();
+    juce::ValueTree state ("RealPlayer");
+    state.setProperty ("profileFilename", name, nullptr);
+    second.gear->getParameterManager()->valueTreeState.state.setProperty ("data", state.toXmlString(), nullptr);
+    second.gear->loadFileState();
+    EXPECT_EQ (second.gear->core->currentFile, file.getFullPathName());
+}
+
+TEST (Mirabold, ACaptureThatCannotBeFoundIsNamedAndTheGearKeepsPlaying)
+{
+    GearRig first;
+    first.settle();
+    const auto file = writeRawCapture ("gone\xe9/X.KVSnapshot", {});
+    first.loadFile (file);
+    first.settle();
+    ASSERT_EQ (::unlink (NativePaths::bytesOf (file.getFullPathName()).c_str()), 0);
+    ASSERT_EQ (::rmdir (NativePaths::bytesOf (file.getParentDirectory().getFullPathName()).c_str()), 0);
+
+    GearRig second;
+    second.settle();
+    const auto defaultName = second.gear->core->description.name;
+    auto& info = second.gear->core->getInfoPanel();
+    restoreThroughRig (*first.gear, *second.gear, false);
+    second.settle();
+    EXPECT_TRUE (second.gear->core->currentFile.isEmpty());
+    EXPECT_EQ (second.gear->core->description.name, defaultName);
+    const juce::String shown (juce::CharPointer_UTF8 ("gone\xef\xbf\xbd/X.KVSnapshot"));
+    EXPECT_EQ (second.gear->core->missingCapture, shown);
+    // The info panel's text says it, above the description of what plays.
+    info.setBounds (0, 0, 297, 372);
+    info.timerCallback();
+    EXPECT_TRUE (info.textBox.getText().startsWith ("Snapshot not found: " + shown + "\n")) << info.description;
+    EXPECT_TRUE (info.textBox.getText().contains ("Captured by"));
+    const auto shots = testkit::programFile().getParentDirectory().getChildFile ("screenshots");
+    shots.createDirectory();
+    juce::FileOutputStream out (shots.getChildFile ("mirabold-missing-capture.png"));
+    out.setPosition (0);
+    out.truncate();
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (info.createComponentSnapshot (info.getLocalBounds()), out));
+    EXPECT_GT (capturetest::peak (second.run()), 0.02f);
+
+    // A refused name is named too (as text, whatever its bytes); the next load clears it.
+    juce::ValueTree state ("RealPlayer");
+    state.setProperty ("profileFilename", "../outside.KVSnapshot", nullptr);
+    second.gear->getParameterManager()->valueTreeState.state.setProperty ("data", state.toXmlString(), nullptr);
+    second.gear->loadFileState();
+    EXPECT_EQ (second.gear->core->missingCapture, "../outside.KVSnapshot");
+    second.loadFile (second.install ("Here/H.KVSnapshot"));
+    EXPECT_TRUE (second.gear->core->missingCapture.isEmpty());
+    EXPECT_FALSE (info.description.contains ("not found"));
 }
 
 TEST (Mirabold, RestoredDisabledIRPathChangesNothingAudible)

@@ -3,6 +3,7 @@
 #include "base/NativePaths.h"
 #include "tests/testkit/TestKit.h"
 
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,6 +165,38 @@ TEST (NativePaths, EveryByteComesBackAndValidUtf8ReadsAsItself)
         if (juce::String (juce::CharPointer_UTF8 (c.shown)).toStdString() == c.bytes) // valid UTF-8
             EXPECT_EQ (path, juce::String::fromUTF8 (c.bytes.c_str())) << c.what;
     }
+}
+
+TEST (NativePaths, EscapedTextIsUtf8AndKeepsEveryByte)
+{
+    const std::pair<std::string, const char*> kept[] = {
+        { "Base Pack/A.KVSnapshot", "Base Pack/A.KVSnapshot" },
+        { "Gr\xc3\xbcn 100%/\xf0\x9f\x8e\xb8", "Gr\xc3\xbcn 100%25/\xf0\x9f\x8e\xb8" },
+        { "caf\xe9.KVSnapshot", "caf%E9.KVSnapshot" },
+        { "bad\xff\xfe.KVSnapshot", "bad%FF%FE.KVSnapshot" },
+        { "sub\x80/x", "sub%80/x" },
+        { "/\xed\xa0\x80 \xe2\x82", "/%ED%A0%80 %E2%82" },
+    };
+    for (const auto& [bytes, escaped] : kept)
+    {
+        SCOPED_TRACE (testing::PrintToString (bytes));
+        const auto path = NativePaths::pathFromBytes (bytes);
+        EXPECT_TRUE (NativePaths::isPathUtf8 (path.toRawUTF8(), std::strlen (path.toRawUTF8())));
+        const auto text = NativePaths::escapedText (path);
+        EXPECT_EQ (text.toStdString(), escaped);
+        const auto back = NativePaths::pathFromEscapedText (text);
+        ASSERT_TRUE (back.has_value());
+        EXPECT_EQ (NativePaths::bytesOf (*back), bytes);
+    }
+    EXPECT_EQ (NativePaths::bytesOf (*NativePaths::pathFromEscapedText ("caf%e9")), "caf\xe9");
+    auto raw = [] (const char* bytes)
+    { return juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + std::strlen (bytes))); };
+    for (const auto& refused : { juce::String ("%"), juce::String ("a%4"), juce::String ("%zz"), juce::String ("%4G"),
+                                 juce::String ("x%00y"), raw ("caf\xe9"), raw ("\xed\xb2\x80") })
+        EXPECT_FALSE (NativePaths::pathFromEscapedText (refused).has_value()) << refused.toRawUTF8();
+    // Only the escape characters U+DC80..U+DCFF may stand beside well-formed UTF-8.
+    for (const char* notPath : { "\xed\xa0\x80", "\xed\xb4\x80", "\xc0\xaf", "x\xe2\x82", "\xed\xb2" })
+        EXPECT_FALSE (NativePaths::isPathUtf8 (notPath, std::strlen (notPath))) << notPath;
 }
 
 TEST (NativePaths, AnOpenedFileKeepsItsLengthWhenItsNameGoes)

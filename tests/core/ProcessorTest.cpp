@@ -63,7 +63,8 @@ TEST (Processor, ParameterSetAndFreshState)
     EXPECT_EQ (p.parameters.parameterIds.size(), 28);
     EXPECT_EQ (p.parameters.valueTreeState.state.getType().toString(), "Vessimov2");
     EXPECT_EQ (p.getName(), "Rigmora");
-    EXPECT_EQ (p.routing.load(), 2);
+    EXPECT_EQ (p.routing.load(), 3); // input 1 to both speakers
+    EXPECT_EQ (p.parameters.valueTreeState.getRawParameterValue ("routing")->load(), 3.0f);
     EXPECT_FLOAT_EQ (p.cabSection.mix.load(), 0.5f);
     EXPECT_TRUE (p.ampSlot.isFilled());
     EXPECT_TRUE (p.cabSlots[0]->isFilled());
@@ -184,6 +185,7 @@ TEST (AudioRoad, CabSectionOffPassesBlock)
 {
     Rig rig;
     rig.set ("cab", 0.0f);
+    rig.set ("routing", 2.0f); // stereo
     rig.run (0.3f, 0.2f);
     EXPECT_FLOAT_EQ (rig.out (0), 0.3f);
     EXPECT_FLOAT_EQ (rig.out (1), 0.2f);
@@ -193,6 +195,7 @@ TEST (AudioRoad, OutputVolumeIsSmoothed)
 {
     Rig rig (44100.0, 441);
     rig.set ("cab", 0.0f);
+    rig.run (1.0f, 1.0f); // playing: a change ramps
     rig.set ("outVolume", -6.0f);
     rig.run (1.0f, 1.0f);
     const float target = juce::Decibels::decibelsToGain (-6.0f);
@@ -201,6 +204,48 @@ TEST (AudioRoad, OutputVolumeIsSmoothed)
     for (int i = 0; i < 20; ++i)
         rig.run (1.0f, 1.0f);
     EXPECT_NEAR (rig.out (0), target, 1e-5f);
+}
+
+// A state loaded after a prepare and before the first block plays at its input and output
+// volumes from the first sample on; loaded while playing, it ramps to them.
+TEST (AudioRoad, AStateLoadedBeforeTheFirstBlockTakesItsVolumesAtOnce)
+{
+    juce::MemoryBlock state; // input 4 dB and output 2 dB up, amp and cab section off
+    {
+        Rig source;
+        source.set ("cab", 0.0f);
+        source.set ("inVolume", 4.0f);
+        source.set ("outVolume", 2.0f);
+        source.processor->getStateInformation (state);
+    }
+    const float statesGain = juce::Decibels::decibelsToGain (6.0f);
+    struct Case
+    {
+        const char* when;
+        bool playFirst, prepareAgain;
+        float firstGain;
+    };
+    const Case cases[] = {
+        { "before the first block", false, false, statesGain },
+        { "while playing", true, false, 1.0f },
+        { "after playing and a new prepare", true, true, statesGain },
+    };
+    for (const auto& c : cases)
+    {
+        Rig rig (44100.0, 441);
+        rig.set ("cab", 0.0f);
+        if (c.playFirst)
+            rig.run (0.25f, 0.25f);
+        if (c.prepareAgain)
+            rig.processor->prepareToPlay (44100.0, 441);
+        rig.processor->setStateInformation (state.getData(), (int) state.getSize());
+        rig.run (0.25f, 0.25f);
+        EXPECT_NEAR (rig.buffer.getSample (0, 0), 0.25f * c.firstGain, 1.0e-3f) << c.when;
+        EXPECT_NEAR (rig.buffer.getSample (1, 0), 0.25f * c.firstGain, 1.0e-3f) << c.when;
+        for (int i = 0; i < 20; ++i) // past the 0.2 s ramp
+            rig.run (0.25f, 0.25f);
+        EXPECT_NEAR (rig.out (0), 0.25f * statesGain, 1.0e-4f) << c.when;
+    }
 }
 
 TEST (AudioRoad, MetersFollowTheEnvelope)
@@ -300,6 +345,52 @@ TEST (Calibrator, SineAtMinus20SetsMinus8)
     EXPECT_NEAR (p.calibrator.average.load(), -20.0f, 0.01f);
     auto* in = p.parameters.valueTreeState.getParameter ("inVolume");
     EXPECT_NEAR (in->convertFrom0to1 (in->getValue()), -8.0f, 0.02f);
+}
+
+// The calibrator measures the input the guitar is plugged into: the one the routing plays, in
+// stereo whichever carries the signal; a silent second input does not lower the reading.
+TEST (Calibrator, MeasuresTheInputThatCarriesTheSignal)
+{
+    struct Case
+    {
+        int mode;
+        bool left, right; // the inputs that carry the sine at -20 dB RMS
+        float expectedDb; // the first window's level; 0: no window accepted
+    };
+    const Case cases[] = {
+        { 3, true, false, -20.0f }, { 2, true, false, -20.0f }, { 2, false, true, -20.0f }, { 2, true, true, -20.0f },
+        { 0, true, false, -20.0f }, { 4, false, true, -20.0f }, { 1, false, true, -20.0f }, { 3, false, true, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("mode " + std::to_string (c.mode) + (c.left ? " left" : "") + (c.right ? " right" : ""));
+        Rig rig (44100.0, 512);
+        auto& p = *rig.processor;
+        rig.set ("routing", (float) c.mode);
+        p.calibrator.start();
+        const float amplitude = juce::Decibels::decibelsToGain (-20.0f) * std::sqrt (2.0f);
+        const int blocks = p.calibrator.window.getNumSamples() / 512 + 2;
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+        for (int block = 0; block < blocks; ++block)
+        {
+            for (int i = 0; i < 512; ++i)
+            {
+                const float s = amplitude * (float) std::sin (phase);
+                phase += 2.0 * juce::MathConstants<double>::pi * 441.0 / 44100.0;
+                rig.buffer.setSample (0, i, c.left ? s : 0.0f);
+                rig.buffer.setSample (1, i, c.right ? s : 0.0f);
+            }
+            p.processBlock (rig.buffer, midi);
+        }
+        if (c.expectedDb == 0.0f)
+            EXPECT_EQ (p.calibrator.accepted.load(), 0);
+        else
+        {
+            ASSERT_EQ (p.calibrator.accepted.load(), 1);
+            EXPECT_NEAR (p.calibrator.results[0], c.expectedDb, 0.05f);
+        }
+    }
 }
 
 TEST (Calibrator, SilenceNeverFinishesAndLoudInputClamps)
@@ -460,4 +551,18 @@ TEST (Processor, PendingWorkLastsUntilTheCabSlotsPlayTheirCabinets)
     cab->setValueNotifyingHost (1.0f);
     EXPECT_TRUE (processor.getPendingWork().awaitingBlocks);
     ASSERT_TRUE (testkit::settle (processor));
+
+    // So does a cab slot switched off (its gear's power), which the cab section skips.
+    auto& slot = *processor.cabSlots[1];
+    slot.setGear ("CabLoader", nullptr, false);
+    auto* power = slot.getNewestGear()->getParameterManager()->valueTreeState.getParameter ("power");
+    power->setValueNotifyingHost (0.0f);
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return ! slot.isOn.load(); }));
+    EXPECT_FALSE (processor.getPendingWork().awaitingBlocks);
+    ASSERT_TRUE (testkit::settle (processor));
+    power->setValueNotifyingHost (1.0f);
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return slot.isOn.load(); }));
+    EXPECT_TRUE (processor.getPendingWork().awaitingBlocks);
+    ASSERT_TRUE (testkit::settle (processor));
+    EXPECT_EQ (slot.getPlayingGear(), slot.getNewestGear());
 }

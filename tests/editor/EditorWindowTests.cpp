@@ -628,13 +628,66 @@ TEST (EditorBars, PresetArrowsStepAndKeepLevelsRoutingAndDoubler)
     header.nextPreset();
     header.timerCallback();
     EXPECT_EQ (header.presetsButton.caption, "A");
+}
 
-    // A name outside the list makes the arrows do nothing.
-    p.presetManager.presetName = "Elsewhere";
-    header.timerCallback();
+// With no listed preset loaded (a fresh start shows "PRESETS") either arrow loads the first
+// factory preset, after the user's presets in the list; without factory presets, the first entry.
+TEST (EditorBars, PresetArrowsStartFromTheFirstFactoryPresetWhenNoneIsLoaded)
+{
+    EditorRig rig;
+    auto& p = *rig.processor;
+    ASSERT_TRUE (testkit::pumpUntil ([&p] { return p.presetListReady.load(); })); // the start-up scan
+    p.presetFiles.clear();
+    p.presetNames.clear();
+    auto folder = testkit::freshFolder ("arrows");
+    p.presetManager.factoryPresetFolder = folder.getChildFile ("Factory").getFullPathName() + "/";
+    const std::pair<const char*, const char*> presets[] = { { "User", "Mine" },
+                                                            { "Factory/Clean", "First" },
+                                                            { "Factory/Crunch", "Second" } };
+    for (const auto& [where, name] : presets)
+    {
+        rig.set ("cabmix", (float) p.presetNames.size());
+        auto file = folder.getChildFile (where).getChildFile (juce::String (name) + ".kvpreset");
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        juce::MemoryBlock block;
+        p.presetManager.writeState (block, name);
+        ASSERT_TRUE (file.replaceWithData (block.getData(), block.getSize()));
+        p.presetFiles.add (file);
+        p.presetNames.add (name);
+    }
+    p.presetManager.presetName = PresetManager::defaultPresetName;
+    auto& header = rig.open().header;
+
+    // The list is not read yet: nothing to step through.
+    p.presetListReady = false;
+    header.nextPreset();
+    EXPECT_EQ (p.presetManager.presetName, PresetManager::defaultPresetName);
+    p.presetListReady = true;
+
+    for (auto step : { &HeaderComponent::nextPreset, &HeaderComponent::previousPreset })
+    {
+        p.presetManager.presetName = PresetManager::defaultPresetName;
+        (header.*step)();
+        header.timerCallback();
+        EXPECT_EQ (header.presetsButton.caption, "First");
+        EXPECT_NEAR (rig.get ("cabmix"), 1.0f, 1e-4f);
+    }
     header.nextPreset();
     header.timerCallback();
-    EXPECT_EQ (header.presetsButton.caption, "Elsewhere");
+    EXPECT_EQ (header.presetsButton.caption, "Second");
+
+    // A name outside the list: the same start.
+    p.presetManager.presetName = "Elsewhere";
+    header.nextPreset();
+    header.timerCallback();
+    EXPECT_EQ (header.presetsButton.caption, "First");
+
+    // No factory preset in the list: the first entry.
+    p.presetManager.factoryPresetFolder = folder.getChildFile ("Nowhere").getFullPathName() + "/";
+    p.presetManager.presetName = PresetManager::defaultPresetName;
+    header.previousPreset();
+    header.timerCallback();
+    EXPECT_EQ (header.presetsButton.caption, "Mine");
 }
 
 TEST (EditorWindow, PanelFollowsItsSlotAndTheFooterNamesTheAmp)

@@ -99,6 +99,12 @@ struct WindowRig
         testkit::drainMessages();
     }
 
+    void press (const juce::KeyPress& key)
+    {
+        editor->getPeer()->handleKeyPress (key);
+        testkit::drainMessages();
+    }
+
     juce::Image screenshot (const juce::String& name)
     {
         testkit::drainMessages();
@@ -356,4 +362,70 @@ TEST (GearMenuWindow, EverySlotsMenuStaysInsideTheEditorAndASearchStartsAfresh)
     EXPECT_TRUE (visibleNames (menu).contains ("Vintage 4x12")) << visibleNames (menu).joinIntoString ("|");
     EXPECT_TRUE (rowNamed (menu, "IR Loader")->icon.isValid());
     rig.screenshot ("menu-gear-cab-pack");
+}
+
+// The keyboard goes to the search box at every opening of a gear menu, the first after the
+// editor appears included, with a device open or none; Escape closes the menu.
+TEST (GearMenuWindow, EveryOpeningTakesTheKeyboardAndEscapeCloses)
+{
+    if (! gallery::hasDisplay())
+        GTEST_SKIP() << "needs an X server";
+    struct Reset
+    {
+        ~Reset() { AudioDeviceReport::set ({}); }
+    } reset;
+
+    struct Case
+    {
+        const char* name;
+        int view;
+        bool deviceOpen;
+        juce::Button& (*opener) (Vessimov2AudioProcessorEditor&);
+    };
+    const Case cases[] = {
+        { "amp", 1, true, [] (Vessimov2AudioProcessorEditor& e) -> juce::Button& { return e.footer.ampNameButton; } },
+        { "amp, no device", 1, false,
+          [] (Vessimov2AudioProcessorEditor& e) -> juce::Button& { return e.footer.ampNameButton; } },
+        { "pedal, no device", 0, false,
+          [] (Vessimov2AudioProcessorEditor& e) -> juce::Button& { return e.pedalRow.tiles[0]->nameButton; } },
+        { "rack", 3, true,
+          [] (Vessimov2AudioProcessorEditor& e) -> juce::Button& { return e.rackRow.tiles[1]->nameButton; } },
+        { "cab, no device", 2, false,
+          [] (Vessimov2AudioProcessorEditor& e) -> juce::Button& { return e.cabRow.tiles[0]->nameButton; } },
+    };
+    WindowRig rig;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        AudioDeviceReport::set ({ true, c.deviceOpen, false });
+        auto& editor = rig.open();
+        auto& menu = editor.gearMenu;
+        auto& opener = c.opener (editor);
+        editor.viewController.switchView (c.view);
+        ASSERT_TRUE (testkit::pumpUntil ([&] { return opener.isShowing(); }));
+        testkit::drainMessages();
+
+        for (int opening = 0; opening < 2; ++opening)
+        {
+            SCOPED_TRACE (opening == 0 ? "first opening" : "second opening");
+            rig.click (opener);
+            ASSERT_TRUE (menu.isVisible());
+            ASSERT_TRUE (testkit::pumpUntil ([&] { return menu.menuLoaded; }));
+            testkit::drainMessages();
+            EXPECT_TRUE (menu.searchBox.hasKeyboardFocus (false));
+            rig.type ("ab");
+            EXPECT_EQ (menu.searchBox.getText(), "ab");
+            rig.press (juce::KeyPress (juce::KeyPress::escapeKey));
+            EXPECT_FALSE (menu.isVisible());
+        }
+        // Escape also closes the menu after a click on a tab.
+        rig.click (opener);
+        ASSERT_TRUE (testkit::pumpUntil ([&] { return menu.menuLoaded && menu.isVisible(); }));
+        ASSERT_FALSE (menu.selectors.isEmpty());
+        rig.click (*menu.selectors[0]);
+        EXPECT_TRUE (menu.selectors[0]->selected);
+        rig.press (juce::KeyPress (juce::KeyPress::escapeKey));
+        EXPECT_FALSE (menu.isVisible());
+        rig.closeEditor();
+    }
 }

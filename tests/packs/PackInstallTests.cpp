@@ -77,10 +77,12 @@ TEST (CapturePack, InstallsMembersAndKeepsOrDeletesByIndex)
     // Count 0: only the folder.
     auto r = install (Pack ("Blues").count (0), c.folder);
     EXPECT_TRUE (r.installed);
+    EXPECT_EQ (r.packName, juce::String ("Blues"));
     EXPECT_EQ (tree (c.folder), (std::map<juce::String, juce::String> { { "Blues", "<dir>" } }));
 
     r = install (Pack ("Blues").count (4).member ("m0").member ("m1").member ("m2").member ("m3"), c.folder);
     EXPECT_TRUE (r.installed);
+    EXPECT_EQ (r.packName, juce::String ("Blues"));
     EXPECT_EQ (r.written, 4);
     // Again with fewer members: same indices overwritten, index 2 deleted by its empty member, index 3 stays.
     r = install (Pack ("Blues").count (3).member ("n0").member ("n1").member (""), c.folder);
@@ -167,6 +169,8 @@ TEST (CapturePack, CountsAndSizesAreBoundedByTheData)
         const auto r = install (p, c.folder);
         EXPECT_EQ (r.installed, row.installs) << r.error;
         EXPECT_EQ (r.error.isEmpty(), row.installs);
+        // Installed or refused, the result names the pack it read.
+        EXPECT_EQ (r.packName, juce::String ("Big"));
         for (int i = 0; i < 8; ++i)
         {
             const auto f = big.getChildFile ("Big" + juce::String (i) + ".KVSnapshot");
@@ -263,6 +267,7 @@ TEST (CapturePackEditor, DropsChooserFilesAndBasePack)
         ASSERT_TRUE (testkit::pumpUntil ([holder] { return ! holder->installs.isBusy(); }, 20000));
         EXPECT_FALSE (holder->installBar.isVisible());
         EXPECT_TRUE (holder->lastInstall.installed);
+        EXPECT_EQ (holder->lastInstall.packName, juce::String ("Base Pack"));
         for (int i = 0; i < 20; ++i)
             EXPECT_TRUE (folder.getChildFile ("Base Pack/Base Pack" + juce::String (i) + ".KVSnapshot")
                              .loadFileAsString()
@@ -299,6 +304,8 @@ TEST (CapturePackEditor, DropsChooserFilesAndBasePack)
         EXPECT_FALSE (holder->dragOver);
         ASSERT_TRUE (testkit::pumpUntil ([holder] { return ! holder->installs.isBusy(); }, 20000));
         EXPECT_EQ (folder.getChildFile ("Blues/Blues0.KVSnapshot").loadFileAsString(), "b0");
+        EXPECT_TRUE (holder->lastInstall.installed);
+        EXPECT_EQ (holder->lastInstall.packName, juce::String ("Blues"));
         EXPECT_FALSE (folder.getChildFile ("Jazz").exists());
         // The rescan shows the new capture.
         ASSERT_TRUE (testkit::pumpUntil (
@@ -309,6 +316,7 @@ TEST (CapturePackEditor, DropsChooserFilesAndBasePack)
         holder->lastInstall = {};
         holder->extract (dir.getChildFile ("missing.SnapshotPack"));
         ASSERT_TRUE (testkit::pumpUntil ([holder] { return ! holder->installs.isBusy(); }, 20000));
+        EXPECT_FALSE (holder->lastInstall.installed);
         EXPECT_TRUE (holder->lastInstall.packName.isEmpty());
 
         const auto shots = testkit::programFile().getParentDirectory().getChildFile ("screenshots");

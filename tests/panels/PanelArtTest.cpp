@@ -323,7 +323,7 @@ TEST (PanelArt, ChannelAreasOfARealPanelFollowItsSize)
 
         // The middle of each channel's area, in layout units; the hot spot is unbound, so a
         // click selects the frame itself.
-        const juce::Point<float> middles[] = { { 142.0f, 368.0f }, { 227.0f, 368.0f }, { 411.0f, 368.0f } };
+        const juce::Point<float> middles[] = { { 256.0f, 302.0f }, { 341.0f, 302.0f }, { 525.0f, 302.0f } };
         for (int i : { 2, 0, 1 })
         {
             const auto inPanel = middles[i] * scale;
@@ -333,7 +333,7 @@ TEST (PanelArt, ChannelAreasOfARealPanelFollowItsSize)
             EXPECT_EQ (channel->selectedIndex, i);
         }
         // Between the areas the knobs below the hot spot take the click.
-        EXPECT_NE (panel.view.getComponentAt ((juce::Point<float> (180.0f, 368.0f) * scale).roundToInt()), channel);
+        EXPECT_NE (panel.view.getComponentAt ((juce::Point<float> (370.0f, 302.0f) * scale).roundToInt()), channel);
     }
 }
 
@@ -623,11 +623,9 @@ TEST (PanelArt, EveryPanelFitsItsSlotAtTheDesignSize)
 namespace
 {
 // Panels still to be relaid so that their labels name their own controls; each is reported as it
-// fails (and a panel on the list that passes is a failure: take it off). Carvash, the Delay rack
-// (and its twin DelayTS), Tarquess and Torbek+ are being relaid by hand; Zentor's crowded head
+// fails (and a panel on the list that passes is a failure: take it off). Zentor's crowded head
 // and Brossel's ten bands in a pedal tile have no room yet for labels on one side.
-const std::set<juce::String> labelsStillToRelay { "Carvash", "Delay",  "DelayTS", "Tarquess",
-                                                  "_Torbek", "Zentor", "Brossel" };
+const std::set<juce::String> labelsStillToRelay { "Zentor", "Brossel" };
 
 // What a user sees of a panel in its slot at the design size (view pixels): the ink of each
 // label and the picture of each control.

@@ -82,10 +82,13 @@ TEST (FactoryPresets, EveryPresetLoadsAndSounds)
         EXPECT_TRUE (amps.contains (name)) << name << " in " << amps.joinIntoString (", ");
 }
 
-// The factory presets play the DI at one level: every preset's RMS level within 3 dB of the DI's
-// (so within 6 dB of one another), its peaks below full scale, and the scenes of the one rig
-// within 3 dB of one another.
-TEST (FactoryPresetLevels, EveryPresetPlaysNearTheLevelOfTheOthers)
+// The factory presets play a DI on input 1 alone (the second input silent) at one level: every
+// preset's RMS level within 3 dB of the DI's (so within 6 dB of one another), its peaks below
+// full scale, both speakers within 1 dB of each other, and the scenes of the one rig within
+// 3 dB of one another. They leave the input and output volumes and the gate at their defaults:
+// the header's arrows keep those, so a preset stepped to plays as it does from the browser.
+// A fresh processor plays that DI in both speakers too.
+TEST (FactoryPresetLevels, EveryPresetPlaysNearTheLevelOfTheOthersInBothSpeakers)
 {
     const auto source = testkit::factoryPresetSource();
     ASSERT_TRUE (source.isDirectory()) << "built without the factory presets";
@@ -95,20 +98,41 @@ TEST (FactoryPresetLevels, EveryPresetPlaysNearTheLevelOfTheOthers)
     Vessimov2AudioProcessor p;
     p.setPlayConfigDetails (2, 2, rate, blockSize);
     p.prepareToPlay (rate, blockSize);
-    const auto di = testkit::pluckedStrings (rate, 2, 0.7f, { 0.25, 0.33f });
+    const auto di = testkit::onInputOne (testkit::pluckedStrings (rate, 1, 0.7f, { 0.25, 0.33f }));
+    auto valueOf = [&p] (const char* id)
+    {
+        auto* parameter = p.parameters.valueTreeState.getParameter (id);
+        return parameter->convertFrom0to1 (parameter->getValue());
+    };
+    auto defaultOf = [&p] (const char* id)
+    {
+        auto* parameter = p.parameters.valueTreeState.getParameter (id);
+        return parameter->convertFrom0to1 (parameter->getDefaultValue());
+    };
+
+    ASSERT_TRUE (testkit::settle (p));
+    const auto fresh = testkit::playLevel (p, di);
+    std::cout << "[ level    ] fresh start: left " << fresh.leftDb << " dB, right " << fresh.rightDb << " dB"
+              << std::endl;
+    EXPECT_LT (std::abs (fresh.leftDb - fresh.rightDb), 1.0) << "fresh start";
+
     std::map<juce::String, double> scenes;
     for (const auto& file : files)
     {
         SCOPED_TRACE (file.getFileName().toStdString());
         ASSERT_TRUE (p.presetManager.loadPresetFile (file, {}));
         ASSERT_TRUE (testkit::settle (p));
-        const auto [db, peak] = testkit::playLevel (p, di);
-        std::cout << "[ level    ] " << file.getFileNameWithoutExtension() << ": " << db << " dB against the DI, peak "
-                  << peak << std::endl;
-        EXPECT_LT (std::abs (db), 3.0);
-        EXPECT_LT (peak, 1.0f);
+        for (auto* id : { "inVolume", "outVolume", "gate" })
+            EXPECT_EQ (valueOf (id), defaultOf (id)) << id;
+        const auto level = testkit::playLevel (p, di);
+        std::cout << "[ level    ] " << file.getFileNameWithoutExtension() << ": " << level.db
+                  << " dB against the DI, peak " << level.peak << ", left " << level.leftDb << " dB, right "
+                  << level.rightDb << " dB" << std::endl;
+        EXPECT_LT (std::abs (level.db), 3.0);
+        EXPECT_LT (level.peak, 1.0f);
+        EXPECT_LT (std::abs (level.leftDb - level.rightDb), 1.0);
         if (file.getParentDirectory().getFileName() == "Scenes")
-            scenes[file.getFileNameWithoutExtension()] = db;
+            scenes[file.getFileNameWithoutExtension()] = level.db;
     }
     ASSERT_EQ (scenes.size(), 3u);
     const auto [quietest, loudest] =

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include "core/PluginProcessor.h"
+#include "tests/cabinet/CabinetTestKit.h"
 #include "tests/testkit/TestKit.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef RIG_RENDER_BINARY
@@ -131,6 +134,23 @@ juce::AudioBuffer<float> readAll (const juce::File& file)
     return buffer;
 }
 
+// The state of a prepared processor with the given processor parameters set, as a file.
+bool writeState (const juce::File& file, std::initializer_list<std::pair<const char*, float>> values)
+{
+    Vessimov2AudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    for (auto [id, value] : values)
+    {
+        auto* p = processor.parameters.valueTreeState.getParameter (id);
+        if (p == nullptr)
+            return false;
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    return file.replaceWithData (state.getData(), state.getSize());
+}
+
 // A plucked-string stand-in for a guitar's DI: decaying harmonics of a few notes and a touch of
 // seeded noise.
 juce::AudioBuffer<float> makeDi (double rate, int length)
@@ -180,6 +200,27 @@ TEST (RenderTool, RendersAFileThroughTheProcessor)
     EXPECT_NEAR (buffer.getMagnitude (1, 11000, 1000), 0.125f, 0.002f);
     EXPECT_EQ (reader->bitsPerSample, 32u);
     EXPECT_TRUE (reader->usesFloatingPointData);
+}
+
+// A state sets the input and output volumes from the first written block on (the volume ramps
+// are for changes while playing).
+TEST (RenderTool, AStatePlaysAtItsVolumesFromTheFirstBlock)
+{
+    auto folder = testkit::freshFolder ("render-state-volumes");
+    auto in = writeSine (folder.getChildFile ("in.wav"), 48000.0, 1, 12000);
+    auto stateFile = folder.getChildFile ("louder.kvpreset");
+    ASSERT_TRUE (
+        writeState (stateFile, { { "amp", 0.0f }, { "cab", 0.0f }, { "inVolume", 4.0f }, { "outVolume", 2.0f } }));
+    auto out = folder.getChildFile ("out.wav");
+    auto r = render ({ "--in", in.getFullPathName(), "--out", out.getFullPathName(), "--block", "256", "--state",
+                       stateFile.getFullPathName() });
+    ASSERT_EQ (r.exitCode, 0u) << r.output;
+    const auto buffer = readAll (out);
+    ASSERT_EQ (buffer.getNumSamples(), 12000);
+    // The sine's 0.25 raised by 6 dB in the first block as after the 0.2 s a ramp takes.
+    const float expected = 0.25f * juce::Decibels::decibelsToGain (6.0f);
+    EXPECT_NEAR (buffer.getMagnitude (0, 0, 256), expected, 0.002f);
+    EXPECT_NEAR (buffer.getMagnitude (0, 11000, 1000), expected, 0.002f);
 }
 
 TEST (RenderTool, FloatOutputKeepsLevelsAboveFullScale)
@@ -353,6 +394,87 @@ TEST (RenderTool, DefaultRigRendersCompletelyAndAlikeFromTheFirstSample)
     EXPECT_GT (late / total, 2.0 * (noCabLate / noCabTotal));
 }
 
+// A cabinet chosen for a cab slot as the gear menu names it, given while the slot's new cab
+// loader still waits to swap in: the render settles and plays the chosen cabinet, not the
+// default one.
+TEST (RenderTool, ACabinetChosenForACabSlotPlays)
+{
+    auto folder = testkit::freshFolder ("render-cab-choice");
+    juce::AudioBuffer<float> impulse (1, 9600);
+    impulse.clear();
+    impulse.setSample (0, 0, 0.5f);
+    auto in = writeBuffer (folder.getChildFile ("impulse.wav"), impulse, 48000.0);
+    const auto cab = cabtest::writeFile (folder.getChildFile ("Chosen.kvcabnew"),
+                                         CabFiles::writeCabNew (cabtest::cabinet (1), "Chosen", "Chosen.kvcab"));
+    auto out = [&] (const char* name) { return folder.getChildFile (juce::String (name) + ".wav"); };
+    auto args = [&] (const char* name, juce::StringArray extra)
+    {
+        juce::StringArray all { "--in",     in.getFullPathName(), "--out", out (name).getFullPathName(),
+                                "amp=none", "cab1:power=0" };
+        all.addArray (extra);
+        return all;
+    };
+    const auto results = renderAll ({ args ("chosen", { "cab0=CAB:" + cab.getFullPathName() }), args ("default", {}) });
+    for (auto& r : results)
+        ASSERT_EQ (r.exitCode, 0u) << r.output;
+    const auto chosen = readAll (out ("chosen")), defaultCab = readAll (out ("default"));
+    ASSERT_EQ (chosen.getNumSamples(), 9600);
+    ASSERT_EQ (defaultCab.getNumSamples(), 9600);
+    float difference = 0.0f;
+    for (int i = 0; i < 9600; ++i)
+        difference = std::max (difference, std::abs (chosen.getSample (0, i) - defaultCab.getSample (0, i)));
+    EXPECT_GT (difference, 0.1f * defaultCab.getMagnitude (0, 0, 9600));
+}
+
+// A guitar on input 1 of a two-input interface, input 2 silent: the default rig and factory
+// presets (a stereo chorus, a capture player, the double tracker with stereo echoes, a scene)
+// play it in both speakers, the two within 1 dB.
+TEST (RenderTool, InputOneAlonePlaysInBothSpeakers)
+{
+#ifdef RIG_FACTORY_PRESETS_FOLDER
+    const juce::File presets (RIG_FACTORY_PRESETS_FOLDER);
+#else
+    const juce::File presets;
+#endif
+    ASSERT_TRUE (presets.isDirectory()) << "built without the factory presets";
+    auto folder = testkit::freshFolder ("render-input-one");
+    constexpr double rate = 48000.0;
+    juce::AudioBuffer<float> stereo (2, 48000);
+    stereo.copyFrom (0, 0, makeDi (rate, stereo.getNumSamples()), 0, 0, stereo.getNumSamples());
+    stereo.clear (1, 0, stereo.getNumSamples());
+    const auto in = writeBuffer (folder.getChildFile ("di.wav"), stereo, rate);
+
+    const juce::StringArray rigs { "", "Clean/Oskerin Glass", "Captures/Wembrin Capture", "Effects/Ambient Wash",
+                                   "Scenes/Scene 1 Clean" };
+    std::vector<juce::StringArray> argumentLists;
+    for (int i = 0; i < rigs.size(); ++i)
+    {
+        juce::StringArray args { "--in", in.getFullPathName(), "--out",
+                                 folder.getChildFile ("out" + juce::String (i) + ".wav").getFullPathName() };
+        if (rigs[i].isNotEmpty())
+        {
+            const auto preset = presets.getChildFile (rigs[i] + ".kvpreset");
+            ASSERT_TRUE (preset.existsAsFile()) << rigs[i];
+            args.addArray ({ "--state", preset.getFullPathName() });
+        }
+        argumentLists.push_back (args);
+    }
+    const auto results = renderAll (argumentLists);
+    for (int i = 0; i < rigs.size(); ++i)
+    {
+        SCOPED_TRACE (rigs[i].isEmpty() ? "default rig" : rigs[i].toStdString());
+        ASSERT_EQ (results[(size_t) i].exitCode, 0u) << results[(size_t) i].output;
+        const auto out = readAll (folder.getChildFile ("out" + juce::String (i) + ".wav"));
+        ASSERT_EQ (out.getNumChannels(), 2);
+        const double left = energy (out, 0, 0, out.getNumSamples()), right = energy (out, 1, 0, out.getNumSamples());
+        ASSERT_GT (left, 0.0);
+        const double differenceDb = 10.0 * std::log10 (std::max (right, 1.0e-30) / left);
+        std::printf ("%s: right against left %.2f dB\n", rigs[i].isEmpty() ? "default rig" : rigs[i].toRawUTF8(),
+                     differenceDb);
+        EXPECT_LT (std::abs (differenceDb), 1.0);
+    }
+}
+
 #if defined(RIG_DELAYED_THREAD_START) || defined(RIG_NO_DISPLAY)
 // Environment variables for the programs this test starts, restored afterwards.
 struct ChildEnvironment
@@ -397,13 +519,7 @@ TEST (RenderTool, EndsCleanlyWhenThreadsStartLate)
     // A state whose cab loaders queue cabinet loads; the gear they load into is then replaced
     // twice, so that it goes while its load waits for the loader's thread.
     auto stateFile = folder.getChildFile ("rig.kvpreset");
-    {
-        Vessimov2AudioProcessor processor;
-        processor.prepareToPlay (48000.0, 512);
-        juce::MemoryBlock state;
-        processor.getStateInformation (state);
-        ASSERT_TRUE (stateFile.replaceWithData (state.getData(), state.getSize()));
-    }
+    ASSERT_TRUE (writeState (stateFile, {}));
     const std::vector<juce::StringArray> rigs = {
         { "amp=none", "cab=0", "pedal0=Dunmarrow" },
         { "--state", stateFile.getFullPathName(), "cab0=IRLoader", "cab0=none" },

@@ -1,5 +1,9 @@
 #include "tests/windows/WindowsKit.h"
 #include "tests/testkit/FactoryPresets.h"
+#include "tests/testkit/GuitarSignal.h"
+#include "tests/testkit/PendingWork.h"
+#include "tests/testkit/RigLevel.h"
+#include <functional>
 
 using namespace windows;
 
@@ -235,4 +239,84 @@ TEST (PresetBrowser, ASavedPresetIsTickedListedAndReachedByTheHeaderArrows)
     EXPECT_EQ (rig.processor->presetManager.presetName, "My First Sound");
     saved.deleteFile();
     testkit::removeFactoryPresets();
+}
+
+// A factory preset plays at one level whichever way it is loaded: a double click on its row in the
+// browser, the header's arrows, a MIDI program change or a controller bound to it as a scene.
+// Each load follows another factory preset loaded from the browser, the two far apart in level
+// as the bank was first balanced (Tarquess Clean Comp 20 dB below Neural Player Empty before
+// their own gain): what that one set must not carry over. A DI on input 1 alone plays in both
+// speakers by every way.
+TEST (PresetBrowser, AFactoryPresetPlaysAtOneLevelWhicheverWayItIsLoaded)
+{
+    const auto source = testkit::factoryPresetSource();
+    ASSERT_TRUE (source.isDirectory()) << "built without the factory presets";
+    const auto before = source.getChildFile ("Clean/Tarquess Clean Comp.kvpreset");
+    const auto preset = source.getChildFile ("Captures/Neural Player Empty.kvpreset");
+    ASSERT_TRUE (before.existsAsFile() && preset.existsAsFile());
+
+    Rig rig;
+    rig.open();
+    auto& p = *rig.processor;
+    auto& header = rig.editor->header;
+    auto& browser = *rig.menu().presetBrowser;
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return p.presetListReady.load(); }, 20000));
+    // The arrows step from the preset before to the one measured.
+    p.presetFiles = { before, preset };
+    p.presetNames = { before.getFileNameWithoutExtension(), preset.getFileNameWithoutExtension() };
+    p.midiManager.scenes.add ({ preset, 5 });
+    p.midiManager.scenes.add ({ preset, 30 });
+
+    auto doubleClick = [&browser] (const juce::File& file)
+    {
+        browser.readFolder (file.getParentDirectory().getFullPathName());
+        for (auto* item : browser.items)
+            if (item->file == file && item->onOpen)
+                item->onOpen();
+    };
+    auto sendMidi = [&p] (std::initializer_list<juce::MidiMessage> messages)
+    {
+        juce::AudioBuffer<float> silence (2, p.getBlockSize());
+        silence.clear();
+        juce::MidiBuffer midi;
+        for (const auto& m : messages)
+            midi.addEvent (m, 0);
+        p.processBlock (silence, midi);
+    };
+    struct Route
+    {
+        const char* name;
+        std::function<void()> load;
+    };
+    const Route routes[] = {
+        { "browser", [&] { doubleClick (preset); } },
+        { "header arrow", [&] { header.arrowF.triggerClick(); } },
+        { "program change",
+          [&]
+          {
+              sendMidi ({ juce::MidiMessage::controllerEvent (1, 0, 0), juce::MidiMessage::controllerEvent (1, 32, 0),
+                          juce::MidiMessage::programChange (1, 5) });
+          } },
+        { "scene controller", [&] { sendMidi ({ juce::MidiMessage::controllerEvent (1, 30, 127) }); } },
+    };
+
+    const auto di = testkit::onInputOne (testkit::pluckedStrings (48000.0, 1, 0.7f, { 0.25, 0.33f }));
+    double browserDb = 0.0;
+    for (const auto& route : routes)
+    {
+        SCOPED_TRACE (route.name);
+        doubleClick (before);
+        ASSERT_TRUE (testkit::pumpUntil ([&] { return p.presetManager.presetName == p.presetNames[0]; }));
+        ASSERT_TRUE (testkit::settle (p));
+        route.load();
+        ASSERT_TRUE (testkit::pumpUntil ([&] { return p.presetManager.presetName == p.presetNames[1]; }));
+        ASSERT_TRUE (testkit::settle (p));
+        const auto level = testkit::playLevel (p, di);
+        std::cout << "[ level    ] " << route.name << ": " << level.db << " dB, left " << level.leftDb << " dB, right "
+                  << level.rightDb << " dB" << std::endl;
+        if (&route == &routes[0])
+            browserDb = level.db;
+        EXPECT_NEAR (level.db, browserDb, 0.5);
+        EXPECT_LT (std::abs (level.leftDb - level.rightDb), 1.0);
+    }
 }

@@ -56,15 +56,19 @@ TEST (Calibrator, ThreeStatesAndProgressAsAFraction)
     gui.calibrateButton.triggerClick();
     testkit::drainMessages();
     EXPECT_TRUE (calibrator.armed.load());
-    EXPECT_EQ (gui.stateText(), "Calibrating ...\n\n\nCurrent average is-100.00dB");
+    EXPECT_EQ (gui.stateText(), "Calibrating ...\n\n\nCurrent average is -100.00 dB");
     calibrator.accepted = Calibrator::windowCount / 2;
     EXPECT_EQ (gui.progressWidth(), (400 - 20) / 2);
+    calibrator.average = -28.79f;
+    EXPECT_EQ (gui.stateText(), "Calibrating ...\n\n\nCurrent average is -28.79 dB");
+    gallery::savePicture (gallery::snapshot (gui), "window-calibrator-measuring");
 
     calibrator.finished = true;
     calibrator.armed = false;
     calibrator.average = -12.5f;
     calibrator.adjustment = 3.25f;
-    EXPECT_EQ (gui.stateText(), "Calibrated ...\n\nCalibrated level is -12.50dB\n\nLevel adjustment is 3.25dB\n\n");
+    EXPECT_EQ (gui.stateText(), "Calibrated ...\n\nCalibrated level is -12.50 dB\n\nLevel adjustment is 3.25 dB\n\n");
+    gallery::savePicture (gallery::snapshot (gui), "window-calibrator-done");
 
     gui.resetButton.triggerClick();
     testkit::drainMessages();

@@ -164,6 +164,20 @@ struct Rig
         testkit::drainMessages();
     }
 
+    // Keys as the window system gives them: to the editor's peer, which hands them to the
+    // component with the keyboard focus.
+    void press (const juce::KeyPress& key)
+    {
+        ASSERT_NE (editor->getPeer(), nullptr);
+        editor->getPeer()->handleKeyPress (key);
+        testkit::drainMessages();
+    }
+    void type (const juce::String& text)
+    {
+        for (auto ch : text)
+            press (juce::KeyPress ((int) ch, {}, ch));
+    }
+
     juce::Image screenshot (const juce::String& name)
     {
         testkit::drainMessages();

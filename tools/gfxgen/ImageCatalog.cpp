@@ -374,6 +374,7 @@ std::vector<ImageSpec> collectImages (const std::vector<LayoutSource>& layouts, 
             background.cellWidth = juce::jmax (16, panel.bounds.getWidth());
             background.cellHeight = juce::jmax (16, panel.bounds.getHeight());
             background.panel = panelKindOf (panel.id, panel.bounds);
+            background.title = panel.source->title;
             background.widgets = panel.widgets;
             for (const auto& label : placeLabels (background))
             {

@@ -531,6 +531,15 @@ void drawLabels (Graphics& g, const ImageSpec& s, Colour colour)
             g.drawText (label.lines[i], label.area.withHeight (lineHeight).translated (0.0f, lineHeight * (float) i),
                         Justification::centred, false);
     }
+    for (const auto& caption : placeCaptions (s))
+    {
+        g.setColour (colour);
+        g.setFont (artkit::font (caption.fontHeight, true));
+        g.drawText (caption.text, caption.area, Justification::centred, false);
+        const float y = caption.area.getCentreY(), gap = caption.fontHeight * 0.4f;
+        g.drawLine (caption.span.getStart(), y, caption.area.getX() - gap, y, 1.5f);
+        g.drawLine (caption.area.getRight() + gap, y, caption.span.getEnd(), y, 1.5f);
+    }
 }
 
 // The tallest horizontal band of the area that no widget (nor its label) occupies.
@@ -553,6 +562,9 @@ Rectangle<float> freeBand (const ImageSpec& s, Rectangle<float> area, float labe
     for (const auto& label : placeLabels (s))
         if (! label.area.isEmpty() && label.area.getRight() >= area.getX() && label.area.getX() <= area.getRight())
             taken.push_back ({ label.area.getY() - 2.0f, label.area.getBottom() + 2.0f });
+    for (const auto& caption : placeCaptions (s))
+        if (caption.span.getEnd() >= area.getX() && caption.span.getStart() <= area.getRight())
+            taken.push_back ({ caption.area.getY() - 2.0f, caption.area.getBottom() + 2.0f });
     std::sort (taken.begin(), taken.end(), [] (auto a, auto b) { return a.getStart() < b.getStart(); });
     Range<float> best, current (area.getY(), area.getY());
     float cursor = area.getY();
@@ -954,6 +966,82 @@ float slotScaleOf (PanelKind kind)
     return 1.0f;
 }
 
+namespace
+{
+// Panels whose controls stand in groups (channels) that are too crowded for whole labels: each
+// group's word is printed once, as a caption above the group, and a control's label leaves it out.
+struct GroupedPanel
+{
+    const char* title;
+    const char* groups;
+};
+
+const GroupedPanel groupedPanels[] = {
+    { "Carvash", "LEAD RHYTHM CLEAN" },
+    { "Rudoda", "ORANGE RED" },
+    { "Torbek+", "GREEN RED" },
+};
+
+StringArray groupsOf (const ImageSpec& s)
+{
+    for (const auto& panel : groupedPanels)
+        if (s.title == panel.title)
+            return StringArray::fromTokens (panel.groups, " ", "");
+    return {};
+}
+
+// The group of a control whose label words name exactly one group of the panel ("" for none).
+String groupOf (const StringArray& words, const StringArray& groups)
+{
+    String found;
+    for (const auto& word : words)
+        if (groups.contains (word))
+        {
+            if (found.isNotEmpty())
+                return {};
+            found = word;
+        }
+    return found;
+}
+
+// Where a widget's picture is drawn: the union of its art, else its bounds.
+Rectangle<float> pictureOf (const PanelWidget& w)
+{
+    Rectangle<float> art;
+    for (const auto& a : w.art)
+        art = art.isEmpty() ? a : art.getUnion (a);
+    return art.isEmpty() ? w.bounds.toFloat() : art;
+}
+
+// The smallest label font that stays readable where the editor shows the panel.
+float smallestLabelHeight (const ImageSpec& s)
+{
+    return minimumCapHeight / capHeightOf (1.0f) / slotScaleOf (s.panel);
+}
+} // namespace
+
+std::vector<PlacedCaption> placeCaptions (const ImageSpec& s)
+{
+    std::vector<PlacedCaption> captions;
+    const auto f = artkit::font (smallestLabelHeight (s) * 1.08f, true);
+    const auto groups = groupsOf (s);
+    for (const auto& group : groups)
+    {
+        Rectangle<float> members;
+        for (const auto& w : s.widgets)
+            if (isLabelled (w) && groupOf (StringArray::fromTokens (labelFor (w.id), " ", ""), groups) == group)
+                members = members.isEmpty() ? pictureOf (w) : members.getUnion (pictureOf (w));
+        if (members.isEmpty())
+            continue;
+        const float tw = f.getStringWidthFloat (group) + 4.0f, th = f.getHeight() + 1.0f;
+        captions.push_back ({ group,
+                              { members.getCentreX() - tw * 0.5f, members.getY() - th - 4.0f, tw, th },
+                              { members.getX(), members.getRight() },
+                              f.getHeight() });
+    }
+    return captions;
+}
+
 std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
 {
     // Labels of amplifier heads stay on the control plate.
@@ -961,8 +1049,7 @@ std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
     const auto panel = s.panel == PanelKind::amp || s.panel == PanelKind::other
                            ? ampPlate (s, whole).reduced (2.0f, 0.0f)
                            : visiblePart (s);
-    // The smallest font that stays readable where the editor shows the panel.
-    const float smallest = minimumCapHeight / capHeightOf (1.0f) / slotScaleOf (s.panel);
+    const float smallest = smallestLabelHeight (s);
     const float preferred = smallest * 1.08f;
 
     // What a label must keep clear of: every picture (knob faces as ellipses, so a label may take
@@ -993,6 +1080,13 @@ std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
             taken.push_back ({ a.expanded (2.0f), w.roundArt });
         if (w.art.empty() && (w.tag == "combo" || w.tag == "vu"))
             taken.push_back ({ w.bounds.toFloat(), false });
+    }
+    // The captions with their rules.
+    for (const auto& caption : placeCaptions (s))
+    {
+        const Rectangle<float> rules (caption.span.getStart(), caption.area.getY(), caption.span.getLength(),
+                                      caption.area.getHeight());
+        taken.push_back ({ rules.getUnion (caption.area).expanded (2.0f), false });
     }
 
     // The labelled controls: the picture each label goes beside and the label's line layouts.
@@ -1033,17 +1127,15 @@ std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
         return layouts;
     };
     std::vector<Pending> pending;
+    const auto captioned = groupsOf (s);
     for (const auto& w : s.widgets)
     {
         if (! isLabelled (w) || ! panel.intersects (w.bounds.toFloat()))
             continue;
-        Rectangle<float> art;
-        for (const auto& a : w.art)
-            art = art.isEmpty() ? a : art.getUnion (a);
-        if (art.isEmpty())
-            art = w.bounds.toFloat();
+        const auto art = pictureOf (w);
 
-        const auto words = StringArray::fromTokens (labelFor (w.id), " ", "");
+        auto words = StringArray::fromTokens (labelFor (w.id), " ", "");
+        words.removeString (groupOf (words, captioned));
         auto shortWords = words;
         for (auto& word : shortWords)
             for (const auto& [full, shortened] : abbreviations)

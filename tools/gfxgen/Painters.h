@@ -36,6 +36,19 @@ std::vector<juce::Rectangle<float>> editorBarsOverAmps();
 juce::Rectangle<float> visiblePart (const ImageSpec& s);
 
 // The labels of a background's controls (every widget that isLabelled and lies on the panel),
-// each next to its control's picture, clear of every picture and of the other labels.
+// each next to its control's picture, clear of every picture, of the other labels and of the
+// captions.
 std::vector<PlacedLabel> placeLabels (const ImageSpec& background);
+
+// The name of a group of controls (a channel), printed once above the group on panels that
+// group their controls: the group's word is left out of its controls' labels.
+struct PlacedCaption
+{
+    juce::String text;
+    juce::Rectangle<float> area; // of the text (absolute layout units)
+    juce::Range<float> span;     // the group's width: a rule runs from each end to the text
+    float fontHeight = 0.0f;
+};
+
+std::vector<PlacedCaption> placeCaptions (const ImageSpec& background);
 } // namespace gfxgen

@@ -6,6 +6,7 @@
 #include <juce_events/juce_events.h>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 namespace
@@ -31,7 +32,11 @@ struct FactoryPreset
     const char* name;
     std::vector<SlotGear> gear;
     std::vector<Knob> rig; // the processor's own parameters
-    float outputDb = 0.0f; // the output volume: brings the rig to the level of the others
+    // The rig's level against the others, set in the chain by a rack compressor at ratio 1 (a
+    // level stage) after the rack effects. The input and output volumes stay at their defaults:
+    // the header's arrows keep the current ones, so a preset that balanced its level with them
+    // would play at another level when stepped to.
+    std::optional<float> levelDb {};
 };
 
 const std::vector<Knob> noKnobs;
@@ -186,14 +191,16 @@ const std::vector<FactoryPreset> presets = {
       -7.0f },
 
     // Scenes: one rig in three settings, for switching by MIDI program changes (the Ammerlin's
-    // channel positions: 0 lead, 0.5 crunch, 1 clean)
+    // channel positions: 0 lead, 0.5 crunch, 1 clean); each has the level stage, so that a
+    // change of scene swaps no rack gear
     { "Scenes",
       "Scene 1 Clean",
       { { "pedal0", "Ossiter", { { "power", 0.0f } } },
         { "amp", "Ammerlin", { { "channel", 1.0f }, { "_CL_master", 0.48f } } },
         echo ("fx0", 0.1f),
         room ("fx1", 0.25f) },
-      noKnobs },
+      noKnobs,
+      0.0f },
     { "Scenes",
       "Scene 2 Rhythm",
       { { "pedal0", "Ossiter", { { "power", 0.0f } } },
@@ -208,7 +215,8 @@ const std::vector<FactoryPreset> presets = {
         { "amp", "Ammerlin", { { "channel", 0.0f } } },
         echo ("fx0", 0.25f),
         room ("fx1", 0.2f) },
-      noKnobs },
+      noKnobs,
+      0.0f },
 };
 
 bool setKnobs (juce::AudioProcessorValueTreeState& state, const std::vector<Knob>& knobs, const juce::String& where)
@@ -241,6 +249,32 @@ const GearModel* modelFor (const SlotGear& g)
     return model != nullptr && model->fits (row) ? model : nullptr;
 }
 
+// The rack compressor at its defaults (ratio 1) with its output level: in the first rack slot
+// after the last one in use.
+bool addLevelStage (Vessimov2AudioProcessor& processor, float db)
+{
+    auto isEmpty = [] (Vessimov2::Vessimo& slot)
+    {
+        auto* gear = slot.getNewestGear();
+        return gear == nullptr || gear->getName() == "None";
+    };
+    int free = processor.postSlots.size();
+    while (free > 0 && isEmpty (*processor.postSlots[free - 1]))
+        --free;
+    if (free >= processor.postSlots.size())
+        return false;
+    auto& slot = *processor.postSlots[free];
+    slot.setGear ("Compressor", nullptr, false);
+    auto* gear = slot.getNewestGear();
+    auto* level = gear != nullptr && gear->getParameterManager() != nullptr
+                      ? gear->getParameterManager()->valueTreeState.getParameter ("level")
+                      : nullptr;
+    if (level == nullptr)
+        return false;
+    level->setValueNotifyingHost (level->convertTo0to1 (db));
+    return true;
+}
+
 bool writePreset (Vessimov2AudioProcessor& processor, const juce::MemoryBlock& fresh, const FactoryPreset& preset,
                   const juce::File& root)
 {
@@ -270,8 +304,11 @@ bool writePreset (Vessimov2AudioProcessor& processor, const juce::MemoryBlock& f
     }
     if (! setKnobs (processor.parameters.valueTreeState, preset.rig, "the rig"))
         return false;
-    if (auto* output = processor.parameters.valueTreeState.getParameter ("outVolume"))
-        output->setValueNotifyingHost (output->convertTo0to1 (preset.outputDb));
+    if (preset.levelDb.has_value() && ! addLevelStage (processor, *preset.levelDb))
+    {
+        std::cerr << "rig_presetgen: no free rack slot for the level of " << preset.name << "\n";
+        return false;
+    }
 
     const auto file = root.getChildFile (preset.folder).getChildFile (juce::String (preset.name) + ".kvpreset");
     file.getParentDirectory().createDirectory();

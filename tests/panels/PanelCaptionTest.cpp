@@ -1,0 +1,94 @@
+// Panels whose channels are too crowded for whole labels name each channel once, in a caption
+// over its controls: the caption is drawn in the archive's background, above every control of its
+// channel, clear of every picture and label, and no label of the channel repeats its name.
+#include "toolkit/GraphicsStore.h"
+#include "tools/gfxgen/Painters.h"
+#include <gtest/gtest.h>
+#include <map>
+
+namespace
+{
+// How far the brightness of the image varies over an area (0 where nothing is drawn).
+float contrastIn (const juce::Image& image, juce::Rectangle<int> area)
+{
+    float darkest = 1.0f, brightest = 0.0f;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto b = image.getPixelAt (x, y).getPerceivedBrightness();
+            darkest = juce::jmin (darkest, b);
+            brightest = juce::jmax (brightest, b);
+        }
+    return brightest - darkest;
+}
+} // namespace
+
+TEST (PanelCaptions, EachChannelIsNamedOnceAboveItsControls)
+{
+    GraphicsStore store;
+    store.load (juce::File (RIG_GFX_ARCHIVE));
+    const std::map<juce::String, juce::StringArray> channels { { "Carvash", { "LEAD", "RHYTHM", "CLEAN" } },
+                                                               { "Rudoda", { "ORANGE", "RED" } },
+                                                               { "Torbek+", { "GREEN", "RED" } } };
+    int captioned = 0;
+    for (const auto& s : gfxgen::collectImages (gfxgen::readLayoutFolder (juce::File (RIG_LAYOUTS_FOLDER)), {}))
+    {
+        if (s.kind != gfxgen::ImageKind::background)
+            continue;
+        SCOPED_TRACE (s.title.toStdString());
+        const auto captions = gfxgen::placeCaptions (s);
+        const auto expected = channels.find (s.title);
+        if (expected == channels.end())
+        {
+            EXPECT_TRUE (captions.empty());
+            continue;
+        }
+        ++captioned;
+        juce::StringArray names;
+        for (const auto& c : captions)
+            names.add (c.text);
+        EXPECT_EQ (names, expected->second);
+
+        const auto image = store.getImage (s.name);
+        ASSERT_TRUE (image.isValid());
+        const auto labels = gfxgen::placeLabels (s);
+        for (const auto& c : captions)
+        {
+            SCOPED_TRACE (c.text.toStdString());
+            const auto text = c.area.getSmallestIntegerContainer();
+            EXPECT_GT (contrastIn (image, text), 0.3f) << "caption not drawn";
+            // The rules run out to both ends of the channel.
+            for (float end : { c.span.getStart() + 2.0f, c.span.getEnd() - 3.0f })
+                EXPECT_GT (contrastIn (image, { (int) end, text.getY(), 2, text.getHeight() }), 0.3f) << end;
+
+            // The channel's controls: those whose id names this channel and no other.
+            int members = 0;
+            for (const auto& w : s.widgets)
+            {
+                const auto words = juce::StringArray::fromTokens (gfxgen::labelFor (w.id), " ", "");
+                int named = 0;
+                for (const auto& channel : expected->second)
+                    named += words.contains (channel) ? 1 : 0;
+                if (! gfxgen::isLabelled (w) || named != 1 || ! words.contains (c.text))
+                    continue;
+                ++members;
+                for (const auto& a : w.art)
+                    EXPECT_LE (c.area.getBottom(), a.getY()) << w.id;
+                for (const auto& l : labels)
+                    if (l.widgetId == w.id)
+                        EXPECT_FALSE (l.lines.joinIntoString (" ").containsWholeWord (c.text)) << w.id;
+            }
+            EXPECT_GT (members, 1);
+
+            // Nothing else stands on the caption or its rules.
+            const juce::Rectangle<float> band (c.span.getStart(), c.area.getY(), c.span.getLength(),
+                                               c.area.getHeight());
+            for (const auto& l : labels)
+                EXPECT_FALSE (l.area.intersects (band)) << l.widgetId;
+            for (const auto& w : s.widgets)
+                for (const auto& a : w.art)
+                    EXPECT_FALSE (a.intersects (band)) << w.id;
+        }
+    }
+    EXPECT_EQ (captioned, 3);
+}
