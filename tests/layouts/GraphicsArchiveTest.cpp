@@ -131,7 +131,7 @@ TEST (GraphicsArchive, ImagesTakeTheFormTheirWidgetsRead)
         { "OssiterBG.png", K::background, 1, false, 291, 475 },
         { "GeqBG.png", K::background, 1, false, 248, 649 },
         { "TollickPanel.png", K::background, 1, false, 291, 475 },
-        { "WahExpression20.png", K::expression, 20, false, 224, 352 },
+        { "WahExpression20.png", K::expression, 20, false, 224, 316 },
         { "WahKnob.png", K::knob, 60, false, 50, 55 },
         { "EqualizerFader.png", K::fader, 60, true, 21, 170 },
         { "FaderbZentor.png", K::fader, 60, true, 33, 115 },

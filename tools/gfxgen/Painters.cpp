@@ -1,5 +1,6 @@
 #include "tools/gfxgen/Painters.h"
 #include "tools/artkit/ArtKit.h"
+#include <array>
 #include <cstdlib>
 
 namespace gfxgen
@@ -1146,22 +1147,76 @@ std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
               { layoutsOf (words), shortWords != words ? layoutsOf (shortWords) : std::vector<StringArray>() } });
     }
 
-    std::vector<PlacedLabel> labels (pending.size());
-    for (size_t i = 0; i < pending.size(); ++i)
-        labels[i] = { pending[i].widget->id, pending[i].layouts[0].front(), {}, 0.0f };
-
-    auto blocked = [&] (Rectangle<float> r)
+    // Every picture a label could be taken to name: each label stays nearer to its own control's
+    // picture than to any of these, by a margin for the ink that its box holds.
+    std::vector<std::pair<const PanelWidget*, Rectangle<float>>> pictures;
+    for (const auto& w : s.widgets)
+        for (const auto& a : w.art)
+            pictures.push_back ({ &w, a });
+    auto gapBetween = [] (Rectangle<float> a, Rectangle<float> b)
     {
-        if (! panel.reduced (2.0f).contains (r))
-            return true;
-        for (const auto& t : taken)
-            if (t.intersects (r))
-                return true;
-        for (const auto& l : labels)
-            if (l.area.intersects (r))
-                return true;
-        return false;
+        const float dx = jmax (0.0f, a.getX() - b.getRight(), b.getX() - a.getRight());
+        const float dy = jmax (0.0f, a.getY() - b.getBottom(), b.getY() - a.getBottom());
+        return std::hypot (dx, dy);
     };
+    auto nearestToOwn = [&] (const Pending& p, Rectangle<float> r, float fontHeight)
+    {
+        const float own = gapBetween (r, p.art), margin = 0.3f * fontHeight + 2.0f;
+        for (const auto& [w, a] : pictures)
+            if (w != p.widget && gapBetween (r, a) <= own + margin)
+                return false;
+        return true;
+    };
+
+    // Labels of different controls stand apart: two space widths on a shared line, a capital's
+    // height stacked, so that they never read as one label.
+    const float stackedGap = minimumCapHeight / slotScaleOf (s.panel);
+    // Widths of text in the labels' font scale with its height and horizontal scale: each is
+    // measured once, at a height of 100.
+    const auto reference = artkit::font (100.0f, true);
+    auto spaceOf = [space = reference.getStringWidthFloat (" ") / 100.0f] (const PlacedLabel& l)
+    { return space * l.fontHeight * l.horizontalScale; };
+    std::vector<std::array<std::vector<float>, 2>> widths (pending.size()); // per label, wording and lines
+    for (size_t i = 0; i < pending.size(); ++i)
+        for (int wording : { 0, 1 })
+            for (const auto& layout : pending[i].layouts[wording])
+            {
+                float widest = 0.0f;
+                for (const auto& line : layout)
+                    widest = jmax (widest, reference.getStringWidthFloat (line) / 100.0f);
+                widths[i][(size_t) wording].push_back (widest);
+            }
+
+    // The side of its picture a label stands on (by the label's middle, off the picture's rim,
+    // which may be clear): 0 below, 1 above, 2 left, 3 right, -1 aslant.
+    auto sideOf = [] (Rectangle<float> r, Rectangle<float> art)
+    {
+        const auto c = r.getCentre();
+        art = art.reduced (art.getWidth() * 0.15f, art.getHeight() * 0.15f);
+        if (c.x >= art.getX() && c.x < art.getRight())
+            return c.y >= art.getCentreY() ? 0 : 1;
+        if (c.y >= art.getY() && c.y < art.getBottom())
+            return c.x >= art.getCentreX() ? 3 : 2;
+        return -1;
+    };
+
+    // Controls share a row where each one's middle lies in the other's height; a row's labels
+    // stand on one side.
+    std::vector<size_t> rowOf (pending.size());
+    for (size_t i = 0; i < pending.size(); ++i)
+    {
+        rowOf[i] = i;
+        const auto& a = pending[i].art;
+        for (size_t j = 0; j < i; ++j)
+        {
+            const auto& b = pending[j].art;
+            if (rowOf[j] != rowOf[i] && a.getCentreY() >= b.getY() && a.getCentreY() < b.getBottom()
+                && b.getCentreY() >= a.getY() && b.getCentreY() < a.getBottom())
+                for (auto& r : rowOf) // the two rows are one
+                    if (r == rowOf[i])
+                        r = rowOf[j];
+        }
+    }
 
     // The places to try, best first: every label gets its best free place before any label
     // takes a worse one (a smaller font, two lines, a place beside or slid sideways).
@@ -1203,34 +1258,118 @@ std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
         for (int wording : { 0, 1 })
             for (float condensed : { 1.0f, 0.82f, 0.68f, 0.58f, 0.5f })
                 passes.push_back ({ group, condensed, wording });
-    for (bool aboveKnobs : { false, true })
-        for (const auto& pass : passes)
-            for (float height : { preferred, smallest * 1.04f, smallest })
+
+    // Places every label whose row's side allows: sideOfRow holds per row 0 for the panel's
+    // vertical side, 1 for its horizontal side, 2 for any side, 3 for any place at all (as near
+    // as the pictures leave room for, where a crowded panel has nothing better).
+    auto placeAll = [&] (int vertical, int horizontal, const std::vector<int>& sideOfRow)
+    {
+        std::vector<PlacedLabel> labels (pending.size());
+        for (size_t i = 0; i < pending.size(); ++i)
+            labels[i] = { pending[i].widget->id, pending[i].layouts[0].front(), {}, 0.0f };
+
+        auto blocked = [&] (Rectangle<float> r, const PlacedLabel& label, bool relaxed)
+        {
+            if (! panel.reduced (2.0f).contains (r))
+                return true;
+            for (const auto& t : taken)
+                if (t.intersects (r))
+                    return true;
+            for (const auto& l : labels)
             {
-                const auto f = artkit::font (height, true).withHorizontalScale (pass.condensed);
-                for (int lines = 1; lines <= 2; ++lines)
-                    for (int which = pass.places.first; which < pass.places.second; ++which)
-                        for (size_t i = 0; i < pending.size(); ++i)
-                        {
-                            const auto& layouts = pending[i].layouts[pass.wording];
-                            if (! labels[i].area.isEmpty() || (size_t) lines > layouts.size())
-                                continue;
-                            const auto& layout = layouts[(size_t) lines - 1];
-                            float tw = 0.0f;
-                            for (const auto& line : layout)
-                                tw = jmax (tw, f.getStringWidthFloat (line) + 4.0f);
-                            const float th = (f.getHeight() + 1.0f) * (float) lines;
-                            const auto& art = pending[i].art;
-                            const bool wide = art.getWidth() > art.getHeight() * 3.0f;
-                            const auto candidate = place (which, art, tw, th, wide);
-                            const bool overKnob = pending[i].widget->tag == "knob" && ! wide
-                                                  && jmax (art.getWidth(), art.getHeight())
-                                                         < 2.0f * jmin (art.getWidth(), art.getHeight())
-                                                  && candidate.getBottom() <= art.getY();
-                            if ((aboveKnobs || ! overKnob) && ! blocked (candidate))
-                                labels[i] = { pending[i].widget->id, layout, candidate, f.getHeight(), pass.condensed };
-                        }
+                if (l.area.isEmpty())
+                    continue;
+                const bool sharesLines = l.area.getY() < r.getBottom() && r.getY() < l.area.getBottom();
+                const bool sharesColumns = l.area.getX() < r.getRight() && r.getX() < l.area.getRight();
+                const float across = 2.0f * jmax (spaceOf (l), spaceOf (label)) * (relaxed ? 0.0f : 1.0f);
+                if ((sharesLines && l.area.expanded (across, 0.0f).intersects (r))
+                    || (sharesColumns && l.area.expanded (0.0f, relaxed ? 0.0f : stackedGap).intersects (r)))
+                    return true;
             }
-    return labels;
+            return false;
+        };
+
+        size_t left = pending.size();
+        for (bool aboveKnobs : { false, true })
+            for (const auto& pass : passes)
+                for (float height : { preferred, smallest * 1.04f, smallest })
+                {
+                    if (left == 0)
+                        return labels;
+                    const auto f = artkit::font (height, true).withHorizontalScale (pass.condensed);
+                    for (int lines = 1; lines <= 2; ++lines)
+                        for (int which = pass.places.first; which < pass.places.second; ++which)
+                            for (size_t i = 0; i < pending.size(); ++i)
+                            {
+                                const auto& layouts = pending[i].layouts[pass.wording];
+                                if (! labels[i].area.isEmpty() || (size_t) lines > layouts.size())
+                                    continue;
+                                const auto& layout = layouts[(size_t) lines - 1];
+                                const float tw = widths[i][(size_t) pass.wording][(size_t) lines - 1] * f.getHeight()
+                                                     * pass.condensed
+                                                 + 4.0f;
+                                const float th = (f.getHeight() + 1.0f) * (float) lines;
+                                const auto& art = pending[i].art;
+                                const bool wide = art.getWidth() > art.getHeight() * 3.0f;
+                                const auto candidate = place (which, art, tw, th, wide);
+                                const int side = sideOf (candidate, art);
+                                const int rowSide = sideOfRow[rowOf[i]];
+                                const bool relaxed = rowSide == 3;
+                                if (! relaxed
+                                    && (side < 0 || (rowSide == 0 && side != vertical)
+                                        || (rowSide == 1 && side != horizontal)))
+                                    continue;
+                                const bool overKnob = pending[i].widget->tag == "knob" && ! wide
+                                                      && jmax (art.getWidth(), art.getHeight())
+                                                             < 2.0f * jmin (art.getWidth(), art.getHeight())
+                                                      && candidate.getBottom() <= art.getY();
+                                const PlacedLabel label { pending[i].widget->id, layout, candidate, f.getHeight(),
+                                                          pass.condensed };
+                                if ((aboveKnobs || ! overKnob) && ! blocked (candidate, label, relaxed)
+                                    && (relaxed || nearestToOwn (pending[i], candidate, f.getHeight())))
+                                {
+                                    labels[i] = label;
+                                    --left;
+                                }
+                            }
+                }
+        return labels;
+    };
+
+    // One way round for the whole panel: below (else above) the controls, and beside them, on
+    // one side, in the rows that have no room; a row that fits neither way takes any side.
+    std::vector<PlacedLabel> best;
+    int bestFaults = -1;
+    for (const auto& [vertical, horizontal] :
+         { std::pair (0, 3), std::pair (0, 2), std::pair (1, 3), std::pair (1, 2) })
+    {
+        std::vector<int> sideOfRow (pending.size(), 0);
+        auto labels = placeAll (vertical, horizontal, sideOfRow);
+        for (bool changed = true; changed;)
+        {
+            changed = false;
+            auto next = sideOfRow;
+            for (size_t i = 0; i < pending.size(); ++i)
+                if (labels[i].area.isEmpty() && sideOfRow[rowOf[i]] < 3)
+                {
+                    next[rowOf[i]] = sideOfRow[rowOf[i]] + 1;
+                    changed = true;
+                }
+            sideOfRow = next;
+            if (changed)
+                labels = placeAll (vertical, horizontal, sideOfRow);
+        }
+        int faults = 0;
+        for (size_t i = 0; i < pending.size(); ++i)
+            faults += labels[i].area.isEmpty() ? 1000 : sideOfRow[rowOf[i]] * sideOfRow[rowOf[i]] / 2;
+        if (bestFaults < 0 || faults < bestFaults)
+        {
+            best = std::move (labels);
+            bestFaults = faults;
+        }
+        if (faults == 0)
+            break;
+    }
+    return best;
 }
 } // namespace gfxgen
