@@ -105,8 +105,10 @@ thread_local long locksOnThread = 0;
 
 // The lock functions are replaced the same way: each call counts on its thread, then goes to
 // the next definition. glibc's own mutex lock serves while the next ones are being looked up
-// (dlsym may lock).
-extern "C" int __pthread_mutex_lock (pthread_mutex_t*);
+// (dlsym may lock). Only a sanitizer runtime exports it to programs (GCC 12's and clang 14's do,
+// clang 16's does not), so the reference is weak; glibc 2.34 and later lock inside dlsym
+// without coming here.
+extern "C" int __pthread_mutex_lock (pthread_mutex_t*) __attribute__ ((weak));
 thread_local bool lookingUpLock = false;
 
 template <typename Function>
