@@ -149,6 +149,14 @@ RIG_UNINSTRUMENTED inline void countLock()
 }
 } // namespace
 
+// The page fault tests count the audio thread's faults; the sanitizer's fake stack frames for
+// finding stack use after return fault at their first use. Off, as in GCC's and clang 14's
+// runtimes; clang 16's turns it on by default. ASAN_OPTIONS still decides.
+extern "C" RIG_UNINSTRUMENTED const char* __asan_default_options()
+{
+    return "detect_stack_use_after_return=0";
+}
+
 extern "C"
 {
     RIG_UNINSTRUMENTED int pthread_mutex_lock (pthread_mutex_t* mutex)
