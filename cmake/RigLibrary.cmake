@@ -10,6 +10,9 @@
 # options (the optimised neural engine) compile alone anyway.
 option(RIG_UNITY "Compile each library in batches of sources" ON)
 set(RIG_UNITY_BATCH 0 CACHE STRING "Sources per batch of a unity build (0: the whole library)")
+# Options of every unity target: classes in anonymous namespaces are fine in a batch; GCC warns
+# about them there (clang has no such warning and refuses the unknown option under -Werror).
+set(RIG_UNITY_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 function(rig_add_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
   if(ARG_SOURCES)
@@ -23,9 +26,8 @@ function(rig_add_library name)
     target_link_libraries(${name} PUBLIC rig_juce ${ARG_DEPS})
     target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
     if(RIG_UNITY)
-      # Classes in anonymous namespaces are fine in a batch; GCC warns about them there.
       set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RIG_UNITY_BATCH})
-      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+      target_compile_options(${name} PRIVATE ${RIG_UNITY_OPTIONS})
     endif()
   else()
     add_library(${name} INTERFACE)

@@ -17,6 +17,18 @@ git -C "$ROOT" ls-files -z '*.cpp' '*.h' '*.c' | (cd "$ROOT" && xargs -0 -P 2 -n
 "$ROOT/scripts/check-layers.sh"
 phase_done format
 JOBS="$(nproc)"
+# The product's code compiles with clang too (GCC builds everything below): every unit of the
+# libraries, tools and application, warnings as errors, compiled to objects without debug
+# information; nothing is linked but the character table generator the libraries need. Tests,
+# the benchmark and JUCE's own units are left out.
+CLANG_BUILD="$ROOT/build/clang-check"
+cmake -S "$ROOT" -B "$CLANG_BUILD" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g0 -DCMAKE_CXX_FLAGS_DEBUG=-g0 \
+  -DRIG_SANITIZE=OFF -DRIG_TESTS=OFF -DRIG_APP=ON -DRIG_WERROR=ON >/dev/null
+ninja -C "$CLANG_BUILD" -t targets all | sed -n 's/^\(.*\.o\): .*/\1/p' \
+  | grep -v -e /rig_juce.dir/ -e /usr/share/juce/ -e /BinaryData -e _data.dir/ -e /generated/ -e ^bench/ \
+  | xargs -r ninja -C "$CLANG_BUILD" -j "$JOBS" -k 0
+phase_done clang
 BUILD="$ROOT/build/test"
 # Warnings are errors in CI's build.
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DRIG_SANITIZE=ON -DRIG_TESTS=ON -DRIG_APP=ON -DRIG_WERROR=ON

@@ -11,6 +11,31 @@ namespace
 // A model row built by name: each call returns the row with one more value.
 class Model
 {
+    // The setters that the named ones below call come first: clang instantiates a constexpr
+    // template where it is called and refuses it in a constant expression when its body came later.
+    template <typename Field>
+    constexpr Model set (Field ModelRow::*field, Field value) const
+    {
+        Model m = *this;
+        m.row.*field = value;
+        return m;
+    }
+
+    template <typename Field>
+    constexpr Model setPanel (Field PanelRow::*field, Field value) const
+    {
+        Model m = *this;
+        m.row.panel.*field = value;
+        return m;
+    }
+
+    constexpr Model range (KnobRangeIndex knob, float start, float end, float skew) const
+    {
+        Model m = *this;
+        m.row.ranges[knob] = { true, start, end, skew };
+        return m;
+    }
+
 public:
     constexpr Model (const char* displayName, bool pedal, int tubeStages)
     {
@@ -67,29 +92,6 @@ public:
     constexpr Model knobs (const char* list) const { return setPanel (&PanelRow::knobs, list); }
 
 private:
-    template <typename Field>
-    constexpr Model set (Field ModelRow::*field, Field value) const
-    {
-        Model m = *this;
-        m.row.*field = value;
-        return m;
-    }
-
-    template <typename Field>
-    constexpr Model setPanel (Field PanelRow::*field, Field value) const
-    {
-        Model m = *this;
-        m.row.panel.*field = value;
-        return m;
-    }
-
-    constexpr Model range (KnobRangeIndex knob, float start, float end, float skew) const
-    {
-        Model m = *this;
-        m.row.ranges[knob] = { true, start, end, skew };
-        return m;
-    }
-
     ModelRow row;
 };
 

@@ -165,7 +165,9 @@ TEST (Editor, TempoComesBackAfterARestart)
                            { 1.0e300, 120 } };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.stored.toString().toStdString());
+        // juce::var's text of a NaN casts it to int: clang's sanitizer stops there (float-cast-overflow).
+        SCOPED_TRACE (c.stored.isString() ? c.stored.toString().toStdString()
+                                          : ::testing::PrintToString ((double) c.stored));
         juce::MemoryOutputStream out;
         juce::ValueTree ("settings").setProperty ("bpm", c.stored, nullptr).writeToStream (out);
         settingsFile.replaceWithData (out.getData(), out.getDataSize());

@@ -105,8 +105,10 @@ thread_local long locksOnThread = 0;
 
 // The lock functions are replaced the same way: each call counts on its thread, then goes to
 // the next definition. glibc's own mutex lock serves while the next ones are being looked up
-// (dlsym may lock).
-extern "C" int __pthread_mutex_lock (pthread_mutex_t*);
+// (dlsym may lock). Only a sanitizer runtime exports it to programs (GCC 12's and clang 14's do,
+// clang 16's does not), so the reference is weak; glibc 2.34 and later lock inside dlsym
+// without coming here.
+extern "C" int __pthread_mutex_lock (pthread_mutex_t*) __attribute__ ((weak));
 thread_local bool lookingUpLock = false;
 
 template <typename Function>
@@ -146,6 +148,14 @@ RIG_UNINSTRUMENTED inline void countLock()
         ++locksOnThread;
 }
 } // namespace
+
+// The page fault tests count the audio thread's faults; the sanitizer's fake stack frames for
+// finding stack use after return fault at their first use. Off, as in GCC's and clang 14's
+// runtimes; clang 16's turns it on by default. ASAN_OPTIONS still decides.
+extern "C" RIG_UNINSTRUMENTED const char* __asan_default_options()
+{
+    return "detect_stack_use_after_return=0";
+}
 
 extern "C"
 {

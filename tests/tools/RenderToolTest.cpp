@@ -271,7 +271,8 @@ TEST (RenderTool, BadArgumentsGiveOneLineAndFailure)
     truncated.replaceWithData (whole.getData(), whole.getSize() / 2);
     auto claims = whole;
     auto* bytes = static_cast<char*> (claims.getData());
-    auto* data = std::search (bytes, bytes + claims.getSize(), "data", "data" + 4);
+    const char dataTag[] = "data";
+    auto* data = std::search (bytes, bytes + claims.getSize(), dataTag, dataTag + 4);
     ASSERT_NE (data, bytes + claims.getSize());
     const juce::uint32 claimed = 100000 * 6; // frames of 24-bit stereo
     std::memcpy (data + 4, &claimed, 4);
