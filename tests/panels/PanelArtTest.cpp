@@ -623,9 +623,8 @@ TEST (PanelArt, EveryPanelFitsItsSlotAtTheDesignSize)
 namespace
 {
 // Panels still to be relaid so that their labels name their own controls; each is reported as it
-// fails (and a panel on the list that passes is a failure: take it off). Zentor's crowded head
-// and Brossel's ten bands in a pedal tile have no room yet for labels on one side.
-const std::set<juce::String> labelsStillToRelay { "Zentor", "Brossel" };
+// fails (and a panel on the list that passes is a failure: take it off).
+const std::set<juce::String> labelsStillToRelay {};
 
 // What a user sees of a panel in its slot at the design size (view pixels): the ink of each
 // label and the picture of each control.
