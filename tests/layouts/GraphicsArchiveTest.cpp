@@ -134,7 +134,7 @@ TEST (GraphicsArchive, ImagesTakeTheFormTheirWidgetsRead)
         { "WahExpression20.png", K::expression, 20, false, 224, 316 },
         { "WahKnob.png", K::knob, 60, false, 50, 55 },
         { "EqualizerFader.png", K::fader, 60, true, 21, 110 },
-        { "FaderbZentor.png", K::fader, 60, true, 33, 115 },
+        { "FaderbZentor.png", K::fader, 60, true, 33, 75 },
         { "kb400.png", K::fader, 60, true, 49, 100 },
         { "CarvashFader.png", K::fader, 60, false, 23, 56 },
         { "GeqKnob.png", K::slider, 60, false, 180, 36 },
