@@ -133,8 +133,8 @@ TEST (GraphicsArchive, ImagesTakeTheFormTheirWidgetsRead)
         { "TollickPanel.png", K::background, 1, false, 291, 475 },
         { "WahExpression20.png", K::expression, 20, false, 224, 316 },
         { "WahKnob.png", K::knob, 60, false, 50, 55 },
-        { "EqualizerFader.png", K::fader, 60, true, 21, 170 },
-        { "FaderbZentor.png", K::fader, 60, true, 33, 115 },
+        { "EqualizerFader.png", K::fader, 60, true, 21, 110 },
+        { "FaderbZentor.png", K::fader, 60, true, 33, 75 },
         { "kb400.png", K::fader, 60, true, 49, 100 },
         { "CarvashFader.png", K::fader, 60, false, 23, 56 },
         { "GeqKnob.png", K::slider, 60, false, 180, 36 },
@@ -173,10 +173,10 @@ TEST (GraphicsArchive, ImagesTakeTheFormTheirWidgetsRead)
     // Grid frames fill the ten columns column by column.
     const auto* grid = specNamed ("EqualizerFader.png");
     EXPECT_EQ (grid->imageWidth(), 210);
-    EXPECT_EQ (grid->imageHeight(), 6 * 170);
-    EXPECT_EQ (grid->frameBounds (1), juce::Rectangle<int> (0, 170, 21, 170));
-    EXPECT_EQ (grid->frameBounds (6), juce::Rectangle<int> (21, 0, 21, 170));
-    EXPECT_EQ (grid->frameBounds (59), juce::Rectangle<int> (189, 850, 21, 170));
+    EXPECT_EQ (grid->imageHeight(), 6 * 110);
+    EXPECT_EQ (grid->frameBounds (1), juce::Rectangle<int> (0, 110, 21, 110));
+    EXPECT_EQ (grid->frameBounds (6), juce::Rectangle<int> (21, 0, 21, 110));
+    EXPECT_EQ (grid->frameBounds (59), juce::Rectangle<int> (189, 550, 21, 110));
 }
 
 TEST (GraphicsArchive, DrawsEveryFrameDistinctAndTheSameBytesOnEveryRun)

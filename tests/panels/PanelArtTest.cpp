@@ -622,11 +622,6 @@ TEST (PanelArt, EveryPanelFitsItsSlotAtTheDesignSize)
 
 namespace
 {
-// Panels still to be relaid so that their labels name their own controls; each is reported as it
-// fails (and a panel on the list that passes is a failure: take it off). Zentor's crowded head
-// and Brossel's ten bands in a pedal tile have no room yet for labels on one side.
-const std::set<juce::String> labelsStillToRelay { "Zentor", "Brossel" };
-
 // What a user sees of a panel in its slot at the design size (view pixels): the ink of each
 // label and the picture of each control.
 struct SeenLabel
@@ -883,13 +878,7 @@ TEST (PanelArt, EveryLabelNamesItsOwnControl)
         for (const auto& f : faults)
             report += "\n  " + f;
         failing += faults.empty() ? 0 : 1;
-        if (labelsStillToRelay.count (name) > 0)
-        {
-            EXPECT_FALSE (faults.empty()) << name << ": labels name their controls now; take it off labelsStillToRelay";
-            std::printf ("still to relay: %s (%zu faults)%s\n", name.toRawUTF8(), faults.size(), report.c_str());
-        }
-        else
-            EXPECT_TRUE (faults.empty()) << name << ":" << report;
+        EXPECT_TRUE (faults.empty()) << name << ":" << report;
     }
     std::printf ("panels whose labels fail: %d of %d\n", failing, checked);
     EXPECT_GT (checked, 100);

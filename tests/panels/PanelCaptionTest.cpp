@@ -29,7 +29,8 @@ TEST (PanelCaptions, EachChannelIsNamedOnceAboveItsControls)
     store.load (juce::File (RIG_GFX_ARCHIVE));
     const std::map<juce::String, juce::StringArray> channels { { "Carvash", { "LEAD", "RHYTHM", "CLEAN" } },
                                                                { "Rudoda", { "ORANGE", "RED" } },
-                                                               { "Torbek+", { "GREEN", "RED" } } };
+                                                               { "Torbek+", { "GREEN", "RED" } },
+                                                               { "Zentor", { "LEAD", "RHYTHM" } } };
     int captioned = 0;
     for (const auto& s : gfxgen::collectImages (gfxgen::readLayoutFolder (juce::File (RIG_LAYOUTS_FOLDER)), {}))
     {
@@ -90,5 +91,5 @@ TEST (PanelCaptions, EachChannelIsNamedOnceAboveItsControls)
                     EXPECT_FALSE (a.intersects (band)) << w.id;
         }
     }
-    EXPECT_EQ (captioned, 3);
+    EXPECT_EQ (captioned, (int) channels.size());
 }

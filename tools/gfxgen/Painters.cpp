@@ -980,6 +980,7 @@ const GroupedPanel groupedPanels[] = {
     { "Carvash", "LEAD RHYTHM CLEAN" },
     { "Rudoda", "ORANGE RED" },
     { "Torbek+", "GREEN RED" },
+    { "Zentor", "LEAD RHYTHM" },
 };
 
 StringArray groupsOf (const ImageSpec& s)
