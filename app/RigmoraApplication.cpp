@@ -89,7 +89,9 @@ public:
         if (window != nullptr)
             window->pluginHolder->savePluginState();
         window = nullptr;
-        appProperties.saveIfNeeded();
+        // A failed save (a full disk) keeps the previous file whole; it is told on stderr.
+        if (auto* settings = appProperties.getUserSettings(); settings != nullptr && ! settings->saveIfNeeded())
+            DataFolders::reportFailedSave (settings->getFile(), juce::Result::fail ("could not write"));
     }
 
     void systemRequestedQuit() override

@@ -1,8 +1,11 @@
 #include "base/DataFolders.h"
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -25,6 +28,13 @@ juce::String ensureFolder (const juce::File& folder)
 
 namespace DataFolders
 {
+namespace
+{
+// A temporary file's name: "." + stem + "." + process id (10 digits at most) + "." + 8 + ".tmp"
+// stays within NAME_MAX (255 bytes).
+constexpr size_t maxTemporaryNameStemBytes = 220;
+} // namespace
+
 juce::File userConfigRoot()
 {
     return xdgRoot ("XDG_CONFIG_HOME", juce::File ("~/.config"));
@@ -56,7 +66,11 @@ juce::String safePathComponent (const juce::String& name)
 
 juce::File hiddenTemporaryFileFor (const juce::File& target)
 {
-    const auto prefix = "." + target.getFileName() + "." + juce::String ((juce::int64)::getpid()) + ".";
+    // The target's name is shortened where the whole name would pass the file system's limit.
+    auto name = target.getFileName();
+    while (name.getNumBytesAsUTF8() > maxTemporaryNameStemBytes)
+        name = name.dropLastCharacters (1);
+    const auto prefix = "." + name + "." + juce::String ((juce::int64)::getpid()) + ".";
     auto& random = juce::Random::getSystemRandom();
     for (;;)
     {
@@ -132,34 +146,122 @@ bool moveOver (const juce::File& source, const juce::File& target)
     return ::rename (source.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
 }
 
-bool replaceFileSafely (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write)
+namespace
 {
-    target.getParentDirectory().createDirectory();
-    const auto temp = hiddenTemporaryFileFor (target);
-    bool written = false;
+juce::Result failure (const char* what, int error)
+{
+    return juce::Result::fail (juce::String (what) + ": " + juce::String (std::strerror (error)));
+}
+
+// True when the file is a regular file holding exactly these bytes.
+bool holdsExactly (const juce::File& file, const void* data, size_t size)
+{
+    struct stat info
+    {};
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode)
+        || (juce::uint64) info.st_size != (juce::uint64) size)
+        return false;
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return false;
+    constexpr size_t chunkBytes = 64 * 1024;
+    juce::HeapBlock<char> chunk (chunkBytes);
+    const auto* expected = static_cast<const char*> (data);
+    for (size_t done = 0; done < size;)
     {
-        juce::FileOutputStream out (temp);
-        written = out.openedOk() && write (out);
-        if (written)
-        {
-            out.flush();
-            written = ! out.getStatus().failed();
-        }
+        const auto want = std::min (chunkBytes, size - done);
+        if (in.read (chunk, (int) want) != (int) want || std::memcmp (chunk, expected + done, want) != 0)
+            return false;
+        done += want;
     }
-    if (written && moveOver (temp, target))
-        return true;
-    temp.deleteFile();
-    return false;
+    return true;
 }
 
-bool replaceFileSafely (const juce::File& target, const void* data, size_t size)
+juce::Result writeWhole (int fd, const void* data, size_t size)
 {
-    return replaceFileSafely (target, [&] (juce::OutputStream& out) { return size == 0 || out.write (data, size); });
+    const auto* bytes = static_cast<const char*> (data);
+    for (size_t written = 0; written < size;)
+    {
+        const auto n = ::write (fd, bytes + written, size - written);
+        if (n > 0)
+            written += (size_t) n;
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            return failure ("could not write", n == 0 ? ENOSPC : errno);
+    }
+    return juce::Result::ok();
 }
 
-bool replaceFileSafely (const juce::File& target, const juce::String& text)
+// Writes the bytes to a new file, on disk when this returns ok.
+juce::Result writeNewFile (const juce::File& file, const void* data, size_t size)
+{
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return failure ("could not create the file", errno);
+    auto result = writeWhole (fd, data, size);
+    if (result.wasOk() && ::fsync (fd) != 0)
+        result = failure ("could not write", errno);
+    struct stat info
+    {};
+    if (result.wasOk() && (::fstat (fd, &info) != 0 || (juce::uint64) info.st_size != (juce::uint64) size))
+        result = juce::Result::fail ("could not write: the file came out at another size");
+    if (::close (fd) != 0 && result.wasOk())
+        result = failure ("could not write", errno);
+    return result;
+}
+
+void syncFolder (const juce::File& folder)
+{
+    // The rename reaches the disk too; a folder that cannot be opened for that is left as it is.
+    if (const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0)
+    {
+        ::fsync (fd);
+        ::close (fd);
+    }
+}
+} // namespace
+
+juce::Result replaceFileSafely (const juce::File& target, const void* data, size_t size)
+{
+    if (target.isDirectory())
+        return juce::Result::fail ("a folder has this name");
+    if (holdsExactly (target, data, size))
+        return juce::Result::ok();
+    const auto folder = target.getParentDirectory();
+    if (const auto made = folder.createDirectory(); made.failed())
+        return juce::Result::fail ("could not create the folder: " + made.getErrorMessage());
+    const auto temp = hiddenTemporaryFileFor (target);
+    auto result = writeNewFile (temp, data, size);
+    if (result.wasOk() && ::rename (temp.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+        result = failure ("could not replace the file", errno);
+    if (result.failed())
+    {
+        temp.deleteFile();
+        return result;
+    }
+    syncFolder (folder);
+    return result;
+}
+
+juce::Result replaceFileSafely (const juce::File& target, const juce::String& text)
 {
     return replaceFileSafely (target, text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+juce::Result replaceFileSafely (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write)
+{
+    juce::MemoryOutputStream out;
+    if (! write (out))
+        return juce::Result::fail ("the content could not be made");
+    return replaceFileSafely (target, out.getData(), out.getDataSize());
+}
+
+void reportFailedSave (const juce::File& target, const juce::Result& result)
+{
+    if (result.failed())
+        std::fprintf (stderr, "Rigmora: %s was not saved (%s); the previous file is kept.\n",
+                      target.getFullPathName().toRawUTF8(), result.getErrorMessage().toRawUTF8());
 }
 } // namespace DataFolders
 

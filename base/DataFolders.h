@@ -44,11 +44,15 @@ int removeStaleJuceTemporaryFiles (const juce::File& target, juce::RelativeTime 
 // when that fails, for example because the target is a folder.
 bool moveOver (const juce::File& source, const juce::File& target);
 
-// Writes the bytes to a hidden temporary sibling, then renames it over the target, so a
-// failed or interrupted write leaves the previous file intact and no visible stray file.
-// Returns false when the target could not be replaced.
-bool replaceFileSafely (const juce::File& target, const void* data, size_t size);
-bool replaceFileSafely (const juce::File& target, const juce::String& text);
-// The same with the content written by a function (false from it: nothing is replaced).
-bool replaceFileSafely (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write);
+// Writes the bytes to a hidden temporary sibling (every write checked, the size checked, synced
+// to disk), then renames it over the target, so a failed or interrupted write leaves the
+// previous file intact and no visible stray file. A target that already holds exactly these
+// bytes is not written at all. On failure the result says why (for the user).
+juce::Result replaceFileSafely (const juce::File& target, const void* data, size_t size);
+juce::Result replaceFileSafely (const juce::File& target, const juce::String& text);
+// The same with the content made by a function (false from it: nothing is replaced).
+juce::Result replaceFileSafely (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write);
+
+// For saves that no one waits on (at quit): a failure is written to stderr.
+void reportFailedSave (const juce::File& target, const juce::Result& result);
 } // namespace DataFolders

@@ -28,8 +28,9 @@ bool writeWhole (const juce::File& target, const juce::MemoryBlock& image, juce:
 {
     if (target.isDirectory())
         return fail (problem, "a folder has the name of " + target.getFileName());
-    if (! DataFolders::replaceFileSafely (target, image.getData(), image.getSize()))
-        return fail (problem, "could not write " + target.getFullPathName());
+    if (const auto written = DataFolders::replaceFileSafely (target, image.getData(), image.getSize());
+        written.failed())
+        return fail (problem, "could not write " + target.getFullPathName() + ": " + written.getErrorMessage());
     return true;
 }
 
@@ -271,9 +272,11 @@ bool writePack (const juce::File& target, const juce::String& info, const juce::
 {
     if (target.isDirectory())
         return fail (problem, "a folder has the name of " + target.getFileName());
-    if (! DataFolders::replaceFileSafely (target, [&] (juce::OutputStream& out)
-                                          { return CabFiles::writeCabPackNew (out, info, members); }))
-        return fail (problem, "could not write " + target.getFullPathName());
+    if (const auto written =
+            DataFolders::replaceFileSafely (target, [&] (juce::OutputStream& out)
+                                            { return CabFiles::writeCabPackNew (out, info, members); });
+        written.failed())
+        return fail (problem, "could not write " + target.getFullPathName() + ": " + written.getErrorMessage());
     return true;
 }
 } // namespace
@@ -363,6 +366,20 @@ juce::File moveToFolder (const juce::File& file, const juce::File& folder)
         return {};
     }
     return destination;
+}
+
+juce::Result installCabPack (const juce::File& pack, const juce::File& folder)
+{
+    const auto target = folder.getChildFile (pack.getFileName());
+    if (target == pack)
+        return juce::Result::ok();
+    juce::FileInputStream in (pack);
+    if (! in.openedOk())
+        return juce::Result::fail ("could not read it");
+    if (in.getTotalLength() > CabFiles::maxFileBytes)
+        return juce::Result::fail ("it is larger than " + juce::String (CabFiles::maxFileBytes) + " bytes");
+    return DataFolders::replaceFileSafely (target, [&] (juce::OutputStream& out)
+                                           { return out.writeFromInputStream (in, -1) == in.getTotalLength(); });
 }
 
 void convertCabFiles (juce::Array<juce::File>& files, const juce::File& oldFolder, juce::Array<juce::File>& failed)

@@ -38,6 +38,10 @@ bool convertCabFile (const juce::File& file, juce::String& problem);
 // gets a numbered name ("Room (2).kvcab").
 bool convertCabPack (const juce::File& pack, juce::String& problem);
 
+// Copies a cabinet pack into the folder under its own name, replacing a pack of that name only
+// when the whole copy was written; the result says why it failed.
+juce::Result installCabPack (const juce::File& pack, const juce::File& folder);
+
 // Moves a converted old file into folder under its own name; a file of that name already
 // there is kept and the moved one gets a numbered name. Across file systems the file is
 // copied whole under a hidden name first. The new place, or {} on failure.

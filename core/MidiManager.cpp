@@ -94,6 +94,8 @@ MidiManager::MidiManager (KorvaneBase::ParameterManager& p)
         ! readListFile (getMidiIniFile(), [this] (const juce::String& t) { return loadControllerMap (t); });
     scenesIniUnreadable =
         ! readListFile (getScenesIniFile(), [this] (const juce::String& t) { return loadScenes (t); });
+    mapTextAtStart = controllerMapToText();
+    scenesTextAtStart = scenesToText();
     KorvaneBase::MessageWaker::attach (*this);
 }
 
@@ -102,12 +104,15 @@ MidiManager::~MidiManager()
     KorvaneBase::MessageWaker::detach (*this);
     onSceneLoad = nullptr;
 
+    // Written only when changed here: another instance's edits of the files stay otherwise.
+    auto save = [] (const juce::File& file, const juce::String& text)
+    { DataFolders::reportFailedSave (file, PresetFiles::writeTextFile (file, text)); };
     const auto map = controllerMapToText();
-    if (! (midiIniUnreadable && map.isEmpty()))
-        PresetFiles::writeTextFile (getMidiIniFile(), map);
+    if (map != mapTextAtStart && ! (midiIniUnreadable && map.isEmpty()))
+        save (getMidiIniFile(), map);
     const auto sceneText = scenesToText();
-    if (! (scenesIniUnreadable && sceneText.isEmpty()))
-        PresetFiles::writeTextFile (getScenesIniFile(), sceneText);
+    if (sceneText != scenesTextAtStart && ! (scenesIniUnreadable && sceneText.isEmpty()))
+        save (getScenesIniFile(), sceneText);
 }
 
 juce::File MidiManager::getMidiIniFile()
@@ -188,7 +193,7 @@ juce::String MidiManager::scenesToText() const
     return text;
 }
 
-bool MidiManager::saveControllerMapFile (const juce::File& file) const
+juce::Result MidiManager::saveControllerMapFile (const juce::File& file) const
 {
     return PresetFiles::writeTextFile (file, controllerMapToText());
 }
@@ -199,7 +204,7 @@ bool MidiManager::loadControllerMapFile (const juce::File& file)
     return PresetFiles::readTextFile (file, PresetFiles::maxListBytes, text) && loadControllerMap (text);
 }
 
-bool MidiManager::saveScenesFile (const juce::File& file) const
+juce::Result MidiManager::saveScenesFile (const juce::File& file) const
 {
     return PresetFiles::writeTextFile (file, scenesToText());
 }

@@ -74,9 +74,9 @@ public:
     juce::String scenesToText() const;
 
     // The MIDI window's file actions (".kvmidi", ".kvscene").
-    bool saveControllerMapFile (const juce::File& file) const;
+    juce::Result saveControllerMapFile (const juce::File& file) const;
     bool loadControllerMapFile (const juce::File& file);
-    bool saveScenesFile (const juce::File& file) const;
+    juce::Result saveScenesFile (const juce::File& file) const;
     bool loadScenesFile (const juce::File& file);
 
     juce::String findScenePreset (int number) const;
@@ -140,6 +140,8 @@ private:
     // empty list at the end.
     bool midiIniUnreadable = false;
     bool scenesIniUnreadable = false;
+    // The files' texts as read at start: unchanged ones are not written back.
+    juce::String mapTextAtStart, scenesTextAtStart;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiManager)
 };

@@ -145,7 +145,8 @@ void Vessimov2AudioProcessor::saveSettings()
     settings.setProperty ("bpm", bpm.load(), nullptr);
     juce::MemoryOutputStream out;
     settings.writeToStream (out);
-    DataFolders::replaceFileSafely (getSettingsFile(), out.getData(), out.getDataSize());
+    DataFolders::reportFailedSave (getSettingsFile(), DataFolders::replaceFileSafely (getSettingsFile(), out.getData(),
+                                                                                      out.getDataSize()));
 }
 
 void Vessimov2AudioProcessor::setUpMeter (EnvelopeFollower& meter)

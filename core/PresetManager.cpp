@@ -7,6 +7,7 @@
 #include "base/FolderWalk.h"
 #include "base/NativePaths.h"
 #include "base/SafeValueTree.h"
+#include "toolkit/FileChoosers.h"
 #include <cstring>
 #include <utility>
 
@@ -40,7 +41,7 @@ bool readTextFile (const juce::File& file, juce::int64 maxBytes, juce::String& t
     return true;
 }
 
-bool writeTextFile (const juce::File& file, const juce::String& text)
+juce::Result writeTextFile (const juce::File& file, const juce::String& text)
 {
     juce::MemoryOutputStream out;
     out.writeText (text, false, false, "\r\n");
@@ -259,12 +260,23 @@ bool PresetManager::importLegacyState (juce::ValueTree legacy, const juce::Strin
     return loadStateTree (LegacyImport::convertState (legacy, name));
 }
 
-bool PresetManager::savePresetFile (const juce::File& file)
+juce::Result PresetManager::savePresetFile (const juce::File& file)
 {
+    const auto previousName = presetName;
     juce::MemoryBlock data;
     writeState (data, file.getFileNameWithoutExtension());
-    const bool written = DataFolders::replaceFileSafely (file, data.getData(), data.getSize());
-    if (written && onPresetSaved)
+    const auto written = DataFolders::replaceFileSafely (file, data.getData(), data.getSize());
+    if (written.failed())
+    {
+        // The header keeps the name of what is still the last saved or loaded preset.
+        if (presetName != previousName)
+        {
+            presetName = previousName;
+            KorvaneBase::MessageWaker::post();
+        }
+        return written;
+    }
+    if (onPresetSaved)
         onPresetSaved();
     return written;
 }
@@ -287,11 +299,11 @@ juce::File PresetManager::getModulePresetFolder (GearProcessor& gear)
     return folder;
 }
 
-bool PresetManager::saveModulePreset (Vessimov2::Vessimo& slot, const juce::File& file)
+juce::Result PresetManager::saveModulePreset (Vessimov2::Vessimo& slot, const juce::File& file)
 {
     const auto text = slot.getState();
     if (text.isEmpty())
-        return false;
+        return juce::Result::fail ("the slot holds no gear");
     return PresetFiles::writeTextFile (file, text);
 }
 
@@ -328,15 +340,21 @@ void PresetManager::doAction (juce::Component* slotComponent, int action)
 
     if (action == 0)
     {
-        chooser = std::make_unique<juce::FileChooser> ("Save Preset", folder, "*.kvpreset");
-        chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                                  | juce::FileBrowserComponent::warnAboutOverwriting,
-                              [safeSlot] (const juce::FileChooser& fc)
-                              {
-                                  const auto file = fc.getResult();
-                                  if (safeSlot != nullptr && file != juce::File())
-                                      saveModulePreset (*safeSlot, file);
-                              });
+        chooseFileToSave ("Save Preset", folder.getFullPathName(), "*.kvpreset",
+                          [safeSlot] (juce::String path)
+                          {
+                              if (safeSlot == nullptr)
+                                  return;
+                              savePresetFromDialog ({ path,
+                                                      ".kvpreset",
+                                                      [safeSlot] (const juce::File& file)
+                                                      {
+                                                          if (safeSlot == nullptr)
+                                                              return juce::Result::fail ("the slot is gone");
+                                                          return saveModulePreset (*safeSlot, file);
+                                                      },
+                                                      {} });
+                          });
     }
     else if (action == 1)
     {

@@ -39,8 +39,9 @@ bool readFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& 
 bool readTextFile (const juce::File& file, juce::int64 maxBytes, juce::String& text);
 
 // Writes text as 8-bit text without byte-order mark, every line ended by "\r\n". The file is
-// replaced only when the whole text was written; on failure the previous file stays.
-bool writeTextFile (const juce::File& file, const juce::String& text);
+// replaced only when the whole text was written; on failure the previous file stays and the
+// result says why.
+juce::Result writeTextFile (const juce::File& file, const juce::String& text);
 
 // Parses XML text; null for text that is not XML, declares a document type (entity
 // expansion) or nests deeper than any state does (the parser recurses per level).
@@ -73,15 +74,16 @@ public:
     // The older XML state ("Doravo2"); converted by the legacy importer.
     bool importLegacyState (juce::ValueTree legacy, const juce::String& name);
 
-    // Full preset files (".kvpreset"): the state bytes, written whole or not at all.
-    bool savePresetFile (const juce::File& file);
+    // Full preset files (".kvpreset"): the state bytes, written whole or not at all. The file's
+    // name becomes the preset name only when the save worked.
+    juce::Result savePresetFile (const juce::File& file);
     bool loadPresetFile (const juce::File& file, StateKeepOptions keepOptions);
 
     void doAction (juce::Component* slotComponent, int action) override;
 
     // The slot menu's file work, without the choosers.
     static juce::File getModulePresetFolder (GearProcessor& gear);
-    static bool saveModulePreset (Vessimov2::Vessimo& slot, const juce::File& file);
+    static juce::Result saveModulePreset (Vessimov2::Vessimo& slot, const juce::File& file);
     static bool loadModulePreset (Vessimov2::Vessimo& slot, const juce::File& file);
     static bool resetGear (Vessimov2::Vessimo& slot);
 

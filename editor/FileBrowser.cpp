@@ -67,24 +67,30 @@ void PresetBrowser::loadPreset (const juce::File& file)
     presetManager.loadPresetFile (file, keep);
 }
 
-bool PresetBrowser::savePresetTo (const juce::String& fullPath)
+void PresetBrowser::savePresetTo (const juce::String& fullPath)
 {
-    if (! juce::File::isAbsolutePath (fullPath))
-        return false;
-    juce::File file (fullPath);
-    if (! file.hasFileExtension (".kvpreset"))
-    {
-        // The dialog asked about the name it returned, not about this one.
-        file = file.withFileExtension (file.getFileExtension() + ".kvpreset");
-        if (file.exists())
-            return false;
-    }
-    if (file.isDirectory())
-        return false;
-    file.getParentDirectory().createDirectory();
-    const bool written = presetManager.savePresetFile (file); // temporary file, then moved over
-    readFolder (file.getParentDirectory().getFullPathName());
-    return written;
+    juce::Component::SafePointer<PresetBrowser> safe (this);
+    savePresetFromDialog ({ fullPath, ".kvpreset",
+                            [safe] (const juce::File& file)
+                            {
+                                if (safe == nullptr)
+                                    return juce::Result::fail ("the preset browser was closed");
+                                return safe->presetManager.savePresetFile (file); // temporary file, then moved over
+                            },
+                            [safe] (const juce::File& file)
+                            {
+                                if (safe != nullptr)
+                                    safe->showFolder (file.getParentDirectory());
+                            } });
+}
+
+void PresetBrowser::showFolder (const juce::File& folder)
+{
+    // The folder buttons tick the folder shown, or neither for another one.
+    factoryButton.setToggleState (folder == juce::File (getSharedDataFolder() + "/" + "Presets/"),
+                                  juce::dontSendNotification);
+    userButton.setToggleState (folder == juce::File (getUserPresetFolder()), juce::dontSendNotification);
+    readFolder (folder.getFullPathName());
 }
 
 void PresetBrowser::paint (juce::Graphics& g)

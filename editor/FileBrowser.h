@@ -15,9 +15,12 @@ public:
     void resized() override;
 
     void loadPreset (const juce::File& file);
-    // Saves the state under the path (".kvpreset" added when missing); false when nothing was
-    // written. A path other than the one the dialog returned is never overwritten.
-    bool savePresetTo (const juce::String& fullPath);
+    // The save dialog's answer: saves the state under the path as savePresetFromDialog does (the
+    // extension added, another existing file overwritten only when the user says so, a failure
+    // told), then lists the folder saved to.
+    void savePresetTo (const juce::String& fullPath);
+    // Lists the folder, its folder button ticked (none for another folder).
+    void showFolder (const juce::File& folder);
 
     PresetManager& presetManager;
     juce::TextButton saveButton { "Save Preset..." };

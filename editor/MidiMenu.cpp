@@ -5,6 +5,12 @@
 
 namespace
 {
+void tellIfNotSaved (const juce::File& file, const juce::Result& saved)
+{
+    if (saved.failed())
+        showMessageBox ("Not Saved", "\"" + file.getFileName() + "\" was not saved: " + saved.getErrorMessage() + ".");
+}
+
 void setCaption (KorvaneGUI::Widgets::Button& b, const juce::String& text)
 {
     b.caption = text;
@@ -424,11 +430,13 @@ void MidiMenu::menuAction (int action)
             break;
         case 2:
             chooseFileToSave ("Save Midi Preset", getMidiFolder(), "*.kvmidi",
-                              withManager ([] (MidiManager& m, const juce::File& f) { m.saveControllerMapFile (f); }));
+                              withManager ([] (MidiManager& m, const juce::File& f)
+                                           { tellIfNotSaved (f, m.saveControllerMapFile (f)); }));
             break;
         case 3:
             chooseFileToSave ("Save Scene Preset", getSceneFolder(), "*.kvscene",
-                              withManager ([] (MidiManager& m, const juce::File& f) { m.saveScenesFile (f); }));
+                              withManager ([] (MidiManager& m, const juce::File& f)
+                                           { tellIfNotSaved (f, m.saveScenesFile (f)); }));
             break;
         default: break;
     }

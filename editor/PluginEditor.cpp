@@ -1,5 +1,7 @@
 #include "editor/PluginEditor.h"
 #include "base/DataFolders.h"
+#include "cabinet/CabConvert.h"
+#include "toolkit/FileChoosers.h"
 #include "toolkit/ParameterBinding.h"
 
 Vessimov2AudioProcessorEditor::Vessimov2AudioProcessorEditor (Vessimov2AudioProcessor& p)
@@ -314,8 +316,10 @@ void Vessimov2AudioProcessorEditor::installFile (const juce::String& fullPath)
     if (file.getFileExtension().toLowerCase() != ".kvcabpack")
         return;
     const juce::File folder (getUserDataFolder() + "Cabs/");
-    folder.createDirectory();
-    file.copyFileTo (folder.getChildFile (file.getFileName()));
+    const auto copied = CabConvert::installCabPack (file, folder);
+    if (copied.failed())
+        showMessageBox ("Cab Pack Not Installed",
+                        "\"" + file.getFileName() + "\" was not installed: " + copied.getErrorMessage() + ".");
     gearMenu.menuLoaded = false;
 }
 

@@ -673,10 +673,13 @@ private:
     // 3. Staged completely: on disk, then marked ready.
     std::optional<juce::String> markReady()
     {
+        // A write-back error (a full disk) shows up here: the old pack then stays.
         if (const int fd = ::open (staging.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0)
         {
-            ::syncfs (fd);
+            const bool synced = ::syncfs (fd) == 0;
             ::close (fd);
+            if (! synced)
+                return juce::String ("the staged pack cannot be written to disk");
         }
         const auto identity = identityOf (staging);
         ready = folder / (readyWord + "-" + tag + "." + nameBytes);

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <new>
 #include <pthread.h>
 
@@ -352,6 +354,24 @@ const GearModel& registryRow (const char* modelId)
         return *row;
     std::fprintf (stderr, "No gear registry row for \"%s\"\n", modelId);
     std::abort();
+}
+
+NearlyFullDisk::NearlyFullDisk (juce::uint64 bytes)
+{
+    rlimit saved {};
+    getrlimit (RLIMIT_FSIZE, &saved);
+    savedSoft = saved.rlim_cur;
+    savedHard = saved.rlim_max;
+    previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+    const rlimit limit { (rlim_t) bytes, saved.rlim_max };
+    setrlimit (RLIMIT_FSIZE, &limit);
+}
+
+NearlyFullDisk::~NearlyFullDisk()
+{
+    const rlimit saved { (rlim_t) savedSoft, (rlim_t) savedHard };
+    setrlimit (RLIMIT_FSIZE, &saved);
+    std::signal (SIGXFSZ, previousHandler);
 }
 
 juce::File freshFolder (const juce::String& name)

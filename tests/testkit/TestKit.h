@@ -29,6 +29,21 @@ juce::File freshFolder (const juce::String& name);
 // when the libraries are shared objects).
 juce::File programFile();
 
+// While it lives, no file of this process grows past `bytes`: a write across that limit writes
+// what fits and the next one fails, as on a nearly full disk (SIGXFSZ is ignored meanwhile, so
+// the write fails instead of ending the process). Works without root.
+class NearlyFullDisk
+{
+public:
+    explicit NearlyFullDisk (juce::uint64 bytes);
+    ~NearlyFullDisk();
+
+private:
+    juce::uint64 savedSoft = 0, savedHard = 0;
+    void (*previousHandler) (int) = nullptr;
+    JUCE_DECLARE_NON_COPYABLE (NearlyFullDisk)
+};
+
 // Counts the heap allocations (operator new, malloc, calloc, realloc and the aligned
 // allocators) made on the calling thread while a counter is alive.
 class AllocationCounter

@@ -164,14 +164,17 @@ TEST (PresetBrowser, SavingNeverOverwritesAnotherFileSilently)
     auto& browser = *rig.menu().presetBrowser;
     const juce::File folder (getUserPresetFolder());
 
-    // A name typed without the extension gets it; an existing file of that name is left alone.
-    EXPECT_TRUE (browser.savePresetTo (folder.getChildFile ("Clean").getFullPathName()));
+    // A name typed without the extension gets it; an existing file of that name is left alone
+    // when the user cancels the question.
+    browser.savePresetTo (folder.getChildFile ("Clean").getFullPathName());
     EXPECT_TRUE (folder.getChildFile ("Clean.kvpreset").existsAsFile());
     auto keep = folder.getChildFile ("Keep.kvpreset");
     keep.replaceWithText ("mine");
-    EXPECT_FALSE (browser.savePresetTo (folder.getChildFile ("Keep").getFullPathName()));
+    browser.savePresetTo (folder.getChildFile ("Keep").getFullPathName());
     EXPECT_EQ (keep.loadFileAsString(), "mine");
-    EXPECT_FALSE (browser.savePresetTo ("relative.kvpreset"));
+    EXPECT_EQ (user.messages.size(), 1);
+    browser.savePresetTo ("relative.kvpreset");
+    EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("relative.kvpreset").exists());
 
     // A cancelled dialog writes nothing.
     const int before = folder.getNumberOfChildFiles (juce::File::findFiles);
@@ -186,6 +189,132 @@ TEST (PresetBrowser, SavingNeverOverwritesAnotherFileSilently)
     EXPECT_EQ (rig.menu().presetBrowser->currentFolder, folder.getFullPathName());
     // The folder buttons keep the last one clicked, whatever folder the list was opened on.
     EXPECT_TRUE (rig.menu().presetBrowser->factoryButton.getToggleState());
+}
+
+// Each answer of the save dialogs ends in a saved file or a message saying why not; the header
+// names the preset only when it was saved.
+TEST (PresetBrowser, EverySaveIsWrittenOrToldWhyNot)
+{
+    FakeUser user;
+    Rig rig;
+    rig.open();
+    auto& browser = *rig.menu().presetBrowser;
+    auto& manager = rig.processor->presetManager;
+    const juce::File folder (getUserPresetFolder());
+    const auto keep = folder.getChildFile ("Keep.kvpreset");
+    const auto readOnly = testkit::freshFolder ("read-only");
+    readOnly.setReadOnly (true);
+    const bool permissionsHold = ! readOnly.getChildFile ("probe").create().wasOk();
+    readOnly.getChildFile ("probe").deleteFile();
+
+    struct Case
+    {
+        const char* what;
+        juce::String typed;        // the dialog's answer
+        juce::StringArray buttons; // answers to the message boxes
+        juce::uint64 roomLeft;     // 0: room enough
+        juce::File expectedFile;   // written with the state, else unchanged
+        const char* message;       // part of the one message shown, empty for none
+    };
+    const Case cases[] = {
+        { "typed existing name, overwritten",
+          folder.getFullPathName() + "/Keep",
+          { "Overwrite" },
+          0,
+          keep,
+          "There's already a file called: " },
+        { "typed existing name, cancelled",
+          folder.getFullPathName() + "/Keep",
+          { "Cancel" },
+          0,
+          {},
+          "Are you sure you want to overwrite it?" },
+        { "clicked existing file", keep.getFullPathName(), {}, 0, keep, "" },
+        { "name too long",
+          folder.getFullPathName() + "/" + juce::String::repeatedString ("n", 300),
+          {},
+          0,
+          {},
+          "File name too long" },
+        { "full disk", keep.getFullPathName(), {}, 64, {}, "was not saved: could not write" },
+        { "hidden name", folder.getFullPathName() + "/.Secret", {}, 0, {}, "hidden file" },
+        { "read-only folder", readOnly.getFullPathName() + "/Mine", {}, 0, {}, "Permission denied" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        if (juce::String (c.what) == "read-only folder" && ! permissionsHold)
+            continue; // root writes anyway
+        keep.replaceWithText ("mine");
+        const auto listed = folder.findChildFiles (juce::File::findFiles, false, "*");
+        manager.presetName = "Before";
+        user.messages.clear();
+        user.buttonAnswers = c.buttons;
+        user.answers.add (c.typed);
+        {
+            std::unique_ptr<testkit::NearlyFullDisk> disk;
+            if (c.roomLeft > 0)
+                disk = std::make_unique<testkit::NearlyFullDisk> (c.roomLeft);
+            browser.saveButton.triggerClick();
+            testkit::drainMessages();
+        }
+
+        if (c.expectedFile != juce::File())
+        {
+            juce::MemoryBlock saved, state;
+            c.expectedFile.loadFileAsData (saved);
+            manager.writeState (state, {});
+            EXPECT_TRUE (saved == state);
+            EXPECT_EQ (manager.presetName, c.expectedFile.getFileNameWithoutExtension());
+        }
+        else
+        {
+            EXPECT_EQ (keep.loadFileAsString(), "mine");
+            EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*"), listed);
+            EXPECT_EQ (readOnly.getNumberOfChildFiles (juce::File::findFiles), 0);
+            EXPECT_EQ (manager.presetName, "Before");
+        }
+        if (juce::String (c.message).isEmpty())
+            EXPECT_TRUE (user.messages.isEmpty()) << user.messages.joinIntoString ("\n");
+        else
+        {
+            ASSERT_EQ (user.messages.size(), 1);
+            EXPECT_TRUE (user.messages[0].contains (c.message)) << user.messages[0];
+        }
+    }
+    readOnly.setReadOnly (false);
+
+    // After a save the browser lists the user folder with its button ticked.
+    EXPECT_EQ (browser.currentFolder, folder.getFullPathName());
+    EXPECT_TRUE (browser.userButton.getToggleState());
+    EXPECT_FALSE (browser.factoryButton.getToggleState());
+}
+
+// A module preset saved under a plain name gets the extension its load dialog lists.
+TEST (PresetBrowser, ModulePresetsGetTheirExtension)
+{
+    FakeUser user;
+    Rig rig;
+    auto& manager = rig.processor->presetManager;
+    auto& slot = manager.ampSlot;
+    slot.setGear ("_Torbek", nullptr, false);
+    ASSERT_NE (slot.getNewestGear(), nullptr);
+    const auto folder = PresetManager::getModulePresetFolder (*slot.getNewestGear());
+    user.answers.add (folder.getChildFile ("Plain").getFullPathName());
+    manager.doAction (&slot, 0);
+    testkit::drainMessages();
+    const auto saved = folder.getChildFile ("Plain.kvpreset");
+    ASSERT_TRUE (saved.existsAsFile());
+    EXPECT_FALSE (folder.getChildFile ("Plain").exists());
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*.kvpreset"), juce::Array<juce::File> { saved });
+    EXPECT_EQ (user.requests[0], "Save Preset|" + folder.getFullPathName() + "|*.kvpreset|save");
+
+    // A failed save says so.
+    user.answers.add (folder.getChildFile (".Hidden").getFullPathName());
+    manager.doAction (&slot, 0);
+    testkit::drainMessages();
+    ASSERT_EQ (user.messages.size(), 1);
+    EXPECT_TRUE (user.messages[0].startsWith ("Preset Not Saved|")) << user.messages[0];
 }
 
 TEST (PresetBrowser, ASavedPresetIsTickedListedAndReachedByTheHeaderArrows)

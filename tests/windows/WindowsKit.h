@@ -10,7 +10,9 @@
 namespace windows
 {
 // Answers menus and file dialogs in place of the user: the last menu shown is kept with its
-// callback; a dialog is answered with the next queued path (or cancelled when none is queued).
+// callback; a dialog is answered with the next queued path (or cancelled when none is queued); a
+// message box is kept as "title|text" and answered with the next queued button text (or its last
+// button, the one Escape presses, when none is queued).
 struct FakeUser
 {
     FakeUser()
@@ -40,6 +42,16 @@ struct FakeUser
                 opened.add (target);
                 return true;
             });
+        UiHooks::setMessageBoxShower (
+            [this] (UiHooks::MessageBoxRequest request)
+            {
+                messages.add (request.title + "|" + request.text);
+                const auto button =
+                    buttonAnswers.isEmpty() ? request.buttons[request.buttons.size() - 1] : buttonAnswers[0];
+                buttonAnswers.remove (0);
+                if (request.onResult)
+                    request.onResult (juce::jmax (0, request.buttons.indexOf (button)));
+            });
     }
 
     ~FakeUser()
@@ -47,6 +59,7 @@ struct FakeUser
         UiHooks::setMenuShower (nullptr);
         UiHooks::setChooser (nullptr);
         UiHooks::setOpener (nullptr);
+        UiHooks::setMessageBoxShower (nullptr);
     }
 
     // Chooses the item of the last menu with this text; false when there is none.
@@ -66,7 +79,7 @@ struct FakeUser
     juce::Component* lastTarget = nullptr;
     std::function<void (int)> onResult;
     int menusShown = 0;
-    juce::StringArray answers, requests, opened;
+    juce::StringArray answers, requests, opened, messages, buttonAnswers;
 };
 
 // A prepared processor with the stand-in artwork and its editor shown on the screen.

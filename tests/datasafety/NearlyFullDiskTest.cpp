@@ -1,0 +1,249 @@
+// A disk that takes only part of a save: every writer leaves the previous file byte for byte
+// and no stray file, and says that it failed; with room, the same save goes through. Files whose
+// content did not change are not written at all.
+#include <gtest/gtest.h>
+#include "core/PluginProcessor.h"
+#include "base/DataFolders.h"
+#include "cabinet/CabConvert.h"
+#include "players/capture/CaptureFolder.h"
+#include "players/capture/CapturePack.h"
+#include "toolkit/UserFolderList.h"
+#include "tests/testkit/TestKit.h"
+#include <memory>
+#include <sys/stat.h>
+
+namespace
+{
+// Less than any of the files below.
+constexpr juce::uint64 roomLeft = 8;
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+    return data;
+}
+
+juce::StringArray namesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, true))
+        names.add (f.getRelativePathFrom (folder));
+    names.sort (false);
+    return names;
+}
+
+ino_t inodeOf (const juce::File& file)
+{
+    struct stat info
+    {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_ino : 0;
+}
+
+juce::String oldText (const juce::String& what)
+{
+    return "old " + what + " " + juce::String::repeatedString ("0123456789", 400);
+}
+
+juce::MemoryBlock capturePack (const juce::String& name, const juce::String& member)
+{
+    juce::MemoryOutputStream out;
+    out.write (name.toRawUTF8(), name.getNumBytesAsUTF8() + 1);
+    out.writeInt64 (1);
+    out.writeInt64 ((juce::int64) member.getNumBytesAsUTF8());
+    out.write (member.toRawUTF8(), member.getNumBytesAsUTF8());
+    return out.getMemoryBlock();
+}
+
+// A writer: `arm` makes the previous file (with room) and returns the save, which tells whether
+// it reported success.
+struct Writer
+{
+    const char* name;
+    std::function<juce::File()> target;
+    std::function<std::function<bool()> (const juce::File& target, int round)> arm;
+};
+
+std::vector<Writer> writers()
+{
+    auto oldFile = [] (const juce::File& target, const char* what)
+    {
+        target.getParentDirectory().createDirectory();
+        EXPECT_TRUE (target.replaceWithText (oldText (what)));
+    };
+    auto atQuit = [] (std::function<void (Vessimov2AudioProcessor&, int)> change)
+    {
+        return [change] (const juce::File&, int round) -> std::function<bool()>
+        {
+            auto processor = std::make_shared<Vessimov2AudioProcessor>();
+            change (*processor, round);
+            return [processor]() mutable
+            {
+                processor.reset();
+                return true; // told on stderr only
+            };
+        };
+    };
+    auto folder = [] { return testkit::freshFolder ("full-disk"); };
+    return {
+        { "full preset", [] { return juce::File (getUserPresetFolder()).getChildFile ("Keep.kvpreset"); },
+          [oldFile] (const juce::File& target, int round) -> std::function<bool()>
+          {
+              oldFile (target, "preset");
+              auto processor = std::make_shared<Vessimov2AudioProcessor>();
+              processor->bpm = 100 + round;
+              return [processor, target] { return processor->presetManager.savePresetFile (target).wasOk(); };
+          } },
+        { "module preset", [folder] { return folder().getChildFile ("Amp.kvpreset"); },
+          [oldFile] (const juce::File& target, int) -> std::function<bool()>
+          {
+              oldFile (target, "module preset");
+              auto processor = std::make_shared<Vessimov2AudioProcessor>();
+              processor->ampSlot.setGear ("_Torbek", nullptr, false);
+              return [processor, target]
+              { return PresetManager::saveModulePreset (processor->presetManager.ampSlot, target).wasOk(); };
+          } },
+        { "settings.ini at quit", [] { return Vessimov2AudioProcessor::getSettingsFile(); },
+          [oldFile, atQuit] (const juce::File& target, int round)
+          {
+              oldFile (target, "settings");
+              return atQuit ([] (Vessimov2AudioProcessor& p, int r) { p.bpm = 90 + r; }) (target, round);
+          } },
+        { "midi.ini at quit", [] { return MidiManager::getMidiIniFile(); },
+          [oldFile, atQuit] (const juce::File& target, int round)
+          {
+              oldFile (target, "midi");
+              return atQuit (
+                  [] (Vessimov2AudioProcessor& p, int r) {
+                      p.midiManager.setControllerForParameter (p.parameters.parameterLabels[0], 20 + r);
+                  }) (target, round);
+          } },
+        { "scenes.ini at quit", [] { return MidiManager::getScenesIniFile(); },
+          [oldFile, atQuit] (const juce::File& target, int round)
+          {
+              oldFile (target, "scenes");
+              return atQuit (
+                  [] (Vessimov2AudioProcessor& p, int r)
+                  {
+                      p.midiManager.loadScenes (juce::File (getUserPresetFolder()).getFullPathName() + "/Lead.kvpreset;"
+                                                + juce::String (r + 1) + ";");
+                  }) (target, round);
+          } },
+        { "JUCE settings file", [folder] { return folder().getChildFile ("Rigmora.settings"); },
+          [oldFile] (const juce::File& target, int round) -> std::function<bool()>
+          {
+              oldFile (target, "properties");
+              juce::PropertiesFile::Options options;
+              options.storageFormat = juce::PropertiesFile::storeAsXML;
+              auto properties = std::make_shared<juce::PropertiesFile> (target, options);
+              properties->setValue ("filterState", juce::String::repeatedString ("state", 50 + round));
+              return [properties] { return properties->saveIfNeeded(); };
+          } },
+        { "cabinet response", [folder] { return folder().getChildFile ("Room.wav"); },
+          [oldFile] (const juce::File& target, int round) -> std::function<bool()>
+          {
+              oldFile (target, "response");
+              return [target, round]
+              {
+                  juce::AudioBuffer<float> response (1, 256);
+                  response.clear();
+                  response.setSample (0, round, 1.0f);
+                  return CabFiles::writeResponseWav (target, response, 48000.0);
+              };
+          } },
+        { "cab pack install", [] { return juce::File (getUserDataFolder() + "Cabs/Room.kvcabpack"); },
+          [oldFile] (const juce::File& target, int round) -> std::function<bool()>
+          {
+              oldFile (target, "cab pack");
+              const auto pack = testkit::freshFolder ("download").getChildFile ("Room.kvcabpack");
+              EXPECT_TRUE (pack.replaceWithText ("new pack " + juce::String (round) + oldText ("x")));
+              return [pack, target] { return CabConvert::installCabPack (pack, target.getParentDirectory()).wasOk(); };
+          } },
+        { "capture pack install",
+          [] { return ProfilingPlayerGUI::captureFolder().getChildFile ("Blues/Blues0.KVSnapshot"); },
+          [oldFile] (const juce::File& target, int round) -> std::function<bool()>
+          {
+              oldFile (target, "capture");
+              return [round]
+              {
+                  const auto pack = capturePack ("Blues", "new capture " + juce::String (round) + oldText ("x"));
+                  juce::MemoryInputStream in (pack, false);
+                  return ProfilingPlayerGUI::installSnapshotPack (in, ProfilingPlayerGUI::captureFolder()).installed;
+              };
+          } },
+        { "user folder list", [folder] { return folder().getChildFile ("UserIRFolders.xml"); },
+          [] (const juce::File& target, int round) -> std::function<bool()>
+          {
+              const auto listed = target.getParentDirectory().getChildFile ("IRs");
+              EXPECT_TRUE (UserFolderList::write (target, { listed }));
+              return [target, listed, round] {
+                  return UserFolderList::write (target,
+                                                { listed, listed.getSiblingFile ("More" + juce::String (round)) });
+              };
+          } },
+    };
+}
+} // namespace
+
+TEST (NearlyFullDisk, EveryWriterKeepsThePreviousFileWhole)
+{
+    for (const auto& writer : writers())
+    {
+        SCOPED_TRACE (writer.name);
+        const auto target = writer.target();
+        const auto folder = target.getParentDirectory();
+        auto save = writer.arm (target, 0);
+        const auto before = bytesOf (target);
+        const auto namesBefore = namesIn (folder);
+        ASSERT_GT (before.getSize(), roomLeft);
+        bool reported = true;
+        {
+            testkit::NearlyFullDisk disk (roomLeft);
+            reported = save();
+        }
+        EXPECT_TRUE (bytesOf (target) == before);
+        EXPECT_EQ (namesIn (folder), namesBefore);
+        save = nullptr;
+        if (juce::String (writer.name).endsWith ("at quit"))
+            continue; // told on stderr
+        EXPECT_FALSE (reported);
+
+        // With room, the same save replaces the file.
+        save = writer.arm (target, 1);
+        const auto previous = bytesOf (target);
+        EXPECT_TRUE (save());
+        save = nullptr;
+        EXPECT_FALSE (bytesOf (target) == previous);
+    }
+}
+
+TEST (NearlyFullDisk, UnchangedFilesAreNotWritten)
+{
+    const auto folder = testkit::freshFolder ("unchanged");
+    const auto target = folder.getChildFile ("list.ini");
+    ASSERT_TRUE (DataFolders::replaceFileSafely (target, juce::String ("a=1")));
+    const auto inode = inodeOf (target);
+    {
+        // Nothing is written: not even a full disk fails it.
+        testkit::NearlyFullDisk disk (0);
+        EXPECT_TRUE (DataFolders::replaceFileSafely (target, juce::String ("a=1")));
+    }
+    EXPECT_EQ (inodeOf (target), inode);
+    EXPECT_TRUE (DataFolders::replaceFileSafely (target, juce::String ("a=2")));
+    EXPECT_NE (inodeOf (target), inode);
+
+    // An instance that changed nothing leaves another one's edits of the MIDI lists alone.
+    const auto midi = MidiManager::getMidiIniFile(), scenes = MidiManager::getScenesIniFile();
+    {
+        Vessimov2AudioProcessor first;
+        {
+            Vessimov2AudioProcessor second;
+            second.midiManager.setControllerForParameter (second.parameters.parameterLabels[0], 33);
+            second.midiManager.loadScenes (juce::File (getUserPresetFolder()).getFullPathName() + "/Lead.kvpreset;4;");
+        }
+        ASSERT_TRUE (midi.loadFileAsString().contains ("33"));
+        ASSERT_TRUE (scenes.loadFileAsString().contains ("Lead.kvpreset"));
+    }
+    EXPECT_TRUE (midi.loadFileAsString().contains ("33"));
+    EXPECT_TRUE (scenes.loadFileAsString().contains ("Lead.kvpreset"));
+}

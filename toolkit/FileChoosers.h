@@ -1,0 +1,53 @@
+#pragma once
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+
+// The file choosers and message boxes of the editor. All are asynchronous (no modal loops) and
+// each can be replaced, so that tests answer them without a dialog on screen.
+
+// Opens the open dialog; onChosen gets the chosen file's full path, nothing on cancel.
+void chooseFileToOpen (const juce::String& title, const juce::String& initialFolder, const juce::String& patterns,
+                       std::function<void (juce::String)> onChosen);
+// The same with the save dialog, which warns before it overwrites an existing file.
+void chooseFileToSave (const juce::String& title, const juce::String& initialFolder, const juce::String& patterns,
+                       std::function<void (juce::String)> onChosen);
+
+// Shows a message box with the warning icon and these buttons (one "OK" when none is given);
+// onResult gets the index of the button pressed (0 for the first).
+void showMessageBox (const juce::String& title, const juce::String& text, const juce::StringArray& buttons = {},
+                     std::function<void (int)> onResult = {});
+
+// Where a save dialog's answer becomes a preset file: the extension is added to a name typed
+// without it, a name the file lists would hide (a leading ".") is refused, a file the dialog did
+// not ask about is overwritten only after the same question, and a save that fails is told with
+// its reason. `save` writes the file; onSaved gets it after a save that worked.
+struct PresetSaveRequest
+{
+    juce::String path, extension;
+    std::function<juce::Result (const juce::File&)> save;
+    std::function<void (const juce::File&)> onSaved;
+};
+void savePresetFromDialog (PresetSaveRequest request);
+
+namespace UiHooks
+{
+struct ChooserRequest
+{
+    bool save = false;
+    juce::String title, initialFolder, patterns;
+    std::function<void (juce::String)> onChosen;
+};
+using Chooser = std::function<void (ChooserRequest)>;
+// Replaces the file dialogs; an empty function brings the system's dialogs back.
+void setChooser (Chooser chooser);
+
+struct MessageBoxRequest
+{
+    juce::String title, text;
+    juce::StringArray buttons;
+    std::function<void (int)> onResult;
+};
+using MessageBoxShower = std::function<void (MessageBoxRequest)>;
+// Replaces the message boxes; an empty function brings the alert windows back.
+void setMessageBoxShower (MessageBoxShower shower);
+} // namespace UiHooks
