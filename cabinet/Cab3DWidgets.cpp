@@ -2,6 +2,7 @@
 #include "cabinet/CabFiles.h"
 #include "base/DataFolders.h"
 #include "toolkit/EmbeddedResources.h"
+#include "toolkit/FileChoosers.h"
 
 namespace Cab3DView
 {
@@ -28,7 +29,7 @@ juce::Rectangle<float> reachableArea (juce::Rectangle<float> area, int speakers)
     return area;
 }
 
-bool writeResponseWav (const juce::File& target, const juce::AudioBuffer<float>& response, double rate)
+juce::Result writeResponseWav (const juce::File& target, const juce::AudioBuffer<float>& response, double rate)
 {
     return CabFiles::writeResponseWav (target, response, rate);
 }
@@ -181,7 +182,7 @@ void Cab3DMic::paint (juce::Graphics& g)
                      juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yTop);
 }
 
-bool Cab3DMic::saveResponseTo (const juce::File& target) const
+juce::Result Cab3DMic::saveResponseTo (const juce::File& target) const
 {
     double rate = 0.0;
     const auto response = model.convolver.getStoredResponse (rate);
@@ -206,8 +207,11 @@ void Cab3DMic::chooseFileAndSave()
     juce::Component::SafePointer<Cab3DMic> self (this);
     auto save = [self] (const juce::File& file)
     {
-        if (self != nullptr && file != juce::File())
-            self->saveResponseTo (file.hasFileExtension ("wav") ? file : file.withFileExtension ("wav"));
+        if (self == nullptr || file == juce::File())
+            return;
+        const auto target = file.hasFileExtension ("wav") ? file : file.withFileExtension ("wav");
+        if (const auto saved = self->saveResponseTo (target); saved.failed())
+            showFailure ("Not Saved", "\"" + target.getFileName() + "\" was not saved", saved.getErrorMessage());
     };
     const auto folder = Cab3DView::convertedIRFolder();
     if (auto& asker = Cab3DView::saveAsker())

@@ -23,7 +23,7 @@ const juce::StringArray& micNames();
 juce::Rectangle<float> reachableArea (juce::Rectangle<float> area, int speakers);
 
 // CabFiles::writeResponseWav.
-bool writeResponseWav (const juce::File& target, const juce::AudioBuffer<float>& response, double rate);
+juce::Result writeResponseWav (const juce::File& target, const juce::AudioBuffer<float>& response, double rate);
 
 // The folder of exported responses, created when missing: "Converted IRs/" in the user folder.
 juce::File convertedIRFolder();
@@ -56,7 +56,7 @@ public:
     juce::Point<int> getHotPoint() const;
 
     // Writes the model's current response to the file; false when nothing was written.
-    bool saveResponseTo (const juce::File& target) const;
+    juce::Result saveResponseTo (const juce::File& target) const;
     // The right-button menu: its one item saves the response.
     juce::PopupMenu createMenu();
     // Asks for a file in the converted-IR folder, then saves the response there.

@@ -450,12 +450,12 @@ juce::MemoryBlock responseToWav (const juce::AudioBuffer<float>& response, int r
     return data;
 }
 
-bool writeResponseWav (const juce::File& target, const juce::AudioBuffer<float>& response, double rate)
+juce::Result writeResponseWav (const juce::File& target, const juce::AudioBuffer<float>& response, double rate)
 {
     if (response.getNumChannels() < 1 || response.getNumChannels() > AudioDecode::maxChannels
         || response.getNumSamples() < 1 || response.getNumSamples() > AudioDecode::maxFrames || ! std::isfinite (rate)
-        || rate < AudioDecode::minSampleRate || rate >= AudioDecode::maxSampleRate + 1.0 || target.isDirectory())
-        return false;
+        || rate < AudioDecode::minSampleRate || rate >= AudioDecode::maxSampleRate + 1.0)
+        return juce::Result::fail ("there is no response to save");
     const int sampleRate = (int) rate;
 
     juce::AudioBuffer<float> finite (response.getNumChannels(), response.getNumSamples());
@@ -473,10 +473,10 @@ bool writeResponseWav (const juce::File& target, const juce::AudioBuffer<float>&
             juce::WavAudioFormat().createWriterFor (stream.get(), (double) sampleRate,
                                                     (unsigned int) finite.getNumChannels(), 32, {}, 0));
         if (writer == nullptr)
-            return false;
+            return juce::Result::fail ("the response could not be encoded");
         stream.release(); // owned by the writer, which completes the header when it closes
         if (! writer->writeFromAudioSampleBuffer (finite, 0, finite.getNumSamples()))
-            return false;
+            return juce::Result::fail ("the response could not be encoded");
     }
     return DataFolders::replaceFileSafely (target, bytes.getData(), bytes.getSize());
 }

@@ -91,8 +91,9 @@ juce::MemoryBlock pictureToPng (const juce::Image& picture);
 // Writes the response (within AudioDecode's channel and frame bounds) as a 32-bit floating-point
 // WAV at the rate (truncated to whole hertz, within AudioDecode's rate bounds) through a hidden
 // temporary file renamed over the target: a failure leaves the previous file as it was and no
-// stray file. Non-finite samples are written as 0. False when nothing was written.
-bool writeResponseWav (const juce::File& target, const juce::AudioBuffer<float>& response, double rate);
+// stray file. Non-finite samples are written as 0. On failure nothing was written and the result
+// says why.
+juce::Result writeResponseWav (const juce::File& target, const juce::AudioBuffer<float>& response, double rate);
 } // namespace CabFiles
 
 // The index of one old container.

@@ -8,7 +8,7 @@ namespace
 void tellIfNotSaved (const juce::File& file, const juce::Result& saved)
 {
     if (saved.failed())
-        showMessageBox ("Not Saved", "\"" + file.getFileName() + "\" was not saved: " + saved.getErrorMessage() + ".");
+        showFailure ("Not Saved", "\"" + file.getFileName() + "\" was not saved", saved.getErrorMessage());
 }
 
 void setCaption (KorvaneGUI::Widgets::Button& b, const juce::String& text)

@@ -318,8 +318,8 @@ void Vessimov2AudioProcessorEditor::installFile (const juce::String& fullPath)
     const juce::File folder (getUserDataFolder() + "Cabs/");
     const auto copied = CabConvert::installCabPack (file, folder);
     if (copied.failed())
-        showMessageBox ("Cab Pack Not Installed",
-                        "\"" + file.getFileName() + "\" was not installed: " + copied.getErrorMessage() + ".");
+        showFailure ("Cab Pack Not Installed", "\"" + file.getFileName() + "\" was not installed",
+                     copied.getErrorMessage());
     gearMenu.menuLoaded = false;
 }
 

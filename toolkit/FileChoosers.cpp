@@ -44,7 +44,7 @@ void runChooser (UiHooks::ChooserRequest request)
 }
 
 // Names in a message stay short enough to read.
-constexpr int maxShownNameLength = 60;
+constexpr int maxShownNameLength = 40;
 
 juce::String shownName (const juce::File& file)
 {
@@ -55,7 +55,7 @@ juce::String shownName (const juce::File& file)
 
 void tellNotSaved (const juce::File& file, const juce::String& reason)
 {
-    showMessageBox ("Preset Not Saved", "The preset \"" + shownName (file) + "\" was not saved: " + reason + ".");
+    showFailure ("Preset Not Saved", "The preset \"" + shownName (file) + "\" was not saved", reason);
 }
 
 void saveAndTell (const PresetSaveRequest& request, const juce::File& file)
@@ -106,6 +106,11 @@ void showMessageBox (const juce::String& title, const juce::String& text, const 
                                   });
 }
 
+void showFailure (const juce::String& title, const juce::String& what, const juce::String& reason)
+{
+    showMessageBox (title, what + ":\n" + reason.substring (0, 1).toUpperCase() + reason.substring (1) + ".");
+}
+
 void savePresetFromDialog (PresetSaveRequest request)
 {
     if (! juce::File::isAbsolutePath (request.path))
@@ -113,7 +118,7 @@ void savePresetFromDialog (PresetSaveRequest request)
     auto file = juce::File (request.path);
     if (file.getFileName().startsWithChar ('.'))
     {
-        tellNotSaved (file, "a name starting with \".\" would make a hidden file, which the preset lists never show");
+        tellNotSaved (file, "a name starting with \".\" is hidden from the preset lists");
         return;
     }
     if (file.hasFileExtension (request.extension))

@@ -17,6 +17,9 @@ void chooseFileToSave (const juce::String& title, const juce::String& initialFol
 void showMessageBox (const juce::String& title, const juce::String& text, const juce::StringArray& buttons = {},
                      std::function<void (int)> onResult = {});
 
+// Tells that something failed: "what:" and, on the next line, the reason as a sentence.
+void showFailure (const juce::String& title, const juce::String& what, const juce::String& reason);
+
 // Where a save dialog's answer becomes a preset file: the extension is added to a name typed
 // without it, a name the file lists would hide (a leading ".") is refused, a file the dialog did
 // not ask about is overwritten only after the same question, and a save that fails is told with

@@ -148,7 +148,7 @@ std::vector<Writer> writers()
                   juce::AudioBuffer<float> response (1, 256);
                   response.clear();
                   response.setSample (0, round, 1.0f);
-                  return CabFiles::writeResponseWav (target, response, 48000.0);
+                  return CabFiles::writeResponseWav (target, response, 48000.0).wasOk();
               };
           } },
         { "cab pack install", [] { return juce::File (getUserDataFolder() + "Cabs/Room.kvcabpack"); },

@@ -236,8 +236,8 @@ TEST (PresetBrowser, EverySaveIsWrittenOrToldWhyNot)
           0,
           {},
           "File name too long" },
-        { "full disk", keep.getFullPathName(), {}, 64, {}, "was not saved: could not write" },
-        { "hidden name", folder.getFullPathName() + "/.Secret", {}, 0, {}, "hidden file" },
+        { "full disk", keep.getFullPathName(), {}, 64, {}, "was not saved:\nCould not write" },
+        { "hidden name", folder.getFullPathName() + "/.Secret", {}, 0, {}, "hidden from the preset lists" },
         { "read-only folder", readOnly.getFullPathName() + "/Mine", {}, 0, {}, "Permission denied" },
     };
     for (const auto& c : cases)
