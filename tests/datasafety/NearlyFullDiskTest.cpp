@@ -160,13 +160,13 @@ std::vector<Writer> writers()
               return [pack, target] { return CabConvert::installCabPack (pack, target.getParentDirectory()).wasOk(); };
           } },
         { "capture pack install",
-          [] { return ProfilingPlayerGUI::captureFolder().getChildFile ("Blues/Blues0.KVSnapshot"); },
+          [] { return ProfilingPlayerGUI::captureFolder().getChildFile ("Fuzz/Fuzz0.KVSnapshot"); },
           [oldFile] (const juce::File& target, int round) -> std::function<bool()>
           {
               oldFile (target, "capture");
               return [round]
               {
-                  const auto pack = capturePack ("Blues", "new capture " + juce::String (round) + oldText ("x"));
+                  const auto pack = capturePack ("Fuzz", "new capture " + juce::String (round) + oldText ("x"));
                   juce::MemoryInputStream in (pack, false);
                   return ProfilingPlayerGUI::installSnapshotPack (in, ProfilingPlayerGUI::captureFolder()).installed;
               };
@@ -187,10 +187,12 @@ std::vector<Writer> writers()
 
 TEST (NearlyFullDisk, EveryWriterKeepsThePreviousFileWhole)
 {
+    juce::Array<juce::File> targets;
     for (const auto& writer : writers())
     {
         SCOPED_TRACE (writer.name);
         const auto target = writer.target();
+        targets.add (target);
         const auto folder = target.getParentDirectory();
         auto save = writer.arm (target, 0);
         const auto before = bytesOf (target);
@@ -215,6 +217,9 @@ TEST (NearlyFullDisk, EveryWriterKeepsThePreviousFileWhole)
         save = nullptr;
         EXPECT_FALSE (bytesOf (target) == previous);
     }
+    // The other tests of this program share the user folders.
+    for (const auto& file : targets)
+        file.deleteFile();
 }
 
 TEST (NearlyFullDisk, UnchangedFilesAreNotWritten)
