@@ -30,7 +30,10 @@ TEST (PanelCaptions, EachChannelIsNamedOnceAboveItsControls)
     const std::map<juce::String, juce::StringArray> channels { { "Carvash", { "LEAD", "RHYTHM", "CLEAN" } },
                                                                { "Rudoda", { "ORANGE", "RED" } },
                                                                { "Torbek+", { "GREEN", "RED" } },
-                                                               { "Zentor", { "LEAD", "RHYTHM" } } };
+                                                               { "Zentor", { "LEAD", "RHYTHM" } },
+                                                               { "Vaylith", { "MODERN", "VINTAGE" } } };
+    // Channels whose controls carry the channel in an id prefix rather than in a word.
+    const std::map<juce::String, juce::String> prefixes { { "MODERN", "_CR_" }, { "VINTAGE", "_LD_" } };
     int captioned = 0;
     for (const auto& s : gfxgen::collectImages (gfxgen::readLayoutFolder (juce::File (RIG_LAYOUTS_FOLDER)), {}))
     {
@@ -62,7 +65,8 @@ TEST (PanelCaptions, EachChannelIsNamedOnceAboveItsControls)
             for (float end : { c.span.getStart() + 2.0f, c.span.getEnd() - 3.0f })
                 EXPECT_GT (contrastIn (image, { (int) end, text.getY(), 2, text.getHeight() }), 0.3f) << end;
 
-            // The channel's controls: those whose id names this channel and no other.
+            // The channel's controls: those whose id names this channel and no other, or carries
+            // its prefix.
             int members = 0;
             for (const auto& w : s.widgets)
             {
@@ -70,7 +74,10 @@ TEST (PanelCaptions, EachChannelIsNamedOnceAboveItsControls)
                 int named = 0;
                 for (const auto& channel : expected->second)
                     named += words.contains (channel) ? 1 : 0;
-                if (! gfxgen::isLabelled (w) || named != 1 || ! words.contains (c.text))
+                const auto prefix = prefixes.find (c.text);
+                const bool member =
+                    prefix != prefixes.end() ? w.id.startsWith (prefix->second) : named == 1 && words.contains (c.text);
+                if (! gfxgen::isLabelled (w) || ! member)
                     continue;
                 ++members;
                 for (const auto& a : w.art)
