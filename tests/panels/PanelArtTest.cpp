@@ -196,6 +196,27 @@ TEST (PanelArt, LabelsAreWords)
     EXPECT_EQ (gfxgen::labelFor ("zzfoo"), "ZZFOO"); // unknown words stay whole
 }
 
+// Channel buttons whose ids shorten the channel's name are labelled with the whole word.
+TEST (PanelArt, ChannelButtonsAreLabelledInWholeWords)
+{
+    const struct
+    {
+        const char *title, *id, *label;
+    } cases[] = { { "Dravok", "RD", "RED" },   { "Dravok", "FT", "FAT" },     { "Dravok", "CL", "CLEAN" },
+                  { "Kettrix", "ld", "LEAD" }, { "Kettrix", "cr", "CRUNCH" }, { "Kettrix", "cl", "CLEAN" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.title) + " " + c.id);
+        juce::StringArray read;
+        for (const auto& [name, spec] : folderBackgrounds())
+            if (spec->title == c.title)
+                for (const auto& label : gfxgen::placeLabels (*spec))
+                    if (label.widgetId == c.id)
+                        read.add (label.lines.joinIntoString (" "));
+        EXPECT_EQ (read, juce::StringArray (c.label));
+    }
+}
+
 TEST (PanelArt, EveryBuiltInPanelIsFromTheLayoutFolder)
 {
     std::set<juce::String> texts;

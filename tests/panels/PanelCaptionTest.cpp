@@ -1,6 +1,7 @@
-// Panels whose channels are too crowded for whole labels name each channel once, in a caption
-// over its controls: the caption is drawn in the archive's background, above every control of its
-// channel, clear of every picture and label, and no label of the channel repeats its name.
+// Panels whose channels are too crowded for whole labels, or that repeat a set of knobs per
+// channel, name each channel once, in a caption over its controls: the caption is drawn in the
+// archive's background, above every control of its channel, clear of every picture and label, and
+// no label of the channel repeats its name.
 #include "toolkit/GraphicsStore.h"
 #include "tools/gfxgen/Painters.h"
 #include <gtest/gtest.h>
@@ -99,4 +100,42 @@ TEST (PanelCaptions, EachChannelIsNamedOnceAboveItsControls)
         }
     }
     EXPECT_EQ (captioned, (int) channels.size());
+}
+
+// A panel that repeats a set of controls (one per channel) tells the sets apart: labels that read
+// alike stand under different captions (one of them may stand under none).
+TEST (PanelCaptions, LabelsThatReadAlikeStandUnderDifferentCaptions)
+{
+    int repeats = 0;
+    for (const auto& s : gfxgen::collectImages (gfxgen::readLayoutFolder (juce::File (RIG_LAYOUTS_FOLDER)), {}))
+    {
+        if (s.kind != gfxgen::ImageKind::background)
+            continue;
+        SCOPED_TRACE (s.title.toStdString());
+        const auto captions = gfxgen::placeCaptions (s);
+        // The caption over a control's picture: the nearest above it whose rules span its middle.
+        auto captionOver = [&] (const juce::String& id)
+        {
+            const gfxgen::PlacedCaption* over = nullptr;
+            for (const auto& w : s.widgets)
+                if (w.id == id && ! w.art.empty())
+                    for (const auto& c : captions)
+                        if (c.span.contains (w.art.front().getCentreX()) && c.area.getBottom() <= w.art.front().getY()
+                            && (over == nullptr || c.area.getY() > over->area.getY()))
+                            over = &c;
+            return over != nullptr ? over->text : juce::String();
+        };
+        const auto labels = gfxgen::placeLabels (s);
+        for (size_t i = 0; i < labels.size(); ++i)
+            for (size_t j = i + 1; j < labels.size(); ++j)
+            {
+                const auto text = labels[i].lines.joinIntoString (" ");
+                if (text != labels[j].lines.joinIntoString (" "))
+                    continue;
+                ++repeats;
+                EXPECT_NE (captionOver (labels[i].widgetId), captionOver (labels[j].widgetId))
+                    << labels[i].widgetId << " / " << labels[j].widgetId << " both read " << text;
+            }
+    }
+    EXPECT_GT (repeats, 0);
 }
