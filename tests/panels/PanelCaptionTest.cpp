@@ -22,6 +22,16 @@ float contrastIn (const juce::Image& image, juce::Rectangle<int> area)
         }
     return brightest - darkest;
 }
+
+// The backgrounds that the build draws for the layout folder.
+std::vector<gfxgen::ImageSpec> backgroundSpecs()
+{
+    std::vector<gfxgen::ImageSpec> backgrounds;
+    for (auto& s : gfxgen::collectImages (gfxgen::readLayoutFolder (juce::File (RIG_LAYOUTS_FOLDER)), {}))
+        if (s.kind == gfxgen::ImageKind::background)
+            backgrounds.push_back (std::move (s));
+    return backgrounds;
+}
 } // namespace
 
 TEST (PanelCaptions, EachChannelIsNamedOnceAboveItsControls)
@@ -36,10 +46,8 @@ TEST (PanelCaptions, EachChannelIsNamedOnceAboveItsControls)
     // Channels whose controls carry the channel in an id prefix rather than in a word.
     const std::map<juce::String, juce::String> prefixes { { "MODERN", "_CR_" }, { "VINTAGE", "_LD_" } };
     int captioned = 0;
-    for (const auto& s : gfxgen::collectImages (gfxgen::readLayoutFolder (juce::File (RIG_LAYOUTS_FOLDER)), {}))
+    for (const auto& s : backgroundSpecs())
     {
-        if (s.kind != gfxgen::ImageKind::background)
-            continue;
         SCOPED_TRACE (s.title.toStdString());
         const auto captions = gfxgen::placeCaptions (s);
         const auto expected = channels.find (s.title);
@@ -107,10 +115,8 @@ TEST (PanelCaptions, EachChannelIsNamedOnceAboveItsControls)
 TEST (PanelCaptions, LabelsThatReadAlikeStandUnderDifferentCaptions)
 {
     int repeats = 0;
-    for (const auto& s : gfxgen::collectImages (gfxgen::readLayoutFolder (juce::File (RIG_LAYOUTS_FOLDER)), {}))
+    for (const auto& s : backgroundSpecs())
     {
-        if (s.kind != gfxgen::ImageKind::background)
-            continue;
         SCOPED_TRACE (s.title.toStdString());
         const auto captions = gfxgen::placeCaptions (s);
         // The caption over a control's picture: the nearest above it whose rules span its middle.
