@@ -1,4 +1,5 @@
 #include "core/Vessimo.h"
+#include "base/CodePages.h"
 #include "core/GearFactory.h"
 #include "dsp/NonFinite.h"
 #include "core/PresetManager.h"
@@ -196,6 +197,8 @@ void Vessimo::setGear (juce::String name, juce::ValueTree* state, bool keepSetti
     // taken up here, so that the first block on the audio thread finds nothing to prepare.
     gear->setOversampling (oversampling.load());
     gear->prepare (lastSpec);
+    // Nor code to map: a page of code first run on the audio thread faults (see CodePages).
+    KorvaneBase::CodePages::mapLoadedCode();
 
     auto* installed = gear.release();
     gears[1].store (installed);
