@@ -382,7 +382,7 @@ TEST (AudioSafety, SwappedInGearTakesNoPageFaultsInItsFirstBlocks)
 namespace
 {
 // The pages of the process's code (readable and executable mappings of files) that its page
-// tables lack, by the kernel's page map: "file page n" each.
+// tables lack, by the kernel's page map: "<file> page <n>" each.
 std::vector<std::string> unmappedCodePages()
 {
     std::vector<std::string> missing;
@@ -420,6 +420,8 @@ std::vector<std::string> unmappedCodePages()
 // are depends on what ran near them: a gear handed to a slot finds every page of code mapped.
 TEST (AudioSafety, AGearHandedToASlotFindsEveryPageOfCodeMapped)
 {
+    if (::access ("/proc/self/pagemap", R_OK) != 0)
+        GTEST_SKIP() << "the kernel's page map cannot be read here";
     Vessimov2::Vessimo slot (nullptr, false);
     slot.setGear ("Norvast", nullptr, false);
     const auto missing = unmappedCodePages();
