@@ -16,6 +16,13 @@ namespace DataFolders
 juce::File userConfigRoot();
 juce::File userDataRoot();
 
+// Process-wide, for offline tools: from this call on nothing below those roots is created,
+// written or removed (the folders above, the saves and clean-ups below, and every part that
+// asks mayChange); what is there is still read.
+void leaveUserFoldersAlone();
+// False for a file or folder below the roots once leaveUserFoldersAlone was called.
+bool mayChange (const juce::File& file);
+
 // Reduces a display name to one safe path component: no separators, no "." or "..",
 // no control characters; empty names become "Unnamed".
 juce::String safePathComponent (const juce::String& name);
