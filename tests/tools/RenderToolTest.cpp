@@ -179,14 +179,14 @@ juce::AudioBuffer<float> makeDi (double rate, int length)
 }
 
 // Every file and folder below the root with its size and modification time, one line each.
-juce::StringArray folderTree (const juce::File& root)
+juce::String folderTree (const juce::File& root)
 {
     juce::StringArray lines;
     for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFilesAndDirectories))
         lines.add (entry.getFile().getRelativePathFrom (root) + " " + juce::String (entry.getFileSize()) + " "
                    + juce::String (entry.getModificationTime().toMilliseconds()));
     lines.sort (false);
-    return lines;
+    return lines.joinIntoString ("\n");
 }
 
 // A state whose amp slot holds the capture player playing the capture file, chosen as the
@@ -208,6 +208,15 @@ bool writeCaptureState (const juce::File& file, const juce::File& capture)
     juce::MemoryBlock state;
     processor.getStateInformation (state);
     return file.replaceWithData (state.getData(), state.getSize());
+}
+
+// The largest difference between the first channels over their first samples.
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int length)
+{
+    float difference = 0.0f;
+    for (int i = 0; i < length; ++i)
+        difference = std::max (difference, std::abs (a.getSample (0, i) - b.getSample (0, i)));
+    return difference;
 }
 
 double energy (const juce::AudioBuffer<float>& b, int channel, int start, int end)
@@ -291,7 +300,7 @@ TEST (RenderTool, AStatesCaptureFromTheCaptureFolderPlays)
     ASSERT_TRUE (writeCaptureState (rawState, raw));
 
     const juce::File roots[] = { DataFolders::userConfigRoot(), DataFolders::userDataRoot() };
-    std::vector<juce::StringArray> before;
+    std::vector<juce::String> before;
     for (const auto& root : roots)
         before.push_back (folderTree (root));
 
@@ -327,10 +336,7 @@ TEST (RenderTool, AStatesCaptureFromTheCaptureFolderPlays)
                defaultAudio = readAll (folder.getChildFile ("default.wav"));
     ASSERT_EQ (chosenAudio.getNumSamples(), 24000);
     ASSERT_EQ (defaultAudio.getNumSamples(), 24000);
-    float difference = 0.0f;
-    for (int i = 0; i < 512; ++i)
-        difference = std::max (difference, std::abs (chosenAudio.getSample (0, i) - defaultAudio.getSample (0, i)));
-    EXPECT_GT (difference, 0.1f * chosenAudio.getMagnitude (0, 0, 512));
+    EXPECT_GT (largestDifference (chosenAudio, defaultAudio, 512), 0.1f * chosenAudio.getMagnitude (0, 0, 512));
 
     for (size_t i = 0; i < std::size (roots); ++i)
         EXPECT_EQ (folderTree (roots[i]), before[i]) << roots[i].getFullPathName();
@@ -614,10 +620,7 @@ TEST (RenderTool, ACabinetChosenForACabSlotPlays)
     const auto chosen = readAll (out ("chosen")), defaultCab = readAll (out ("default"));
     ASSERT_EQ (chosen.getNumSamples(), 9600);
     ASSERT_EQ (defaultCab.getNumSamples(), 9600);
-    float difference = 0.0f;
-    for (int i = 0; i < 9600; ++i)
-        difference = std::max (difference, std::abs (chosen.getSample (0, i) - defaultCab.getSample (0, i)));
-    EXPECT_GT (difference, 0.1f * defaultCab.getMagnitude (0, 0, 9600));
+    EXPECT_GT (largestDifference (chosen, defaultCab, 9600), 0.1f * defaultCab.getMagnitude (0, 0, 9600));
 }
 
 // A guitar on input 1 of a two-input interface, input 2 silent: the default rig and factory
