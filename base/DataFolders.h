@@ -2,8 +2,8 @@
 #include <juce_core/juce_core.h>
 #include <functional>
 
-// The system's data folders. Each is created when missing and returned as text;
-// callers append file and folder names to it.
+// The system's data folders. Each is created when missing (unless the user's folders are left
+// alone, below) and returned as text; callers append file and folder names to it.
 //   user data:   $XDG_CONFIG_HOME (or ~/.config) + "/Rigmora/"            (ends with a separator)
 //   shared data: $XDG_DATA_HOME (or ~/.local/share) + "/Korvane/RigmoraData" (no trailing separator)
 juce::String getUserDataFolder();

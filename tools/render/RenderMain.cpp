@@ -35,7 +35,8 @@ const char* const capturePlayerId = "Mirabold";
 
 const char* const help =
     "Slots: pedal0..pedal4, amp, fx0..fx4, cab0, cab1; a model goes only in a slot of its kind.\n"
-    "amp=CAPTURE:file plays a capture file in the capture player; cab0=CAB:name or file a cabinet.\n"
+    "amp=CAPTURE:file: the capture player playing that capture file; cab0=CAB:cabinet (a factory\n"
+    "cabinet's name or a file) and cab1=CAB:cabinet: the cabinet loader playing that cabinet.\n"
     "Loads finish before the first written sample: the rig plays silence, unwritten, until it has\n"
     "settled, so the output starts with the rig of the state and arguments.\n"
     "Tempo: 120 BPM. Nothing is written into the user's folders. Read from them: the captures,\n"
@@ -343,7 +344,7 @@ int run (const juce::StringArray& args)
         return Vessimov2AudioProcessor::slotNames().contains (key)
                && ! (processor.parameters.valueTreeState.getParameter (key) != nullptr && parseNumber (value, number));
     };
-    std::vector<std::pair<juce::String, SnapshotProcessor*>> chosenCaptures;
+    std::vector<std::pair<juce::String, juce::String>> chosenCaptures; // slot, file
     for (auto& a : assignments)
     {
         const auto key = a.upToFirstOccurrenceOf ("=", false, false).trim();
@@ -365,7 +366,7 @@ int run (const juce::StringArray& args)
             // As the player's browser chooses it.
             const auto row = ProfilingPlayerGUI::CaptureRowData::read (file);
             player->core->loadCallback (row.filePath, row.picture, row.description);
-            chosenCaptures.push_back ({ key, player });
+            chosenCaptures.push_back ({ key, row.filePath });
         }
         if (! value.contains ("CAB:") && ! isEmptyGearId (value) && slot->getGearType().isEmpty())
             fail ("unknown model id \"" + value + "\" for " + key);
@@ -392,8 +393,9 @@ int run (const juce::StringArray& args)
             setParameter (processor.parameters.valueTreeState, key, value, "the processor");
     }
     settle (processor, blockSize);
-    for (auto& [slotName, player] : chosenCaptures)
-        if (processor.getSlot (slotName)->getNewestGear() == player && player->core->holder.getLastError().isNotEmpty())
+    for (auto& [slotName, path] : chosenCaptures)
+        if (auto* player = dynamic_cast<SnapshotProcessor*> (processor.getSlot (slotName)->getNewestGear());
+            player != nullptr && player->core->currentFile == path && player->core->holder.getLastError().isNotEmpty())
             fail ("capture refused for " + slotName + ": " + player->core->holder.getLastError());
 
     TemporaryOutput temp { DataFolders::hiddenTemporaryFileFor (outFile) };
