@@ -1,4 +1,5 @@
 #include "base/DataFolders.h"
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,9 +16,11 @@ juce::File xdgRoot (const char* variable, const juce::File& fallback)
     return fallback;
 }
 
+std::atomic<bool> userFoldersLeftAlone { false };
+
 juce::String ensureFolder (const juce::File& folder)
 {
-    if (! folder.isDirectory())
+    if (! folder.isDirectory() && DataFolders::mayChange (folder))
         folder.createDirectory();
     return folder.getFullPathName();
 }
@@ -33,6 +36,21 @@ juce::File userConfigRoot()
 juce::File userDataRoot()
 {
     return xdgRoot ("XDG_DATA_HOME", juce::File ("~/.local/share"));
+}
+
+void leaveUserFoldersAlone()
+{
+    userFoldersLeftAlone = true;
+}
+
+bool mayChange (const juce::File& file)
+{
+    if (! userFoldersLeftAlone.load())
+        return true;
+    for (const auto& root : { userConfigRoot(), userDataRoot() })
+        if (file == root || file.isAChildOf (root))
+            return false;
+    return true;
 }
 
 juce::String safePathComponent (const juce::String& name)
@@ -87,7 +105,7 @@ bool isTemporaryFileName (const juce::String& name, int& processId)
 int removeStaleTemporaryFiles (const juce::File& folder, bool recursive)
 {
     int removed = 0;
-    if (! folder.isDirectory())
+    if (! folder.isDirectory() || ! mayChange (folder))
         return removed;
     for (auto& entry : juce::RangedDirectoryIterator (folder, recursive, juce::String ("*") + temporarySuffix,
                                                       juce::File::findFiles, juce::File::FollowSymlinks::no))
@@ -110,6 +128,8 @@ int removeStaleJuceTemporaryFiles (const juce::File& target, juce::RelativeTime 
     const auto prefix = target.getFileNameWithoutExtension() + "_temp";
     const auto extension = target.getFileExtension();
     int removed = 0;
+    if (! mayChange (target))
+        return removed;
     for (auto& entry : juce::RangedDirectoryIterator (target.getParentDirectory(), false, prefix + "*" + extension,
                                                       juce::File::findFiles))
     {
@@ -134,6 +154,8 @@ bool moveOver (const juce::File& source, const juce::File& target)
 
 bool replaceFileSafely (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write)
 {
+    if (! mayChange (target))
+        return false;
     target.getParentDirectory().createDirectory();
     const auto temp = hiddenTemporaryFileFor (target);
     bool written = false;

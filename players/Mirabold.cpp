@@ -95,8 +95,9 @@ RealPlayerProcessor::RealPlayerProcessor (bool rig, const juce::MemoryBlock* cap
                                  });
     };
 
-    captureFolder().createDirectory();
-    captureIRFolder().createDirectory();
+    for (const auto& folder : { captureFolder(), captureIRFolder() })
+        if (DataFolders::mayChange (folder))
+            folder.createDirectory();
 
     if (captureImage != nullptr && holder.getState() == 0)
     {
@@ -425,7 +426,9 @@ void SnapshotProcessor::parameterChanged (const juce::String& parameterId, float
 PendingWork SnapshotProcessor::getPendingWork()
 {
     PendingWork work;
-    work.offAudioThread = core->holder.hasWaitingLoad() || core->hasHeadReportDue();
+    // A load waiting for the fade-out is moved on by blocks; after the swap the timer reads it.
+    const bool loadDue = core->holder.hasWaitingLoad() && ! core->holder.isFadingOut();
+    work.offAudioThread = loadDue || core->hasHeadReportDue();
     work.awaitingBlocks = core->holder.isInTransition();
     return work;
 }
