@@ -1,5 +1,6 @@
 #include "base/DataFolders.h"
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,9 +19,11 @@ juce::File xdgRoot (const char* variable, const juce::File& fallback)
     return fallback;
 }
 
+std::atomic<bool> userFoldersLeftAlone { false };
+
 juce::String ensureFolder (const juce::File& folder)
 {
-    if (! folder.isDirectory())
+    if (! folder.isDirectory() && DataFolders::mayChange (folder))
         folder.createDirectory();
     return folder.getFullPathName();
 }
@@ -43,6 +46,21 @@ juce::File userConfigRoot()
 juce::File userDataRoot()
 {
     return xdgRoot ("XDG_DATA_HOME", juce::File ("~/.local/share"));
+}
+
+void leaveUserFoldersAlone()
+{
+    userFoldersLeftAlone = true;
+}
+
+bool mayChange (const juce::File& file)
+{
+    if (! userFoldersLeftAlone.load())
+        return true;
+    for (const auto& root : { userConfigRoot(), userDataRoot() })
+        if (file == root || file.isAChildOf (root))
+            return false;
+    return true;
 }
 
 juce::String safePathComponent (const juce::String& name)
@@ -101,7 +119,7 @@ bool isTemporaryFileName (const juce::String& name, int& processId)
 int removeStaleTemporaryFiles (const juce::File& folder, bool recursive)
 {
     int removed = 0;
-    if (! folder.isDirectory())
+    if (! folder.isDirectory() || ! mayChange (folder))
         return removed;
     for (auto& entry : juce::RangedDirectoryIterator (folder, recursive, juce::String ("*") + temporarySuffix,
                                                       juce::File::findFiles, juce::File::FollowSymlinks::no))
@@ -124,6 +142,8 @@ int removeStaleJuceTemporaryFiles (const juce::File& target, juce::RelativeTime 
     const auto prefix = target.getFileNameWithoutExtension() + "_temp";
     const auto extension = target.getFileExtension();
     int removed = 0;
+    if (! mayChange (target))
+        return removed;
     for (auto& entry : juce::RangedDirectoryIterator (target.getParentDirectory(), false, prefix + "*" + extension,
                                                       juce::File::findFiles))
     {
@@ -224,6 +244,8 @@ void syncFolder (const juce::File& folder)
 
 juce::Result replaceFileSafely (const juce::File& target, const void* data, size_t size)
 {
+    if (! mayChange (target))
+        return juce::Result::fail ("the user's folders are left alone");
     if (target.isDirectory())
         return juce::Result::fail ("a folder has this name");
     if (holdsExactly (target, data, size))
@@ -259,7 +281,8 @@ juce::Result replaceFileSafely (const juce::File& target, const std::function<bo
 
 void reportFailedSave (const juce::File& target, const juce::Result& result)
 {
-    if (result.failed())
+    // Where the user's folders are left alone on purpose, nothing is said.
+    if (result.failed() && mayChange (target))
         std::fprintf (stderr, "Rigmora: %s was not saved (%s); the previous file is kept.\n",
                       target.getFullPathName().toRawUTF8(), result.getErrorMessage().toRawUTF8());
 }

@@ -2,8 +2,8 @@
 #include <juce_core/juce_core.h>
 #include <functional>
 
-// The system's data folders. Each is created when missing and returned as text;
-// callers append file and folder names to it.
+// The system's data folders. Each is created when missing (unless the user's folders are left
+// alone, below) and returned as text; callers append file and folder names to it.
 //   user data:   $XDG_CONFIG_HOME (or ~/.config) + "/Rigmora/"            (ends with a separator)
 //   shared data: $XDG_DATA_HOME (or ~/.local/share) + "/Korvane/RigmoraData" (no trailing separator)
 juce::String getUserDataFolder();
@@ -15,6 +15,13 @@ namespace DataFolders
 // The roots below which the folders above live (honouring the XDG variables).
 juce::File userConfigRoot();
 juce::File userDataRoot();
+
+// Process-wide, for offline tools: from this call on nothing below those roots is created,
+// written or removed (the folders above, the saves and clean-ups below, and every part that
+// asks mayChange); what is there is still read.
+void leaveUserFoldersAlone();
+// False for a file or folder below the roots once leaveUserFoldersAlone was called.
+bool mayChange (const juce::File& file);
 
 // Reduces a display name to one safe path component: no separators, no "." or "..",
 // no control characters; empty names become "Unnamed".

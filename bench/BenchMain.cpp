@@ -37,17 +37,44 @@ static long residentKiB()
     return -1;
 }
 
+static const char* const usage =
+    "usage: rig_bench [filter] [seconds-per-case]   cases whose \"group/name\" contains the filter\n"
+    "       rig_bench --swaps [rounds] [seed] [model,model...]\n"
+    "       rig_bench --help\n"
+    "Writes bench-results.json in the current folder (only when some case ran).";
+
 int main (int argc, char** argv)
 {
+    const std::string argument = argc > 1 ? argv[1] : "";
+    if (argument == "--help" || argument == "-h")
+    {
+        std::printf ("%s\n", usage);
+        return 0;
+    }
+    if (argument.size() > 1 && argument[0] == '-' && argument != "--swaps")
+    {
+        std::fprintf (stderr, "rig_bench: unknown option %s\n%s\n", argument.c_str(), usage);
+        return 2;
+    }
     juce::ScopedJuceInitialiser_GUI juceInit;
-    if (argc > 1 && std::string (argv[1]) == "--swaps")
+    if (argument == "--swaps")
         return rigbench::runSwapProbe (argc > 2 ? std::atoi (argv[2]) : 200,
                                        argc > 3 ? (unsigned) std::atol (argv[3]) : 20261214u,
                                        argc > 4 ? std::string (argv[4]) : std::string());
     const double sampleRate = 48000.0;
     const double secondsPerCase = argc > 2 ? std::atof (argv[2]) : 0.5;
-    const std::string filter = argc > 1 ? argv[1] : "";
+    const std::string filter = argument;
     const int blockSizes[] = { 32, 128, 512 };
+    auto selected = [&filter] (const rigbench::Case& c)
+    { return filter.empty() || (c.group + "/" + c.name).find (filter) != std::string::npos; };
+    bool any = false;
+    for (auto& c : rigbench::registry())
+        any = any || selected (c);
+    if (! any)
+    {
+        std::fprintf (stderr, "rig_bench: no case matches \"%s\"; bench-results.json left as it was\n", filter.c_str());
+        return 1;
+    }
 
     std::ostringstream json;
     json << "{\n  \"sampleRate\": " << sampleRate << ",\n  \"cases\": [";
@@ -57,7 +84,7 @@ int main (int argc, char** argv)
 
     for (auto& c : rigbench::registry())
     {
-        if (! filter.empty() && (c.group + "/" + c.name).find (filter) == std::string::npos)
+        if (! selected (c))
             continue;
 
         for (int block : blockSizes)

@@ -8,12 +8,14 @@
 // and prints the worst blocks, the percentiles and the events behind the worst ones.
 // Run it pinned to one core: taskset -c 3 rig_bench --swaps [rounds] [seed] [model,model...]
 #include "bench/Bench.h"
+#include "base/CodePages.h"
 #include "tests/testkit/LastingThread.h"
 #include "core/GearFactory.h"
 #include "core/PluginProcessor.h"
 #include "gear/collection/CollectionModels.h"
 #include <juce_events/juce_events.h>
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -208,6 +210,13 @@ int runSwapProbe (int rounds, unsigned seed, const std::string& models)
     setenv ("XDG_DATA_HOME", home.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
 
     {
+        // What the first gear hand-over costs the message thread to map the program's code.
+        const auto mapStart = std::chrono::steady_clock::now();
+        const auto mapped = KorvaneBase::CodePages::mapLoadedCode();
+        const std::chrono::duration<double, std::milli> mapTime = std::chrono::steady_clock::now() - mapStart;
+        std::printf ("Code mapped ahead of the first gear: %.1f MiB in %.1f ms\n", (double) mapped / (1 << 20),
+                     mapTime.count());
+
         Probe probe;
         auto& processor = probe.processor;
         const auto ids = allModelIds();

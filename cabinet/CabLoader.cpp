@@ -33,14 +33,16 @@ juce::String nameFor (const juce::String& path, const juce::String& defaultName)
 juce::String factoryCabFolder()
 {
     const juce::File folder (getSharedDataFolder() + "/Cabs/");
-    folder.createDirectory();
+    if (DataFolders::mayChange (folder))
+        folder.createDirectory();
     return folder.getFullPathName() + "/";
 }
 
 juce::String userCabFolder()
 {
     const juce::File folder (getUserDataFolder() + "Cabs/");
-    folder.createDirectory();
+    if (DataFolders::mayChange (folder))
+        folder.createDirectory();
     return folder.getFullPathName() + "/";
 }
 } // namespace

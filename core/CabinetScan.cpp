@@ -1,6 +1,7 @@
 #include "core/CabinetScan.h"
 #include "core/PluginProcessor.h"
 #include "cabinet/CabPackIndex.h"
+#include "base/DataFolders.h"
 #include "base/FolderWalk.h"
 #include "base/NativePaths.h"
 
@@ -29,7 +30,8 @@ juce::Array<CabListEntry> scanCabinetFolders (const juce::Array<juce::File>& fol
     {
         if (! running.load())
             return {};
-        folder.createDirectory();
+        if (DataFolders::mayChange (folder))
+            folder.createDirectory();
         FolderWalk::Options options;
         options.skipHidden = true;
         juce::Array<juce::File> found[2];

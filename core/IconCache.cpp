@@ -47,12 +47,14 @@ IconCache::~IconCache()
 
 void IconCache::load()
 {
-    if (! alive)
+    // A cache that is not kept is not read either: the icons are made afresh.
+    if (! alive || ! DataFolders::mayChange (file))
         return;
 
     if (! file.existsAsFile())
     {
-        file.create();
+        if (DataFolders::mayChange (file))
+            file.create();
         return;
     }
 

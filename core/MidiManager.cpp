@@ -61,13 +61,14 @@ juce::File userDataFile (const char* name)
 juce::File userDataSubFolder (const char* name)
 {
     auto folder = userDataFile (name);
-    folder.createDirectory();
+    if (DataFolders::mayChange (folder))
+        folder.createDirectory();
     return folder;
 }
 
 juce::File existingFile (const juce::File& file)
 {
-    if (! file.exists())
+    if (! file.exists() && DataFolders::mayChange (file))
         file.create();
     return file;
 }

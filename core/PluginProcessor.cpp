@@ -64,7 +64,11 @@ Vessimov2AudioProcessor::Vessimov2AudioProcessor()
                 },
                 [] { DataFolders::removeStaleTemporaryFiles (juce::File (getUserDataFolder()), true); },
                 [] { DataFolders::removeStaleTemporaryFiles (juce::File (getSharedDataFolder()), false); },
-                [] { ProfilingPlayerGUI::recoverPackInstalls (ProfilingPlayerGUI::captureFolder()); },
+                []
+                {
+                    if (DataFolders::mayChange (ProfilingPlayerGUI::captureFolder()))
+                        ProfilingPlayerGUI::recoverPackInstalls (ProfilingPlayerGUI::captureFolder());
+                },
                 [this] { scanPresetFolders (*this); },
                 [this] { scanCabinets(); },
             };
@@ -122,6 +126,9 @@ void Vessimov2AudioProcessor::loadSettings()
     settings = juce::ValueTree ("settings");
     juce::MemoryBlock data;
     auto file = getSettingsFile();
+    // Settings that are not saved back are not taken either: such a run starts at the defaults.
+    if (! DataFolders::mayChange (file))
+        return;
     if (NativePaths::readRegularFile (file, 16 * 1024 * 1024 - 1, data) && ! data.isEmpty())
     {
         auto tree = readValueTreeChecked (data.getData(), data.getSize());

@@ -1,4 +1,5 @@
 #include "core/Vessimo.h"
+#include "base/CodePages.h"
 #include "core/GearFactory.h"
 #include "dsp/NonFinite.h"
 #include "core/PresetManager.h"
@@ -32,6 +33,7 @@ Vessimo::Vessimo (juce::ThreadPool* threadPool, bool isDraggable)
 Vessimo::~Vessimo()
 {
     KorvaneBase::MessageWaker::detach (*this);
+    followPowerParameter (nullptr);
     powerLink.removeListener (this);
     onValue.removeListener (this);
     widgets.clear();
@@ -156,6 +158,8 @@ void Vessimo::setGear (juce::String name, juce::ValueTree* state, bool keepSetti
     // The standby below is replaced: a swap that still waits must not bring it in.
     cancelSwapRequest();
 
+    // The newest gear may retire below: its power is no longer heard.
+    followPowerParameter (nullptr);
     powerLink.referTo (onValue);
 
     replacedGears.clear();
@@ -179,8 +183,11 @@ void Vessimo::setGear (juce::String name, juce::ValueTree* state, bool keepSetti
         }
 
         if (manager->parameterIds.contains ("power"))
-            if (manager->valueTreeState.getParameter ("power") != nullptr)
+            if (auto* power = manager->valueTreeState.getParameter ("power"))
+            {
+                followPowerParameter (power);
                 powerLink.referTo (manager->valueTreeState.getParameterAsValue ("power"));
+            }
     }
 
     if (factoryCab.isNotEmpty())
@@ -190,6 +197,8 @@ void Vessimo::setGear (juce::String name, juce::ValueTree* state, bool keepSetti
     // taken up here, so that the first block on the audio thread finds nothing to prepare.
     gear->setOversampling (oversampling.load());
     gear->prepare (lastSpec);
+    // Nor code to map: a page of code first run on the audio thread faults (see CodePages).
+    KorvaneBase::CodePages::mapLoadedCode();
 
     auto* installed = gear.release();
     gears[1].store (installed);
@@ -424,8 +433,28 @@ void Vessimo::valueChanged (juce::Value& value)
             onValueEchoPending = true;
             onValue.setValue (on);
         }
-        isOn.store (on);
+        // The parameter itself, when there is one: the tree may not have caught up with it.
+        auto* power = powerParameter.load();
+        isOn.store (power != nullptr ? isPowerValueOn (*power, power->getValue()) : on);
     }
+}
+
+void Vessimo::followPowerParameter (juce::RangedAudioParameter* parameter)
+{
+    // Removed first: once removeListener returns, the old parameter calls no more.
+    if (auto* old = powerParameter.load())
+        old->removeListener (this);
+    powerParameter.store (parameter);
+    if (parameter == nullptr)
+        return;
+    parameter->addListener (this);
+    isOn.store (isPowerValueOn (*parameter, parameter->getValue()));
+}
+
+void Vessimo::parameterValueChanged (int, float newValue)
+{
+    if (auto* power = powerParameter.load())
+        isOn.store (isPowerValueOn (*power, newValue));
 }
 
 void Vessimo::notifyGearInfo (juce::NamedValueSet info)

@@ -19,7 +19,10 @@ namespace Vessimov2
 // One gear slot: holds one piece of gear in the signal chain and shows its panel.
 // Gear changes never stop or lock the audio thread: the message thread builds, prepares and
 // restores the new gear as a standby entry; the next block on the audio thread swaps it in.
-class Vessimo : public juce::Component, private juce::Value::Listener, private KorvaneBase::MessageWaker::Client
+class Vessimo : public juce::Component,
+                private juce::Value::Listener,
+                private juce::AudioProcessorParameter::Listener,
+                private KorvaneBase::MessageWaker::Client
 {
 public:
     Vessimo (juce::ThreadPool* pool, bool draggable);
@@ -96,6 +99,18 @@ public:
 
 private:
     void valueChanged (juce::Value& value) override;
+    // The newest gear's "power" parameter, heard at once from any thread (its value tree, which
+    // powerLink refers to, follows on a timer): isOn changes with the parameter.
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
+    // Message thread: listens to parameter (null: none) in place of the one before.
+    void followPowerParameter (juce::RangedAudioParameter* parameter);
+    // On as the value tree reads it: a plain value that is not 0.
+    static bool isPowerValueOn (const juce::RangedAudioParameter& parameter, float normalisedValue) noexcept
+    {
+        return parameter.convertFrom0to1 (normalisedValue) != 0.0f;
+    }
+    std::atomic<juce::RangedAudioParameter*> powerParameter { nullptr };
     // Message thread, woken by the audio thread's or the gear's requests: rebuilds or repaints.
     void handleWake() override;
     void requestRebuild() noexcept;

@@ -68,11 +68,11 @@ DeviceNotice::~DeviceNotice()
 
 void DeviceNotice::update()
 {
+    // The application looks every few seconds while no device is open: only a change repaints
+    // (a component shown or hidden repaints itself), so that an idle editor stays idle.
     const auto state = report().state;
     jackButton.setVisible (state.jackRunning);
     setVisible (state.reported && ! state.deviceOpen);
-    resized();
-    repaint();
 }
 
 void DeviceNotice::paint (juce::Graphics& g)

@@ -31,7 +31,8 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
-    // Shown while an application reports no open device; the JACK button while a server runs.
+    // Shown while an application reports no open device; the JACK button while a server runs. A
+    // report of what it already shows repaints nothing.
     void update();
 
     static constexpr const char* title = "No audio device is open";

@@ -39,6 +39,8 @@ bool readCabinetRow (const juce::File& file, GearCatalogueEntry& row)
 //==============================================================================
 CategorySelector::CategorySelector (const juce::String& tabName) : name (tabName)
 {
+    // The keyboard stays where it is (the search box): a click on a tab only filters.
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 void CategorySelector::paint (juce::Graphics& g)
@@ -487,7 +489,11 @@ void AmpMenu::install (Gathered& gathered)
     {
         auto* selector = selectors.add (new CategorySelector (gathered.tabs[t]));
         selector->caption = gathered.captions[t];
-        selector->onChange = [this] { filterByTabs(); };
+        selector->onChange = [this]
+        {
+            filterByTabs();
+            focusSearch();
+        };
     }
     for (int i = 0; i < items.size(); ++i)
     {
@@ -537,7 +543,7 @@ void AmpMenu::filterByTabs()
             show = show || GearCatalogue::tabShows (n, row->searchText);
         row->setVisible (show);
     }
-    layoutItems();
+    showFilteredRows();
 }
 
 void AmpMenu::filterByText (const juce::String& text)
@@ -562,7 +568,13 @@ void AmpMenu::filterByText (const juce::String& text)
             }
         row->setVisible (show);
     }
-    layoutItems();
+    showFilteredRows();
+}
+
+void AmpMenu::showFilteredRows()
+{
+    layoutRows (false);
+    itemViewport.setViewPosition (0, 0);
 }
 
 void AmpMenu::layoutRows (bool clearMarks)

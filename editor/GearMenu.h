@@ -185,6 +185,9 @@ private:
     };
     void install (Gathered& gathered);
     void layoutRows (bool clearMarks);
+    // After a change of the filter: the rows from the first one that shows, the loaded gear
+    // still marked.
+    void showFilteredRows();
     int visibleRowFrom (int start, int end, int step) const;
     void stepTo (int index); // chooses the row and keeps the menu open
 

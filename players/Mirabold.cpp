@@ -7,6 +7,55 @@
 
 namespace ProfilingPlayerGUI
 {
+namespace
+{
+// A character of a path shown as text: a byte that is not UTF-8 as U+FFFD, control and
+// direction-steering characters as "\xNN" or "\uNNNN".
+juce::String shownCharacter (juce::juce_wchar c)
+{
+    const auto code = (juce::uint32) c;
+    if (code < 0x20 || (code >= 0x7f && code <= 0x9f))
+        return "\\x" + juce::String::toHexString ((int) code).toUpperCase().paddedLeft ('0', 2);
+    if ((code >= 0x200e && code <= 0x200f) || (code >= 0x2028 && code <= 0x202e) || (code >= 0x2066 && code <= 0x2069))
+        return "\\u" + juce::String::toHexString ((int) code).toUpperCase();
+    return NativePaths::displayName (juce::String::charToString (c));
+}
+
+// A stored name as one line to read: control characters escaped, at most maxChars characters
+// (the middle left out). Linear in the name's length.
+juce::String shownLine (const juce::String& name, int maxChars)
+{
+    const auto* raw = name.toRawUTF8();
+    const auto size = std::strlen (raw);
+    const auto text = NativePaths::isPathUtf8 (raw, size) ? name : SafeText::textFromUtf8 (raw, size);
+    const auto chars = text.toUTF32();
+    const int count = (int) chars.length();
+    juce::StringArray head, tail;
+    int used = 0, front = 0, back = count;
+    // Characters from both ends in turn while they fit; one place is left for the ellipsis.
+    for (bool fromFront = true; front < back; fromFront = ! fromFront)
+    {
+        const auto piece = shownCharacter (chars[fromFront ? front : back - 1]);
+        const int room = maxChars - used - (back - front > 1 ? 1 : 0);
+        if (piece.length() > room)
+            break;
+        used += piece.length();
+        if (fromFront)
+        {
+            head.add (piece);
+            ++front;
+        }
+        else
+        {
+            tail.insert (0, piece);
+            --back;
+        }
+    }
+    const juce::String gap = front < back ? juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6")) : juce::String();
+    return head.joinIntoString ({}) + gap + tail.joinIntoString ({});
+}
+} // namespace
+
 //==============================================================================
 RealPlayerProcessor::RealPlayerProcessor (bool rig, const juce::MemoryBlock* captureImage) : rigMode (rig)
 {
@@ -27,6 +76,7 @@ RealPlayerProcessor::RealPlayerProcessor (bool rig, const juce::MemoryBlock* cap
         description = d;
         picture = image;
         setMissingCapture ({});
+        keptReference.reset();
         isHead = d.isHead();
         reportHead (isHead.load());
         currentFile = path;
@@ -45,8 +95,9 @@ RealPlayerProcessor::RealPlayerProcessor (bool rig, const juce::MemoryBlock* cap
                                  });
     };
 
-    captureFolder().createDirectory();
-    captureIRFolder().createDirectory();
+    for (const auto& folder : { captureFolder(), captureIRFolder() })
+        if (DataFolders::mayChange (folder))
+            folder.createDirectory();
 
     if (captureImage != nullptr && holder.getState() == 0)
     {
@@ -160,10 +211,7 @@ juce::String RealPlayerProcessor::missingNotice() const
 void RealPlayerProcessor::setMissingCapture (const juce::String& name)
 {
     // Shown as the user reads it, whatever bytes the stored name holds.
-    const auto* raw = name.toRawUTF8();
-    const auto size = std::min (std::strlen (raw), maxSavedNameBytes);
-    missingCapture =
-        NativePaths::isPathUtf8 (raw, size) ? NativePaths::displayName (name) : SafeText::textFromUtf8 (raw, size);
+    missingCapture = shownLine (name, maxShownNameChars);
     if (infoPanel != nullptr && infoPanel->notice != missingNotice())
     {
         infoPanel->notice = missingNotice();
@@ -176,9 +224,10 @@ void RealPlayerProcessor::getStateInformation (juce::MemoryBlock& data)
     using H = ProfilingPlayer::ProfilePlayerHolder;
     juce::ValueTree state ("RealPlayer");
     // A name whose bytes are not UTF-8 is stored as text to show, and exactly in "profileFileBytes".
+    // A capture that a restore could not find keeps its reference as stored.
     const auto name = savedCaptureName (currentFile);
     const auto shownName = NativePaths::displayName (name);
-    state.setProperty ("profileFilename", shownName, nullptr);
+    state.setProperty ("profileFilename", keptReference ? keptReference->name : shownName, nullptr);
     state.setProperty ("gain", (double) holder.getPublished (H::gain) * 10.0, nullptr);
     state.setProperty ("bass", (double) holder.getPublished (H::bass) * 10.0, nullptr);
     state.setProperty ("mid", (double) holder.getPublished (H::mid) * 10.0, nullptr);
@@ -187,8 +236,15 @@ void RealPlayerProcessor::getStateInformation (juce::MemoryBlock& data)
     state.setProperty ("level", (double) holder.getLevelDb(), nullptr);
     state.setProperty ("lastIRPath", lastIRPath, nullptr);
     state.setProperty ("oversampling", holder.getOversampling(), nullptr);
-    if (shownName != name)
+    if (keptReference)
+    {
+        if (keptReference->bytes.isNotEmpty())
+            state.setProperty ("profileFileBytes", keptReference->bytes, nullptr);
+    }
+    else if (shownName != name)
+    {
         state.setProperty ("profileFileBytes", NativePaths::escapedText (name), nullptr);
+    }
     juce::MemoryOutputStream out (data, false);
     state.writeToStream (out);
 }
@@ -198,19 +254,28 @@ void RealPlayerProcessor::setStateInformation (const void* data, int size)
     const auto state = juce::ValueTree::readFromData (data, (size_t) juce::jmax (0, size));
     if (! state.isValid() || ! state.hasType ("RealPlayer"))
         return;
+    // Kept as well-formed text (as every state read from XML holds it) for the next save.
+    auto storedText = [&state] (const char* key)
+    {
+        const auto text = state[key].toString();
+        const auto* raw = text.toRawUTF8();
+        return SafeText::textFromUtf8 (raw, std::strlen (raw));
+    };
+    const KeptReference stored { storedText ("profileFilename"), storedText ("profileFileBytes") };
+    // The exact bytes win; bytes that cannot be read back are named as stored and found nowhere.
     auto name = state["profileFilename"].toString();
+    bool readable = true;
+    if (auto exact = NativePaths::pathFromEscapedText (stored.bytes); exact && exact->isNotEmpty())
+    {
+        name = *exact;
+    }
+    else if (name.isEmpty())
+    {
+        name = stored.bytes;
+        readable = false;
+    }
     if (name.isEmpty())
         return;
-    if (auto exact = NativePaths::pathFromEscapedText (state["profileFileBytes"].toString());
-        exact && exact->isNotEmpty())
-        name = *exact;
-    const auto file = resolveSavedCapture (name);
-    if (file == juce::File() || ! NativePaths::isRegularFile (file))
-    {
-        // The gear keeps what it plays and says which capture it could not find.
-        setMissingCapture (name);
-        return;
-    }
 
     holder.setOversampling ((int) state.getProperty ("oversampling", 0));
     auto number = [&state] (const char* key) { return (float) (double) state.getProperty (key, 0.0); };
@@ -218,9 +283,20 @@ void RealPlayerProcessor::setStateInformation (const void* data, int size)
         std::array<float, 5> { number ("gain"), number ("bass"), number ("mid"), number ("treble"), number ("master") };
     level = juce::jlimit (-12.0f, 12.0f, number ("level"));
 
-    const auto row = CaptureRowData::read (file);
-    loadCallback (row.filePath, row.picture, row.description);
-    // A refused capture gives no load report: the stored values still reach the knobs.
+    const auto file = readable ? resolveSavedCapture (name) : juce::File();
+    if (file == juce::File() || ! NativePaths::isRegularFile (file))
+    {
+        // The gear keeps what it plays with the stored settings, says which capture it could not
+        // find and keeps the reference for the next save.
+        setMissingCapture (name);
+        keptReference = stored;
+    }
+    else
+    {
+        const auto row = CaptureRowData::read (file);
+        loadCallback (row.filePath, row.picture, row.description);
+    }
+    // A refused or missing capture gives no load report: the stored values still reach the knobs.
     if (restoredKnobs.has_value() && ! holder.hasWaitingLoad())
     {
         const auto k = *restoredKnobs;
@@ -350,7 +426,9 @@ void SnapshotProcessor::parameterChanged (const juce::String& parameterId, float
 PendingWork SnapshotProcessor::getPendingWork()
 {
     PendingWork work;
-    work.offAudioThread = core->holder.hasWaitingLoad() || core->hasHeadReportDue();
+    // A load waiting for the fade-out is moved on by blocks; after the swap the timer reads it.
+    const bool loadDue = core->holder.hasWaitingLoad() && ! core->holder.isFadingOut();
+    work.offAudioThread = loadDue || core->hasHeadReportDue();
     work.awaitingBlocks = core->holder.isInTransition();
     return work;
 }

@@ -49,9 +49,10 @@ public:
     AmpPlayerGUI::KnobState knobs { holder };
     LoadCallback loadCallback;
     juce::String currentFile;
-    // The stored capture name a state restore could not find (as shown), until the next load;
-    // the info panel shows it.
+    // The stored capture name a state restore could not find (as shown: one line of at most
+    // maxShownNameChars characters), until the next load; the info panel shows it.
     juce::String missingCapture;
+    static constexpr int maxShownNameChars = 200;
 
     // Message thread: the knob and info panels, made when an editor first asks for them (widgets
     // need the window system; a player without an editor never makes them).
@@ -61,6 +62,14 @@ public:
 private:
     std::unique_ptr<AmpPlayerGUI::AmpControlWidget> panel;
     std::unique_ptr<ProfileInfoViewer> infoPanel;
+
+    // The reference of a restored state whose capture is missing, as stored ("profileFilename",
+    // "profileFileBytes"): saves write it back until the next load.
+    struct KeptReference
+    {
+        juce::String name, bytes;
+    };
+    std::optional<KeptReference> keptReference;
 
     std::optional<std::array<float, 5>> restoredKnobs;
     juce::String missingNotice() const;

@@ -278,13 +278,11 @@ void NAMPlayerInternalProcessor::restoreFile (const juce::String& path)
 {
     if (path.isEmpty())
         return;
-    // A file that is gone keeps its name for the next save; the sound stays as it is.
+    // A file that is gone or does not load keeps its name for the next save; the sound stays as it is.
+    stateFilename = path;
     const juce::File file (path);
     if (! juce::File::isAbsolutePath (path) || ! file.existsAsFile())
-    {
-        stateFilename = path;
         return;
-    }
     if (loadModelFile (file))
         restoredFromState = true;
 }

@@ -65,7 +65,7 @@ public:
     nlohmann::json metadata;
     bool restoredFromState = false;
     juce::String filename;      // the playing model's file
-    juce::String stateFilename; // what the next state save stores (a restored file that is missing is kept)
+    juce::String stateFilename; // what the next state save stores (a restored file that is missing or broken is kept)
     juce::String statusText;
     juce::String lastError;
     const juce::String parameterXml;

@@ -7,6 +7,41 @@ PopupManager::PopupManager()
     setInterceptsMouseClicks (false, false);
 }
 
+PopupManager::~PopupManager()
+{
+    listenToFocus (false);
+}
+
+void PopupManager::visibilityChanged()
+{
+    listenToFocus (isVisible());
+}
+
+void PopupManager::listenToFocus (bool listen)
+{
+    if (listen == listening)
+        return;
+    listening = listen;
+    if (listen)
+        juce::Desktop::getInstance().addFocusChangeListener (this);
+    else
+        juce::Desktop::getInstance().removeFocusChangeListener (this);
+}
+
+bool PopupManager::isTakenOverBy (const juce::Component* focused) const
+{
+    for (auto* c = focused; c != nullptr; c = c->getParentComponent())
+        if ((c->isOnDesktop() || dynamic_cast<const juce::TopLevelWindow*> (c) != nullptr) && ! c->isParentOf (this))
+            return true;
+    return false;
+}
+
+void PopupManager::globalFocusChanged (juce::Component* focused)
+{
+    if (isVisible() && isTakenOverBy (focused))
+        setVisible (false);
+}
+
 juce::Point<float> PopupManager::getArrowTip() const
 {
     return { (float) (getWidth() / 2), pointsDown ? (float) getHeight() : 0.0f };

@@ -122,6 +122,8 @@ public:
 
     int getState() const noexcept { return state.load(); }
     bool isInTransition() const noexcept { return transition.load(); }
+    // The playing capture fades out towards a swap (blocks move it on).
+    bool isFadingOut() const noexcept { return fadingOut.load(); }
     bool isPrepared() const noexcept { return prepared; }
     int getFadeLength() const noexcept { return fadeLength; }
     float getFadeGain() const noexcept { return fade.getCurrentValue(); }

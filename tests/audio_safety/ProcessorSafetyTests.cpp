@@ -18,7 +18,11 @@
 #include <condition_variable>
 #include <sys/resource.h>
 #include <ctime>
+#include <fcntl.h>
+#include <fstream>
 #include <iostream>
+#include <sstream>
+#include <unistd.h>
 #include <random>
 #include <vector>
 
@@ -373,6 +377,55 @@ TEST (AudioSafety, SwappedInGearTakesNoPageFaultsInItsFirstBlocks)
             if (pass == 1)
                 EXPECT_EQ (faults, 0);
         }
+}
+
+namespace
+{
+// The pages of the process's code (readable and executable mappings of files) that its page
+// tables lack, by the kernel's page map: "<file> page <n>" each.
+std::vector<std::string> unmappedCodePages()
+{
+    std::vector<std::string> missing;
+    const int pageMap = ::open ("/proc/self/pagemap", O_RDONLY);
+    if (pageMap < 0)
+        return { "no page map" };
+    const auto pageSize = (unsigned long long) sysconf (_SC_PAGESIZE);
+    constexpr unsigned long long presentBit = 1ull << 63;
+    std::ifstream maps ("/proc/self/maps");
+    for (std::string line; std::getline (maps, line);)
+    {
+        std::istringstream fields (line);
+        std::string range, permissions, offset, device, inode, path;
+        fields >> range >> permissions >> offset >> device >> inode >> path;
+        if (permissions.size() < 3 || permissions[0] != 'r' || permissions[2] != 'x' || path.empty() || path[0] != '/')
+            continue;
+        const auto dash = range.find ('-');
+        const auto start = std::stoull (range.substr (0, dash), nullptr, 16);
+        const auto end = std::stoull (range.substr (dash + 1), nullptr, 16);
+        std::vector<unsigned long long> entries ((size_t) ((end - start) / pageSize));
+        const auto bytes = (ssize_t) (entries.size() * sizeof (entries[0]));
+        if (pread (pageMap, entries.data(), (size_t) bytes, (off_t) (start / pageSize * sizeof (entries[0]))) != bytes)
+            missing.push_back (path + " unreadable");
+        for (size_t i = 0; i < entries.size(); ++i)
+            if ((entries[i] & presentBit) == 0)
+                missing.push_back (path + " page " + std::to_string (i));
+    }
+    ::close (pageMap);
+    return missing;
+}
+} // namespace
+
+// Code run for the first time on the audio thread (a swapped-in gear's first block, a rare branch
+// of the maths library such as exp's underflow) faults unless its page is mapped, and which pages
+// are depends on what ran near them: a gear handed to a slot finds every page of code mapped.
+TEST (AudioSafety, AGearHandedToASlotFindsEveryPageOfCodeMapped)
+{
+    if (::access ("/proc/self/pagemap", R_OK) != 0)
+        GTEST_SKIP() << "the kernel's page map cannot be read here";
+    Vessimov2::Vessimo slot (nullptr, false);
+    slot.setGear ("Norvast", nullptr, false);
+    const auto missing = unmappedCodePages();
+    EXPECT_TRUE (missing.empty()) << missing.size() << " pages, the first " << missing.front();
 }
 
 TEST (AudioSafety, SwappedInGearStartsAtTheSlotsOversampling)

@@ -1,5 +1,6 @@
 // The "Mirabold" gear: default capture, "isHead" reports, state and the saved capture path.
 #include "core/GearFactory.h"
+#include "toolkit/NativeTheme.h"
 #include "players/Mirabold.h"
 #include "players/PlayerGearFactory.h"
 #include "core/PresetManager.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -204,10 +206,17 @@ TEST (Mirabold, SavedCapturePathsStayInsideTheCaptureFolder)
     rig.gear->getParameterManager()->valueTreeState.state.setProperty ("data", state.toXmlString(), nullptr);
     rig.gear->loadFileState();
     EXPECT_TRUE (rig.gear->core->currentFile.isEmpty());
-    // A default capture stores an empty name and a missing capture restores nothing.
+    // The refused name is written back as stored; it never loads.
     rig.gear->saveFileState();
     EXPECT_EQ (juce::ValueTree::fromXml (
                    rig.gear->getParameterManager()->valueTreeState.state["data"].toString())["profileFilename"]
+                   .toString(),
+               "../outside.KVSnapshot");
+    // A default capture stores an empty name.
+    GearRig fresh;
+    fresh.gear->saveFileState();
+    EXPECT_EQ (juce::ValueTree::fromXml (
+                   fresh.gear->getParameterManager()->valueTreeState.state["data"].toString())["profileFilename"]
                    .toString(),
                "");
 }
@@ -409,6 +418,189 @@ TEST (Mirabold, ACaptureThatCannotBeFoundIsNamedAndTheGearKeepsPlaying)
     second.loadFile (second.install ("Here/H.KVSnapshot"));
     EXPECT_TRUE (second.gear->core->missingCapture.isEmpty());
     EXPECT_FALSE (info.description.contains ("not found"));
+}
+
+namespace
+{
+float knobShown (SnapshotProcessor& gear, int knob)
+{
+    return (float) gear.core->getPanel().getKnob (knob).getValue();
+}
+
+juce::String savedData (SnapshotProcessor& gear)
+{
+    return gear.getParameterManager()->valueTreeState.state["data"].toString();
+}
+} // namespace
+
+TEST (Mirabold, AMissingCaptureKeepsItsReferenceAndSettingsUntilItComesBack)
+{
+    struct Case
+    {
+        const char* what;
+        std::string relative; // bytes below the capture folder
+    };
+    const Case cases[] = { { "UTF-8 name", "Base Pack/Lead.KVSnapshot" },
+                           { "name not in UTF-8", "caf\xe9/Lead.KVSnapshot" } };
+    constexpr float storedGain = 7.3f, storedLevel = 3.0f;
+    for (const auto& c : cases)
+    {
+        for (const bool modulePreset : { false, true })
+        {
+            SCOPED_TRACE (std::string (c.what) + (modulePreset ? ", module preset" : ", rig state"));
+            GearRig saved, missing, back; // (the first gear makes the capture folder)
+            const auto file = writeRawCapture (c.relative, {});
+            const auto path = NativePaths::bytesOf (file.getFullPathName());
+            saved.settle();
+            saved.loadFile (file);
+            saved.settle();
+            saved.gear->core->getPanel().getKnob (0).setValue (storedGain, juce::sendNotificationSync);
+            saved.gear->core->getPanel().getKnob (5).setValue (storedLevel, juce::sendNotificationSync);
+
+            ASSERT_EQ (::unlink (path.c_str()), 0);
+            restoreThroughRig (*saved.gear, *missing.gear, modulePreset);
+            missing.settle();
+            EXPECT_FALSE (missing.gear->core->missingCapture.isEmpty());
+            EXPECT_TRUE (missing.gear->core->currentFile.isEmpty());
+            EXPECT_FLOAT_EQ (knobShown (*missing.gear, 0), storedGain);
+            EXPECT_FLOAT_EQ (knobShown (*missing.gear, 5), storedLevel);
+            EXPECT_GT (capturetest::peak (missing.run()), 0.02f);
+
+            // Saved again while the file is away: the same state, byte for byte.
+            missing.gear->saveFileState();
+            EXPECT_EQ (savedData (*missing.gear), savedData (*saved.gear));
+
+            writeRawCapture (c.relative, {});
+            restoreThroughRig (*missing.gear, *back.gear, modulePreset);
+            back.settle();
+            EXPECT_EQ (NativePaths::bytesOf (back.gear->core->currentFile), path);
+            EXPECT_TRUE (back.gear->core->missingCapture.isEmpty());
+            EXPECT_FLOAT_EQ (knobShown (*back.gear, 0), storedGain);
+            EXPECT_FLOAT_EQ (knobShown (*back.gear, 5), storedLevel);
+        }
+    }
+}
+
+namespace
+{
+// A "RealPlayer" state in its stream form with the given properties as raw bytes (JUCE's writer
+// would re-encode them).
+juce::MemoryBlock rawState (const std::vector<std::pair<const char*, std::string>>& properties)
+{
+    juce::MemoryOutputStream out;
+    out.writeString ("RealPlayer");
+    out.writeCompressedInt ((int) properties.size());
+    for (const auto& [key, bytes] : properties)
+    {
+        out.writeString (key);
+        out.writeCompressedInt ((int) bytes.size() + 2);
+        out.writeByte (5); // a string value
+        out.write (bytes.c_str(), bytes.size() + 1);
+    }
+    out.writeCompressedInt (0);
+    return out.getMemoryBlock();
+}
+
+// The rows of an image holding text (any pixel brighter than the background), as bands.
+std::vector<juce::Range<int>> textBands (const juce::Image& image)
+{
+    std::vector<juce::Range<int>> bands;
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        bool lit = false;
+        for (int x = 0; x < image.getWidth() && ! lit; ++x)
+            lit = image.getPixelAt (x, y).getBrightness() > 0.5f;
+        if (! lit)
+            continue;
+        if (! bands.empty() && bands.back().getEnd() == y)
+            bands.back().setEnd (y + 1);
+        else
+            bands.push_back ({ y, y + 1 });
+    }
+    return bands;
+}
+} // namespace
+
+TEST (Mirabold, HostileMissingNamesShowOneEscapedLineAndAreWrittenBackAsStored)
+{
+    const std::string longName = "Pack/" + std::string (100000, 'x') + ".KVSnapshot";
+    const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+    struct Case
+    {
+        const char* what;
+        std::optional<std::string> name; // stored "profileFilename" (none: absent)
+        std::string bytes;               // stored "profileFileBytes" (empty: absent)
+        juce::String shown;              // the name as the notice shows it
+    };
+    const Case cases[] = {
+        { "bytes with %0A, no name", std::nullopt, "Lead%0AEvil.KVSnapshot", "Lead\\x0AEvil.KVSnapshot" },
+        { "bytes with %0A, empty name", "", "Gone/%0D%0A%09.KVSnapshot", "Gone/\\x0D\\x0A\\x09.KVSnapshot" },
+        { "bytes that do not decode, no name", std::nullopt, "%ZZ", "%ZZ" },
+        { "raw control and direction bytes",
+          "A\x01\x1b[2J\x7f\xc2\x85\xe2\x80\xae"
+          "B.KVSnapshot",
+          "", "A\\x01\\x1B[2J\\x7F\\x85\\u202EB.KVSnapshot" },
+        // Characters from both ends in turn: 100 from the front, 99 from the back.
+        { "100 kB name", longName, "",
+          "Pack/" + juce::String::repeatedString ("x", 95) + ellipsis + juce::String::repeatedString ("x", 88)
+              + ".KVSnapshot" },
+    };
+    NativeGUI::NativeTheme theme;
+    juce::LookAndFeel::setDefaultLookAndFeel (&theme);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        GearRig rig;
+        rig.settle();
+        std::vector<std::pair<const char*, std::string>> properties;
+        if (c.name)
+            properties.emplace_back ("profileFilename", *c.name);
+        properties.emplace_back ("gain", "7.3"); // read as a number
+        if (! c.bytes.empty())
+            properties.emplace_back ("profileFileBytes", c.bytes);
+        const auto state = rawState (properties);
+        rig.gear->core->setStateInformation (state.getData(), (int) state.getSize());
+        rig.settle();
+        const auto& shown = rig.gear->core->missingCapture;
+        EXPECT_EQ (shown, c.shown);
+        EXPECT_LE (shown.length(), RealPlayerProcessor::maxShownNameChars);
+        EXPECT_FLOAT_EQ (knobShown (*rig.gear, 0), 7.3f);
+
+        // The info panel shows the notice on one screen line, a blank line, then the description.
+        auto& info = rig.gear->core->getInfoPanel();
+        info.setBounds (0, 0, 297, 372);
+        info.timerCallback();
+        const auto text = info.textBox.getText();
+        EXPECT_TRUE (text.startsWith ("Snapshot not found: ")) << text;
+        EXPECT_TRUE (text.fromFirstOccurrenceOf ("\n\n", false, false).startsWith ("Captured by")) << text;
+        const auto bands = textBands (info.textBox.createComponentSnapshot (info.textBox.getLocalBounds()));
+        const float lineHeight = info.textBox.getFont().getHeight();
+        EXPECT_GE (bands.size(), 2u);
+        if (bands.size() >= 2)
+        {
+            EXPECT_LE ((float) bands[0].getLength(), lineHeight);
+            EXPECT_GE ((float) (bands[1].getStart() - bands[0].getEnd()), lineHeight);
+        }
+        if (c.name == longName)
+        {
+            const auto shots = testkit::programFile().getParentDirectory().getChildFile ("screenshots");
+            shots.createDirectory();
+            juce::FileOutputStream out (shots.getChildFile ("mirabold-missing-long-name.png"));
+            out.setPosition (0);
+            out.truncate();
+            EXPECT_TRUE (
+                juce::PNGImageFormat().writeImageToStream (info.createComponentSnapshot (info.getLocalBounds()), out));
+        }
+
+        // The next save writes the reference back as it was stored.
+        juce::MemoryBlock again;
+        rig.gear->core->getStateInformation (again);
+        const auto saved = juce::ValueTree::readFromData (again.getData(), again.getSize());
+        EXPECT_EQ (NativePaths::bytesOf (saved["profileFilename"].toString()), c.name.value_or (""));
+        EXPECT_EQ (NativePaths::bytesOf (saved["profileFileBytes"].toString()), c.bytes);
+        EXPECT_NEAR ((double) saved["gain"], 7.3, 1.0e-6);
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
 TEST (Mirabold, RestoredDisabledIRPathChangesNothingAudible)

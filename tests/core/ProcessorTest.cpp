@@ -566,3 +566,58 @@ TEST (Processor, PendingWorkLastsUntilTheCabSlotsPlayTheirCabinets)
     ASSERT_TRUE (testkit::settle (processor));
     EXPECT_EQ (slot.getPlayingGear(), slot.getNewestGear());
 }
+
+// A cab slot switched back on is pending work from the change on (the value tree its on-flag
+// once followed catches up on a timer): settled right after, the slot plays its own cabinet at
+// once, with the microphone chosen while it was off, as a rig whose slot stayed on does.
+TEST (Processor, ACabSlotSwitchedBackOnPlaysItsCabinetOnceSettled)
+{
+    constexpr int blockSize = 256, blocks = 8;
+    constexpr float chosenMic = 4.0f;
+    auto impulseResponse = [] (bool offWhileTheMicChanges)
+    {
+        Vessimov2AudioProcessor processor;
+        processor.setPlayConfigDetails (2, 2, 48000.0, blockSize);
+        processor.prepareToPlay (48000.0, blockSize);
+        processor.parameters.valueTreeState.getParameter ("amp")->setValueNotifyingHost (0.0f);
+        EXPECT_TRUE (testkit::settle (processor));
+
+        auto& slot = *processor.cabSlots[1];
+        auto& parameters = slot.getNewestGear()->getParameterManager()->valueTreeState;
+        auto* power = parameters.getParameter ("power");
+        auto* mic = parameters.getParameter ("mic");
+        if (offWhileTheMicChanges)
+        {
+            power->setValueNotifyingHost (0.0f);
+            EXPECT_TRUE (testkit::pumpUntil ([&] { return ! slot.isOn.load(); }));
+            EXPECT_TRUE (testkit::settle (processor));
+        }
+        mic->setValueNotifyingHost (mic->convertTo0to1 (chosenMic));
+        power->setValueNotifyingHost (1.0f);
+        EXPECT_TRUE (processor.getPendingWork().awaitingBlocks);
+        EXPECT_TRUE (testkit::settle (processor));
+
+        juce::AudioBuffer<float> out (2, blockSize * blocks), buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < blocks; ++b)
+        {
+            buffer.clear();
+            if (b == 0)
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample (ch, 0, 0.5f);
+            processor.processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                out.copyFrom (ch, b * blockSize, buffer, ch, 0, blockSize);
+        }
+        return out;
+    };
+
+    const auto switched = impulseResponse (true), stayedOn = impulseResponse (false);
+    const float level = stayedOn.getMagnitude (0, 0, stayedOn.getNumSamples());
+    ASSERT_GT (level, 1.0e-3f);
+    float difference = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < stayedOn.getNumSamples(); ++i)
+            difference = std::max (difference, std::abs (switched.getSample (ch, i) - stayedOn.getSample (ch, i)));
+    EXPECT_LT (difference, 1.0e-4f * level);
+}

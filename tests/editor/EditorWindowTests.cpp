@@ -291,7 +291,10 @@ TEST (EditorWindow, GeometryBackgroundAndTempoControl)
     EXPECT_EQ (editor.footer.fxButton.getX(), 320);
     EXPECT_EQ (editor.footer.cabButton.getX(), 271);
 
-    // The amp view (view 1 at start) with the default amp named in the footer.
+    // The amp view (view 1 at start) with the default amp named in the footer, after the header's
+    // first tick (which shows the preset arrows), as a user sees it.
+    editor.header.timerCallback();
+    EXPECT_TRUE (editor.header.arrowF.isVisible() && editor.header.arrowB.isVisible());
     rig.screenshot ("editor-922x518");
     // The rack view leaves the corners to the background (the resize corner sits at the very
     // bottom-right, so the check looks just above it).

@@ -144,7 +144,7 @@ TEST (GearMenu, TabsAndSearchFilterTheRows)
     EXPECT_EQ (menu.itemList.getHeight(), 5 * 40);
     EXPECT_EQ (rig.row ("Prosk")->getY(), 0);
     EXPECT_EQ (rig.row ("Faldric")->getY(), 160);
-    EXPECT_FALSE (menu.items[4]->isCurrent); // filtering clears the mark
+    EXPECT_TRUE (menu.items[4]->isCurrent); // the loaded gear stays marked
     rig.selectTab ("Doravo2 +", false);
 
     rig.selectTab ("Clean", true);

@@ -3,6 +3,7 @@
 #include "editor/PluginEditor.h"
 #include "base/DataFolders.h"
 #include "tests/gallery/GalleryKit.h"
+#include "tests/testkit/PendingWork.h"
 
 using namespace menukit;
 
@@ -362,6 +363,98 @@ TEST (GearMenuWindow, EverySlotsMenuStaysInsideTheEditorAndASearchStartsAfresh)
     EXPECT_TRUE (visibleNames (menu).contains ("Vintage 4x12")) << visibleNames (menu).joinIntoString ("|");
     EXPECT_TRUE (rowNamed (menu, "IR Loader")->icon.isValid());
     rig.screenshot ("menu-gear-cab-pack");
+}
+
+// With the loaded gear far down the list, the menu opens scrolled to it; every change of the filter
+// then shows the list from its first row that shows, the loaded gear still marked, and a click on
+// a tab leaves the keyboard in the search box.
+TEST (GearMenuWindow, EveryChangeOfTheFilterShowsTheFirstMatches)
+{
+    if (! gallery::hasDisplay())
+        GTEST_SKIP() << "needs an X server";
+
+    // The last of the full amps: the rows before it fill more than the view.
+    const auto& amps = GearCatalogue::amps();
+    int last = -1;
+    for (int i = 0; i < amps.size() && amps[i].displayName != "Doravo 2"; ++i)
+        if (amps[i].gearId != "info")
+            last = i;
+    ASSERT_GT (last, 10);
+
+    WindowRig rig;
+    auto& editor = rig.open();
+    auto& amp = rig.processor->ampSlot;
+    amp.setGear (amps[last].gearId, nullptr, false);
+    ASSERT_TRUE (testkit::settle (*rig.processor));
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return ! amp.rebuildPending && amp.panelBuilt; }));
+    testkit::drainMessages();
+    auto& menu = editor.gearMenu;
+    auto* loaded = rowNamed (menu, amps[last].displayName);
+
+    // The viewport's area and the rows' areas on the editor, as drawn.
+    const auto onEditor = [&] (juce::Component& c) { return editor.getLocalArea (&c, c.getLocalBounds()); };
+    const auto firstShownRow = [&]() -> CustomAmpMenuItem*
+    {
+        for (auto* row : menu.items)
+            if (row->isVisible())
+                return row;
+        return nullptr;
+    };
+    const auto expectFirstRowsInView = [&] (const juce::String& step)
+    {
+        SCOPED_TRACE (step.toStdString());
+        auto* first = firstShownRow();
+        ASSERT_NE (first, nullptr);
+        const auto view = onEditor (menu.itemViewport);
+        const auto row = onEditor (*first);
+        EXPECT_TRUE (view.contains (row))
+            << first->displayName << " at " << row.toString() << " in " << view.toString();
+        EXPECT_EQ (row.getY(), view.getY()) << first->displayName;
+        ASSERT_NE (loaded, nullptr);
+        EXPECT_TRUE (loaded->isCurrent);
+    };
+    const auto open = [&]
+    {
+        rig.click (editor.footer.ampNameButton);
+        ASSERT_TRUE (testkit::pumpUntil ([&] { return menu.menuLoaded && menu.isVisible(); }));
+        testkit::drainMessages();
+        loaded = rowNamed (menu, amps[last].displayName);
+        ASSERT_NE (loaded, nullptr);
+        // The fixture shows the fault: the menu opens scrolled down to the loaded amp.
+        EXPECT_GT (menu.itemViewport.getViewPositionY(), 0);
+        EXPECT_TRUE (onEditor (menu.itemViewport).contains (onEditor (*loaded)));
+    };
+
+    // Typed words.
+    open();
+    rig.type ("dr");
+    EXPECT_EQ (menu.searchBox.getText(), "dr");
+    ASSERT_TRUE (visibleNames (menu).contains ("Dravok")) << visibleNames (menu).joinIntoString ("|");
+    expectFirstRowsInView ("dr");
+    rig.screenshot ("menu-gear-typed");
+    rig.press (juce::KeyPress (juce::KeyPress::backspaceKey));
+    expectFirstRowsInView ("d");
+    rig.press (juce::KeyPress (juce::KeyPress::escapeKey));
+
+    // Tabs, clicked with the list scrolled down; the keys typed next reach the search box.
+    open();
+    for (const char* tabName : { "Clean", "Crunch" })
+    {
+        CategorySelector* tab = nullptr;
+        for (auto* s : menu.selectors)
+            if (s->name == tabName)
+                tab = s;
+        ASSERT_NE (tab, nullptr) << tabName;
+        menu.itemViewport.setViewPosition (0, menu.itemList.getHeight());
+        rig.click (*tab);
+        ASSERT_TRUE (tab->selected) << tabName;
+        expectFirstRowsInView (tabName);
+        EXPECT_TRUE (menu.searchBox.hasKeyboardFocus (false)) << tabName;
+    }
+    rig.type ("dr");
+    EXPECT_EQ (menu.searchBox.getText(), "dr");
+    expectFirstRowsInView ("dr after the tabs");
+    rig.press (juce::KeyPress (juce::KeyPress::escapeKey));
 }
 
 // The keyboard goes to the search box at every opening of a gear menu, the first after the

@@ -322,16 +322,21 @@ TEST (NAMPlayer, StateStoresTheFileAndRestoresIt)
     EXPECT_EQ (player.statusText, "restored");
     EXPECT_EQ (player.infoLines.joinIntoString ("|"), "version : 0.5.4|architecture : Linear|sample rate : 44000");
 
-    // A file that has gone: nothing loads, the name is kept for the next save.
-    Rig missing;
-    const auto gone = file.getSiblingFile ("gone.nam").getFullPathName();
-    missing.gear.getParameterManager()->valueTreeState.state.setProperty ("filename", gone, nullptr);
-    missing.gear.loadFileState();
-    EXPECT_EQ (missing.gear.player.statusText, "No File Loaded");
-    EXPECT_FALSE (missing.gear.player.active.load());
-    missing.gear.getParameterManager()->valueTreeState.state.setProperty ("filename", "", nullptr);
-    missing.gear.saveFileState();
-    EXPECT_EQ (missing.gear.getParameterManager()->valueTreeState.state["filename"].toString(), gone);
+    // A file that has gone, or one that does not load (a partial copy): nothing loads, the name
+    // is kept for the next save.
+    const auto broken = namtest::writeTemp ("partial.nam", identityModel().substr (0, 30)).getFullPathName();
+    for (const auto& kept : { file.getSiblingFile ("gone.nam").getFullPathName(), broken })
+    {
+        SCOPED_TRACE (kept);
+        Rig missing;
+        missing.gear.getParameterManager()->valueTreeState.state.setProperty ("filename", kept, nullptr);
+        missing.gear.loadFileState();
+        EXPECT_EQ (missing.gear.player.statusText, "No File Loaded");
+        EXPECT_FALSE (missing.gear.player.active.load());
+        missing.gear.getParameterManager()->valueTreeState.state.setProperty ("filename", "", nullptr);
+        missing.gear.saveFileState();
+        EXPECT_EQ (missing.gear.getParameterManager()->valueTreeState.state["filename"].toString(), kept);
+    }
 }
 
 TEST (NAMPlayer, TheFactoryBuildsIt)

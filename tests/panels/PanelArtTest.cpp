@@ -196,6 +196,27 @@ TEST (PanelArt, LabelsAreWords)
     EXPECT_EQ (gfxgen::labelFor ("zzfoo"), "ZZFOO"); // unknown words stay whole
 }
 
+// Channel buttons whose ids shorten the channel's name are labelled with the whole word.
+TEST (PanelArt, ChannelButtonsAreLabelledInWholeWords)
+{
+    const struct
+    {
+        const char *title, *id, *label;
+    } cases[] = { { "Dravok", "RD", "RED" },   { "Dravok", "FT", "FAT" },     { "Dravok", "CL", "CLEAN" },
+                  { "Kettrix", "ld", "LEAD" }, { "Kettrix", "cr", "CRUNCH" }, { "Kettrix", "cl", "CLEAN" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.title) + " " + c.id);
+        juce::StringArray read;
+        for (const auto& [name, spec] : folderBackgrounds())
+            if (spec->title == c.title)
+                for (const auto& label : gfxgen::placeLabels (*spec))
+                    if (label.widgetId == c.id)
+                        read.add (label.lines.joinIntoString (" "));
+        EXPECT_EQ (read, juce::StringArray (c.label));
+    }
+}
+
 TEST (PanelArt, EveryBuiltInPanelIsFromTheLayoutFolder)
 {
     std::set<juce::String> texts;
@@ -635,6 +656,7 @@ struct SeenControl
 {
     juce::String id;
     juce::Rectangle<int> box; // where the picture (or a clickable area of a hot spot) shows
+    bool toggle = false;
 };
 
 struct SeenPanel
@@ -679,6 +701,85 @@ const SeenControl* controlOf (const SeenPanel& panel, const juce::String& id)
         if (c.id == id)
             return &c;
     return nullptr;
+}
+
+// The controls of the given ids in groups: two that `together` holds for are in one group, and so
+// is every control joined to either. Per control id, the id that names its group.
+std::map<juce::String, juce::String> joinedGroups (
+    const SeenPanel& panel, const juce::StringArray& ids,
+    const std::function<bool (juce::Rectangle<int>, juce::Rectangle<int>)>& together)
+{
+    std::map<juce::String, juce::String> groupOf;
+    for (const auto& id : ids)
+    {
+        const auto* c = controlOf (panel, id);
+        groupOf[id] = id;
+        for (const auto& [other, first] : groupOf)
+        {
+            if (first == groupOf[id] || ! together (c->box, controlOf (panel, other)->box))
+                continue;
+            const auto joined = groupOf[id], into = first;
+            for (auto& [k, group] : groupOf) // the two groups are one
+                if (group == joined)
+                    group = into;
+        }
+    }
+    return groupOf;
+}
+
+// Controls share a row where each one's middle lies in the other's height, a column where each
+// one's middle lies in the other's width.
+bool shareRow (juce::Rectangle<int> a, juce::Rectangle<int> b)
+{
+    return a.contains (a.getCentreX(), b.getCentreY()) && b.contains (b.getCentreX(), a.getCentreY());
+}
+
+bool shareColumn (juce::Rectangle<int> a, juce::Rectangle<int> b)
+{
+    return a.contains (b.getCentreX(), a.getCentreY()) && b.contains (a.getCentreX(), b.getCentreY());
+}
+
+// The sides of their controls that the labels of each group stand on, a fault for every group
+// labelled more than one way round.
+void checkOneSidePerGroup (const std::map<juce::String, juce::String>& groupOf,
+                           const std::map<juce::String, juce::String>& sides, const juce::String& kind,
+                           std::vector<std::string>& faults)
+{
+    std::map<juce::String, std::set<juce::String>> groupSides;
+    std::map<juce::String, juce::StringArray> groupIds;
+    for (const auto& [id, first] : groupOf)
+    {
+        groupSides[first].insert (sides.at (id));
+        groupIds[first].add (id);
+    }
+    for (const auto& [first, set] : groupSides)
+        if (set.size() > 1)
+        {
+            juce::StringArray list;
+            for (const auto& side : set)
+                list.add (side);
+            faults.push_back (("one " + kind + " (" + groupIds[first].joinIntoString (" ") + ") labelled "
+                               + list.joinIntoString (", "))
+                                  .toStdString());
+        }
+}
+
+// The side of its control that each label stands on, by control id.
+std::map<juce::String, juce::String> labelSides (const SeenPanel& panel)
+{
+    std::map<juce::String, juce::String> sides;
+    for (const auto& label : panel.labels)
+        if (const auto* own = controlOf (panel, label.widgetId))
+            sides[label.widgetId] = sideOf (label.ink, own->box);
+    return sides;
+}
+
+juce::StringArray idsOf (const std::map<juce::String, juce::String>& sides)
+{
+    juce::StringArray ids;
+    for (const auto& [id, side] : sides)
+        ids.add (id);
+    return ids;
 }
 
 // Two labels of different controls are apart: on a shared line band by at least this many
@@ -747,10 +848,7 @@ const LabelRule labelRules[] = {
       {
           // Below (or above) its control, or beside it where a row has no room: one side across a
           // row of controls, one vertical and one horizontal side on the panel, none aslant.
-          std::map<juce::String, juce::String> sides;
-          for (const auto& label : panel.labels)
-              if (const auto* own = controlOf (panel, label.widgetId))
-                  sides[label.widgetId] = sideOf (label.ink, own->box);
+          const auto sides = labelSides (panel);
           std::map<juce::String, juce::StringArray> used;
           for (const auto& [id, side] : sides)
           {
@@ -762,42 +860,18 @@ const LabelRule labelRules[] = {
           for (const auto& [axis, list] : used)
               if (list.size() > 1)
                   faults.push_back (("labels " + list.joinIntoString (" and ") + " of their controls").toStdString());
-          // Controls share a row where each one's middle lies in the other's height.
-          std::map<juce::String, juce::String> rowOf; // control id -> id of a control of its row
-          for (const auto& [id, side] : sides)
-          {
-              const auto* c = controlOf (panel, id);
-              rowOf[id] = id;
-              for (const auto& [other, first] : rowOf)
-              {
-                  const auto* o = controlOf (panel, other);
-                  if (first != rowOf[id] && c->box.contains (c->box.getCentreX(), o->box.getCentreY())
-                      && o->box.contains (o->box.getCentreX(), c->box.getCentreY()))
-                  {
-                      const auto joined = rowOf[id], into = first;
-                      for (auto& [k, row] : rowOf) // the two rows are one
-                          if (row == joined)
-                              row = into;
-                  }
-              }
-          }
-          std::map<juce::String, std::set<juce::String>> rowSides;
-          std::map<juce::String, juce::StringArray> rowIds;
-          for (const auto& [id, first] : rowOf)
-          {
-              rowSides[first].insert (sides[id]);
-              rowIds[first].add (id);
-          }
-          for (const auto& [first, set] : rowSides)
-              if (set.size() > 1)
-              {
-                  juce::StringArray list;
-                  for (const auto& side : set)
-                      list.add (side);
-                  faults.push_back (
-                      ("one row (" + rowIds[first].joinIntoString (" ") + ") labelled " + list.joinIntoString (", "))
-                          .toStdString());
-              }
+          checkOneSidePerGroup (joinedGroups (panel, idsOf (sides), shareRow), sides, "row", faults);
+      } },
+    { "a column of toggles is labelled one way round",
+      [] (const SeenPanel& panel, std::vector<std::string>& faults)
+      {
+          // Stacked toggles: their labels all below, or all beside on one side.
+          const auto sides = labelSides (panel);
+          juce::StringArray toggles;
+          for (const auto& id : idsOf (sides))
+              if (controlOf (panel, id)->toggle)
+                  toggles.add (id);
+          checkOneSidePerGroup (joinedGroups (panel, toggles, shareColumn), sides, "column", faults);
       } },
 };
 } // namespace
@@ -860,7 +934,7 @@ TEST (PanelArt, EveryLabelNamesItsOwnControl)
                             box = box.isEmpty() ? pixel : box.getUnion (pixel);
                         }
             if (! box.isEmpty())
-                seen.controls.push_back ({ w->getComponentID(), box });
+                seen.controls.push_back ({ w->getComponentID(), box, dynamic_cast<Toggle*> (w) != nullptr });
         }
 
         std::vector<std::string> faults;

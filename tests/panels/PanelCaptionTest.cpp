@@ -1,6 +1,7 @@
-// Panels whose channels are too crowded for whole labels name each channel once, in a caption
-// over its controls: the caption is drawn in the archive's background, above every control of its
-// channel, clear of every picture and label, and no label of the channel repeats its name.
+// Panels whose channels are too crowded for whole labels, or that repeat a set of knobs per
+// channel, name each channel once, in a caption over its controls: the caption is drawn in the
+// archive's background, above every control of its channel, clear of every picture and label, and
+// no label of the channel repeats its name.
 #include "toolkit/GraphicsStore.h"
 #include "tools/gfxgen/Painters.h"
 #include <gtest/gtest.h>
@@ -21,6 +22,16 @@ float contrastIn (const juce::Image& image, juce::Rectangle<int> area)
         }
     return brightest - darkest;
 }
+
+// The backgrounds that the build draws for the layout folder.
+std::vector<gfxgen::ImageSpec> backgroundSpecs()
+{
+    std::vector<gfxgen::ImageSpec> backgrounds;
+    for (auto& s : gfxgen::collectImages (gfxgen::readLayoutFolder (juce::File (RIG_LAYOUTS_FOLDER)), {}))
+        if (s.kind == gfxgen::ImageKind::background)
+            backgrounds.push_back (std::move (s));
+    return backgrounds;
+}
 } // namespace
 
 TEST (PanelCaptions, EachChannelIsNamedOnceAboveItsControls)
@@ -30,12 +41,13 @@ TEST (PanelCaptions, EachChannelIsNamedOnceAboveItsControls)
     const std::map<juce::String, juce::StringArray> channels { { "Carvash", { "LEAD", "RHYTHM", "CLEAN" } },
                                                                { "Rudoda", { "ORANGE", "RED" } },
                                                                { "Torbek+", { "GREEN", "RED" } },
-                                                               { "Zentor", { "LEAD", "RHYTHM" } } };
+                                                               { "Zentor", { "LEAD", "RHYTHM" } },
+                                                               { "Vaylith", { "MODERN", "VINTAGE" } } };
+    // Channels whose controls carry the channel in an id prefix rather than in a word.
+    const std::map<juce::String, juce::String> prefixes { { "MODERN", "_CR_" }, { "VINTAGE", "_LD_" } };
     int captioned = 0;
-    for (const auto& s : gfxgen::collectImages (gfxgen::readLayoutFolder (juce::File (RIG_LAYOUTS_FOLDER)), {}))
+    for (const auto& s : backgroundSpecs())
     {
-        if (s.kind != gfxgen::ImageKind::background)
-            continue;
         SCOPED_TRACE (s.title.toStdString());
         const auto captions = gfxgen::placeCaptions (s);
         const auto expected = channels.find (s.title);
@@ -62,7 +74,8 @@ TEST (PanelCaptions, EachChannelIsNamedOnceAboveItsControls)
             for (float end : { c.span.getStart() + 2.0f, c.span.getEnd() - 3.0f })
                 EXPECT_GT (contrastIn (image, { (int) end, text.getY(), 2, text.getHeight() }), 0.3f) << end;
 
-            // The channel's controls: those whose id names this channel and no other.
+            // The channel's controls: those whose id names this channel and no other, or carries
+            // its prefix.
             int members = 0;
             for (const auto& w : s.widgets)
             {
@@ -70,7 +83,10 @@ TEST (PanelCaptions, EachChannelIsNamedOnceAboveItsControls)
                 int named = 0;
                 for (const auto& channel : expected->second)
                     named += words.contains (channel) ? 1 : 0;
-                if (! gfxgen::isLabelled (w) || named != 1 || ! words.contains (c.text))
+                const auto prefix = prefixes.find (c.text);
+                const bool member =
+                    prefix != prefixes.end() ? w.id.startsWith (prefix->second) : named == 1 && words.contains (c.text);
+                if (! gfxgen::isLabelled (w) || ! member)
                     continue;
                 ++members;
                 for (const auto& a : w.art)
@@ -92,4 +108,40 @@ TEST (PanelCaptions, EachChannelIsNamedOnceAboveItsControls)
         }
     }
     EXPECT_EQ (captioned, (int) channels.size());
+}
+
+// A panel that repeats a set of controls (one per channel) tells the sets apart: labels that read
+// alike stand under different captions (one of them may stand under none).
+TEST (PanelCaptions, LabelsThatReadAlikeStandUnderDifferentCaptions)
+{
+    int repeats = 0;
+    for (const auto& s : backgroundSpecs())
+    {
+        SCOPED_TRACE (s.title.toStdString());
+        const auto captions = gfxgen::placeCaptions (s);
+        // The caption over a control's picture: the nearest above it whose rules span its middle.
+        auto captionOver = [&] (const juce::String& id)
+        {
+            const gfxgen::PlacedCaption* over = nullptr;
+            for (const auto& w : s.widgets)
+                if (w.id == id && ! w.art.empty())
+                    for (const auto& c : captions)
+                        if (c.span.contains (w.art.front().getCentreX()) && c.area.getBottom() <= w.art.front().getY()
+                            && (over == nullptr || c.area.getY() > over->area.getY()))
+                            over = &c;
+            return over != nullptr ? over->text : juce::String();
+        };
+        const auto labels = gfxgen::placeLabels (s);
+        for (size_t i = 0; i < labels.size(); ++i)
+            for (size_t j = i + 1; j < labels.size(); ++j)
+            {
+                const auto text = labels[i].lines.joinIntoString (" ");
+                if (text != labels[j].lines.joinIntoString (" "))
+                    continue;
+                ++repeats;
+                EXPECT_NE (captionOver (labels[i].widgetId), captionOver (labels[j].widgetId))
+                    << labels[i].widgetId << " / " << labels[j].widgetId << " both read " << text;
+            }
+    }
+    EXPECT_GT (repeats, 0);
 }

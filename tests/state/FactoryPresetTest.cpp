@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
+#include "players/NAMPlayer.h"
 #include "tests/testkit/FactoryPresets.h"
 #include "tests/testkit/GuitarSignal.h"
 #include "tests/testkit/PendingWork.h"
 #include "tests/testkit/RigLevel.h"
+#include "tests/testkit/TestKit.h"
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -12,6 +14,7 @@ namespace
 {
 constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
+constexpr double playedCrestDb = 16.0; // peak against RMS of a DI riff played on a guitar
 
 double rmsOf (const juce::AudioBuffer<float>& buffer)
 {
@@ -82,12 +85,16 @@ TEST (FactoryPresets, EveryPresetLoadsAndSounds)
         EXPECT_TRUE (amps.contains (name)) << name << " in " << amps.joinIntoString (", ");
 }
 
-// The factory presets play a DI on input 1 alone (the second input silent) at one level: every
-// preset's RMS level within 3 dB of the DI's (so within 6 dB of one another), its peaks below
-// full scale, both speakers within 1 dB of each other, and the scenes of the one rig within
-// 3 dB of one another. They leave the input and output volumes and the gate at their defaults:
-// the header's arrows keep those, so a preset stepped to plays as it does from the browser.
-// A fresh processor plays that DI in both speakers too.
+// The factory presets play a guitar DI on input 1 alone (the second input silent) at one level:
+// every preset's RMS level, both output channels together, within 3 dB of the RMS level of the
+// DI (so within 6 dB of one another), its peaks below full scale, both speakers within 1 dB of
+// each other, and the scenes of the one rig within 3 dB of one another. The DI is the test kit's
+// riff: chords and single notes, short and sustained, at the crest factor of a played guitar. A
+// preset whose neural player is empty plays the DI as the player passes it on: the model loaded
+// into it sets its level, so its rack holds no level stage that would lift that model. They leave
+// the input and output volumes and the gate at their defaults: the header's arrows keep those, so
+// a preset stepped to plays as it does from the browser. A fresh processor plays that DI in both
+// speakers too.
 TEST (FactoryPresetLevels, EveryPresetPlaysNearTheLevelOfTheOthersInBothSpeakers)
 {
     const auto source = testkit::factoryPresetSource();
@@ -98,7 +105,11 @@ TEST (FactoryPresetLevels, EveryPresetPlaysNearTheLevelOfTheOthersInBothSpeakers
     Vessimov2AudioProcessor p;
     p.setPlayConfigDetails (2, 2, rate, blockSize);
     p.prepareToPlay (rate, blockSize);
-    const auto di = testkit::onInputOne (testkit::pluckedStrings (rate, 1, 0.7f, { 0.25, 0.33f }));
+    const auto di = testkit::onInputOne (testkit::guitarRiff (rate, 1));
+    const double crestDb =
+        juce::Decibels::gainToDecibels (di.getMagnitude (0, 0, di.getNumSamples()) / testkit::rmsLevel (di, 0, 1));
+    EXPECT_NEAR (crestDb, playedCrestDb, 1.0) << "the DI's crest factor";
+    const juce::String levelStage = testkit::registryRow ("Compressor").displayName;
     auto valueOf = [&p] (const char* id)
     {
         auto* parameter = p.parameters.valueTreeState.getParameter (id);
@@ -128,7 +139,18 @@ TEST (FactoryPresetLevels, EveryPresetPlaysNearTheLevelOfTheOthersInBothSpeakers
         std::cout << "[ level    ] " << file.getFileNameWithoutExtension() << ": " << level.db
                   << " dB against the DI, peak " << level.peak << ", left " << level.leftDb << " dB, right "
                   << level.rightDb << " dB" << std::endl;
-        EXPECT_LT (std::abs (level.db), 3.0);
+        auto* player = dynamic_cast<NAMPlayerProcessor*> (p.ampSlot.getPlayingGear());
+        if (player != nullptr && player->player.filename.isEmpty())
+        {
+            EXPECT_LT (level.db, 0.0) << "an empty player lifted";
+            for (auto* slot : p.postSlots)
+                if (auto* gear = slot->getPlayingGear())
+                    EXPECT_NE (gear->getDisplayName(), levelStage) << "a level stage behind an empty player";
+        }
+        else
+        {
+            EXPECT_LT (std::abs (level.db), 3.0);
+        }
         EXPECT_LT (level.peak, 1.0f);
         EXPECT_LT (std::abs (level.leftDb - level.rightDb), 1.0);
         if (file.getParentDirectory().getFileName() == "Scenes")

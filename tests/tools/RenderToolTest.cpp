@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+#include "base/DataFolders.h"
+#include "base/NativePaths.h"
 #include "core/PluginProcessor.h"
+#include "players/Mirabold.h"
+#include "players/capture/CapturePack.h"
 #include "tests/cabinet/CabinetTestKit.h"
+#include "tests/testkit/PendingWork.h"
 #include "tests/testkit/TestKit.h"
+#include "toolkit/EmbeddedResources.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +19,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <fcntl.h>
+#include <unistd.h>
 
 #ifdef RIG_RENDER_BINARY
 namespace
@@ -170,6 +178,47 @@ juce::AudioBuffer<float> makeDi (double rate, int length)
     return di;
 }
 
+// Every file and folder below the root with its size and modification time, one line each.
+juce::String folderTree (const juce::File& root)
+{
+    juce::StringArray lines;
+    for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFilesAndDirectories))
+        lines.add (entry.getFile().getRelativePathFrom (root) + " " + juce::String (entry.getFileSize()) + " "
+                   + juce::String (entry.getModificationTime().toMilliseconds()));
+    lines.sort (false);
+    return lines.joinIntoString ("\n");
+}
+
+// A state whose amp slot holds the capture player playing the capture file, chosen as the
+// player's browser chooses it.
+bool writeCaptureState (const juce::File& file, const juce::File& capture)
+{
+    Vessimov2AudioProcessor processor;
+    processor.setPlayConfigDetails (2, 2, 48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+    auto* slot = processor.getSlot ("amp");
+    slot->setGear ("Mirabold", nullptr, false);
+    auto* player = dynamic_cast<SnapshotProcessor*> (slot->getNewestGear());
+    if (player == nullptr)
+        return false;
+    const auto row = ProfilingPlayerGUI::CaptureRowData::read (capture);
+    player->core->loadCallback (row.filePath, row.picture, row.description);
+    if (! testkit::settle (processor) || player->core->currentFile != capture.getFullPathName())
+        return false;
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    return file.replaceWithData (state.getData(), state.getSize());
+}
+
+// The largest difference between the first channels over their first samples.
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int length)
+{
+    float difference = 0.0f;
+    for (int i = 0; i < length; ++i)
+        difference = std::max (difference, std::abs (a.getSample (0, i) - b.getSample (0, i)));
+    return difference;
+}
+
 double energy (const juce::AudioBuffer<float>& b, int channel, int start, int end)
 {
     double sum = 0.0;
@@ -222,6 +271,148 @@ TEST (RenderTool, AStatePlaysAtItsVolumesFromTheFirstBlock)
     EXPECT_NEAR (buffer.getMagnitude (0, 0, 256), expected, 0.002f);
     EXPECT_NEAR (buffer.getMagnitude (0, 11000, 1000), expected, 0.002f);
 }
+
+// A state whose capture player plays a capture of the capture folder, by a plain name and by a
+// name that is not UTF-8, renders (its load waits for the default capture's fade-out, which
+// only blocks move on) and plays what the tool plays with the same capture chosen by argument,
+// from the first sample. Nothing in the user's folders changes.
+TEST (RenderTool, AStatesCaptureFromTheCaptureFolderPlays)
+{
+    const auto captures = ProfilingPlayerGUI::captureFolder();
+    const auto pack = EmbeddedResources::findByFilename ("Base Pack.SnapshotPack");
+    ASSERT_NE (pack.first, nullptr);
+    juce::MemoryInputStream packStream (pack.first, (size_t) pack.second, false);
+    ASSERT_TRUE (ProfilingPlayerGUI::installSnapshotPack (packStream, captures).installed);
+    const auto plain = captures.getChildFile ("Base Pack/Base Pack1.KVSnapshot");
+    juce::MemoryBlock capture;
+    ASSERT_TRUE (plain.loadFileAsData (capture));
+    const auto rawPath = NativePaths::bytesOf (captures.getFullPathName()) + "/Base Pack/\xf0\xae.KVSnapshot";
+    const int fd = ::open (rawPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE (fd, 0);
+    ASSERT_EQ (::write (fd, capture.getData(), capture.getSize()), (ssize_t) capture.getSize());
+    ::close (fd);
+    const juce::File raw (NativePaths::pathFromBytes (rawPath));
+
+    auto folder = testkit::freshFolder ("render-capture-state");
+    const auto in = writeBuffer (folder.getChildFile ("di.wav"), makeDi (48000.0, 24000), 48000.0);
+    const auto plainState = folder.getChildFile ("plain.kvpreset"), rawState = folder.getChildFile ("raw.kvpreset");
+    ASSERT_TRUE (writeCaptureState (plainState, plain));
+    ASSERT_TRUE (writeCaptureState (rawState, raw));
+
+    const juce::File roots[] = { DataFolders::userConfigRoot(), DataFolders::userDataRoot() };
+    std::vector<juce::String> before;
+    for (const auto& root : roots)
+        before.push_back (folderTree (root));
+
+    const char* names[] = { "plain", "raw", "chosen", "default" };
+    const juce::StringArray rigs[] = { { "--state", plainState.getFullPathName() },
+                                       { "--state", rawState.getFullPathName() },
+                                       { "amp=CAPTURE:" + plain.getFullPathName() },
+                                       { "amp=Mirabold" } };
+    std::vector<juce::StringArray> cases;
+    for (size_t i = 0; i < std::size (rigs); ++i)
+    {
+        juce::StringArray args { "--in", in.getFullPathName(), "--out",
+                                 folder.getChildFile (juce::String (names[i]) + ".wav").getFullPathName(), "cab=0" };
+        args.addArray (rigs[i]);
+        cases.push_back (args);
+    }
+    const auto results = renderAll (cases);
+    for (size_t i = 0; i < cases.size(); ++i)
+        ASSERT_EQ (results[i].exitCode, 0u) << names[i] << ": " << results[i].output;
+
+    auto bytes = [&] (const char* name)
+    {
+        juce::MemoryBlock data;
+        folder.getChildFile (juce::String (name) + ".wav").loadFileAsData (data);
+        return data;
+    };
+    const auto chosen = bytes ("chosen");
+    EXPECT_GT (chosen.getSize(), 24000u * 8);
+    EXPECT_TRUE (bytes ("plain") == chosen);
+    EXPECT_TRUE (bytes ("raw") == chosen);
+    // The default capture sounds unlike the chosen one, in the first block too.
+    const auto chosenAudio = readAll (folder.getChildFile ("chosen.wav")),
+               defaultAudio = readAll (folder.getChildFile ("default.wav"));
+    ASSERT_EQ (chosenAudio.getNumSamples(), 24000);
+    ASSERT_EQ (defaultAudio.getNumSamples(), 24000);
+    EXPECT_GT (largestDifference (chosenAudio, defaultAudio, 512), 0.1f * chosenAudio.getMagnitude (0, 0, 512));
+
+    for (size_t i = 0; i < std::size (roots); ++i)
+        EXPECT_EQ (folderTree (roots[i]), before[i]) << roots[i].getFullPathName();
+}
+
+// The tempo the application keeps in the user's settings plays no part: a tempo-synced delay
+// repeats at 120 BPM whatever tempo is stored.
+TEST (RenderTool, TheStoredTempoPlaysNoPart)
+{
+    auto folder = testkit::freshFolder ("render-tempo");
+    juce::AudioBuffer<float> impulse (1, 48000);
+    impulse.clear();
+    impulse.setSample (0, 0, 0.5f);
+    const auto in = writeBuffer (folder.getChildFile ("impulse.wav"), impulse, 48000.0);
+    const auto settingsFile = DataFolders::userConfigRoot().getChildFile ("Rigmora/settings.ini");
+    std::vector<juce::MemoryBlock> outputs;
+    for (int tempo : { 90, 200 })
+    {
+        juce::ValueTree settings ("settings");
+        settings.setProperty ("bpm", tempo, nullptr);
+        juce::MemoryOutputStream stored;
+        settings.writeToStream (stored);
+        settingsFile.getParentDirectory().createDirectory();
+        ASSERT_TRUE (settingsFile.replaceWithData (stored.getData(), stored.getDataSize()));
+        const auto out = folder.getChildFile ("out" + juce::String (tempo) + ".wav");
+        const auto r = render ({ "--in", in.getFullPathName(), "--out", out.getFullPathName(), "amp=none", "cab=0",
+                                 "fx0=DelayTS", "fx0:delay=6" });
+        ASSERT_EQ (r.exitCode, 0u) << r.output;
+        outputs.emplace_back();
+        ASSERT_TRUE (out.loadFileAsData (outputs.back()));
+    }
+    EXPECT_GT (outputs[0].getSize(), 48000u * 8);
+    EXPECT_TRUE (outputs[0] == outputs[1]);
+    // A quarter note at 120 BPM: the echo 0.5 s after the impulse.
+    const auto echoes = readAll (folder.getChildFile ("out90.wav"));
+    ASSERT_EQ (echoes.getNumSamples(), 48000);
+    EXPECT_GT (std::abs (echoes.getSample (0, 24000)), 0.1f);
+    settingsFile.deleteFile();
+}
+
+#ifdef RIG_BENCH_BINARY
+// rig_bench's --help prints the usage, and a filter that matches no case says so and fails; neither
+// touches the results file.
+TEST (BenchTool, HelpAndAFilterMatchingNothingLeaveTheResultsAlone)
+{
+    auto folder = testkit::freshFolder ("bench-help");
+    const auto results = folder.getChildFile ("bench-results.json");
+    ASSERT_TRUE (results.replaceWithText ("earlier results"));
+    // The program writes into the working folder: the test's folder while the cases run.
+    struct WorkingFolder
+    {
+        juce::File was = juce::File::getCurrentWorkingDirectory();
+        ~WorkingFolder() { was.setAsCurrentWorkingDirectory(); }
+    } restored;
+    folder.setAsCurrentWorkingDirectory();
+    struct Case
+    {
+        const char* argument;
+        bool succeeds;
+        const char* says;
+    };
+    for (const auto& c : { Case { "--help", true, "usage: rig_bench" }, Case { "-h", true, "usage: rig_bench" },
+                           Case { "no-such-case", false, "no case matches" } })
+    {
+        juce::ChildProcess process;
+        ASSERT_TRUE (process.start (juce::StringArray { RIG_BENCH_BINARY, c.argument },
+                                    juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+        const auto output = process.readAllProcessOutput();
+        ASSERT_TRUE (process.waitForProcessToFinish (60000));
+        EXPECT_EQ (process.getExitCode() == 0, c.succeeds) << c.argument << ": " << output;
+        EXPECT_TRUE (output.contains (c.says)) << c.argument << ": " << output;
+        EXPECT_EQ (results.loadFileAsString(), "earlier results") << c.argument;
+    }
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+#endif
 
 TEST (RenderTool, FloatOutputKeepsLevelsAboveFullScale)
 {
@@ -297,6 +488,14 @@ TEST (RenderTool, BadArgumentsGiveOneLineAndFailure)
         { "--in", in.getFullPathName(), "--out", out, "--midi", in.getFullPathName() },
         { "--in", in.getFullPathName(), "--out", out, "--state", junkState.getFullPathName() },
         { "--in", in.getFullPathName(), "--out", out, "amp=NoSuchAmp" },
+        // Known gear in a slot it does not belong to.
+        { "--in", in.getFullPathName(), "--out", out, "amp=IRLoader" },
+        { "--in", in.getFullPathName(), "--out", out, "amp=Spindrel" },
+        { "--in", in.getFullPathName(), "--out", out, "fx0=QuenlowHaldrun" },
+        { "--in", in.getFullPathName(), "--out", out, "pedal0=IRLoader" },
+        { "--in", in.getFullPathName(), "--out", out, "amp=CAPTURE:" + in.getFullPathName() },
+        { "--in", in.getFullPathName(), "--out", out,
+          "amp=CAPTURE:" + folder.getChildFile ("missing.KVSnapshot").getFullPathName() },
         { "--in", notWav.getFullPathName(), "--out", out },
         { "--in", truncated.getFullPathName(), "--out", out },
         { "--in", overclaiming.getFullPathName(), "--out", out },
@@ -421,10 +620,7 @@ TEST (RenderTool, ACabinetChosenForACabSlotPlays)
     const auto chosen = readAll (out ("chosen")), defaultCab = readAll (out ("default"));
     ASSERT_EQ (chosen.getNumSamples(), 9600);
     ASSERT_EQ (defaultCab.getNumSamples(), 9600);
-    float difference = 0.0f;
-    for (int i = 0; i < 9600; ++i)
-        difference = std::max (difference, std::abs (chosen.getSample (0, i) - defaultCab.getSample (0, i)));
-    EXPECT_GT (difference, 0.1f * defaultCab.getMagnitude (0, 0, 9600));
+    EXPECT_GT (largestDifference (chosen, defaultCab, 9600), 0.1f * defaultCab.getMagnitude (0, 0, 9600));
 }
 
 // A guitar on input 1 of a two-input interface, input 2 silent: the default rig and factory

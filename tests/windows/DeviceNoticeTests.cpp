@@ -296,3 +296,56 @@ TEST_F (NoticeShown, CaptureBrowserTakesItsClicks)
     rig.click (row);
     EXPECT_TRUE (row.selected);
 }
+
+// The application looks at the device every few seconds while none is open: a look that finds
+// what the notice already shows asks the window for no repaint; a change shows at once.
+TEST_F (NoticeShown, RepaintsOnlyWhenALookFindsAChange)
+{
+    auto& notice = rig.editor->deviceNotice;
+    // Counts the repaints the notice and its buttons ask of the window.
+    struct Recorder : juce::CachedComponentImage
+    {
+        explicit Recorder (juce::Component& c) : owner (c) {}
+        void paint (juce::Graphics& g) override { owner.paintEntireComponent (g, false); }
+        bool invalidateAll() override
+        {
+            ++requests;
+            return true;
+        }
+        bool invalidate (const juce::Rectangle<int>&) override
+        {
+            ++requests;
+            return true;
+        }
+        void releaseResources() override {}
+        juce::Component& owner;
+        int requests = 0;
+    };
+    auto* recorder = new Recorder (notice);
+    notice.setCachedComponentImage (recorder); // owned by the notice from here on
+    const auto buttons = notice.settingsButton.getBounds();
+
+    struct Case
+    {
+        const char* look;
+        bool jackRunning;
+        bool repaints;
+    };
+    const Case cases[] = {
+        { "nothing changed", true, false },         { "nothing changed again", true, false },
+        { "the JACK server stopped", false, true }, { "nothing changed since", false, false },
+        { "the JACK server is back", true, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.look);
+        recorder->requests = 0;
+        AudioDeviceReport::set ({ true, false, c.jackRunning });
+        testkit::drainMessages();
+        EXPECT_EQ (recorder->requests > 0, c.repaints) << recorder->requests;
+        EXPECT_TRUE (notice.isShowing());
+        EXPECT_EQ (notice.jackButton.isShowing(), c.jackRunning);
+        EXPECT_EQ (notice.settingsButton.getBounds(), buttons);
+    }
+    notice.setCachedComponentImage (nullptr);
+}

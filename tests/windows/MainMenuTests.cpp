@@ -1,4 +1,6 @@
 #include "tests/windows/WindowsKit.h"
+#include "toolkit/Knob.h"
+#include "tests/testkit/PendingWork.h"
 #include <unistd.h>
 
 using namespace windows;
@@ -368,5 +370,128 @@ TEST (MainMenu, EveryWindowClosesAtOneClick)
         rig.click (*close);
         EXPECT_FALSE (menu.window.isVisible());
         menu.closeWindow();
+    }
+}
+
+namespace
+{
+// The showing knobs below c that show the value bubble, in child order.
+void showingKnobs (juce::Component& c, juce::Array<KorvaneGUI::Widgets::Knob*>& found)
+{
+    for (auto* child : c.getChildren())
+    {
+        if (! child->isShowing())
+            continue;
+        if (auto* knob = dynamic_cast<KorvaneGUI::Widgets::Knob*> (child); knob != nullptr && knob->popupManager)
+            found.add (knob);
+        showingKnobs (*child, found);
+    }
+}
+} // namespace
+
+// The pointer rests on a knob, its value bubble up, when a window opens over the editor (as
+// after a menu item is chosen above a knob): the bubble goes, also where the window leaves it
+// uncovered, and comes back when the pointer enters a knob again.
+TEST (MainMenu, AKnobsValueBubbleGoesWhenAWindowTakesOver)
+{
+    REQUIRE_DISPLAY();
+    FakeUser user;
+    Rig rig;
+    auto& editor = rig.open (true);
+    // An amp panel built for this editor, its knobs showing the editor's bubble.
+    auto& amp = rig.processor->ampSlot;
+    amp.setGear ("Zentor", nullptr, false);
+    ASSERT_TRUE (testkit::settle (*rig.processor));
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return ! amp.rebuildPending && amp.panelBuilt; }));
+    rig.settle();
+    editor.viewController.switchView (1);
+    testkit::drainMessages();
+    auto& bubble = *editor.popupManager;
+    const auto calibratorArea = [&]
+    {
+        rig.menu().showWindow (-1);
+        const auto area = editor.getLocalArea (&editor.content, rig.menu().window.getBounds());
+        rig.menu().closeWindow();
+        testkit::drainMessages();
+        return area;
+    }();
+
+    // A knob of the panel that the calibrator leaves uncovered: the pointer stays on it.
+    juce::Array<KorvaneGUI::Widgets::Knob*> knobs;
+    showingKnobs (editor, knobs);
+    KorvaneGUI::Widgets::Knob* knob = nullptr;
+    for (auto* k : knobs)
+        if (knob == nullptr && ! calibratorArea.contains (editor.getLocalArea (k, k->getLocalBounds()).getCentre()))
+            knob = k;
+    const auto away = editor.getLocalBounds().getBottomLeft() + juce::Point<int> (2, -2);
+    const auto hover = [&] (KorvaneGUI::Widgets::Knob& k)
+    {
+        rig.mouse (editor, away, {});
+        rig.mouse (k, k.getLocalBounds().getCentre(), {});
+        testkit::drainMessages();
+    };
+    const auto bubbleArea = [&] { return editor.getLocalArea (bubble.getParentComponent(), bubble.getBounds()); };
+    ASSERT_NE (knob, nullptr);
+    rig.mouse (editor, away, {});
+    testkit::drainMessages();
+    ASSERT_FALSE (bubble.isVisible());
+    const auto bare = rig.screenshot ("knob-bubble-none");
+    const auto scale = (float) bare.getWidth() / (float) editor.getWidth();
+
+    // Pixels of the bubble's area that differ from the editor without the bubble, outside the window.
+    const auto differing = [&] (const juce::Image& picture, juce::Rectangle<int> area, juce::Rectangle<int> covered)
+    {
+        int n = 0;
+        const auto pixels = (area.toFloat() * scale).toNearestInt().getIntersection (bare.getBounds());
+        const auto hidden = (covered.toFloat() * scale).toNearestInt();
+        for (int y = pixels.getY(); y < pixels.getBottom(); ++y)
+            for (int x = pixels.getX(); x < pixels.getRight(); ++x)
+                if (! hidden.contains (x, y)
+                    && gallery::colourDistance (picture.getPixelAt (x, y), bare.getPixelAt (x, y)) > 8)
+                    ++n;
+        return n;
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> open;
+        juce::Component* window; // inside the editor; null for a desktop window
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        { "the calibrator, from the routing page",
+          [&]
+          {
+              rig.menu().callMenu (0);
+              ASSERT_TRUE (user.choose ("Calibrate Input ...")) << user.items().joinIntoString ("\n");
+          },
+          &rig.menu().window, [&] { rig.menu().closeWindow(); } },
+        { "the tuner", [&] { rig.menu().showWindow (0); }, &rig.menu().window, [&] { rig.menu().closeWindow(); } },
+        { "an alert",
+          [] { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "Alert", "Text"); }, nullptr,
+          [] { juce::ModalComponentManager::getInstance()->cancelAllModalComponents(); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        hover (*knob);
+        ASSERT_TRUE (bubble.isVisible());
+        const auto area = bubbleArea();
+        EXPECT_GT (differing (rig.screenshot ("knob-bubble"), area, {}), 100) << "the bubble shows";
+
+        c.open();
+        testkit::drainMessages();
+        const auto covered = c.window != nullptr
+                                 ? editor.getLocalArea (c.window->getParentComponent(), c.window->getBounds())
+                                 : juce::Rectangle<int>();
+        EXPECT_TRUE (c.window == nullptr || c.window->isShowing());
+        EXPECT_TRUE (testkit::pumpUntil ([&] { return ! bubble.isVisible(); }));
+        const auto picture = rig.screenshot (
+            juce::String ("knob-bubble-gone-")
+            + juce::String (c.what).upToFirstOccurrenceOf (",", false, false).replaceCharacter (' ', '-'));
+        EXPECT_EQ (differing (picture, area, covered), 0) << area.toString() << " under " << covered.toString();
+        c.close();
+        testkit::drainMessages();
     }
 }

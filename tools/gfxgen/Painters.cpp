@@ -1,5 +1,6 @@
 #include "tools/gfxgen/Painters.h"
 #include "tools/artkit/ArtKit.h"
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -968,8 +969,10 @@ float slotScaleOf (PanelKind kind)
 
 namespace
 {
-// Panels whose controls stand in groups (channels) that are too crowded for whole labels: each
-// group's word is printed once, as a caption above the group, and a control's label leaves it out.
+// Panels whose controls stand in groups (channels) that are too crowded for whole labels, or
+// that repeat one set of knobs per channel: each group's word is printed once, as a caption above
+// the group, and a control's label leaves it out. A group "WORD" holds the controls whose label
+// words name it, a group "WORD=PREFIX" those whose id begins with the prefix.
 struct GroupedPanel
 {
     const char* title;
@@ -981,27 +984,46 @@ const GroupedPanel groupedPanels[] = {
     { "Rudoda", "ORANGE RED" },
     { "Torbek+", "GREEN RED" },
     { "Zentor", "LEAD RHYTHM" },
+    { "Vaylith", "MODERN=_CR_ VINTAGE=_LD_" },
 };
 
-StringArray groupsOf (const ImageSpec& s)
+struct Group
 {
+    String caption, idPrefix;
+};
+
+std::vector<Group> groupsOf (const ImageSpec& s)
+{
+    std::vector<Group> groups;
     for (const auto& panel : groupedPanels)
         if (s.title == panel.title)
-            return StringArray::fromTokens (panel.groups, " ", "");
-    return {};
+            for (const auto& token : StringArray::fromTokens (panel.groups, " ", ""))
+                groups.push_back ({ token.upToFirstOccurrenceOf ("=", false, false),
+                                    token.fromFirstOccurrenceOf ("=", false, false) });
+    return groups;
 }
 
-// The group of a control whose label words name exactly one group of the panel ("" for none).
-String groupOf (const StringArray& words, const StringArray& groups)
+// The caption of a control's group: the group whose id prefix it carries, else the one group its
+// label words name ("" for none).
+String groupOf (const PanelWidget& w, const std::vector<Group>& groups)
 {
+    const auto words = StringArray::fromTokens (labelFor (w.id), " ", "");
     String found;
-    for (const auto& word : words)
-        if (groups.contains (word))
+    for (const auto& group : groups)
+    {
+        if (group.idPrefix.isNotEmpty())
+        {
+            if (w.id.startsWith (group.idPrefix))
+                return group.caption;
+            continue;
+        }
+        if (words.contains (group.caption))
         {
             if (found.isNotEmpty())
                 return {};
-            found = word;
+            found = group.caption;
         }
+    }
     return found;
 }
 
@@ -1030,12 +1052,12 @@ std::vector<PlacedCaption> placeCaptions (const ImageSpec& s)
     {
         Rectangle<float> members;
         for (const auto& w : s.widgets)
-            if (isLabelled (w) && groupOf (StringArray::fromTokens (labelFor (w.id), " ", ""), groups) == group)
+            if (isLabelled (w) && groupOf (w, groups) == group.caption)
                 members = members.isEmpty() ? pictureOf (w) : members.getUnion (pictureOf (w));
         if (members.isEmpty())
             continue;
-        const float tw = f.getStringWidthFloat (group) + 4.0f, th = f.getHeight() + 1.0f;
-        captions.push_back ({ group,
+        const float tw = f.getStringWidthFloat (group.caption) + 4.0f, th = f.getHeight() + 1.0f;
+        captions.push_back ({ group.caption,
                               { members.getCentreX() - tw * 0.5f, members.getY() - th - 4.0f, tw, th },
                               { members.getX(), members.getRight() },
                               f.getHeight() });
@@ -1102,6 +1124,22 @@ std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
     static const std::pair<const char*, const char*> abbreviations[] = {
         { "VOLUME", "VOL" }, { "MIDDLE", "MID" }, { "PRESENCE", "PRES" }, { "RHYTHM", "RHY" }, { "TREBLE", "TRE" }
     };
+    // Panels whose control ids shorten words: the labels spell them out, and shorten them as the
+    // ids do only where the whole word has no room.
+    struct SpelledPanel
+    {
+        const char* title;
+        std::pair<const char*, const char*> words[3]; // full, as the id has it
+    };
+    static const SpelledPanel spelledPanels[] = {
+        { "Dravok", { { "RED", "RD" }, { "FAT", "FT" }, { "CLEAN", "CL" } } },
+        { "Kettrix", { { "LEAD", "LD" }, { "CRUNCH", "CR" }, { "CLEAN", "CL" } } },
+    };
+    std::vector<std::pair<String, String>> spelled;
+    for (const auto& panel : spelledPanels)
+        if (s.title == panel.title)
+            for (const auto& [full, shortened] : panel.words)
+                spelled.push_back ({ full, shortened });
     auto layoutsOf = [] (const StringArray& words)
     {
         std::vector<StringArray> layouts { StringArray (words.joinIntoString (" ")) };
@@ -1136,12 +1174,21 @@ std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
         const auto art = pictureOf (w);
 
         auto words = StringArray::fromTokens (labelFor (w.id), " ", "");
-        words.removeString (groupOf (words, captioned));
+        words.removeString (groupOf (w, captioned));
+        for (auto& word : words)
+            for (const auto& [full, shortened] : spelled)
+                if (word == shortened)
+                    word = full;
         auto shortWords = words;
         for (auto& word : shortWords)
+        {
             for (const auto& [full, shortened] : abbreviations)
                 if (word == full)
                     word = shortened;
+            for (const auto& [full, shortened] : spelled)
+                if (word == full)
+                    word = shortened;
+        }
         pending.push_back (
             { &w,
               art,
@@ -1216,6 +1263,25 @@ std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
                 for (auto& r : rowOf) // the two rows are one
                     if (r == rowOf[i])
                         r = rowOf[j];
+        }
+    }
+
+    // Controls alone in their rows are stacked in a column where each one's middle lies in the
+    // other's width; a column's labels stand on one side, as a row's do.
+    std::vector<size_t> columnOf (pending.size());
+    auto aloneInRow = [&] (size_t i) { return std::count (rowOf.begin(), rowOf.end(), rowOf[i]) == 1; };
+    for (size_t i = 0; i < pending.size(); ++i)
+    {
+        columnOf[i] = i;
+        const auto& a = pending[i].art;
+        for (size_t j = 0; j < i; ++j)
+        {
+            const auto& b = pending[j].art;
+            if (columnOf[j] != columnOf[i] && aloneInRow (i) && aloneInRow (j) && a.getCentreX() >= b.getX()
+                && a.getCentreX() < b.getRight() && b.getCentreX() >= a.getX() && b.getCentreX() < a.getRight())
+                for (auto& c : columnOf) // the two columns are one
+                    if (c == columnOf[i])
+                        c = columnOf[j];
         }
     }
 
@@ -1356,6 +1422,16 @@ std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
                     next[rowOf[i]] = sideOfRow[rowOf[i]] + 1;
                     changed = true;
                 }
+            // A column labelled partly beside: all of it beside.
+            for (size_t i = 0; i < pending.size() && ! changed; ++i)
+                for (size_t j = 0; j < pending.size(); ++j)
+                    if (columnOf[j] == columnOf[i] && sideOfRow[rowOf[i]] == 0 && ! labels[i].area.isEmpty()
+                        && ! labels[j].area.isEmpty()
+                        && sideOf (labels[j].area, pending[j].art) != sideOf (labels[i].area, pending[i].art))
+                    {
+                        next[rowOf[i]] = 1;
+                        changed = true;
+                    }
             sideOfRow = next;
             if (changed)
                 labels = placeAll (vertical, horizontal, sideOfRow);

@@ -4,6 +4,7 @@
 #include "core/PluginProcessor.h"
 #include "base/GearRegistry.h"
 #include <juce_events/juce_events.h>
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -33,13 +34,21 @@ struct FactoryPreset
     std::vector<SlotGear> gear;
     std::vector<Knob> rig; // the processor's own parameters
     // The rig's level against the others, set in the chain by a rack compressor at ratio 1 (a
-    // level stage) after the rack effects. The input and output volumes stay at their defaults:
-    // the header's arrows keep the current ones, so a preset that balanced its level with them
-    // would play at another level when stepped to.
+    // level stage) after the rack effects: it brings the RMS level of a guitar DI's riff on input 1
+    // within 1 dB of the DI's (tests/state: the factory preset level test); a rig already there
+    // has none. A rig whose player is empty has none either: the model the user loads sets its
+    // level. The input and output volumes stay at their defaults: the header's arrows keep the
+    // current ones, so a preset that balanced its level with them would play at another level
+    // when stepped to.
     std::optional<float> levelDb {};
 };
 
 const std::vector<Knob> noKnobs;
+
+// The rack gear that sets a preset's level, and the player that starts empty (the model the user
+// loads into it sets its level).
+constexpr const char* levelStageModel = "Compressor";
+constexpr const char* emptyPlayerModel = "NAMPlayer";
 
 // Rack effects often used together.
 SlotGear room (const char* slot, float blend)
@@ -61,45 +70,49 @@ const std::vector<FactoryPreset> presets = {
       "Quenlow Clean Room",
       { { "amp", "QuenlowHaldrun", { { "gain", 0.2f }, { "bass", 0.55f }, { "treble", 0.6f }, { "master", 0.5f } } },
         room ("fx0", 0.3f) },
-      noKnobs },
+      noKnobs,
+      -2.0f },
     { "Clean",
       "Oskerin Glass",
       { { "amp", "Oskerin", { { "chan", 0.0f }, { "gainClean", 0.3f }, { "masterClean", 0.6f } } },
         { "fx0", "Chorus", { { "rate", 0.3f }, { "depth", 0.4f } } },
         room ("fx1", 0.25f) },
-      noKnobs },
+      noKnobs,
+      -3.5f },
     { "Clean",
       "Tarquess Clean Comp",
       { { "pedal0", "Plevin", {} },
         { "amp", "Tarquess", { { "channel", 0.0f }, { "cleangain", 0.35f }, { "cleanmaster", 0.6f } } },
         echo ("fx0", 0.2f) },
       noKnobs,
-      -12.0f },
+      -13.5f },
     { "Clean",
       "Pindlewick Shimmer",
       { { "pedal0", "ChorusMurrin", { { "rate", 0.4f }, { "depth", 0.5f } } },
         { "amp", "Pindlewick", { { "chan", 0.0f }, { "gainClean", 0.3f } } },
         room ("fx0", 0.35f) },
       noKnobs,
-      -11.0f },
+      -9.0f },
 
     // Crunch
-    { "Crunch", "Seltharn Crunch", { { "amp", "Seltharn", { { "gain", 0.55f }, { "master", 0.5f } } } }, noKnobs },
     { "Crunch",
-      "Ammerlin Crunch",
-      { { "amp", "Ammerlin", { { "channel", 0.5f }, { "_CR_gain", 0.6f } } } },
+      "Seltharn Crunch",
+      { { "amp", "Seltharn", { { "gain", 0.55f }, { "master", 0.5f } } } },
       noKnobs,
-      3.0f },
+      -1.0f },
+    { "Crunch", "Ammerlin Crunch", { { "amp", "Ammerlin", { { "channel", 0.5f }, { "_CR_gain", 0.6f } } } }, noKnobs },
     { "Crunch",
       "Quenlow Pushed",
       { { "pedal0", "Ossiter", { { "drive", 0.3f }, { "level", 0.7f } } },
         { "amp", "QuenlowHaldrun", { { "gain", 0.6f } } } },
-      noKnobs },
+      noKnobs,
+      -3.0f },
     { "Crunch",
       "Kettrix Crunch",
       { { "amp", "Kettrix", { { "ld", 0.0f }, { "cr", 1.0f }, { "_CR_gain", 0.55f } } } },
-      noKnobs },
-    { "Crunch", "Torbek Green", { { "amp", "_Torbek", { { "ch", 0.0f }, { "preGreen", 0.6f } } } }, noKnobs },
+      noKnobs,
+      -3.0f },
+    { "Crunch", "Torbek Green", { { "amp", "_Torbek", { { "ch", 0.0f }, { "preGreen", 0.6f } } } }, noKnobs, -2.5f },
 
     // High gain
     { "High Gain",
@@ -108,48 +121,49 @@ const std::vector<FactoryPreset> presets = {
         { "amp", "Carvash", { { "channel", 1.0f }, { "gainlead", 0.7f } } },
         echo ("fx0", 0.15f) },
       noKnobs,
-      -7.5f },
+      -5.5f },
     { "High Gain", "Zentor Rhythm", { gate ("pedal0"), { "amp", "Zentor", { { "gain1rhythm", 0.6f } } } }, noKnobs },
-    { "High Gain",
-      "Vaylith Lead",
-      { { "amp", "Vaylith", { { "_LD_gain", 0.7f } } }, echo ("fx0", 0.2f) },
-      noKnobs,
-      3.0f },
-    { "High Gain", "Dravok Chug", { gate ("pedal0"), { "amp", "Dravok", { { "gain", 0.65f } } } }, noKnobs },
-    { "High Gain", "Rudoda Red", { { "amp", "Rudoda", { { "redGain", 0.7f } } } }, noKnobs },
+    { "High Gain", "Vaylith Lead", { { "amp", "Vaylith", { { "_LD_gain", 0.7f } } }, echo ("fx0", 0.2f) }, noKnobs },
+    { "High Gain", "Dravok Chug", { gate ("pedal0"), { "amp", "Dravok", { { "gain", 0.65f } } } }, noKnobs, -1.5f },
+    { "High Gain", "Rudoda Red", { { "amp", "Rudoda", { { "redGain", 0.7f } } } }, noKnobs, -4.5f },
     { "High Gain",
       "Sybrand Lead",
       { { "amp", "Sybrand", { { "_LD_gain", 0.65f } } }, room ("fx0", 0.15f) },
       noKnobs,
-      4.0f },
-    { "High Gain", "Yolvek Wall", { { "amp", "Yolvek", { { "_LD_gain", 0.6f } } } }, noKnobs },
+      1.0f },
+    { "High Gain", "Yolvek Wall", { { "amp", "Yolvek", { { "_LD_gain", 0.6f } } } }, noKnobs, -1.5f },
     { "High Gain",
       "Brindor Metal",
       { { "pedal0", "OssiterX", { { "drive", 0.1f }, { "level", 0.8f } } },
         { "amp", "Brindor", { { "gain", 0.7f } } } },
-      noKnobs },
-    { "High Gain", "Grallow Lead", { { "amp", "Grallow", { { "gain", 0.7f } } } }, noKnobs },
-    { "High Gain", "Thrennic Drive", { { "amp", "Thrennic", { { "gain", 0.6f } } } }, noKnobs, 3.0f },
+      noKnobs,
+      -1.5f },
+    { "High Gain", "Grallow Lead", { { "amp", "Grallow", { { "gain", 0.7f } } } }, noKnobs, -1.0f },
+    { "High Gain", "Thrennic Drive", { { "amp", "Thrennic", { { "gain", 0.6f } } } }, noKnobs, 0.5f },
 
     // Capture players and the capture amps
-    { "Captures", "Mirabold Default Capture", { { "amp", "Mirabold", {} }, room ("fx0", 0.15f) }, noKnobs },
+    { "Captures", "Mirabold Default Capture", { { "amp", "Mirabold", {} }, room ("fx0", 0.15f) }, noKnobs, -4.5f },
     { "Captures",
       "Neural Player Empty",
       { { "pedal0", "Dorrit", {} }, { "amp", "NAMPlayer", {} }, room ("fx0", 0.2f) },
-      noKnobs,
-      8.0f },
-    { "Captures", "Wembrin Capture", { { "amp", "Wembrin", {} } }, noKnobs, 4.0f },
-    { "Captures", "Cadrow Capture", { { "amp", "Cadrow", {} } }, noKnobs },
-    { "Captures", "Imbrel Capture", { { "amp", "Imbrel", {} } }, noKnobs },
-    { "Captures", "Prosk Capture", { { "amp", "Prosk", {} } }, noKnobs },
-    { "Captures", "Faldric Capture", { { "amp", "Faldric", {} } }, noKnobs },
+      noKnobs },
+    { "Captures", "Wembrin Capture", { { "amp", "Wembrin", {} } }, noKnobs, 1.5f },
+    { "Captures", "Cadrow Capture", { { "amp", "Cadrow", {} } }, noKnobs, -1.5f },
+    { "Captures", "Imbrel Capture", { { "amp", "Imbrel", {} } }, noKnobs, -2.0f },
+    { "Captures", "Prosk Capture", { { "amp", "Prosk", {} } }, noKnobs, -2.0f },
+    { "Captures", "Faldric Capture", { { "amp", "Faldric", {} } }, noKnobs, -1.5f },
 
     // The collection
-    { "Collection", "Marrowby Clean", { { "amp", "Marrowby", { { "gain", 0.3f } } }, room ("fx0", 0.2f) }, noKnobs },
+    { "Collection",
+      "Marrowby Clean",
+      { { "amp", "Marrowby", { { "gain", 0.3f } } }, room ("fx0", 0.2f) },
+      noKnobs,
+      2.5f },
     { "Collection",
       "Harrowmel Crunch",
       { { "pedal0", "Fentrim", {} }, { "amp", "Harrowmel", { { "gain", 0.6f } } } },
-      noKnobs },
+      noKnobs,
+      -2.0f },
     { "Collection",
       "Irrimoth High Gain",
       { { "pedal0", "Ratchel", {} }, { "amp", "Irrimoth", { { "gain", 0.7f } } } },
@@ -163,15 +177,18 @@ const std::vector<FactoryPreset> presets = {
         { "amp", "QuenlowHaldrun", { { "gain", 0.25f } } },
         echo ("fx0", 0.35f),
         room ("fx1", 0.5f) },
-      { { "doubleTracker", 1.0f } } },
+      { { "doubleTracker", 1.0f } },
+      -2.0f },
     { "Effects",
       "Funk Wah",
       { { "pedal0", "Hoxley", {} }, { "pedal1", "Wah", {} }, { "amp", "Oskerin", { { "chan", 0.0f } } } },
-      noKnobs },
+      noKnobs,
+      -2.0f },
     { "Effects",
       "Octave Fuzz",
       { { "pedal0", "Dunmarrow", {} }, { "pedal1", "Gaddle", {} }, { "amp", "Seltharn", { { "gain", 0.4f } } } },
-      noKnobs },
+      noKnobs,
+      -2.0f },
     { "Effects",
       "Brumhal Stack",
       { { "pedal0", "BRUMHALBoost", {} },
@@ -179,7 +196,8 @@ const std::vector<FactoryPreset> presets = {
         { "amp", "Kettrix", { { "ld", 0.0f }, { "cr", 1.0f } } },
         { "fx0", "Z-IV", {} },
         { "fx1", "Compressor", {} } },
-      noKnobs },
+      noKnobs,
+      -4.5f },
     { "Effects",
       "Delay Lead",
       { { "pedal0", "Spindrel", {} },
@@ -200,7 +218,7 @@ const std::vector<FactoryPreset> presets = {
         echo ("fx0", 0.1f),
         room ("fx1", 0.25f) },
       noKnobs,
-      0.0f },
+      -3.5f },
     { "Scenes",
       "Scene 2 Rhythm",
       { { "pedal0", "Ossiter", { { "power", 0.0f } } },
@@ -208,7 +226,7 @@ const std::vector<FactoryPreset> presets = {
         echo ("fx0", 0.1f),
         room ("fx1", 0.15f) },
       noKnobs,
-      3.0f },
+      0.0f },
     { "Scenes",
       "Scene 3 Lead",
       { { "pedal0", "Ossiter", { { "power", 1.0f }, { "drive", 0.2f } } },
@@ -216,7 +234,7 @@ const std::vector<FactoryPreset> presets = {
         echo ("fx0", 0.25f),
         room ("fx1", 0.2f) },
       noKnobs,
-      0.0f },
+      -2.5f },
 };
 
 bool setKnobs (juce::AudioProcessorValueTreeState& state, const std::vector<Knob>& knobs, const juce::String& where)
@@ -250,7 +268,7 @@ const GearModel* modelFor (const SlotGear& g)
 }
 
 // The rack compressor at its defaults (ratio 1) with its output level: in the first rack slot
-// after the last one in use.
+// after the last one in use, or that slot itself when it holds the rack compressor already.
 bool addLevelStage (Vessimov2AudioProcessor& processor, float db)
 {
     auto isEmpty = [] (Vessimov2::Vessimo& slot)
@@ -261,10 +279,14 @@ bool addLevelStage (Vessimov2AudioProcessor& processor, float db)
     int free = processor.postSlots.size();
     while (free > 0 && isEmpty (*processor.postSlots[free - 1]))
         --free;
-    if (free >= processor.postSlots.size())
+    const auto* levelStage = GearRegistry::resolve (levelStageModel);
+    auto* last = free > 0 ? processor.postSlots[free - 1]->getNewestGear() : nullptr;
+    const bool reuse = last != nullptr && levelStage != nullptr && last->getName() == levelStage->displayName;
+    if (! reuse && free >= processor.postSlots.size())
         return false;
-    auto& slot = *processor.postSlots[free];
-    slot.setGear ("Compressor", nullptr, false);
+    auto& slot = *processor.postSlots[reuse ? free - 1 : free];
+    if (! reuse)
+        slot.setGear (levelStageModel, nullptr, false);
     auto* gear = slot.getNewestGear();
     auto* level = gear != nullptr && gear->getParameterManager() != nullptr
                       ? gear->getParameterManager()->valueTreeState.getParameter ("level")
@@ -304,6 +326,13 @@ bool writePreset (Vessimov2AudioProcessor& processor, const juce::MemoryBlock& f
     }
     if (! setKnobs (processor.parameters.valueTreeState, preset.rig, "the rig"))
         return false;
+    if (preset.levelDb.has_value()
+        && std::any_of (preset.gear.begin(), preset.gear.end(),
+                        [] (const SlotGear& g) { return juce::String (g.model) == emptyPlayerModel; }))
+    {
+        std::cerr << "rig_presetgen: " << preset.name << " has an empty player: the model loaded sets its level\n";
+        return false;
+    }
     if (preset.levelDb.has_value() && ! addLevelStage (processor, *preset.levelDb))
     {
         std::cerr << "rig_presetgen: no free rack slot for the level of " << preset.name << "\n";

@@ -1,12 +1,17 @@
 // Offline renderer: runs the processor over a WAV file without an audio device.
 #include "core/PluginProcessor.h"
 #include "base/DataFolders.h"
+#include "base/GearRegistry.h"
+#include "base/NativePaths.h"
+#include "players/Mirabold.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -23,6 +28,20 @@ struct Failure
 const char* const usage =
     "usage: rig_render [--help] --in in.wav --out out.wav [--state file.kvpreset] [--midi file.mid] "
     "[--block n] [--bits 16|24|32] [slot=modelId] [paramId=value] [slot:paramId=value]";
+
+// "amp=CAPTURE:file": the capture player playing that capture file.
+const juce::String capturePrefix = "CAPTURE:";
+const char* const capturePlayerId = "Mirabold";
+
+const char* const help =
+    "Slots: pedal0..pedal4, amp, fx0..fx4, cab0, cab1; a model goes only in a slot of its kind.\n"
+    "amp=CAPTURE:file: the capture player playing that capture file; cab0=CAB:cabinet (a factory\n"
+    "cabinet's name or a file) and cab1=CAB:cabinet: the cabinet loader playing that cabinet.\n"
+    "Loads finish before the first written sample: the rig plays silence, unwritten, until it has\n"
+    "settled, so the output starts with the rig of the state and arguments.\n"
+    "Tempo: 120 BPM. Nothing is written into the user's folders. Read from them: the captures,\n"
+    "cabinets and other files the state or arguments name, and, with --midi, the MIDI map\n"
+    "(midi.ini), the scene list (scenes.ini) and the presets they and program changes choose.";
 
 // The whole text as a finite decimal number.
 bool parseNumber (const juce::String& text, double& value)
@@ -64,6 +83,18 @@ void setParameter (juce::AudioProcessorValueTreeState& state, const juce::String
         fail ("value for " + id + " out of range (" + juce::String (range.start) + " to " + juce::String (range.end)
               + "): " + text);
     p->setValueNotifyingHost (p->convertTo0to1 (asFloat));
+}
+
+// The slot row a slot name belongs to.
+unsigned slotRowOf (const juce::String& slotName)
+{
+    if (slotName.startsWith ("pedal"))
+        return SlotRows::pedal;
+    if (slotName.startsWith ("fx"))
+        return SlotRows::rack;
+    if (slotName.startsWith ("cab"))
+        return SlotRows::cab;
+    return SlotRows::amp;
 }
 
 // Model ids that name the empty gear on purpose.
@@ -203,7 +234,7 @@ int run (const juce::StringArray& args)
         };
         if (a == "--help" || a == "-h")
         {
-            std::printf ("%s\n", usage);
+            std::printf ("%s\n%s\n", usage, help);
             return 0;
         }
         if (a == "--in")
@@ -313,14 +344,30 @@ int run (const juce::StringArray& args)
         return Vessimov2AudioProcessor::slotNames().contains (key)
                && ! (processor.parameters.valueTreeState.getParameter (key) != nullptr && parseNumber (value, number));
     };
+    std::vector<std::pair<juce::String, juce::String>> chosenCaptures; // slot, file
     for (auto& a : assignments)
     {
         const auto key = a.upToFirstOccurrenceOf ("=", false, false).trim();
         const auto value = a.fromFirstOccurrenceOf ("=", false, false).trim();
         if (! isGearChoice (key, value))
             continue;
+        const bool isCapture = value.startsWith (capturePrefix);
+        const auto modelId = isCapture ? juce::String (capturePlayerId) : value;
+        if (const auto* model = GearRegistry::resolve (modelId); model != nullptr && ! model->fits (slotRowOf (key)))
+            fail ("model \"" + modelId + "\" does not go in slot " + key);
         auto* slot = processor.getSlot (key);
-        slot->setGear (value, nullptr, false);
+        slot->setGear (modelId, nullptr, false);
+        if (isCapture)
+        {
+            const auto file = here.getChildFile (value.substring (capturePrefix.length()));
+            auto* player = dynamic_cast<SnapshotProcessor*> (slot->getNewestGear());
+            if (player == nullptr || ! NativePaths::isRegularFile (file))
+                fail ("cannot read capture file " + NativePaths::displayName (file.getFullPathName()));
+            // As the player's browser chooses it.
+            const auto row = ProfilingPlayerGUI::CaptureRowData::read (file);
+            player->core->loadCallback (row.filePath, row.picture, row.description);
+            chosenCaptures.push_back ({ key, row.filePath });
+        }
         if (! value.contains ("CAB:") && ! isEmptyGearId (value) && slot->getGearType().isEmpty())
             fail ("unknown model id \"" + value + "\" for " + key);
     }
@@ -346,6 +393,10 @@ int run (const juce::StringArray& args)
             setParameter (processor.parameters.valueTreeState, key, value, "the processor");
     }
     settle (processor, blockSize);
+    for (auto& [slotName, path] : chosenCaptures)
+        if (auto* player = dynamic_cast<SnapshotProcessor*> (processor.getSlot (slotName)->getNewestGear());
+            player != nullptr && player->core->currentFile == path && player->core->holder.getLastError().isNotEmpty())
+            fail ("capture refused for " + slotName + ": " + player->core->holder.getLastError());
 
     TemporaryOutput temp { DataFolders::hiddenTemporaryFileFor (outFile) };
     std::unique_ptr<juce::AudioFormatWriter> writer;
@@ -409,10 +460,12 @@ int run (const juce::StringArray& args)
 
 int main (int argc, char** argv)
 {
+    // Before anything reads or keeps the user's files.
+    DataFolders::leaveUserFoldersAlone();
     juce::ScopedJuceInitialiser_GUI juceInit;
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+        args.add (NativePaths::pathFromBytes (argv[i])); // file names of any bytes
     try
     {
         return run (args);
