@@ -23,8 +23,7 @@ std::atomic<bool> userFoldersLeftAlone { false };
 
 juce::String ensureFolder (const juce::File& folder)
 {
-    if (! folder.isDirectory() && DataFolders::mayChange (folder))
-        folder.createDirectory();
+    DataFolders::createFolder (folder);
     return folder.getFullPathName();
 }
 } // namespace
@@ -61,6 +60,12 @@ bool mayChange (const juce::File& file)
         if (file == root || file.isAChildOf (root))
             return false;
     return true;
+}
+
+void createFolder (const juce::File& folder)
+{
+    if (! folder.isDirectory() && mayChange (folder))
+        folder.createDirectory();
 }
 
 juce::String safePathComponent (const juce::String& name)
@@ -255,7 +260,7 @@ juce::Result replaceFileSafely (const juce::File& target, const void* data, size
         return juce::Result::fail ("could not create the folder: " + made.getErrorMessage());
     const auto temp = hiddenTemporaryFileFor (target);
     auto result = writeNewFile (temp, data, size);
-    if (result.wasOk() && ::rename (temp.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+    if (result.wasOk() && ! moveOver (temp, target))
         result = failure ("could not replace the file", errno);
     if (result.failed())
     {

@@ -22,6 +22,8 @@ juce::File userDataRoot();
 void leaveUserFoldersAlone();
 // False for a file or folder below the roots once leaveUserFoldersAlone was called.
 bool mayChange (const juce::File& file);
+// Creates the folder when missing and mayChange allows it.
+void createFolder (const juce::File& folder);
 
 // Reduces a display name to one safe path component: no separators, no "." or "..",
 // no control characters; empty names become "Unnamed".

@@ -210,8 +210,7 @@ void Cab3DMic::chooseFileAndSave()
         if (self == nullptr || file == juce::File())
             return;
         const auto target = file.hasFileExtension ("wav") ? file : file.withFileExtension ("wav");
-        if (const auto saved = self->saveResponseTo (target); saved.failed())
-            showFailure ("Not Saved", "\"" + target.getFileName() + "\" was not saved", saved.getErrorMessage());
+        tellIfNotSaved (target, self->saveResponseTo (target));
     };
     const auto folder = Cab3DView::convertedIRFolder();
     if (auto& asker = Cab3DView::saveAsker())

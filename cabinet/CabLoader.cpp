@@ -33,16 +33,14 @@ juce::String nameFor (const juce::String& path, const juce::String& defaultName)
 juce::String factoryCabFolder()
 {
     const juce::File folder (getSharedDataFolder() + "/Cabs/");
-    if (DataFolders::mayChange (folder))
-        folder.createDirectory();
+    DataFolders::createFolder (folder);
     return folder.getFullPathName() + "/";
 }
 
 juce::String userCabFolder()
 {
     const juce::File folder (getUserDataFolder() + "Cabs/");
-    if (DataFolders::mayChange (folder))
-        folder.createDirectory();
+    DataFolders::createFolder (folder);
     return folder.getFullPathName() + "/";
 }
 } // namespace

@@ -30,8 +30,7 @@ juce::Array<CabListEntry> scanCabinetFolders (const juce::Array<juce::File>& fol
     {
         if (! running.load())
             return {};
-        if (DataFolders::mayChange (folder))
-            folder.createDirectory();
+        DataFolders::createFolder (folder);
         FolderWalk::Options options;
         options.skipHidden = true;
         juce::Array<juce::File> found[2];

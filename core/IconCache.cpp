@@ -53,8 +53,7 @@ void IconCache::load()
 
     if (! file.existsAsFile())
     {
-        if (DataFolders::mayChange (file))
-            file.create();
+        file.create();
         return;
     }
 

@@ -61,8 +61,7 @@ juce::File userDataFile (const char* name)
 juce::File userDataSubFolder (const char* name)
 {
     auto folder = userDataFile (name);
-    if (DataFolders::mayChange (folder))
-        folder.createDirectory();
+    DataFolders::createFolder (folder);
     return folder;
 }
 

@@ -87,8 +87,7 @@ void PresetBrowser::savePresetTo (const juce::String& fullPath)
 void PresetBrowser::showFolder (const juce::File& folder)
 {
     // The folder buttons tick the folder shown, or neither for another one.
-    factoryButton.setToggleState (folder == juce::File (getSharedDataFolder() + "/" + "Presets/"),
-                                  juce::dontSendNotification);
+    factoryButton.setToggleState (folder == juce::File (presetManager.factoryPresetFolder), juce::dontSendNotification);
     userButton.setToggleState (folder == juce::File (getUserPresetFolder()), juce::dontSendNotification);
     readFolder (folder.getFullPathName());
 }

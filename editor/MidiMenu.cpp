@@ -5,12 +5,6 @@
 
 namespace
 {
-void tellIfNotSaved (const juce::File& file, const juce::Result& saved)
-{
-    if (saved.failed())
-        showFailure ("Not Saved", "\"" + file.getFileName() + "\" was not saved", saved.getErrorMessage());
-}
-
 void setCaption (KorvaneGUI::Widgets::Button& b, const juce::String& text)
 {
     b.caption = text;

@@ -96,8 +96,7 @@ RealPlayerProcessor::RealPlayerProcessor (bool rig, const juce::MemoryBlock* cap
     };
 
     for (const auto& folder : { captureFolder(), captureIRFolder() })
-        if (DataFolders::mayChange (folder))
-            folder.createDirectory();
+        DataFolders::createFolder (folder);
 
     if (captureImage != nullptr && holder.getState() == 0)
     {

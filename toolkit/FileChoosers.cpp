@@ -111,6 +111,12 @@ void showFailure (const juce::String& title, const juce::String& what, const juc
     showMessageBox (title, what + ":\n" + reason.substring (0, 1).toUpperCase() + reason.substring (1) + ".");
 }
 
+void tellIfNotSaved (const juce::File& file, const juce::Result& saved)
+{
+    if (saved.failed())
+        showFailure ("Not Saved", "\"" + file.getFileName() + "\" was not saved", saved.getErrorMessage());
+}
+
 void savePresetFromDialog (PresetSaveRequest request)
 {
     if (! juce::File::isAbsolutePath (request.path))

@@ -19,6 +19,8 @@ void showMessageBox (const juce::String& title, const juce::String& text, const 
 
 // Tells that something failed: "what:" and, on the next line, the reason as a sentence.
 void showFailure (const juce::String& title, const juce::String& what, const juce::String& reason);
+// Tells a failed save of the file with its reason; nothing for a save that worked.
+void tellIfNotSaved (const juce::File& file, const juce::Result& saved);
 
 // Where a save dialog's answer becomes a preset file: the extension is added to a name typed
 // without it, a name the file lists would hide (a leading ".") is refused, a file the dialog did
