@@ -72,14 +72,15 @@ juce::Array<CabListEntry> scanCabinetFolders (const juce::Array<juce::File>& fol
             {
                 juce::String name;
                 if (readCabinetHeaderName (file, name))
-                    list.add ({ name, "none", file.getFullPathName() });
+                    list.add ({ name, "none", file.getFullPathName(), {} });
             }
             else if (extension == ".kvcabpacknew")
             {
                 juce::String packName;
                 for (auto& member : readCabPackIndex (file, packName))
                     if (member.info.isValid())
-                        list.add ({ member.info.getProperty ("name").toString(), packName, file.getFullPathName() });
+                        list.add ({ member.info.getProperty ("name").toString(), packName, file.getFullPathName(),
+                                    member.name });
             }
         }
         catch (const std::exception&)

@@ -501,11 +501,14 @@ void Vessimov2AudioProcessor::onAmpInfo (juce::NamedValueSet info)
     }
 }
 
+juce::Array<juce::File> Vessimov2AudioProcessor::cabinetFolders()
+{
+    return { juce::File (getSharedDataFolder() + "/" + "Cabs/"), juce::File (getUserDataFolder() + "Cabs/") };
+}
+
 void Vessimov2AudioProcessor::scanCabinets()
 {
-    auto list = scanCabinetFolders ({ juce::File (getSharedDataFolder() + "/" + "Cabs/"),
-                                      juce::File (getUserDataFolder() + "Cabs/") },
-                                    running);
+    auto list = scanCabinetFolders (cabinetFolders(), running);
     if (! running.load())
         return;
     cabList.swapWith (list);

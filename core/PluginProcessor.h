@@ -19,12 +19,17 @@
 #include "toolkit/SharedData.h"
 #include <atomic>
 
-// A cabinet found by the cabinet scan: its name, its pack ("none" for a single file) and file.
+// A cabinet found by the cabinet scan: its name, its pack ("none" for a single file), file and,
+// in a pack, its member's name in the pack's index.
 struct CabListEntry
 {
     juce::String name;
     juce::String packName;
     juce::String filePath;
+    juce::String member;
+
+    // The path the cabinet loader reads it by: the file, or "pack_member" for a pack's member.
+    juce::String loadPath() const { return member.isEmpty() ? filePath : filePath + "_" + member; }
 };
 
 // The system's processor: the fixed signal chain of thirteen gear slots around an input
@@ -114,6 +119,10 @@ public:
     IconCache iconCache;
     std::shared_ptr<MySharedData> sharedData = MySharedData::getInstance();
     juce::Array<CabListEntry> cabList;
+
+    // The folders the cabinet list is scanned from: the shared data folder's "Cabs/" (factory
+    // cabinets), then the user data folder's "Cabs/" (saved cabinets).
+    static juce::Array<juce::File> cabinetFolders();
 
     // The file the settings tree is kept in: user data folder + "settings.ini".
     static juce::File getSettingsFile();

@@ -1,5 +1,6 @@
 #pragma once
-// The factory presets the build generates (tools/presetgen), for test programs built with them.
+// The factory presets and cabinets the build generates (tools/presetgen, tools/cabgen), for test
+// programs built with them.
 #include "base/DataFolders.h"
 #include <juce_core/juce_core.h>
 
@@ -15,17 +16,37 @@ inline juce::File factoryPresetSource()
 #endif
 }
 
-// Copies them into the shared data folder's "Presets/", as the set-up does; false without them.
+// The generated "Cabs/" folder; a missing file when the program is built without it.
+inline juce::File factoryCabinetSource()
+{
+#ifdef RIG_FACTORY_CABS_FOLDER
+    return juce::File (RIG_FACTORY_CABS_FOLDER);
+#else
+    return {};
+#endif
+}
+
+// Copies a generated folder into the shared data folder's folder of its name, as the set-up
+// does; false without it.
+inline bool installFactoryFolder (const juce::File& source)
+{
+    return source.isDirectory()
+           && source.copyDirectoryTo (juce::File (getSharedDataFolder()).getChildFile (source.getFileName()));
+}
+// Takes what a generated folder installed out of the shared data folder again (other files stay).
+inline void removeFactoryFolder (const juce::File& source)
+{
+    const auto installed = juce::File (getSharedDataFolder()).getChildFile (source.getFileName());
+    for (const auto& entry : source.findChildFiles (juce::File::findFilesAndDirectories, false))
+        installed.getChildFile (entry.getFileName()).deleteRecursively();
+}
+
 inline bool installFactoryPresets()
 {
-    const auto source = factoryPresetSource();
-    return source.isDirectory() && source.copyDirectoryTo (juce::File (getSharedDataFolder() + "/" + "Presets"));
+    return installFactoryFolder (factoryPresetSource());
 }
-// Takes the installed factory presets out of the shared data folder again (other files stay).
 inline void removeFactoryPresets()
 {
-    const juce::File installed (getSharedDataFolder() + "/" + "Presets");
-    for (const auto& entry : factoryPresetSource().findChildFiles (juce::File::findFilesAndDirectories, false))
-        installed.getChildFile (entry.getFileName()).deleteRecursively();
+    removeFactoryFolder (factoryPresetSource());
 }
 } // namespace testkit

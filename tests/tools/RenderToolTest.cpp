@@ -6,6 +6,7 @@
 #include "players/Mirabold.h"
 #include "players/capture/CapturePack.h"
 #include "tests/cabinet/CabinetTestKit.h"
+#include "tests/testkit/FactoryPresets.h"
 #include "tests/testkit/PendingWork.h"
 #include "tests/testkit/TestKit.h"
 #include "toolkit/EmbeddedResources.h"
@@ -496,6 +497,17 @@ TEST (RenderTool, BadArgumentsGiveOneLineAndFailure)
         { "--in", in.getFullPathName(), "--out", out, "amp=CAPTURE:" + in.getFullPathName() },
         { "--in", in.getFullPathName(), "--out", out,
           "amp=CAPTURE:" + folder.getChildFile ("missing.KVSnapshot").getFullPathName() },
+        // Cabinets not found, not cabinets, or in a slot that takes none.
+        { "--in", in.getFullPathName(), "--out", out, "cab0=CAB:No Such Cab" },
+        { "--in", in.getFullPathName(), "--out", out, "cab1=CAB:No Such Cab" },
+        { "--in", in.getFullPathName(), "--out", out, "cab0=CAB:" },
+        { "--in", in.getFullPathName(), "--out", out,
+          "cab0=CAB:" + folder.getChildFile ("missing.kvcabnew").getFullPathName() },
+        { "--in", in.getFullPathName(), "--out", out,
+          "cab1=CAB:" + folder.getChildFile ("missing.kvcabpacknew").getFullPathName() + "_A.kvcab" },
+        { "--in", in.getFullPathName(), "--out", out, "cab0=CAB:" + in.getFullPathName() },
+        { "--in", in.getFullPathName(), "--out", out, "cab0=CAB:" + folder.getFullPathName() },
+        { "--in", in.getFullPathName(), "--out", out, "pedal0=CAB:" + in.getFullPathName() },
         { "--in", notWav.getFullPathName(), "--out", out },
         { "--in", truncated.getFullPathName(), "--out", out },
         { "--in", overclaiming.getFullPathName(), "--out", out },
@@ -621,6 +633,90 @@ TEST (RenderTool, ACabinetChosenForACabSlotPlays)
     ASSERT_EQ (chosen.getNumSamples(), 9600);
     ASSERT_EQ (defaultCab.getNumSamples(), 9600);
     EXPECT_GT (largestDifference (chosen, defaultCab, 9600), 0.1f * defaultCab.getMagnitude (0, 0, 9600));
+}
+
+// A factory cabinet chosen by its name, as the cab menu lists it, plays in either cab slot what
+// the same cabinet chosen by its file plays (absolute or relative to the working folder, a pack's
+// member too, and over a slot left empty), and not the default cabinet. Nothing in the user's
+// folders changes.
+TEST (RenderTool, AFactoryCabinetChosenByNamePlaysAsByFile)
+{
+    const auto source = testkit::factoryCabinetSource();
+    ASSERT_TRUE (source.isDirectory()) << "built without the factory cabinets";
+    ASSERT_TRUE (testkit::installFactoryFolder (source));
+    const juce::File cabs (getSharedDataFolder() + "/Cabs");
+    const auto brisk = cabs.getChildFile ("Brisk 1x12.kvcabnew");
+    const auto rooms = cabs.getChildFile ("Factory Rooms.kvcabpacknew");
+    ASSERT_TRUE (brisk.existsAsFile());
+    ASSERT_TRUE (rooms.existsAsFile());
+
+    auto folder = testkit::freshFolder ("render-cab-name");
+    juce::AudioBuffer<float> impulse (1, 9600);
+    impulse.clear();
+    impulse.setSample (0, 0, 0.5f);
+    const auto in = writeBuffer (folder.getChildFile ("impulse.wav"), impulse, 48000.0);
+    const juce::File roots[] = { DataFolders::userConfigRoot(), DataFolders::userDataRoot() };
+    std::vector<juce::String> before;
+    for (const auto& root : roots)
+        before.push_back (folderTree (root));
+
+    struct Case
+    {
+        const char* name;
+        juce::StringArray rig;
+        const char* sameAs; // the case it plays bit for bit; nullptr for the defaults
+    };
+    const auto here = juce::File::getCurrentWorkingDirectory();
+    const std::vector<Case> cases = {
+        { "default0", { "cab1:power=0" }, nullptr },
+        { "default1", { "cab0:power=0" }, nullptr },
+        { "file0", { "cab1:power=0", "cab0=CAB:" + brisk.getFullPathName() }, nullptr },
+        { "name0", { "cab1:power=0", "cab0=CAB:Brisk 1x12" }, "file0" },
+        { "relative0", { "cab1:power=0", "cab0=CAB:" + brisk.getRelativePathFrom (here) }, "file0" },
+        { "empty slot0", { "cab1:power=0", "cab0=none", "cab0=CAB:Brisk 1x12" }, "file0" },
+        { "file1", { "cab0:power=0", "cab1=CAB:" + brisk.getFullPathName() }, nullptr },
+        { "name1", { "cab0:power=0", "cab1=CAB:Brisk 1x12" }, "file1" },
+        { "member0", { "cab1:power=0", "cab0=CAB:" + rooms.getFullPathName() + "_Room B.kvcab" }, nullptr },
+        { "member name0", { "cab1:power=0", "cab0=CAB:Room B" }, "member0" },
+    };
+    auto out = [&] (const juce::String& name) { return folder.getChildFile (name + ".wav"); };
+    std::vector<juce::StringArray> argumentLists;
+    for (const auto& c : cases)
+    {
+        juce::StringArray args { "--in", in.getFullPathName(), "--out", out (c.name).getFullPathName(), "amp=none" };
+        args.addArray (c.rig);
+        argumentLists.push_back (args);
+    }
+    const auto results = renderAll (argumentLists);
+    for (size_t i = 0; i < std::size (roots); ++i)
+        EXPECT_EQ (folderTree (roots[i]), before[i]) << roots[i].getFullPathName();
+    testkit::removeFactoryFolder (source);
+    for (size_t i = 0; i < cases.size(); ++i)
+        ASSERT_EQ (results[i].exitCode, 0u) << cases[i].name << ": " << results[i].output;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto audio = readAll (out (c.name));
+        ASSERT_EQ (audio.getNumSamples(), 9600);
+        if (c.sameAs != nullptr)
+        {
+            juce::MemoryBlock bytes, expected;
+            ASSERT_TRUE (out (c.name).loadFileAsData (bytes));
+            ASSERT_TRUE (out (c.sameAs).loadFileAsData (expected));
+            EXPECT_TRUE (bytes == expected) << "differs from " << c.sameAs;
+        }
+        // Each chosen cabinet plays unlike the default one of its slot.
+        const juce::String name (c.name);
+        if (! name.startsWith ("default"))
+        {
+            const auto defaultCab = readAll (out (name.endsWith ("1") ? "default1" : "default0"));
+            const float difference = largestDifference (audio, defaultCab, 9600);
+            std::printf ("%s: largest difference from the default cabinet %.4f (peak %.4f)\n", c.name, difference,
+                         defaultCab.getMagnitude (0, 0, 9600));
+            EXPECT_GT (difference, 0.1f * defaultCab.getMagnitude (0, 0, 9600));
+        }
+    }
 }
 
 // A guitar on input 1 of a two-input interface, input 2 silent: the default rig and factory

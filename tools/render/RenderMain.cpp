@@ -1,11 +1,14 @@
 // Offline renderer: runs the processor over a WAV file without an audio device.
+#include "core/CabinetScan.h"
 #include "core/PluginProcessor.h"
+#include "cabinet/CabLoader.h"
 #include "base/DataFolders.h"
 #include "base/GearRegistry.h"
 #include "base/NativePaths.h"
 #include "players/Mirabold.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,11 +35,19 @@ const char* const usage =
 // "amp=CAPTURE:file": the capture player playing that capture file.
 const juce::String capturePrefix = "CAPTURE:";
 const char* const capturePlayerId = "Mirabold";
+// "cab0=CAB:cabinet": the cabinet loader playing that cabinet, a file or a name.
+const juce::String cabinetPrefix = "CAB:";
+const char* const cabinetLoaderId = "CabLoader";
 
+// The help text; "%FOLDERS%" stands for the folders cabinet names are looked up in.
 const char* const help =
     "Slots: pedal0..pedal4, amp, fx0..fx4, cab0, cab1; a model goes only in a slot of its kind.\n"
-    "amp=CAPTURE:file: the capture player playing that capture file; cab0=CAB:cabinet (a factory\n"
-    "cabinet's name or a file) and cab1=CAB:cabinet: the cabinet loader playing that cabinet.\n"
+    "amp=CAPTURE:file: the capture player playing that capture file. cab0=CAB:cabinet and\n"
+    "cab1=CAB:cabinet: the cabinet loader playing that cabinet, a cabinet file (a pack's member as\n"
+    "pack.kvcabpacknew_member.kvcab) or a cabinet's name as the cab menu lists it, looked up in\n"
+    "the factory cabinets, then the saved cabinets, of these folders:\n"
+    "%FOLDERS%"
+    "A capture or cabinet that is not found or does not load is an error (exit 1).\n"
     "Loads finish before the first written sample: the rig plays silence, unwritten, until it has\n"
     "settled, so the output starts with the rig of the state and arguments.\n"
     "Tempo: 120 BPM. Nothing is written into the user's folders. Read from them: the captures,\n"
@@ -102,6 +113,56 @@ bool isEmptyGearId (const juce::String& modelId)
 {
     const auto id = modelId.removeCharacters (" ");
     return id.isEmpty() || id == "none" || id == "blank" || id == "None";
+}
+
+// The path the cabinet loader reads for a cabinet choice: a cabinet file (relative to the
+// working folder; a pack's member as "pack.kvcabpacknew_member.kvcab"), else, for a text without
+// a separator, the first cabinet of that name in the cab menu's folders. Fails unless it is
+// found and reads as a cabinet. Called before the processor and its threads start.
+juce::String chosenCabinet (const juce::String& choice, const juce::File& here)
+{
+    if (choice.isEmpty())
+        fail ("no cabinet after " + cabinetPrefix);
+    const auto file = here.getChildFile (choice);
+    const auto pack = CabFiles::parsePackPath (file.getFullPathName());
+    juce::String path;
+    if (NativePaths::isRegularFile (file)
+        || (pack.kind != CabFiles::PackPath::Kind::none && NativePaths::isRegularFile (juce::File (pack.packFile))))
+        path = file.getFullPathName();
+    else if (! choice.containsAnyOf ("/\\"))
+    {
+        const std::atomic<bool> running { true };
+        const auto folders = Vessimov2AudioProcessor::cabinetFolders();
+        for (const auto& entry : scanCabinetFolders (folders, running))
+            if (entry.name == choice)
+            {
+                path = entry.loadPath();
+                break;
+            }
+        if (path.isEmpty())
+        {
+            juce::StringArray names;
+            for (const auto& folder : folders)
+                names.add (NativePaths::displayName (folder.getFullPathName()));
+            fail ("no cabinet file or cabinet named \"" + choice + "\" (names are looked up in "
+                  + names.joinIntoString (" and ") + ")");
+        }
+    }
+    else
+        fail ("no cabinet file " + NativePaths::displayName (file.getFullPathName()));
+    // The reader's log line would be a second one: its reason goes into the failure.
+    struct QuietLog : juce::Logger
+    {
+        void logMessage (const juce::String&) override {}
+    } quiet;
+    auto* const log = juce::Logger::getCurrentLogger();
+    juce::Logger::setCurrentLogger (&quiet);
+    const auto cabinet = CabFiles::readAnyCab (path);
+    juce::Logger::setCurrentLogger (log);
+    if (cabinet.problem.isNotEmpty() || cabinet.impulseResponse.getNumSamples() == 0)
+        fail ("not a cabinet the loader plays: " + NativePaths::displayName (path)
+              + (cabinet.problem.isNotEmpty() ? " (" + cabinet.problem + ")" : juce::String()));
+    return path;
 }
 
 // Serves what is queued for the message thread now, without waiting for more: a marker goes
@@ -234,7 +295,10 @@ int run (const juce::StringArray& args)
         };
         if (a == "--help" || a == "-h")
         {
-            std::printf ("%s\n%s\n", usage, help);
+            juce::String folders;
+            for (const auto& folder : Vessimov2AudioProcessor::cabinetFolders())
+                folders << "  " << NativePaths::displayName (folder.getFullPathName()) << "\n";
+            std::printf ("%s\n%s\n", usage, juce::String (help).replace ("%FOLDERS%", folders).toRawUTF8());
             return 0;
         }
         if (a == "--in")
@@ -310,6 +374,19 @@ int run (const juce::StringArray& args)
         failIfShort();
     }
 
+    // Cabinets chosen by argument are found and read before anything else runs (the paths by
+    // assignment, empty for other assignments).
+    juce::StringArray cabinetPaths;
+    for (auto& a : assignments)
+    {
+        const auto key = a.upToFirstOccurrenceOf ("=", false, false).trim();
+        const auto value = a.fromFirstOccurrenceOf ("=", false, false).trim();
+        const bool isCabinet = Vessimov2AudioProcessor::slotNames().contains (key) && value.startsWith (cabinetPrefix);
+        if (isCabinet && slotRowOf (key) != SlotRows::cab)
+            fail (cabinetPrefix + " chooses the cabinet of cab0 or cab1, not of " + key);
+        cabinetPaths.add (isCabinet ? chosenCabinet (value.substring (cabinetPrefix.length()), here) : juce::String());
+    }
+
     Vessimov2AudioProcessor processor;
     processor.setPlayConfigDetails (inChannels, 2, rate, blockSize);
     processor.prepareToPlay (rate, blockSize);
@@ -345,21 +422,33 @@ int run (const juce::StringArray& args)
                && ! (processor.parameters.valueTreeState.getParameter (key) != nullptr && parseNumber (value, number));
     };
     std::vector<std::pair<juce::String, juce::String>> chosenCaptures; // slot, file
-    for (auto& a : assignments)
+    for (int i = 0; i < assignments.size(); ++i)
     {
+        const auto& a = assignments[i];
         const auto key = a.upToFirstOccurrenceOf ("=", false, false).trim();
         const auto value = a.fromFirstOccurrenceOf ("=", false, false).trim();
         if (! isGearChoice (key, value))
             continue;
-        const bool isCapture = value.startsWith (capturePrefix);
-        const auto modelId = isCapture ? juce::String (capturePlayerId) : value;
+        const bool isCapture = value.startsWith (capturePrefix), isCabinet = cabinetPaths[i].isNotEmpty();
+        const auto modelId = isCapture ? juce::String (capturePlayerId) : isCabinet ? cabinetLoaderId : value;
         if (const auto* model = GearRegistry::resolve (modelId); model != nullptr && ! model->fits (slotRowOf (key)))
             fail ("model \"" + modelId + "\" does not go in slot " + key);
         auto* slot = processor.getSlot (key);
+        if (isCabinet)
+        {
+            // The slot's gear takes the cabinet only when it is the cabinet loader.
+            if (dynamic_cast<CabLoaderProcessor*> (slot->getNewestGear()) == nullptr)
+                slot->setGear (modelId, nullptr, false);
+            slot->setGear (cabinetPrefix + cabinetPaths[i], nullptr, false);
+            continue;
+        }
         slot->setGear (modelId, nullptr, false);
         if (isCapture)
         {
-            const auto file = here.getChildFile (value.substring (capturePrefix.length()));
+            const auto choice = value.substring (capturePrefix.length());
+            if (choice.isEmpty())
+                fail ("no capture file after " + capturePrefix);
+            const auto file = here.getChildFile (choice);
             auto* player = dynamic_cast<SnapshotProcessor*> (slot->getNewestGear());
             if (player == nullptr || ! NativePaths::isRegularFile (file))
                 fail ("cannot read capture file " + NativePaths::displayName (file.getFullPathName()));
@@ -368,7 +457,7 @@ int run (const juce::StringArray& args)
             player->core->loadCallback (row.filePath, row.picture, row.description);
             chosenCaptures.push_back ({ key, row.filePath });
         }
-        if (! value.contains ("CAB:") && ! isEmptyGearId (value) && slot->getGearType().isEmpty())
+        if (! isEmptyGearId (value) && slot->getGearType().isEmpty())
             fail ("unknown model id \"" + value + "\" for " + key);
     }
     for (auto& a : assignments)
