@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <juce_dsp/juce_dsp.h>
 #include "core/PluginProcessor.h"
 #include "players/NAMPlayer.h"
 #include "tests/testkit/FactoryPresets.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -85,16 +87,79 @@ TEST (FactoryPresets, EveryPresetLoadsAndSounds)
         EXPECT_TRUE (amps.contains (name)) << name << " in " << amps.joinIntoString (", ");
 }
 
+namespace
+{
+// The DIs of the level test: riffs of a played guitar, one the level stages are balanced on and
+// a brighter one on another pickup with other notes, how near the DI's level every preset plays
+// each, and whether its peaks stay below full scale (the brighter DI peaks as high as the other:
+// where a preset plays it louder than the DI, its peaks may pass full scale).
+struct LevelRiff
+{
+    const char* name;
+    const testkit::Riff& played;
+    double withinDb;
+    bool belowFullScale;
+};
+
+const LevelRiff levelRiffs[] = { { "humbucker riff", testkit::humbuckerRiff(), 1.5, true },
+                                 { "single-coil riff", testkit::singleCoilRiff(), 3.0, false } };
+
+// The share of a signal's energy below a frequency, from its spectrum.
+double shareBelow (const juce::AudioBuffer<float>& signal, double hz)
+{
+    int order = 1;
+    while ((1 << order) < signal.getNumSamples())
+        ++order;
+    const int size = 1 << order;
+    std::vector<float> bins ((size_t) (2 * size), 0.0f);
+    std::copy (signal.getReadPointer (0), signal.getReadPointer (0) + signal.getNumSamples(), bins.begin());
+    juce::dsp::FFT (order).performFrequencyOnlyForwardTransform (bins.data());
+    double below = 0.0, total = 0.0;
+    for (int k = 1; k < size / 2; ++k)
+    {
+        const double energy = (double) bins[(size_t) k] * bins[(size_t) k];
+        total += energy;
+        if (k * rate / size < hz)
+            below += energy;
+    }
+    return below / juce::jmax (total, 1.0e-30);
+}
+} // namespace
+
+// The level test's DIs sound like a guitar's: the crest factor of a played guitar, a third or so
+// of the energy below 200 Hz (the fundamentals of the low strings and their first harmonics), and
+// the brighter one brighter.
+TEST (FactoryPresetLevels, TheRiffsHaveTheSpectrumOfAGuitar)
+{
+    std::vector<double> above1k;
+    for (const auto& riff : levelRiffs)
+    {
+        const auto di = testkit::guitarRiff (rate, 1, 0.7f, riff.played);
+        const double rms = testkit::rmsLevel (di, 0, 1);
+        const double peak = di.getMagnitude (0, 0, di.getNumSamples());
+        const double below200 = shareBelow (di, 200.0);
+        above1k.push_back (1.0 - shareBelow (di, 1000.0));
+        std::cout << "[ riff     ] " << riff.name << ": " << di.getNumSamples() / rate << " s, peak "
+                  << juce::Decibels::gainToDecibels (peak) << " dBFS, RMS " << juce::Decibels::gainToDecibels (rms)
+                  << " dBFS, crest " << juce::Decibels::gainToDecibels (peak / rms) << " dB, " << 100.0 * below200
+                  << " % below 200 Hz, " << 100.0 * above1k.back() << " % above 1 kHz" << std::endl;
+        SCOPED_TRACE (riff.name);
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (peak / rms), playedCrestDb, 1.0) << "the DI's crest factor";
+        EXPECT_GT (below200, 0.25);
+        EXPECT_LT (below200, 0.45);
+    }
+    EXPECT_GT (above1k[1], 2.0 * above1k[0]) << "the single-coil riff no brighter";
+}
+
 // The factory presets play a guitar DI on input 1 alone (the second input silent) at one level:
-// every preset's RMS level, both output channels together, within 3 dB of the RMS level of the
-// DI (so within 6 dB of one another), its peaks below full scale, both speakers within 1 dB of
-// each other, and the scenes of the one rig within 3 dB of one another. The DI is the test kit's
-// riff: chords and single notes, short and sustained, at the crest factor of a played guitar. A
-// preset whose neural player is empty plays the DI as the player passes it on: the model loaded
-// into it sets its level, so its rack holds no level stage that would lift that model. They leave
-// the input and output volumes and the gate at their defaults: the header's arrows keep those, so
-// a preset stepped to plays as it does from the browser. A fresh processor plays that DI in both
-// speakers too.
+// every preset's RMS level, both output channels together, within 1.5 dB of the RMS level of the
+// DI the level stages are balanced on (its peaks below full scale) and within 3 dB of that of the
+// brighter one, both speakers within 1 dB of each other, and the scenes of the one rig within 3 dB
+// of one another. A preset whose neural player is empty plays the DI as the player passes it on:
+// the model loaded into it sets its level, so its rack holds no level stage that would lift that
+// model. They leave the input and output volumes and the gate at their defaults: the header's
+// arrows keep those, so a preset stepped to plays as it does from the browser. A fresh processor
+// plays that DI in both speakers too.
 TEST (FactoryPresetLevels, EveryPresetPlaysNearTheLevelOfTheOthersInBothSpeakers)
 {
     const auto source = testkit::factoryPresetSource();
@@ -105,10 +170,9 @@ TEST (FactoryPresetLevels, EveryPresetPlaysNearTheLevelOfTheOthersInBothSpeakers
     Vessimov2AudioProcessor p;
     p.setPlayConfigDetails (2, 2, rate, blockSize);
     p.prepareToPlay (rate, blockSize);
-    const auto di = testkit::onInputOne (testkit::guitarRiff (rate, 1));
-    const double crestDb =
-        juce::Decibels::gainToDecibels (di.getMagnitude (0, 0, di.getNumSamples()) / testkit::rmsLevel (di, 0, 1));
-    EXPECT_NEAR (crestDb, playedCrestDb, 1.0) << "the DI's crest factor";
+    std::vector<juce::AudioBuffer<float>> dis;
+    for (const auto& riff : levelRiffs)
+        dis.push_back (testkit::onInputOne (testkit::guitarRiff (rate, 1, 0.7f, riff.played)));
     const juce::String levelStage = testkit::registryRow ("Compressor").displayName;
     auto valueOf = [&p] (const char* id)
     {
@@ -122,7 +186,7 @@ TEST (FactoryPresetLevels, EveryPresetPlaysNearTheLevelOfTheOthersInBothSpeakers
     };
 
     ASSERT_TRUE (testkit::settle (p));
-    const auto fresh = testkit::playLevel (p, di);
+    const auto fresh = testkit::playLevel (p, dis[0]);
     std::cout << "[ level    ] fresh start: left " << fresh.leftDb << " dB, right " << fresh.rightDb << " dB"
               << std::endl;
     EXPECT_LT (std::abs (fresh.leftDb - fresh.rightDb), 1.0) << "fresh start";
@@ -131,30 +195,36 @@ TEST (FactoryPresetLevels, EveryPresetPlaysNearTheLevelOfTheOthersInBothSpeakers
     for (const auto& file : files)
     {
         SCOPED_TRACE (file.getFileName().toStdString());
-        ASSERT_TRUE (p.presetManager.loadPresetFile (file, {}));
-        ASSERT_TRUE (testkit::settle (p));
-        for (auto* id : { "inVolume", "outVolume", "gate" })
-            EXPECT_EQ (valueOf (id), defaultOf (id)) << id;
-        const auto level = testkit::playLevel (p, di);
-        std::cout << "[ level    ] " << file.getFileNameWithoutExtension() << ": " << level.db
-                  << " dB against the DI, peak " << level.peak << ", left " << level.leftDb << " dB, right "
-                  << level.rightDb << " dB" << std::endl;
-        auto* player = dynamic_cast<NAMPlayerProcessor*> (p.ampSlot.getPlayingGear());
-        if (player != nullptr && player->player.filename.isEmpty())
+        for (size_t r = 0; r < std::size (levelRiffs); ++r)
         {
-            EXPECT_LT (level.db, 0.0) << "an empty player lifted";
-            for (auto* slot : p.postSlots)
-                if (auto* gear = slot->getPlayingGear())
-                    EXPECT_NE (gear->getDisplayName(), levelStage) << "a level stage behind an empty player";
+            SCOPED_TRACE (levelRiffs[r].name);
+            // Each riff from the preset as loaded, with no tail of the one before.
+            ASSERT_TRUE (p.presetManager.loadPresetFile (file, {}));
+            ASSERT_TRUE (testkit::settle (p));
+            for (auto* id : { "inVolume", "outVolume", "gate" })
+                EXPECT_EQ (valueOf (id), defaultOf (id)) << id;
+            const auto level = testkit::playLevel (p, dis[r]);
+            std::cout << "[ level    ] " << file.getFileNameWithoutExtension() << ", " << levelRiffs[r].name << ": "
+                      << level.db << " dB against the DI, peak " << level.peak << ", left " << level.leftDb
+                      << " dB, right " << level.rightDb << " dB" << std::endl;
+            auto* player = dynamic_cast<NAMPlayerProcessor*> (p.ampSlot.getPlayingGear());
+            if (player != nullptr && player->player.filename.isEmpty())
+            {
+                EXPECT_LT (level.db, 0.0) << "an empty player lifted";
+                for (auto* slot : p.postSlots)
+                    if (auto* gear = slot->getPlayingGear())
+                        EXPECT_NE (gear->getDisplayName(), levelStage) << "a level stage behind an empty player";
+            }
+            else
+            {
+                EXPECT_LT (std::abs (level.db), levelRiffs[r].withinDb);
+            }
+            if (levelRiffs[r].belowFullScale)
+                EXPECT_LT (level.peak, 1.0f);
+            EXPECT_LT (std::abs (level.leftDb - level.rightDb), 1.0);
+            if (r == 0 && file.getParentDirectory().getFileName() == "Scenes")
+                scenes[file.getFileNameWithoutExtension()] = level.db;
         }
-        else
-        {
-            EXPECT_LT (std::abs (level.db), 3.0);
-        }
-        EXPECT_LT (level.peak, 1.0f);
-        EXPECT_LT (std::abs (level.leftDb - level.rightDb), 1.0);
-        if (file.getParentDirectory().getFileName() == "Scenes")
-            scenes[file.getFileNameWithoutExtension()] = level.db;
     }
     ASSERT_EQ (scenes.size(), 3u);
     const auto [quietest, loudest] =
