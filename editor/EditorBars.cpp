@@ -1,5 +1,6 @@
 #include "editor/EditorBars.h"
 #include "core/GearFactory.h"
+#include "base/GearRegistry.h"
 #include "core/PresetManager.h"
 #include "base/NativePaths.h"
 
@@ -98,10 +99,16 @@ void ViewAndMenuController::openMenu (int kind, int index)
         menu->menuLoaded = false;
     menu->clearFilters();
 
+    // The row of the slot's own gear: a built-in model's menu name (which may differ from the
+    // gear's name), else the gear's name (a cabinet's); none for a slot without gear.
     juce::String name;
     if (auto* slot = slotFor (kind, index))
         if (auto* gear = slot->getNewestGear())
-            name = gear->getDisplayName();
+        {
+            const auto* model = GearRegistry::find (slot->getGearType());
+            name = model != nullptr && model->menu.list != GearMenuList::none ? juce::String (model->menuName())
+                                                                              : gear->getDisplayName();
+        }
     static const char* const keys[] = { "ampArray", "pedalArray", "fxArray", "cabArray" };
     menu->reloadMenu (juce::isPositiveAndBelow (kind, 4) ? keys[kind] : "", name);
 

@@ -200,8 +200,7 @@ AmpMenu::~AmpMenu()
 void AmpMenu::reloadMenu (const juce::String& key, const juce::String& current)
 {
     currentIndex = -1;
-    if (current.isNotEmpty())
-        currentGear = current;
+    currentGear = current;
     if (! alive)
         return;
     if (menuLoaded)
@@ -427,7 +426,7 @@ void AmpMenu::convertOldCabs (const juce::File& sharedCabs, const juce::File& us
                 menu->menuLoaded = false;
                 menu->setVisible (false);
                 menu->resized();
-                menu->reloadMenu ("cabArray", {});
+                menu->reloadMenu ("cabArray", menu->currentGear);
                 juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
                 menu->repaint();
                 juce::String text = "Cabs have been converted! \n\nPlease restart Rigmora to get\nArrow Button "
@@ -479,7 +478,7 @@ void AmpMenu::install (Gathered& gathered)
     if (gathered.key != listKey)
     {
         if (! busy)
-            reloadMenu (listKey, {});
+            reloadMenu (listKey, currentGear);
         return;
     }
     items.clear();
@@ -644,17 +643,18 @@ void AmpMenu::chooseItem (int index, bool keepOpen)
 
 void AmpMenu::markCurrent()
 {
-    if (currentGear.isEmpty())
-        return;
+    // Every row is marked anew: the list is shared by every slot of its kind.
     const auto lower = currentGear.toLowerCase();
     const auto wanted = withoutBlanks (lower);
+    bool found = false;
     for (auto* row : items)
     {
         const auto name = row->displayName.toLowerCase();
-        row->isCurrent = withoutBlanks (name) == wanted;
+        row->isCurrent = wanted.isNotEmpty() && withoutBlanks (name) == wanted;
         row->repaint();
-        if (name == lower)
+        if (! found && wanted.isNotEmpty() && name == lower)
         {
+            found = true;
             currentIndex = row->index;
             int y = row->getY();
             if (savedScroll > 0.0f)
@@ -663,7 +663,6 @@ void AmpMenu::markCurrent()
                 savedScroll = 0.0f;
             }
             itemViewport.setViewPosition (0, y);
-            break;
         }
     }
 }

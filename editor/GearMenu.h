@@ -67,7 +67,7 @@ public:
     ~AmpMenu() override;
 
     // Shows the list named by key ("ampArray", "pedalArray", "fxArray", "cabArray") with the
-    // gear called current (empty: keep the last one) marked; rebuilds unless menuLoaded.
+    // rows called current marked, and no other (empty: none); rebuilds unless menuLoaded.
     void reloadMenu (const juce::String& key, const juce::String& current);
 
     void addItem (GearCatalogueEntry entry);

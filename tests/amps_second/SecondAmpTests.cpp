@@ -286,6 +286,43 @@ TEST (Vaylith, VintageTrebleMovesTheTrebleFilter)
     EXPECT_EQ (gear->getSwitcher().getRequestedChannel(), 1);
 }
 
+// The ends of the channel rocker as its panel names them: 1 (top, "MODERN") plays the knobs
+// captioned MODERN ("_CR_"), 0 (bottom, "VINTAGE") those captioned VINTAGE ("_LD_").
+TEST (Vaylith, ChannelOnePlaysTheModernKnobsAndZeroTheVintageOnes)
+{
+    const struct
+    {
+        float channel;
+        const char *heard, *unheard;
+    } cases[] = { { 1.0f, "_CR_master", "_LD_master" }, { 0.0f, "_LD_master", "_CR_master" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.heard);
+        // The output's RMS over a second of plucked notes with one knob at a value, after the
+        // fade of the channel change.
+        const auto level = [&] (const char* id, float value)
+        {
+            auto gear = makeGear ("Vaylith");
+            set (*gear, "channel", c.channel);
+            set (*gear, id, value);
+            gear->prepare ({ 44100.0, 512, 2 });
+            juce::AudioBuffer<float> buffer (2, 512);
+            TestSignal signal;
+            double sum = 0.0;
+            for (int b = 0; b < 20 + 86; ++b)
+            {
+                signal.fill (buffer);
+                processBlock (*gear, buffer);
+                for (int i = 0; b >= 20 && i < 512; ++i)
+                    sum += (double) buffer.getSample (0, i) * buffer.getSample (0, i);
+            }
+            return std::sqrt (sum / (86.0 * 512.0));
+        };
+        EXPECT_GT (level (c.heard, 10.0f), 2.0 * level (c.heard, 1.0f));
+        EXPECT_NEAR (level (c.unheard, 10.0f), level (c.unheard, 1.0f), 1.0e-6);
+    }
+}
+
 TEST (Vaylith, OversamplingChangeFadesOutReprepareAndFadesIn)
 {
     auto gear = make<VaylithProcessor> ("Vaylith");

@@ -131,6 +131,22 @@ CustomAmpMenuItem* rowNamed (AmpMenu& menu, const juce::String& name)
             return r;
     return nullptr;
 }
+
+// The rows that show and are drawn marked: the mark is a light fill over the row's whole height,
+// read in the row's picture above its text.
+juce::StringArray markedRows (AmpMenu& menu)
+{
+    juce::StringArray marked;
+    for (auto* row : menu.items)
+    {
+        if (! row->isVisible() || row->getWidth() < 20)
+            continue;
+        const auto picture = row->createComponentSnapshot (row->getLocalBounds(), true, 1.0f);
+        if (picture.getPixelAt (picture.getWidth() / 2, 3).getAlpha() > 15)
+            marked.add (row->displayName);
+    }
+    return marked;
+}
 } // namespace
 
 TEST (GearMenuWindow, PickAGearFromASlotAndHearIt)
@@ -412,6 +428,8 @@ TEST (GearMenuWindow, EveryChangeOfTheFilterShowsTheFirstMatches)
         EXPECT_EQ (row.getY(), view.getY()) << first->displayName;
         ASSERT_NE (loaded, nullptr);
         EXPECT_TRUE (loaded->isCurrent);
+        const auto marked = markedRows (menu);
+        EXPECT_EQ (marked, loaded->isVisible() ? juce::StringArray (loaded->displayName) : juce::StringArray());
     };
     const auto open = [&]
     {
@@ -455,6 +473,105 @@ TEST (GearMenuWindow, EveryChangeOfTheFilterShowsTheFirstMatches)
     EXPECT_EQ (menu.searchBox.getText(), "dr");
     expectFirstRowsInView ("dr after the tabs");
     rig.press (juce::KeyPress (juce::KeyPress::escapeKey));
+}
+
+// Every slot's menu marks the gear of that slot only, none for an empty slot, at every opening
+// (in either order of the slots) and after every change of the filter.
+TEST (GearMenuWindow, EachSlotsMenuMarksOnlyItsOwnGear)
+{
+    if (! gallery::hasDisplay())
+        GTEST_SKIP() << "needs an X server";
+
+    const juce::File cabs (getSharedDataFolder() + "/Cabs/");
+    cabs.deleteRecursively();
+    juce::StringArray cabIds;
+    for (const char* name : { "Closed 4x12", "Open Back 2x12" })
+    {
+        const auto file = cabs.getChildFile (juce::String (name) + ".kvcabnew");
+        writeCabinet (file, cabHeader (name, name[0] == 'C' ? "4" : "2"), pngOf (60, 46, juce::Colours::olive));
+        cabIds.add ("CAB:" + file.getFullPathName());
+    }
+
+    WindowRig rig;
+    auto& editor = rig.open();
+    auto& p = *rig.processor;
+    // Gear in some slots, the others empty; two gear ids whose menu names differ from the gear's
+    // own name ("BRUMHAL DIST", "VAD Comp").
+    const char* const pedals[] = { "TollickDistortion", "None", "BRUMHALBoost", "None", "BRUMHALDistortion" };
+    const char* const rack[] = { "KVVerb", "None", "None", "Compressor", "None" };
+    for (int i = 0; i < 5; ++i)
+    {
+        p.preSlots[i]->setGear (pedals[i], nullptr, false);
+        p.postSlots[i]->setGear (rack[i], nullptr, false);
+    }
+    for (int i = 0; i < 2; ++i)
+        p.cabSlots[i]->setGear (cabIds[i], nullptr, false);
+    p.ampSlot.setGear ("Carvash", nullptr, false);
+    ASSERT_TRUE (testkit::settle (p));
+    testkit::drainMessages();
+
+    struct Opening
+    {
+        juce::String name;
+        int view;
+        juce::Button* button;
+        juce::String marked; // "" for none
+        juce::String filter; // a search that shows the slot's gear and other slots' gear
+    };
+    const char* const pedalNames[] = { "Tollick Distortion", "", "BRUMHAL Boost", "", "BRUMHAL DIST" };
+    const char* const rackNames[] = { "KV-Verb", "", "", "VAD Comp", "" };
+    std::vector<Opening> openings { { "amp", 1, &editor.footer.ampNameButton, "Carvash", "a" } };
+    for (int i = 0; i < 5; ++i)
+        openings.push_back (
+            { "pedal " + juce::String (i + 1), 0, &editor.pedalRow.tiles[i]->nameButton, pedalNames[i], "o" });
+    for (int i = 0; i < 5; ++i)
+        openings.push_back (
+            { "rack " + juce::String (i + 1), 3, &editor.rackRow.tiles[i]->nameButton, rackNames[i], "o" });
+    openings.push_back ({ "cab left", 2, &editor.cabRow.tiles[0]->nameButton, "Closed 4x12", "o" });
+    openings.push_back ({ "cab right", 2, &editor.cabRow.tiles[1]->nameButton, "Open Back 2x12", "o" });
+
+    auto& menu = editor.gearMenu;
+    const auto expectMarks = [&] (const Opening& o, const char* step)
+    {
+        SCOPED_TRACE (step);
+        auto* own = o.marked.isEmpty() ? nullptr : rowNamed (menu, o.marked);
+        if (o.marked.isNotEmpty())
+            ASSERT_NE (own, nullptr);
+        const bool shown = own != nullptr && own->isVisible();
+        EXPECT_EQ (markedRows (menu), shown ? juce::StringArray (o.marked) : juce::StringArray());
+    };
+    // Forward, then backward: each slot's menu follows the menus of slots before and after it.
+    std::vector<const Opening*> order;
+    for (auto& o : openings)
+        order.push_back (&o);
+    for (auto it = openings.rbegin(); it != openings.rend(); ++it)
+        order.push_back (&*it);
+    for (const auto* o : order)
+    {
+        SCOPED_TRACE (o->name.toStdString());
+        editor.viewController.switchView (o->view);
+        ASSERT_TRUE (testkit::pumpUntil ([&] { return o->button->isShowing(); }));
+        testkit::drainMessages();
+        rig.click (*o->button);
+        ASSERT_TRUE (testkit::pumpUntil ([&] { return menu.menuLoaded && menu.isVisible(); }));
+        testkit::drainMessages();
+        expectMarks (*o, "opened");
+        rig.type (o->filter);
+        if (o->marked.isNotEmpty())
+            EXPECT_TRUE (visibleNames (menu).contains (o->marked)) << visibleNames (menu).joinIntoString ("|");
+        expectMarks (*o, "typed");
+        rig.press (juce::KeyPress (juce::KeyPress::backspaceKey));
+        expectMarks (*o, "search cleared");
+        ASSERT_GE (menu.selectors.size(), 2);
+        rig.click (*menu.selectors[1]);
+        expectMarks (*o, "tab");
+        rig.click (*menu.selectors[1]);
+        expectMarks (*o, "tab off");
+        if (o->name == "pedal 1")
+            rig.screenshot ("menu-gear-own-mark");
+        rig.press (juce::KeyPress (juce::KeyPress::escapeKey));
+        ASSERT_FALSE (menu.isVisible());
+    }
 }
 
 // The keyboard goes to the search box at every opening of a gear menu, the first after the

@@ -5,6 +5,7 @@
 #include "toolkit/GraphicsStore.h"
 #include "tools/gfxgen/Painters.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <map>
 
 namespace
@@ -23,14 +24,33 @@ float contrastIn (const juce::Image& image, juce::Rectangle<int> area)
     return brightest - darkest;
 }
 
-// The backgrounds that the build draws for the layout folder.
+// The images that the build draws for the layout folder.
+std::vector<gfxgen::ImageSpec> imageSpecs()
+{
+    return gfxgen::collectImages (gfxgen::readLayoutFolder (juce::File (RIG_LAYOUTS_FOLDER)), {});
+}
+
+// The backgrounds among them.
 std::vector<gfxgen::ImageSpec> backgroundSpecs()
 {
     std::vector<gfxgen::ImageSpec> backgrounds;
-    for (auto& s : gfxgen::collectImages (gfxgen::readLayoutFolder (juce::File (RIG_LAYOUTS_FOLDER)), {}))
+    for (auto& s : imageSpecs())
         if (s.kind == gfxgen::ImageKind::background)
             backgrounds.push_back (std::move (s));
     return backgrounds;
+}
+
+// How red an area is on average: red above the larger of green and blue (a lit lamp).
+float rednessOf (const juce::Image& image, juce::Rectangle<int> area)
+{
+    double sum = 0.0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            sum += (c.getFloatRed() - juce::jmax (c.getFloatGreen(), c.getFloatBlue())) * c.getFloatAlpha();
+        }
+    return area.isEmpty() ? 0.0f : (float) (sum / area.getWidth() / area.getHeight());
 }
 } // namespace
 
@@ -144,4 +164,80 @@ TEST (PanelCaptions, LabelsThatReadAlikeStandUnderDifferentCaptions)
             }
     }
     EXPECT_GT (repeats, 0);
+}
+
+// A switch that picks one of two channels names both its ends: the word of the channel that each
+// position picks stands beside the half of the rocker that is lit in that position, drawn in the
+// archive's background, clear of every picture, label and caption; the switch keeps its label.
+TEST (PanelCaptions, ChannelSwitchesNameTheChannelOfEachEnd)
+{
+    GraphicsStore store;
+    store.load (juce::File (RIG_GFX_ARCHIVE));
+    const struct
+    {
+        const char *title, *id;
+        const char* words[2]; // the channel of parameter value 0, of 1
+    } switches[] = { { "Vaylith", "channel", { "VINTAGE", "MODERN" } } };
+
+    const auto specs = imageSpecs();
+    for (const auto& c : switches)
+    {
+        SCOPED_TRACE (c.title);
+        const auto background =
+            std::find_if (specs.begin(), specs.end(),
+                          [&] (auto& s) { return s.kind == gfxgen::ImageKind::background && s.title == c.title; });
+        ASSERT_NE (background, specs.end());
+        const auto widget = std::find_if (background->widgets.begin(), background->widgets.end(),
+                                          [&] (auto& w) { return w.id == c.id; });
+        ASSERT_NE (widget, background->widgets.end());
+        ASSERT_FALSE (widget->art.empty());
+        const auto art = widget->art.front();
+        const auto picture =
+            std::find_if (specs.begin(), specs.end(), [&] (auto& s) { return s.name == widget->image; });
+        ASSERT_NE (picture, specs.end());
+        ASSERT_EQ (picture->frames, 2);
+        const auto strip = store.getImage (widget->image);
+        const auto panel = store.getImage (background->name);
+        ASSERT_TRUE (strip.isValid() && panel.isValid());
+
+        const auto words = gfxgen::placePositionWords (*background);
+        const auto labels = gfxgen::placeLabels (*background);
+        const auto captions = gfxgen::placeCaptions (*background);
+        EXPECT_EQ (words.size(), 2u);
+        EXPECT_TRUE (std::any_of (labels.begin(), labels.end(),
+                                  [&] (auto& l) { return l.widgetId == c.id && ! l.area.isEmpty(); }));
+        bool litTop[2] = {};
+        for (int value : { 0, 1 })
+        {
+            SCOPED_TRACE (c.words[value]);
+            // The half of the picture that is lit in this position.
+            const auto frame = picture->frameBounds (value);
+            const float top = rednessOf (strip, frame.withHeight (frame.getHeight() / 2));
+            const float bottom = rednessOf (strip, frame.withTrimmedTop (frame.getHeight() / 2));
+            EXPECT_GT (std::abs (top - bottom), 0.05f) << "no half lit";
+            litTop[value] = top > bottom;
+            const auto half =
+                litTop[value] ? art.withHeight (art.getHeight() / 2) : art.withTrimmedTop (art.getHeight() / 2);
+
+            const auto word = std::find_if (words.begin(), words.end(),
+                                            [&] (auto& w) { return w.lines.joinIntoString (" ") == c.words[value]; });
+            ASSERT_NE (word, words.end());
+            EXPECT_EQ (word->widgetId, c.id);
+            EXPECT_TRUE (half.getVerticalRange().contains (word->area.getCentreY()))
+                << word->area.toString() << " beside " << half.toString();
+            // Beside the switch, a few units off its side.
+            const float gap = juce::jmax (word->area.getX() - art.getRight(), art.getX() - word->area.getRight());
+            EXPECT_GE (gap, 0.0f);
+            EXPECT_LT (gap, 10.0f);
+            EXPECT_GT (contrastIn (panel, word->area.getSmallestIntegerContainer()), 0.3f) << "word not drawn";
+            for (const auto& w : background->widgets)
+                for (const auto& a : w.art)
+                    EXPECT_FALSE (a.intersects (word->area)) << w.id;
+            for (const auto& l : labels)
+                EXPECT_FALSE (l.area.intersects (word->area)) << l.widgetId;
+            for (const auto& caption : captions)
+                EXPECT_FALSE (caption.area.intersects (word->area)) << caption.text;
+        }
+        EXPECT_NE (litTop[0], litTop[1]);
+    }
 }

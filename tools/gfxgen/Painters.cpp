@@ -380,7 +380,9 @@ void drawPushButton (Graphics& g, Rectangle<float> cell, Colour light, bool on)
     }
 }
 
-void drawRocker (Graphics& g, Rectangle<float> cell, bool on)
+// powerGlyphs: a power rocker ("I" on top, "O" below, the top half lit when on); else a selector
+// whose pressed half is lit alike at either end.
+void drawRocker (Graphics& g, Rectangle<float> cell, bool on, bool powerGlyphs = true)
 {
     const auto body = cell.reduced (cell.getWidth() * 0.12f, cell.getHeight() * 0.1f);
     g.setColour (Colour (0xff0d0d0d));
@@ -388,10 +390,12 @@ void drawRocker (Graphics& g, Rectangle<float> cell, bool on)
     const auto top = body.reduced (3.0f).removeFromTop (body.getHeight() * 0.5f - 3.0f);
     const auto bottom = body.reduced (3.0f).removeFromBottom (body.getHeight() * 0.5f - 3.0f);
     const auto lit = Colour (0xffd8261c);
-    g.setColour (on ? lit : lit.darker (1.2f));
+    g.setColour (on || ! powerGlyphs ? lit : lit.darker (1.2f));
     g.fillRoundedRectangle (on ? top : bottom, 3.0f);
     g.setColour (Colour (0xff2c2c2c));
     g.fillRoundedRectangle (on ? bottom : top, 3.0f);
+    if (! powerGlyphs)
+        return;
     artkit::drawFittedText (g, "I", top, top.getHeight() * 0.7f, true, Colours::white.withAlpha (on ? 0.9f : 0.4f));
     artkit::drawFittedText (g, "O", bottom, bottom.getHeight() * 0.7f, true, Colours::white.withAlpha (0.5f));
 }
@@ -417,6 +421,12 @@ void drawToggleFrame (Graphics& g, Rectangle<float> cell, bool on, const ImageSp
             const float ledX = area.getRight() + 10.0f < cell.getRight() ? area.getRight() + 8.0f : area.getX() - 8.0f;
             drawLed (g, { ledX, area.getCentreY() }, jmin (4.0f, h * 0.15f), led, on);
         }
+        return;
+    }
+
+    if (positionWordsFor (s.name) != nullptr)
+    {
+        drawRocker (g, cell, on, false);
         return;
     }
 
@@ -531,6 +541,12 @@ void drawLabels (Graphics& g, const ImageSpec& s, Colour colour)
         for (int i = 0; i < label.lines.size(); ++i)
             g.drawText (label.lines[i], label.area.withHeight (lineHeight).translated (0.0f, lineHeight * (float) i),
                         Justification::centred, false);
+    }
+    for (const auto& word : placePositionWords (s))
+    {
+        g.setColour (colour);
+        g.setFont (artkit::font (word.fontHeight, true));
+        g.drawText (word.lines[0], word.area, Justification::centred, false);
     }
     for (const auto& caption : placeCaptions (s))
     {
@@ -1065,6 +1081,69 @@ std::vector<PlacedCaption> placeCaptions (const ImageSpec& s)
     return captions;
 }
 
+namespace
+{
+const PositionWords positionWords[] = { { "VaylithChannel.png", "MODERN", "VINTAGE" } };
+} // namespace
+
+const PositionWords* positionWordsFor (const String& imageName)
+{
+    for (const auto& words : positionWords)
+        if (imageName == words.image)
+            return &words;
+    return nullptr;
+}
+
+std::vector<PlacedLabel> placePositionWords (const ImageSpec& s)
+{
+    std::vector<PlacedLabel> placed;
+    const Rectangle<int> whole (0, 0, s.cellWidth, s.cellHeight);
+    const auto panel = s.panel == PanelKind::amp || s.panel == PanelKind::other
+                           ? ampPlate (s, whole).reduced (2.0f, 0.0f)
+                           : visiblePart (s);
+    const auto f = artkit::font (smallestLabelHeight (s) * 1.08f, true);
+    const auto captions = placeCaptions (s);
+    for (const auto& w : s.widgets)
+    {
+        const auto* words = positionWordsFor (w.image);
+        if (words == nullptr || w.art.empty())
+            continue;
+        // The middles of the rocker's halves, as drawRocker divides its body.
+        const auto art = pictureOf (w);
+        const auto body = art.reduced (art.getWidth() * 0.12f, art.getHeight() * 0.1f);
+        const std::pair<String, float> ends[] = { { words->on, body.getY() + body.getHeight() * 0.25f },
+                                                  { words->off, body.getY() + body.getHeight() * 0.75f } };
+        const float th = f.getHeight() + 1.0f;
+        for (bool right : { false, true })
+        {
+            std::vector<PlacedLabel> side;
+            bool clear = true;
+            for (const auto& [text, y] : ends)
+            {
+                const float tw = f.getStringWidthFloat (text) + 4.0f;
+                const Rectangle<float> area (right ? art.getRight() + 3.0f : art.getX() - 3.0f - tw, y - th * 0.5f, tw,
+                                             th);
+                clear = clear && panel.contains (area);
+                for (const auto& other : s.widgets)
+                    for (const auto& a : other.art)
+                        clear = clear && (&other == &w || ! a.expanded (2.0f).intersects (area));
+                for (const auto& c : captions)
+                    clear = clear
+                            && ! c.area.getUnion ({ c.span.getStart(), c.area.getY(), c.span.getLength(), 1.0f })
+                                     .expanded (2.0f)
+                                     .intersects (area);
+                side.push_back ({ w.id, StringArray (text), area, f.getHeight() });
+            }
+            if (clear)
+            {
+                placed.insert (placed.end(), side.begin(), side.end());
+                break;
+            }
+        }
+    }
+    return placed;
+}
+
 std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
 {
     // Labels of amplifier heads stay on the control plate.
@@ -1104,13 +1183,15 @@ std::vector<PlacedLabel> placeLabels (const ImageSpec& s)
         if (w.art.empty() && (w.tag == "combo" || w.tag == "vu"))
             taken.push_back ({ w.bounds.toFloat(), false });
     }
-    // The captions with their rules.
+    // The captions with their rules, and the words at the ends of switches.
     for (const auto& caption : placeCaptions (s))
     {
         const Rectangle<float> rules (caption.span.getStart(), caption.area.getY(), caption.span.getLength(),
                                       caption.area.getHeight());
         taken.push_back ({ rules.getUnion (caption.area).expanded (2.0f), false });
     }
+    for (const auto& word : placePositionWords (s))
+        taken.push_back ({ word.area.expanded (2.0f), false });
 
     // The labelled controls: the picture each label goes beside and the label's line layouts.
     struct Pending

@@ -51,4 +51,22 @@ struct PlacedCaption
 };
 
 std::vector<PlacedCaption> placeCaptions (const ImageSpec& background);
+
+// A two-way switch whose ends pick one of two groups of its panel (channels): drawn as a rocker
+// whose pressed half is lit (the top half for on), with the word of the group that each end picks
+// printed beside that end.
+struct PositionWords
+{
+    const char* image; // record name of the switch's picture
+    const char* on;    // the word of the top end (parameter value 1)
+    const char* off;   // the word of the bottom end (parameter value 0)
+};
+
+// The position words of a switch picture, or null.
+const PositionWords* positionWordsFor (const juce::String& imageName);
+
+// Where a background prints the position words of its switches (absolute layout units): one
+// label per word, left of the switch where both words lie clear of every picture and caption
+// (the switch's own label keeps the side that the panel's other labels take), else right.
+std::vector<PlacedLabel> placePositionWords (const ImageSpec& background);
 } // namespace gfxgen
