@@ -97,7 +97,7 @@ juce::Range<double> KnobState::rangeOf (int knob)
 void KnobState::setValue (int knob, double value, bool now)
 {
     value = rangeOf (knob).clipValue (value);
-    if (value == values[(size_t) knob])
+    if (value == values[(size_t) knob] && ! (now && due[(size_t) knob]))
         return;
     values[(size_t) knob] = value;
     if (now)
@@ -107,6 +107,12 @@ void KnobState::setValue (int knob, double value, bool now)
         due[(size_t) knob] = true;
         triggerAsyncUpdate();
     }
+}
+
+void KnobState::resendToneKnobs()
+{
+    for (int i = 0; i < levelKnob; ++i)
+        apply (i);
 }
 
 void KnobState::apply (int knob)

@@ -35,8 +35,11 @@ public:
     ~KnobState() override;
 
     // Clamped to the knob's range. A changed value reaches the holder at once (a turn of the
-    // knob) or on the message loop (as a knob's asynchronous notification does).
+    // knob) or on the message loop (as a knob's asynchronous notification does); `now` also
+    // hands over a value still waiting for the message loop.
     void setValue (int knob, double value, bool now);
+    // The tone knobs' values reach the holder again (a newly loaded capture plays them).
+    void resendToneKnobs();
     double getValue (int knob) const { return values[(size_t) knob]; }
     static juce::Range<double> rangeOf (int knob);
     // The panel follows the state.
