@@ -9,15 +9,18 @@ namespace ProfilingPlayerGUI
 {
 namespace
 {
-// A character of a path shown as text: a byte that is not UTF-8 as U+FFFD, control and
-// direction-steering characters as "\xNN" or "\uNNNN".
+// A character of a path shown as text: a byte that is not UTF-8 as U+FFFD, control characters as
+// "\xNN", line separators and direction marks, embeddings and isolates (U+061C, U+200E/F,
+// U+202A-202E, U+2066-2069) as "\uNNNN".
 juce::String shownCharacter (juce::juce_wchar c)
 {
     const auto code = (juce::uint32) c;
     if (code < 0x20 || (code >= 0x7f && code <= 0x9f))
         return "\\x" + juce::String::toHexString ((int) code).toUpperCase().paddedLeft ('0', 2);
-    if ((code >= 0x200e && code <= 0x200f) || (code >= 0x2028 && code <= 0x202e) || (code >= 0x2066 && code <= 0x2069))
-        return "\\u" + juce::String::toHexString ((int) code).toUpperCase();
+    const bool shownAsCode = code == 0x061c || (code >= 0x200e && code <= 0x200f) || (code >= 0x2028 && code <= 0x202e)
+                             || (code >= 0x2066 && code <= 0x2069);
+    if (shownAsCode)
+        return "\\u" + juce::String::toHexString ((int) code).toUpperCase().paddedLeft ('0', 4);
     return NativePaths::displayName (juce::String::charToString (c));
 }
 
@@ -27,8 +30,8 @@ constexpr std::pair<int, const char*> storedKnobs[] = { { K::gainKnob, "gain" },
                                                         { K::midKnob, "mid" },       { K::trebleKnob, "treble" },
                                                         { K::masterKnob, "master" }, { K::levelKnob, "level" } };
 
-// A stored name as one line to read: control characters escaped, at most maxChars characters
-// (the middle left out). Linear in the name's length.
+// A stored name as text to read: control characters escaped, at most maxChars characters (the
+// middle left out). Linear in the name's length.
 juce::String shownLine (const juce::String& name, int maxChars)
 {
     const auto* raw = name.toRawUTF8();
@@ -199,7 +202,8 @@ void RealPlayerProcessor::updateAmp (float gain, float bass, float mid, float tr
 
 juce::String RealPlayerProcessor::missingNotice() const
 {
-    return missingCapture.isEmpty() ? juce::String() : "Snapshot not found: " + missingCapture;
+    // The name starts a line of its own; the info panel wraps it.
+    return missingCapture.isEmpty() ? juce::String() : "Snapshot not found:\n" + missingCapture;
 }
 
 void RealPlayerProcessor::setMissingCapture (const juce::String& name)

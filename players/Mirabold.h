@@ -51,7 +51,7 @@ public:
     AmpPlayerGUI::KnobState knobs { holder };
     LoadCallback loadCallback;
     juce::String currentFile;
-    // The stored capture name a state restore could not find (as shown: one line of at most
+    // The stored capture name a state restore could not find (as shown: escaped, at most
     // maxShownNameChars characters), until the next load; the info panel shows it.
     juce::String missingCapture;
     static constexpr int maxShownNameChars = 200;

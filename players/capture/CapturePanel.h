@@ -98,15 +98,11 @@ public:
     // Applies a changed description to the text box now (the timer does it at 30 Hz).
     void timerCallback() override;
 
-    // A line shown above the description (empty: none), cut in the middle to the text box's width;
-    // the part up to its first ": " stays whole.
+    // Shown whole above the description (empty: none), wrapped to the text box's width.
     juce::String notice;
     juce::String description, shownText;
     ProfilingPlayer::DescriptionHolder texts;
     juce::Image picture;
     juce::TextEditor textBox;
-
-private:
-    juce::String fittedNotice() const;
 };
 } // namespace ProfilingPlayerGUI

@@ -415,7 +415,7 @@ TEST (Mirabold, ACaptureThatCannotBeFoundIsNamedAndTheGearKeepsPlaying)
     // The info panel's text says it, above the description of what plays.
     info.setBounds (0, 0, 297, 372);
     info.timerCallback();
-    EXPECT_TRUE (info.textBox.getText().startsWith ("Snapshot not found: " + shown + "\n")) << info.description;
+    EXPECT_TRUE (info.textBox.getText().startsWith ("Snapshot not found:\n" + shown + "\n")) << info.description;
     EXPECT_TRUE (info.textBox.getText().contains ("Captured by"));
     const auto shots = testkit::programFile().getParentDirectory().getChildFile ("screenshots");
     shots.createDirectory();
@@ -614,7 +614,7 @@ std::vector<juce::Range<int>> textBands (const juce::Image& image)
 }
 } // namespace
 
-TEST (Mirabold, HostileMissingNamesShowOneEscapedLineAndAreWrittenBackAsStored)
+TEST (Mirabold, HostileMissingNamesShowWholeEscapedAndWrappedAndAreWrittenBackAsStored)
 {
     const std::string longName = "Pack/" + std::string (100000, 'x') + ".KVSnapshot";
     const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
@@ -631,8 +631,9 @@ TEST (Mirabold, HostileMissingNamesShowOneEscapedLineAndAreWrittenBackAsStored)
         { "bytes that do not decode, no name", std::nullopt, "%ZZ", "%ZZ" },
         { "raw control and direction bytes",
           "A\x01\x1b[2J\x7f\xc2\x85\xe2\x80\xae"
-          "B.KVSnapshot",
-          "", "A\\x01\\x1B[2J\\x7F\\x85\\u202EB.KVSnapshot" },
+          "B\xd8\x9c\xe2\x80\x8f\xe2\x81\xa6\xe2\x81\xa9\xe2\x80\xaa.KVSnapshot",
+          "", "A\\x01\\x1B[2J\\x7F\\x85\\u202EB\\u061C\\u200F\\u2066\\u2069\\u202A.KVSnapshot" },
+        { "plain name", "Gone Take.KVSnapshot", "", "Gone Take.KVSnapshot" },
         // Characters from both ends in turn: 100 from the front, 99 from the back.
         { "100 kB name", longName, "",
           "Pack/" + juce::String::repeatedString ("x", 95) + ellipsis + juce::String::repeatedString ("x", 88)
@@ -659,26 +660,35 @@ TEST (Mirabold, HostileMissingNamesShowOneEscapedLineAndAreWrittenBackAsStored)
         EXPECT_LE (shown.length(), RealPlayerProcessor::maxShownNameChars);
         EXPECT_FLOAT_EQ (knobShown (*rig.gear, 0), 7.3f);
 
-        // The info panel shows the notice on one screen line, a blank line, then the description.
+        // The info panel shows the whole notice, wrapped to the text box, a blank line, then the
+        // description.
         auto& info = rig.gear->core->getInfoPanel();
         info.setBounds (0, 0, 297, 372);
         info.timerCallback();
-        const auto text = info.textBox.getText();
-        EXPECT_TRUE (text.startsWith ("Snapshot not found: ")) << text;
-        EXPECT_TRUE (text.fromFirstOccurrenceOf ("\n\n", false, false).startsWith ("Captured by")) << text;
+        const auto notice = "Snapshot not found:\n" + c.shown;
+        EXPECT_TRUE (info.textBox.getText().startsWith (notice + "\n\nCaptured by")) << info.textBox.getText();
+        // On screen: every line the notice takes is drawn inside the box, and a blank line follows.
+        const auto area = info.textBox.getTextBounds ({ 0, notice.length() }).getBounds();
+        const auto font = info.textBox.getFont();
+        const int lineHeight = juce::roundToInt (font.getHeight());
+        const int lineCount = juce::roundToInt ((float) area.getHeight() / font.getHeight());
+        EXPECT_GE ((float) lineCount * (float) info.textBox.getWidth(), font.getStringWidthFloat (notice));
+        EXPECT_TRUE (info.textBox.getLocalBounds().contains (area.withHeight (area.getHeight() + lineHeight)))
+            << area.toString();
         const auto bands = textBands (info.textBox.createComponentSnapshot (info.textBox.getLocalBounds()));
-        const float lineHeight = info.textBox.getFont().getHeight();
-        EXPECT_GE (bands.size(), 2u);
-        if (bands.size() >= 2)
+        for (int line = 0; line <= lineCount; ++line)
         {
-            EXPECT_LE ((float) bands[0].getLength(), lineHeight);
-            EXPECT_GE ((float) (bands[1].getStart() - bands[0].getEnd()), lineHeight);
+            const juce::Range<int> rows (area.getY() + line * lineHeight, area.getY() + (line + 1) * lineHeight);
+            const bool drawn = std::any_of (bands.begin(), bands.end(),
+                                            [&] (auto band) { return ! band.getIntersectionWith (rows).isEmpty(); });
+            EXPECT_EQ (drawn, line < lineCount) << "line " << line << " of " << lineCount;
         }
-        if (c.name == longName)
+        if (c.name == longName || c.name == "Gone Take.KVSnapshot")
         {
             const auto shots = testkit::programFile().getParentDirectory().getChildFile ("screenshots");
             shots.createDirectory();
-            juce::FileOutputStream out (shots.getChildFile ("mirabold-missing-long-name.png"));
+            juce::FileOutputStream out (shots.getChildFile (c.name == longName ? "mirabold-missing-long-name.png"
+                                                                               : "mirabold-missing-plain-name.png"));
             out.setPosition (0);
             out.truncate();
             EXPECT_TRUE (
