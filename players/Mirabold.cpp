@@ -9,20 +9,29 @@ namespace ProfilingPlayerGUI
 {
 namespace
 {
-// A character of a path shown as text: a byte that is not UTF-8 as U+FFFD, control and
-// direction-steering characters as "\xNN" or "\uNNNN".
+// A character of a path shown as text: a byte that is not UTF-8 as U+FFFD, control characters as
+// "\xNN", line separators and direction marks, embeddings and isolates (U+061C, U+200E/F,
+// U+202A-202E, U+2066-2069) as "\uNNNN".
 juce::String shownCharacter (juce::juce_wchar c)
 {
     const auto code = (juce::uint32) c;
     if (code < 0x20 || (code >= 0x7f && code <= 0x9f))
         return "\\x" + juce::String::toHexString ((int) code).toUpperCase().paddedLeft ('0', 2);
-    if ((code >= 0x200e && code <= 0x200f) || (code >= 0x2028 && code <= 0x202e) || (code >= 0x2066 && code <= 0x2069))
-        return "\\u" + juce::String::toHexString ((int) code).toUpperCase();
+    const bool shownAsCode = code == 0x061c || (code >= 0x200e && code <= 0x200f) || (code >= 0x2028 && code <= 0x202e)
+                             || (code >= 0x2066 && code <= 0x2069);
+    if (shownAsCode)
+        return "\\u" + juce::String::toHexString ((int) code).toUpperCase().paddedLeft ('0', 4);
     return NativePaths::displayName (juce::String::charToString (c));
 }
 
-// A stored name as one line to read: control characters escaped, at most maxChars characters
-// (the middle left out). Linear in the name's length.
+// The state's knob values: tone knobs in knob units 0..10, the level in dB.
+using K = AmpPlayerGUI::KnobState;
+constexpr std::pair<int, const char*> storedKnobs[] = { { K::gainKnob, "gain" },     { K::bassKnob, "bass" },
+                                                        { K::midKnob, "mid" },       { K::trebleKnob, "treble" },
+                                                        { K::masterKnob, "master" }, { K::levelKnob, "level" } };
+
+// A stored name as text to read: control characters escaped, at most maxChars characters (the
+// middle left out). Linear in the name's length.
 juce::String shownLine (const juce::String& name, int maxChars)
 {
     const auto* raw = name.toRawUTF8();
@@ -81,18 +90,8 @@ RealPlayerProcessor::RealPlayerProcessor (bool rig, const juce::MemoryBlock* cap
         reportHead (isHead.load());
         currentFile = path;
         holder.loadSnapshotFile (&captureFlags, juce::File (path),
-                                 [this] (float g, float b, float m, float t, float master)
-                                 {
-                                     updateAmp (g, b, m, t, master, level, false);
-                                     // A restored state's knob values win over the capture's, also when the load had to
-                                     // wait for a running change.
-                                     if (restoredKnobs.has_value())
-                                     {
-                                         const auto k = *restoredKnobs;
-                                         restoredKnobs.reset();
-                                         updateAmp (k[0], k[1], k[2], k[3], k[4], level, true);
-                                     }
-                                 });
+                                 [this, serial = restoreCount] (float g, float b, float m, float t, float master)
+                                 { updateAmp (g, b, m, t, master, serial); });
     };
 
     for (const auto& folder : { captureFolder(), captureIRFolder() })
@@ -101,8 +100,8 @@ RealPlayerProcessor::RealPlayerProcessor (bool rig, const juce::MemoryBlock* cap
     if (captureImage != nullptr && holder.getState() == 0)
     {
         holder.loadFromMemory (&captureFlags, *captureImage, description, picture,
-                               [this] (float g, float b, float m, float t, float master)
-                               { updateAmp (g, b, m, t, master, level, false); });
+                               [this, serial = restoreCount] (float g, float b, float m, float t, float master)
+                               { updateAmp (g, b, m, t, master, serial); });
         isHead = description.isHead();
         reportHead (isHead.load());
     }
@@ -176,35 +175,35 @@ void RealPlayerProcessor::timerCallback()
     deliverHeadReport();
 }
 
-void RealPlayerProcessor::updateAmp (float gain, float bass, float mid, float treble, float master, float,
-                                     bool fromState)
+void RealPlayerProcessor::updateAmp (float gain, float bass, float mid, float treble, float master, int loadSerial)
 {
-    juce::WeakReference<AmpPlayerGUI::KnobState> state (&knobs);
+    juce::WeakReference<RealPlayerProcessor> self (this);
     const auto flags = captureFlags;
     juce::MessageManager::callAsync (
-        [state, flags, gain, bass, mid, treble, master, fromState]
+        [self, flags, gain, bass, mid, treble, master, loadSerial]
         {
-            if (state == nullptr)
+            if (self == nullptr)
                 return;
-            auto& k = *state;
+            auto& k = self->knobs;
             k.activeFlags.clearQuick();
             for (bool f : { flags[0], flags[1], flags[1], flags[1], flags[2] })
                 k.activeFlags.add (f);
             const float values[] = { gain, bass, mid, treble, master };
-            for (int i = 0; i < 4; ++i)
-                k.setValue (i, values[i], false);
-            if (fromState)
-                k.setValue (4, master, false);
-            if (! fromState)
-                for (int i = 0; i < 5; ++i)
-                    k.doubleClickValues[(size_t) i] = values[i];
+            if (loadSerial == self->restoreCount)
+                for (int i = 0; i < AmpPlayerGUI::KnobState::masterKnob; ++i)
+                    k.setValue (i, values[i], false);
+            else
+                k.resendToneKnobs();
+            for (int i = 0; i <= AmpPlayerGUI::KnobState::masterKnob; ++i)
+                k.doubleClickValues[(size_t) i] = values[i];
             k.changed();
         });
 }
 
 juce::String RealPlayerProcessor::missingNotice() const
 {
-    return missingCapture.isEmpty() ? juce::String() : "Snapshot not found: " + missingCapture;
+    // The name starts a line of its own; the info panel wraps it.
+    return missingCapture.isEmpty() ? juce::String() : "Snapshot not found:\n" + missingCapture;
 }
 
 void RealPlayerProcessor::setMissingCapture (const juce::String& name)
@@ -220,19 +219,15 @@ void RealPlayerProcessor::setMissingCapture (const juce::String& name)
 
 void RealPlayerProcessor::getStateInformation (juce::MemoryBlock& data)
 {
-    using H = ProfilingPlayer::ProfilePlayerHolder;
     juce::ValueTree state ("RealPlayer");
     // A name whose bytes are not UTF-8 is stored as text to show, and exactly in "profileFileBytes".
     // A capture that a restore could not find keeps its reference as stored.
     const auto name = savedCaptureName (currentFile);
     const auto shownName = NativePaths::displayName (name);
     state.setProperty ("profileFilename", keptReference ? keptReference->name : shownName, nullptr);
-    state.setProperty ("gain", (double) holder.getPublished (H::gain) * 10.0, nullptr);
-    state.setProperty ("bass", (double) holder.getPublished (H::bass) * 10.0, nullptr);
-    state.setProperty ("mid", (double) holder.getPublished (H::mid) * 10.0, nullptr);
-    state.setProperty ("treble", (double) holder.getPublished (H::treble) * 10.0, nullptr);
-    state.setProperty ("master", (double) holder.getPublished (H::master) * 10.0, nullptr);
-    state.setProperty ("level", (double) holder.getLevelDb(), nullptr);
+    // The knobs' values as shown (a restored value is written back as it was read).
+    for (const auto& [knob, key] : storedKnobs)
+        state.setProperty (key, knobs.getValue (knob), nullptr);
     state.setProperty ("lastIRPath", lastIRPath, nullptr);
     state.setProperty ("oversampling", holder.getOversampling(), nullptr);
     if (keptReference)
@@ -260,27 +255,29 @@ void RealPlayerProcessor::setStateInformation (const void* data, int size)
         const auto* raw = text.toRawUTF8();
         return SafeText::textFromUtf8 (raw, std::strlen (raw));
     };
-    const KeptReference stored { storedText ("profileFilename"), storedText ("profileFileBytes") };
+    const KeptReference reference { storedText ("profileFilename"), storedText ("profileFileBytes") };
     // The exact bytes win; bytes that cannot be read back are named as stored and found nowhere.
     auto name = state["profileFilename"].toString();
     bool readable = true;
-    if (auto exact = NativePaths::pathFromEscapedText (stored.bytes); exact && exact->isNotEmpty())
+    if (auto exact = NativePaths::pathFromEscapedText (reference.bytes); exact && exact->isNotEmpty())
     {
         name = *exact;
     }
     else if (name.isEmpty())
     {
-        name = stored.bytes;
+        name = reference.bytes;
         readable = false;
     }
     if (name.isEmpty())
         return;
 
     holder.setOversampling ((int) state.getProperty ("oversampling", 0));
-    auto number = [&state] (const char* key) { return (float) (double) state.getProperty (key, 0.0); };
-    restoredKnobs =
-        std::array<float, 5> { number ("gain"), number ("bass"), number ("mid"), number ("treble"), number ("master") };
-    level = juce::jlimit (-12.0f, 12.0f, number ("level"));
+    // A missing or unreadable number reads as 0.
+    auto number = [&state] (const char* key)
+    {
+        const auto value = (double) state.getProperty (key, 0.0);
+        return std::isfinite (value) ? value : 0.0;
+    };
 
     const auto file = readable ? resolveSavedCapture (name) : juce::File();
     if (file == juce::File() || ! NativePaths::isRegularFile (file))
@@ -288,32 +285,19 @@ void RealPlayerProcessor::setStateInformation (const void* data, int size)
         // The gear keeps what it plays with the stored settings, says which capture it could not
         // find and keeps the reference for the next save.
         setMissingCapture (name);
-        keptReference = stored;
+        keptReference = reference;
     }
     else
     {
         const auto row = CaptureRowData::read (file);
         loadCallback (row.filePath, row.picture, row.description);
     }
-    // A refused or missing capture gives no load report: the stored values still reach the knobs.
-    if (restoredKnobs.has_value() && ! holder.hasWaitingLoad())
-    {
-        const auto k = *restoredKnobs;
-        restoredKnobs.reset();
-        updateAmp (k[0], k[1], k[2], k[3], k[4], level, true);
-    }
-    holder.setLevelDb (level);
-    juce::WeakReference<AmpPlayerGUI::KnobState> knobState (&knobs);
-    const float restoredLevel = level;
-    juce::MessageManager::callAsync (
-        [knobState, restoredLevel]
-        {
-            if (knobState != nullptr)
-            {
-                knobState->setValue (AmpPlayerGUI::KnobState::levelKnob, restoredLevel, false);
-                knobState->changed();
-            }
-        });
+    // The stored values are the knobs' values from now on, whatever becomes of the load: counted
+    // after the load began, so its report (now, after a wait, or never) leaves them.
+    ++restoreCount;
+    for (const auto& [knob, key] : storedKnobs)
+        knobs.setValue (knob, number (key), true);
+    knobs.changed();
 
     const auto ir = state["lastIRPath"].toString();
     if (ir == "Disabled")

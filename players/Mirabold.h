@@ -31,14 +31,16 @@ public:
     void getStateInformation (juce::MemoryBlock& data);
     void setStateInformation (const void* data, int size);
 
-    // Message thread: panel update after a load (from-state keeps the Master knob and the
-    // double-click values).
-    void updateAmp (float gain, float bass, float mid, float treble, float master, float level, bool fromState);
+    // Message thread: the panel update of a capture's knob report (posted). The capture's values
+    // become the double-click values and the indicator flags follow the capture. The Gain, Bass,
+    // Mid and Treble knobs take the values unless a state was restored after the load began
+    // (`loadSerial` older than the restore count): then the knobs keep the restored values, which
+    // reach the newly loaded capture.
+    void updateAmp (float gain, float bass, float mid, float treble, float master, int loadSerial);
 
     const bool rigMode;
     // Called on the message thread with each "isHead" report.
     std::function<void (bool)> headCallback;
-    float level = ProfilingPlayer::ProfilePlayerHolder::initialLevelDb;
     ProfilingPlayer::DescriptionHolder description;
     juce::Image picture;
     ProfilingPlayer::CaptureFlags captureFlags { false, false, false };
@@ -49,7 +51,7 @@ public:
     AmpPlayerGUI::KnobState knobs { holder };
     LoadCallback loadCallback;
     juce::String currentFile;
-    // The stored capture name a state restore could not find (as shown: one line of at most
+    // The stored capture name a state restore could not find (as shown: escaped, at most
     // maxShownNameChars characters), until the next load; the info panel shows it.
     juce::String missingCapture;
     static constexpr int maxShownNameChars = 200;
@@ -71,7 +73,8 @@ private:
     };
     std::optional<KeptReference> keptReference;
 
-    std::optional<std::array<float, 5>> restoredKnobs;
+    // State restores so far (updateAmp: a report of a load begun before the latest leaves the knobs).
+    int restoreCount = 0;
     juce::String missingNotice() const;
     void setMissingCapture (const juce::String& name);
     void timerCallback() override;
@@ -79,6 +82,8 @@ private:
 
     // -1: nothing due; 0/1: an "isHead" report due from the audio thread or before a callback was set.
     std::atomic<int> headPending { -1 };
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (RealPlayerProcessor)
 };
 
 class RealPlayerEditor;

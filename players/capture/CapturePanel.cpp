@@ -97,7 +97,7 @@ juce::Range<double> KnobState::rangeOf (int knob)
 void KnobState::setValue (int knob, double value, bool now)
 {
     value = rangeOf (knob).clipValue (value);
-    if (value == values[(size_t) knob])
+    if (value == values[(size_t) knob] && ! (now && due[(size_t) knob]))
         return;
     values[(size_t) knob] = value;
     if (now)
@@ -107,6 +107,12 @@ void KnobState::setValue (int knob, double value, bool now)
         due[(size_t) knob] = true;
         triggerAsyncUpdate();
     }
+}
+
+void KnobState::resendToneKnobs()
+{
+    for (int i = 0; i < levelKnob; ++i)
+        apply (i);
 }
 
 void KnobState::apply (int knob)
@@ -256,44 +262,13 @@ void ProfileInfoViewer::buildSnapshotDescription()
     if (d.extra.trim().isNotEmpty())
         description += "*** Extra Description *** \n\n" + d.extra;
     if (notice.isNotEmpty())
-        description = fittedNotice() + "\n\n" + description;
-}
-
-juce::String ProfileInfoViewer::fittedNotice() const
-{
-    // The text box's line width as it wraps lines, with room for its scroll bar.
-    constexpr int lineEndSpace = 2; // kept free at the end of a text editor's line
-    const auto font = textBox.getFont();
-    const float width = (float) (textBox.getWidth() - textBox.getBorder().getLeftAndRight() - textBox.getLeftIndent()
-                                 - lineEndSpace - getLookAndFeel().getDefaultScrollbarWidth());
-    if (width <= 0.0f || font.getStringWidthFloat (notice) <= width)
-        return notice;
-    const int colon = notice.indexOf (": ");
-    const auto title = notice.substring (0, colon < 0 ? 0 : colon + 2);
-    const auto rest = notice.substring (title.length());
-    const juce::String gap (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
-    auto cut = [&] (int kept)
-    { return title + rest.substring (0, kept - kept / 2) + gap + rest.substring (rest.length() - kept / 2); };
-    // The most characters of the rest, half from each end, that fit.
-    int low = 0, high = rest.length();
-    while (low < high)
-    {
-        const int mid = (low + high + 1) / 2;
-        if (font.getStringWidthFloat (cut (mid)) <= width)
-            low = mid;
-        else
-            high = mid - 1;
-    }
-    return cut (low);
+        description = notice + "\n\n" + description;
 }
 
 void ProfileInfoViewer::resized()
 {
     const int W = getWidth(), H = getHeight();
     textBox.setBounds (8, 195, std::max (0, W - 16), H > 203 ? H - 203 : 0);
-    // The notice fits the new width.
-    if (notice.isNotEmpty())
-        buildSnapshotDescription();
 }
 
 void ProfileInfoViewer::paint (juce::Graphics& g)

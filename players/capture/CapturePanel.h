@@ -35,8 +35,11 @@ public:
     ~KnobState() override;
 
     // Clamped to the knob's range. A changed value reaches the holder at once (a turn of the
-    // knob) or on the message loop (as a knob's asynchronous notification does).
+    // knob) or on the message loop (as a knob's asynchronous notification does); `now` also
+    // hands over a value still waiting for the message loop.
     void setValue (int knob, double value, bool now);
+    // The tone knobs' values reach the holder again (a newly loaded capture plays them).
+    void resendToneKnobs();
     double getValue (int knob) const { return values[(size_t) knob]; }
     static juce::Range<double> rangeOf (int knob);
     // The panel follows the state.
@@ -95,15 +98,11 @@ public:
     // Applies a changed description to the text box now (the timer does it at 30 Hz).
     void timerCallback() override;
 
-    // A line shown above the description (empty: none), cut in the middle to the text box's width;
-    // the part up to its first ": " stays whole.
+    // Shown whole above the description (empty: none), wrapped to the text box's width.
     juce::String notice;
     juce::String description, shownText;
     ProfilingPlayer::DescriptionHolder texts;
     juce::Image picture;
     juce::TextEditor textBox;
-
-private:
-    juce::String fittedNotice() const;
 };
 } // namespace ProfilingPlayerGUI

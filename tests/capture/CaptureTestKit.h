@@ -1,6 +1,7 @@
 #pragma once
 // Capture images for the tests, written with the system's own writer.
 #include "players/capture/CaptureFile.h"
+#include <juce_data_structures/juce_data_structures.h>
 #include <juce_dsp/juce_dsp.h>
 #include <juce_graphics/juce_graphics.h>
 #include <cmath>
@@ -44,6 +45,23 @@ inline juce::File writeFile (const juce::File& file, const juce::MemoryBlock& by
     file.getParentDirectory().createDirectory();
     file.replaceWithData (bytes.getData(), bytes.getSize());
     return file;
+}
+
+// A capture player's stored state naming a capture, with every knob off its default.
+inline juce::ValueTree playerState (const juce::String& capture, const juce::String& irPath, int oversampling)
+{
+    juce::ValueTree state ("RealPlayer");
+    for (const auto& [key, value] : { std::pair<const char*, juce::var> { "profileFilename", capture },
+                                      { "gain", 7.3 },
+                                      { "bass", 2.1 },
+                                      { "mid", 8.4 },
+                                      { "treble", 6.6 },
+                                      { "master", 3.7 },
+                                      { "level", -4.5 },
+                                      { "lastIRPath", irPath },
+                                      { "oversampling", oversampling } })
+        state.setProperty (key, value, nullptr);
+    return state;
 }
 
 // Fills a buffer with a 220 Hz sine of 0.25 starting at sample `start`.

@@ -28,7 +28,7 @@ struct GearRig
     int position = 0;
     std::vector<bool> reports;
 
-    GearRig()
+    explicit GearRig (bool prepared = true)
     {
         auto made = createPlayerGear ("Mirabold");
         gear.reset (dynamic_cast<SnapshotProcessor*> (made.release()));
@@ -37,7 +37,8 @@ struct GearRig
             EXPECT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
             reports.push_back ((bool) info["isHead"]);
         };
-        gear->prepare ({ 48000.0, 128, 2 });
+        if (prepared)
+            gear->prepare ({ 48000.0, 128, 2 });
     }
 
     // The gear goes first: its last report still reaches `reports`.
@@ -161,9 +162,20 @@ TEST (Mirabold, StateWithACaptureRoundTripsToTheSameAudio)
     EXPECT_DOUBLE_EQ (second.gear->core->getPanel().getKnob (5).getValue(), -3.0);
     EXPECT_EQ (second.gear->core->currentFile, file.getFullPathName());
 
+    // Read while the default capture fades in, which then plays to its end before the waiting load
+    // may go on: the capture that comes in still plays the knobs' values.
+    GearRig late;
+    late.gear->getParameterManager()->valueTreeState.state.setProperty ("data", saved, nullptr);
+    late.gear->loadFileState();
+    for (int b = 0; b < 1000 && late.gear->core->holder.isInTransition(); ++b)
+        late.run();
+    ASSERT_TRUE (late.gear->core->holder.hasWaitingLoad());
+    late.settle();
+    EXPECT_EQ (late.gear->core->currentFile, file.getFullPathName());
+
     // Once the knob values have reached the players and 1.5 s of silence has emptied every
-    // memory, both give the same audio.
-    for (auto* rig : { &first, &second })
+    // memory, all give the same audio.
+    for (auto* rig : { &first, &second, &late })
     {
         for (int b = 0; b < 4; ++b)
             rig->run();
@@ -175,13 +187,17 @@ TEST (Mirabold, StateWithACaptureRoundTripsToTheSameAudio)
             rig->gear->process (context);
         }
     }
-    first.position = second.position = 0;
+    first.position = second.position = late.position = 0;
     for (int b = 0; b < 20; ++b)
     {
         const auto a = first.run();
         const auto& c = second.run();
+        const auto& d = late.run();
         for (int i = 0; i < 128; ++i)
+        {
             ASSERT_NEAR (a.getSample (0, i), c.getSample (0, i), 1.0e-5f) << b << " " << i;
+            ASSERT_NEAR (a.getSample (0, i), d.getSample (0, i), 1.0e-5f) << b << " " << i;
+        }
     }
 }
 
@@ -399,7 +415,7 @@ TEST (Mirabold, ACaptureThatCannotBeFoundIsNamedAndTheGearKeepsPlaying)
     // The info panel's text says it, above the description of what plays.
     info.setBounds (0, 0, 297, 372);
     info.timerCallback();
-    EXPECT_TRUE (info.textBox.getText().startsWith ("Snapshot not found: " + shown + "\n")) << info.description;
+    EXPECT_TRUE (info.textBox.getText().startsWith ("Snapshot not found:\n" + shown + "\n")) << info.description;
     EXPECT_TRUE (info.textBox.getText().contains ("Captured by"));
     const auto shots = testkit::programFile().getParentDirectory().getChildFile ("screenshots");
     shots.createDirectory();
@@ -481,6 +497,83 @@ TEST (Mirabold, AMissingCaptureKeepsItsReferenceAndSettingsUntilItComesBack)
     }
 }
 
+TEST (Mirabold, StoredSettingsAreTheKnobsValuesWhateverBecomesOfTheCaptureLoad)
+{
+    enum class Audio {
+        unprepared, // a rig with no audio device: the gear is never prepared
+        noBlocks,
+        fewBlocks, // fewer than the fades need
+        running    // until every load has landed or been refused
+    };
+    struct Case
+    {
+        const char* what;
+        std::optional<juce::MemoryBlock> bytes; // the capture file (none: missing)
+        Audio audio;
+        bool deletedDuringLoad = false;
+    };
+    const auto capture = capturetest::make();
+    const juce::MemoryBlock notACapture ("not a capture", 13);
+    const juce::MemoryBlock cutShort (capture.getData(), capture.getSize() / 2);
+    const Case cases[] = {
+        { "present, never prepared", capture, Audio::unprepared },
+        { "present, no block played", capture, Audio::noBlocks },
+        { "present, fewer blocks than the fades", capture, Audio::fewBlocks },
+        { "present, played until it landed", capture, Audio::running },
+        { "not a capture", notACapture, Audio::running },
+        { "cut short", cutShort, Audio::running },
+        { "deleted during the load", capture, Audio::running, true },
+        { "missing", std::nullopt, Audio::running },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        GearRig rig (c.audio != Audio::unprepared);
+        const auto file = captureFolder().getChildFile ("Kept/Stored.KVSnapshot");
+        file.deleteFile();
+        if (c.bytes)
+            capturetest::writeFile (file, *c.bytes);
+        const auto stored = capturetest::playerState ("Kept/Stored.KVSnapshot", "Disabled", 2).toXmlString();
+        rig.gear->getParameterManager()->valueTreeState.state.setProperty ("data", stored, nullptr);
+        // Read while the default capture still fades in: the load waits for the swap.
+        rig.gear->loadFileState();
+        if (c.deletedDuringLoad)
+        {
+            ASSERT_TRUE (rig.gear->core->holder.hasWaitingLoad());
+            ASSERT_TRUE (file.deleteFile());
+        }
+        // Saved at once, before the message loop has run.
+        rig.gear->saveFileState();
+        EXPECT_EQ (savedData (*rig.gear), stored);
+
+        if (c.audio == Audio::fewBlocks)
+            for (int b = 0; b < 10; ++b)
+                rig.run();
+        if (c.audio == Audio::running)
+            rig.settle();
+        testkit::drainMessages();
+        EXPECT_FLOAT_EQ (knobShown (*rig.gear, 0), 7.3f);
+        EXPECT_FLOAT_EQ (knobShown (*rig.gear, 4), 3.7f);
+        EXPECT_FLOAT_EQ (knobShown (*rig.gear, 5), -4.5f);
+        rig.gear->saveFileState();
+        EXPECT_EQ (savedData (*rig.gear), stored);
+
+        if (c.audio == Audio::running && ! c.deletedDuringLoad && c.bytes == capture)
+        {
+            // The landed capture's own settings are the double-click values; one chosen afterwards
+            // brings its settings to the knobs, as every choice does.
+            auto& knobs = rig.gear->core->knobs;
+            EXPECT_EQ (knobs.doubleClickValues[0], std::optional<double> (5.0));
+            capturetest::Spec chosen;
+            chosen.settings.push_back ({ "initialGainPosition", "0.25" });
+            rig.loadFile (rig.install ("Kept/Chosen.KVSnapshot", chosen));
+            rig.settle();
+            EXPECT_FLOAT_EQ (knobShown (*rig.gear, 0), 2.5f);
+            EXPECT_FLOAT_EQ (knobShown (*rig.gear, 4), 3.7f);
+        }
+    }
+}
+
 namespace
 {
 // A "RealPlayer" state in its stream form with the given properties as raw bytes (JUCE's writer
@@ -521,7 +614,7 @@ std::vector<juce::Range<int>> textBands (const juce::Image& image)
 }
 } // namespace
 
-TEST (Mirabold, HostileMissingNamesShowOneEscapedLineAndAreWrittenBackAsStored)
+TEST (Mirabold, HostileMissingNamesShowWholeEscapedAndWrappedAndAreWrittenBackAsStored)
 {
     const std::string longName = "Pack/" + std::string (100000, 'x') + ".KVSnapshot";
     const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
@@ -538,8 +631,9 @@ TEST (Mirabold, HostileMissingNamesShowOneEscapedLineAndAreWrittenBackAsStored)
         { "bytes that do not decode, no name", std::nullopt, "%ZZ", "%ZZ" },
         { "raw control and direction bytes",
           "A\x01\x1b[2J\x7f\xc2\x85\xe2\x80\xae"
-          "B.KVSnapshot",
-          "", "A\\x01\\x1B[2J\\x7F\\x85\\u202EB.KVSnapshot" },
+          "B\xd8\x9c\xe2\x80\x8f\xe2\x81\xa6\xe2\x81\xa9\xe2\x80\xaa.KVSnapshot",
+          "", "A\\x01\\x1B[2J\\x7F\\x85\\u202EB\\u061C\\u200F\\u2066\\u2069\\u202A.KVSnapshot" },
+        { "plain name", "Gone Take.KVSnapshot", "", "Gone Take.KVSnapshot" },
         // Characters from both ends in turn: 100 from the front, 99 from the back.
         { "100 kB name", longName, "",
           "Pack/" + juce::String::repeatedString ("x", 95) + ellipsis + juce::String::repeatedString ("x", 88)
@@ -566,26 +660,35 @@ TEST (Mirabold, HostileMissingNamesShowOneEscapedLineAndAreWrittenBackAsStored)
         EXPECT_LE (shown.length(), RealPlayerProcessor::maxShownNameChars);
         EXPECT_FLOAT_EQ (knobShown (*rig.gear, 0), 7.3f);
 
-        // The info panel shows the notice on one screen line, a blank line, then the description.
+        // The info panel shows the whole notice, wrapped to the text box, a blank line, then the
+        // description.
         auto& info = rig.gear->core->getInfoPanel();
         info.setBounds (0, 0, 297, 372);
         info.timerCallback();
-        const auto text = info.textBox.getText();
-        EXPECT_TRUE (text.startsWith ("Snapshot not found: ")) << text;
-        EXPECT_TRUE (text.fromFirstOccurrenceOf ("\n\n", false, false).startsWith ("Captured by")) << text;
+        const auto notice = "Snapshot not found:\n" + c.shown;
+        EXPECT_TRUE (info.textBox.getText().startsWith (notice + "\n\nCaptured by")) << info.textBox.getText();
+        // On screen: every line the notice takes is drawn inside the box, and a blank line follows.
+        const auto area = info.textBox.getTextBounds ({ 0, notice.length() }).getBounds();
+        const auto font = info.textBox.getFont();
+        const int lineHeight = juce::roundToInt (font.getHeight());
+        const int lineCount = juce::roundToInt ((float) area.getHeight() / font.getHeight());
+        EXPECT_GE ((float) lineCount * (float) info.textBox.getWidth(), font.getStringWidthFloat (notice));
+        EXPECT_TRUE (info.textBox.getLocalBounds().contains (area.withHeight (area.getHeight() + lineHeight)))
+            << area.toString();
         const auto bands = textBands (info.textBox.createComponentSnapshot (info.textBox.getLocalBounds()));
-        const float lineHeight = info.textBox.getFont().getHeight();
-        EXPECT_GE (bands.size(), 2u);
-        if (bands.size() >= 2)
+        for (int line = 0; line <= lineCount; ++line)
         {
-            EXPECT_LE ((float) bands[0].getLength(), lineHeight);
-            EXPECT_GE ((float) (bands[1].getStart() - bands[0].getEnd()), lineHeight);
+            const juce::Range<int> rows (area.getY() + line * lineHeight, area.getY() + (line + 1) * lineHeight);
+            const bool drawn = std::any_of (bands.begin(), bands.end(),
+                                            [&] (auto band) { return ! band.getIntersectionWith (rows).isEmpty(); });
+            EXPECT_EQ (drawn, line < lineCount) << "line " << line << " of " << lineCount;
         }
-        if (c.name == longName)
+        if (c.name == longName || c.name == "Gone Take.KVSnapshot")
         {
             const auto shots = testkit::programFile().getParentDirectory().getChildFile ("screenshots");
             shots.createDirectory();
-            juce::FileOutputStream out (shots.getChildFile ("mirabold-missing-long-name.png"));
+            juce::FileOutputStream out (shots.getChildFile (c.name == longName ? "mirabold-missing-long-name.png"
+                                                                               : "mirabold-missing-plain-name.png"));
             out.setPosition (0);
             out.truncate();
             EXPECT_TRUE (

@@ -1,9 +1,28 @@
 #include <gtest/gtest.h>
 #include "base/DataFolders.h"
+#include "players/capture/CaptureFolder.h"
+#include "toolkit/EmbeddedResources.h"
+#include "tests/capture/CaptureTestKit.h"
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 #include <cstdlib>
 
 #ifdef RIG_APP_BINARY
+namespace
+{
+// Runs the application, which quits by itself after 2.5 s, to its end.
+void startAndQuit()
+{
+    juce::ChildProcess app;
+    ASSERT_TRUE (app.start (juce::StringArray { RIG_APP_BINARY, "--quit-after", "2500" },
+                            juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    const auto output = app.readAllProcessOutput();
+    ASSERT_TRUE (app.waitForProcessToFinish (90000)) << output;
+    EXPECT_EQ (app.getExitCode(), 0u) << output;
+    EXPECT_FALSE (output.contains ("ERROR: AddressSanitizer")) << output;
+}
+} // namespace
+
 TEST (Application, StartsShowsItsWindowAndQuitsCleanly)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
@@ -11,15 +30,46 @@ TEST (Application, StartsShowsItsWindowAndQuitsCleanly)
 
     auto settings = juce::File (getUserDataFolder() + "settings.ini");
     settings.deleteFile();
-    juce::ChildProcess app;
-    ASSERT_TRUE (app.start (juce::StringArray { RIG_APP_BINARY, "--quit-after", "2500" },
-                            juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
-    const auto output = app.readAllProcessOutput();
-    ASSERT_TRUE (app.waitForProcessToFinish (90000)) << output;
-    EXPECT_EQ (app.getExitCode(), 0u) << output;
+    startAndQuit();
     EXPECT_TRUE (settings.existsAsFile());
     EXPECT_TRUE (juce::File (getUserDataFolder() + "Rigmora.settings").existsAsFile());
-    EXPECT_FALSE (output.contains ("ERROR: AddressSanitizer")) << output;
+}
+
+// A rig whose capture player holds a capture that exists, started with no audio playing it and
+// quit: the settings file keeps the player's stored settings.
+TEST (Application, KeepsACapturePlayersStoredSettingsThroughAStartAndQuit)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    const auto capture = EmbeddedResources::findByFilename ("DefaultCapture.KVSnapshot");
+    ASSERT_NE (capture.first, nullptr);
+    const auto file = ProfilingPlayerGUI::captureFolder().getChildFile ("Kept/Stored.KVSnapshot");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithData (capture.first, (size_t) capture.second));
+
+    const auto player = capturetest::playerState ("Kept/Stored.KVSnapshot", "Default IR", 1);
+    juce::ValueTree slot ("Mirabold"), rig ("Vessimov2");
+    slot.setProperty ("data", player.toXmlString(), nullptr);
+    slot.setProperty ("os", 1, nullptr); // the slot's oversampling, as a saved rig holds it
+    rig.setProperty ("amp", slot.toXmlString(), nullptr);
+    juce::MemoryOutputStream state;
+    rig.writeToStream (state);
+    const juce::File settingsFile (getUserDataFolder() + "Rigmora.settings");
+    {
+        juce::PropertiesFile settings (settingsFile, {});
+        settings.setValue ("filterState", state.getMemoryBlock().toBase64Encoding());
+        ASSERT_TRUE (settings.save());
+    }
+
+    startAndQuit();
+
+    juce::MemoryBlock saved;
+    ASSERT_TRUE (saved.fromBase64Encoding (juce::PropertiesFile (settingsFile, {}).getValue ("filterState")));
+    const auto savedSlot =
+        juce::ValueTree::fromXml (juce::ValueTree::readFromData (saved.getData(), saved.getSize())["amp"].toString());
+    EXPECT_EQ (savedSlot.getType().toString(), "Mirabold");
+    EXPECT_EQ (savedSlot["data"].toString(), player.toXmlString());
 }
 
 #ifdef RIG_DELAYED_THREAD_START
