@@ -29,7 +29,8 @@ struct FakeUser
             [this] (UiHooks::ChooserRequest request)
             {
                 requests.add (request.title + "|" + request.initialFolder + "|" + request.patterns
-                              + (request.save ? "|save" : "|open"));
+                              + (request.save ? "|save" : "|open")
+                              + (request.initialFile.isNotEmpty() ? "|" + request.initialFile : juce::String()));
                 if (answers.isEmpty())
                     return;
                 const auto path = answers[0];
