@@ -35,12 +35,14 @@ void runChooser (UiHooks::ChooserRequest request)
     int flags = request.save ? (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting)
                              : juce::FileBrowserComponent::openMode;
     flags |= juce::FileBrowserComponent::canSelectFiles;
+    // The answer is handed on once the dialog has gone (what follows may open another one).
     chooser->launchAsync (flags,
                           [onChosen = std::move (request.onChosen)] (const juce::FileChooser& fc)
                           {
                               const auto result = fc.getResult();
                               if (result != juce::File() && onChosen)
-                                  onChosen (result.getFullPathName());
+                                  juce::MessageManager::callAsync ([onChosen, path = result.getFullPathName()]
+                                                                   { onChosen (path); });
                           });
 }
 
@@ -123,12 +125,15 @@ void showMessageBox (const juce::String& title, const juce::String& text, const 
     for (const auto& button : request.buttons)
         options = options.withButton (button);
     // AlertWindow numbers its buttons 1, 2, ... and 0 for the last one (the one Escape presses).
+    // The answer is handed on once the box has gone (what follows may show another one).
     const int count = request.buttons.size();
     juce::AlertWindow::showAsync (options,
                                   [count, onResult = std::move (request.onResult)] (int result)
                                   {
                                       if (onResult)
-                                          onResult (result == 0 ? count - 1 : result - 1);
+                                          juce::MessageManager::callAsync (
+                                              [onResult, button = result == 0 ? count - 1 : result - 1]
+                                              { onResult (button); });
                                   });
 }
 
