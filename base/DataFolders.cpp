@@ -1,10 +1,13 @@
 #include "base/DataFolders.h"
+#include "base/NativePaths.h"
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -168,14 +171,54 @@ bool moveOver (const juce::File& source, const juce::File& target)
 {
     // rename(2) alone: atomic, and it never replaces a folder (JUCE's move falls back to
     // deleting the target and copying).
-    return ::rename (source.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+    return ::rename (NativePaths::bytesOf (source.getFullPathName()).c_str(),
+                     NativePaths::bytesOf (target.getFullPathName()).c_str())
+           == 0;
 }
 
 namespace
 {
+// As the kernel's own limit on the links of one path.
+constexpr int maxLinkHops = 40;
+
 juce::Result failure (const char* what, int error)
 {
     return juce::Result::fail (juce::String (what) + ": " + juce::String (std::strerror (error)));
+}
+
+std::string pathBytes (const juce::File& file)
+{
+    return NativePaths::bytesOf (file.getFullPathName());
+}
+
+// The file a write to the target lands in: the target, or the file its symbolic links end at
+// (each link read relative to its own folder). A link that ends at nothing or loops fails.
+juce::Result followLinks (const juce::File& target, juce::File& end)
+{
+    end = target;
+    for (int hop = 0; hop <= maxLinkHops; ++hop)
+    {
+        struct stat info
+        {};
+        if (::lstat (pathBytes (end).c_str(), &info) != 0)
+        {
+            if (hop == 0)
+                return juce::Result::ok(); // a new file (or one that fails with its own reason later)
+            return errno == ENOENT ? juce::Result::fail ("the link points at \"" + end.getFullPathName()
+                                                         + "\", which does not exist")
+                                   : failure ("could not follow the link", errno);
+        }
+        if (! S_ISLNK (info.st_mode))
+            return juce::Result::ok();
+        char bytes[PATH_MAX];
+        const auto length = ::readlink (pathBytes (end).c_str(), bytes, sizeof (bytes));
+        if (length < 0 || (size_t) length >= sizeof (bytes))
+            return failure ("could not read the link", length < 0 ? errno : ENAMETOOLONG);
+        const auto linked = NativePaths::pathFromBytes (std::string (bytes, (size_t) length));
+        end =
+            juce::File::isAbsolutePath (linked) ? juce::File (linked) : end.getParentDirectory().getChildFile (linked);
+    }
+    return failure ("could not follow the link", ELOOP);
 }
 
 // True when the file is a regular file holding exactly these bytes.
@@ -183,7 +226,7 @@ bool holdsExactly (const juce::File& file, const void* data, size_t size)
 {
     struct stat info
     {};
-    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode)
+    if (::stat (pathBytes (file).c_str(), &info) != 0 || ! S_ISREG (info.st_mode)
         || (juce::uint64) info.st_size != (juce::uint64) size)
         return false;
     juce::FileInputStream in (file);
@@ -218,13 +261,18 @@ juce::Result writeWhole (int fd, const void* data, size_t size)
     return juce::Result::ok();
 }
 
-// Writes the bytes to a new file, on disk when this returns ok.
-juce::Result writeNewFile (const juce::File& file, const void* data, size_t size)
+// Writes the bytes to a new file, on disk when this returns ok. Its permission bits are the kept
+// ones when given (whole, past the umask), else the usual ones for a new file.
+juce::Result writeNewFile (const juce::File& file, const void* data, size_t size, std::optional<mode_t> keptMode)
 {
-    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ::open (pathBytes (file).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
         return failure ("could not create the file", errno);
-    auto result = writeWhole (fd, data, size);
+    auto result = juce::Result::ok();
+    if (keptMode.has_value() && ::fchmod (fd, *keptMode) != 0)
+        result = failure ("could not keep the permissions", errno);
+    if (result.wasOk())
+        result = writeWhole (fd, data, size);
     if (result.wasOk() && ::fsync (fd) != 0)
         result = failure ("could not write", errno);
     struct stat info
@@ -239,7 +287,7 @@ juce::Result writeNewFile (const juce::File& file, const void* data, size_t size
 void syncFolder (const juce::File& folder)
 {
     // The rename reaches the disk too; a folder that cannot be opened for that is left as it is.
-    if (const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0)
+    if (const int fd = ::open (pathBytes (folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0)
     {
         ::fsync (fd);
         ::close (fd);
@@ -247,8 +295,14 @@ void syncFolder (const juce::File& folder)
 }
 } // namespace
 
-juce::Result replaceFileSafely (const juce::File& target, const void* data, size_t size)
+juce::Result replaceFileSafely (const juce::File& given, const void* data, size_t size)
 {
+    if (! mayChange (given))
+        return juce::Result::fail ("the user's folders are left alone");
+    // A symbolic link stays: the file it ends at is replaced, in that file's folder.
+    juce::File target;
+    if (const auto followed = followLinks (given, target); followed.failed())
+        return followed;
     if (! mayChange (target))
         return juce::Result::fail ("the user's folders are left alone");
     if (target.isDirectory())
@@ -258,8 +312,14 @@ juce::Result replaceFileSafely (const juce::File& target, const void* data, size
     const auto folder = target.getParentDirectory();
     if (const auto made = folder.createDirectory(); made.failed())
         return juce::Result::fail ("could not create the folder: " + made.getErrorMessage());
+    // The new file keeps the permission bits of the one it replaces.
+    std::optional<mode_t> keptMode;
+    struct stat old
+    {};
+    if (::stat (pathBytes (target).c_str(), &old) == 0)
+        keptMode = old.st_mode & 07777;
     const auto temp = hiddenTemporaryFileFor (target);
-    auto result = writeNewFile (temp, data, size);
+    auto result = writeNewFile (temp, data, size, keptMode);
     if (result.wasOk() && ! moveOver (temp, target))
         result = failure ("could not replace the file", errno);
     if (result.failed())

@@ -56,7 +56,10 @@ bool moveOver (const juce::File& source, const juce::File& target);
 // Writes the bytes to a hidden temporary sibling (every write checked, the size checked, synced
 // to disk), then renames it over the target, so a failed or interrupted write leaves the
 // previous file intact and no visible stray file. A target that already holds exactly these
-// bytes is not written at all. On failure the result says why (for the user).
+// bytes is not written at all. The new file keeps the permission bits of the one it replaces. A
+// target that is a symbolic link stays one: the file the link ends at is replaced, its temporary
+// sibling made in that file's folder; a link that ends at nothing or loops fails. On failure the
+// result says why (for the user).
 juce::Result replaceFileSafely (const juce::File& target, const void* data, size_t size);
 juce::Result replaceFileSafely (const juce::File& target, const juce::String& text);
 // The same with the content made by a function (false from it: nothing is replaced).

@@ -40,20 +40,6 @@ juce::File convertedIRFolder()
     folder.createDirectory();
     return folder;
 }
-
-namespace
-{
-SaveAsker& saveAsker()
-{
-    static SaveAsker asker;
-    return asker;
-}
-} // namespace
-
-void setSaveAsker (SaveAsker asker)
-{
-    saveAsker() = std::move (asker);
-}
 } // namespace Cab3DView
 
 //==============================================================================
@@ -204,24 +190,13 @@ juce::PopupMenu Cab3DMic::createMenu()
 
 void Cab3DMic::chooseFileAndSave()
 {
-    juce::Component::SafePointer<Cab3DMic> self (this);
-    auto save = [self] (const juce::File& file)
-    {
-        if (self == nullptr || file == juce::File())
-            return;
-        const auto target = file.hasFileExtension ("wav") ? file : file.withFileExtension ("wav");
-        tellIfNotSaved (target, self->saveResponseTo (target));
-    };
-    const auto folder = Cab3DView::convertedIRFolder();
-    if (auto& asker = Cab3DView::saveAsker())
-    {
-        asker (folder, save);
-        return;
-    }
-    chooser = std::make_unique<juce::FileChooser> ("Convert 3D Cab To IR", folder, "*.wav", true);
-    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                              | juce::FileBrowserComponent::warnAboutOverwriting,
-                          [save] (const juce::FileChooser& fc) { save (fc.getResult()); });
+    openSaveDialog ({ "Convert 3D Cab To IR",
+                      Cab3DView::convertedIRFolder().getFullPathName(),
+                      ".wav",
+                      "IR",
+                      this,
+                      [this] (const juce::File& file) { return saveResponseTo (file); },
+                      {} });
 }
 
 //==============================================================================

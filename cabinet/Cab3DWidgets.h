@@ -27,11 +27,6 @@ juce::Result writeResponseWav (const juce::File& target, const juce::AudioBuffer
 
 // The folder of exported responses, created when missing: "Converted IRs/" in the user folder.
 juce::File convertedIRFolder();
-
-// Asks for a file to save, starting in the folder, and hands the choice (none when cancelled)
-// to the callback. The default is the system's save dialog; tests answer in place of the user.
-using SaveAsker = std::function<void (const juce::File& folder, std::function<void (const juce::File&)> onChosen)>;
-void setSaveAsker (SaveAsker asker);
 } // namespace Cab3DView
 
 class Cab3DSpeaker : public juce::Component
@@ -59,7 +54,8 @@ public:
     juce::Result saveResponseTo (const juce::File& target) const;
     // The right-button menu: its one item saves the response.
     juce::PopupMenu createMenu();
-    // Asks for a file in the converted-IR folder, then saves the response there.
+    // The save dialog in the converted-IR folder (toolkit/FileChoosers.h), then the response saved
+    // to the file chosen.
     void chooseFileAndSave();
 
     void mouseDown (const juce::MouseEvent& e) override;
@@ -80,7 +76,6 @@ private:
     void place();
     juce::Point<int> hotPointAt (juce::Point<int> topLeft) const;
 
-    std::unique_ptr<juce::FileChooser> chooser;
     JUCE_DECLARE_NON_COPYABLE (Cab3DMic)
 };
 

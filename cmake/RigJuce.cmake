@@ -88,8 +88,12 @@ rig_patch_juce_module(juce_events ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_events-
 set_source_files_properties(${JUCE_MODULES_DIR}/juce_events/juce_events.cpp PROPERTIES HEADER_FILE_ONLY TRUE)
 target_sources(rig_juce PRIVATE ${RIG_EVENTS_UNIT})
 # A FileOutputStream writes all its bytes or fails its status (juce/juce_core-whole-writes.patch), so
-# JUCE's own saves (the host's settings file) never take a file cut short for a whole one.
+# JUCE's own saves (the host's settings file) never take a file cut short for a whole one; such a
+# save writes through a symbolic link, which stays (-temporary-follows-link.patch), and keeps the
+# replaced file's permission bits (-temporary-keeps-mode.patch).
 rig_patch_juce_module(juce_core ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_core-idle-pool.patch RIG_CORE_UNIT
-  ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_core-whole-writes.patch)
+  ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_core-whole-writes.patch
+  ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_core-temporary-follows-link.patch
+  ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_core-temporary-keeps-mode.patch)
 set_source_files_properties(${JUCE_MODULES_DIR}/juce_core/juce_core.cpp PROPERTIES HEADER_FILE_ONLY TRUE)
 target_sources(rig_juce PRIVATE ${RIG_CORE_UNIT})

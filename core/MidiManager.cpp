@@ -67,7 +67,8 @@ juce::File userDataSubFolder (const char* name)
 
 juce::File existingFile (const juce::File& file)
 {
-    if (! file.exists() && DataFolders::mayChange (file))
+    // A link that points at nothing is left as it is (its save then says so).
+    if (! file.exists() && ! file.isSymbolicLink() && DataFolders::mayChange (file))
         file.create();
     return file;
 }

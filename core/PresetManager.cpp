@@ -340,21 +340,13 @@ void PresetManager::doAction (juce::Component* slotComponent, int action)
 
     if (action == 0)
     {
-        chooseFileToSave ("Save Preset", folder.getFullPathName(), "*.kvpreset",
-                          [safeSlot] (juce::String path)
-                          {
-                              if (safeSlot == nullptr)
-                                  return;
-                              savePresetFromDialog ({ path,
-                                                      ".kvpreset",
-                                                      [safeSlot] (const juce::File& file)
-                                                      {
-                                                          if (safeSlot == nullptr)
-                                                              return juce::Result::fail ("the slot is gone");
-                                                          return saveModulePreset (*safeSlot, file);
-                                                      },
-                                                      {} });
-                          });
+        openSaveDialog ({ "Save Preset",
+                          folder.getFullPathName(),
+                          ".kvpreset",
+                          "preset",
+                          slot,
+                          [slot] (const juce::File& file) { return saveModulePreset (*slot, file); },
+                          {} });
     }
     else if (action == 1)
     {

@@ -20,16 +20,7 @@ PresetBrowser::PresetBrowser (const juce::String& initialFolder, const juce::Str
     addAndMakeVisible (nextButton);
 
     onFileChosen = [this] (const juce::File& file) { loadPreset (file); };
-    saveButton.onClick = [this]
-    {
-        juce::Component::SafePointer<PresetBrowser> safe (this);
-        chooseFileToSave ("Save Preset", getUserPresetFolder(), "*.kvpreset",
-                          [safe] (juce::String path)
-                          {
-                              if (safe != nullptr)
-                                  safe->savePresetTo (path);
-                          });
-    };
+    saveButton.onClick = [this] { openSaveDialog (saveDialog()); };
     // A radio button switched off by the other one is told too: only the one switched on reads.
     factoryButton.onClick = [this]
     {
@@ -67,28 +58,32 @@ void PresetBrowser::loadPreset (const juce::File& file)
     presetManager.loadPresetFile (file, keep);
 }
 
+SaveDialog PresetBrowser::saveDialog()
+{
+    // Called only while the browser is there (the dialog checks its owner).
+    return { "Save Preset",
+             getUserPresetFolder(),
+             ".kvpreset",
+             "preset",
+             this,
+             [this] (const juce::File& file) { return presetManager.savePresetFile (file); },
+             [this] (const juce::File& file) { showFolder (file.getParentDirectory()); } };
+}
+
 void PresetBrowser::savePresetTo (const juce::String& fullPath)
 {
-    juce::Component::SafePointer<PresetBrowser> safe (this);
-    savePresetFromDialog ({ fullPath, ".kvpreset",
-                            [safe] (const juce::File& file)
-                            {
-                                if (safe == nullptr)
-                                    return juce::Result::fail ("the preset browser was closed");
-                                return safe->presetManager.savePresetFile (file); // temporary file, then moved over
-                            },
-                            [safe] (const juce::File& file)
-                            {
-                                if (safe != nullptr)
-                                    safe->showFolder (file.getParentDirectory());
-                            } });
+    saveDialogAnswer (saveDialog(), fullPath);
 }
 
 void PresetBrowser::showFolder (const juce::File& folder)
 {
-    // The folder buttons tick the folder shown, or neither for another one.
-    factoryButton.setToggleState (folder == juce::File (presetManager.factoryPresetFolder), juce::dontSendNotification);
-    userButton.setToggleState (folder == juce::File (getUserPresetFolder()), juce::dontSendNotification);
+    // The folder buttons tick the root the folder lies in, or neither for a folder outside both.
+    const juce::File factory (presetManager.factoryPresetFolder), user (getUserPresetFolder());
+    auto depthUnder = [&folder] (const juce::File& root)
+    { return folder == root || folder.isAChildOf (root) ? root.getFullPathName().length() : -1; };
+    const int inFactory = depthUnder (factory), inUser = depthUnder (user);
+    factoryButton.setToggleState (inFactory >= 0 && inFactory > inUser, juce::dontSendNotification);
+    userButton.setToggleState (inUser >= 0 && inUser >= inFactory, juce::dontSendNotification);
     readFolder (folder.getFullPathName());
 }
 

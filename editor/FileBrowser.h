@@ -1,6 +1,7 @@
 #pragma once
 #include "core/PresetManager.h"
 #include "toolkit/FileBrowser.h"
+#include "toolkit/FileChoosers.h"
 
 // The preset browser: full presets of the factory or user folder, loaded when chosen, with
 // "Save Preset..." and the three ignore switches.
@@ -15,11 +16,12 @@ public:
     void resized() override;
 
     void loadPreset (const juce::File& file);
-    // The save dialog's answer: saves the state under the path as savePresetFromDialog does (the
-    // extension added, another existing file overwritten only when the user says so, a failure
-    // told), then lists the folder saved to.
+    // "Save Preset...": the state saved to a file of the user's choice, then the folder saved to
+    // listed.
+    SaveDialog saveDialog();
+    // The save dialog's answer (as saveDialogAnswer takes it).
     void savePresetTo (const juce::String& fullPath);
-    // Lists the folder, its folder button ticked (none for another folder).
+    // Lists the folder, the button of the root it lies in ticked (none for a folder outside both).
     void showFolder (const juce::File& folder);
 
     PresetManager& presetManager;

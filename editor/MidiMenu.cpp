@@ -423,14 +423,22 @@ void MidiMenu::menuAction (int action)
                               withManager ([] (MidiManager& m, const juce::File& f) { m.loadScenesFile (f); }));
             break;
         case 2:
-            chooseFileToSave ("Save Midi Preset", getMidiFolder(), "*.kvmidi",
-                              withManager ([] (MidiManager& m, const juce::File& f)
-                                           { tellIfNotSaved (f, m.saveControllerMapFile (f)); }));
+            openSaveDialog ({ "Save Midi Preset",
+                              getMidiFolder(),
+                              ".kvmidi",
+                              "Midi preset",
+                              this,
+                              [this] (const juce::File& f) { return midiManager.saveControllerMapFile (f); },
+                              {} });
             break;
         case 3:
-            chooseFileToSave ("Save Scene Preset", getSceneFolder(), "*.kvscene",
-                              withManager ([] (MidiManager& m, const juce::File& f)
-                                           { tellIfNotSaved (f, m.saveScenesFile (f)); }));
+            openSaveDialog ({ "Save Scene Preset",
+                              getSceneFolder(),
+                              ".kvscene",
+                              "scene preset",
+                              this,
+                              [this] (const juce::File& f) { return midiManager.saveScenesFile (f); },
+                              {} });
             break;
         default: break;
     }

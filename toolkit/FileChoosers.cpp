@@ -29,55 +29,83 @@ void runChooser (UiHooks::ChooserRequest request)
         return;
     }
     auto& chooser = activeChooser();
-    chooser = std::make_unique<juce::FileChooser> (request.title, juce::File (request.initialFolder), request.patterns,
-                                                   true, false, nullptr);
+    chooser = std::make_unique<juce::FileChooser> (
+        request.title, juce::File (request.initialFile.isNotEmpty() ? request.initialFile : request.initialFolder),
+        request.patterns, true, false, nullptr);
     int flags = request.save ? (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting)
                              : juce::FileBrowserComponent::openMode;
     flags |= juce::FileBrowserComponent::canSelectFiles;
+    // The answer is handed on once the dialog has gone (what follows may open another one).
     chooser->launchAsync (flags,
                           [onChosen = std::move (request.onChosen)] (const juce::FileChooser& fc)
                           {
                               const auto result = fc.getResult();
                               if (result != juce::File() && onChosen)
-                                  onChosen (result.getFullPathName());
+                                  juce::MessageManager::callAsync ([onChosen, path = result.getFullPathName()]
+                                                                   { onChosen (path); });
                           });
 }
 
 // Names in a message stay short enough to read.
 constexpr int maxShownNameLength = 40;
 
-juce::String shownName (const juce::File& file)
+// The file's name as the user typed it: without the dialog's extension.
+juce::String shownName (const SaveDialog& dialog, const juce::File& file)
 {
-    const auto name = file.getFileNameWithoutExtension();
+    auto name = file.getFileName();
+    if (name.endsWithIgnoreCase (dialog.extension) && name.length() > dialog.extension.length())
+        name = name.dropLastCharacters (dialog.extension.length());
     return name.length() > maxShownNameLength ? name.substring (0, maxShownNameLength) + juce::String::fromUTF8 ("…")
                                               : name;
 }
 
-void tellNotSaved (const juce::File& file, const juce::String& reason)
+// "scene preset" -> "Scene Preset"
+juce::String titleCase (const juce::String& text)
 {
-    showFailure ("Preset Not Saved", "The preset \"" + shownName (file) + "\" was not saved", reason);
+    auto words = juce::StringArray::fromTokens (text, " ", {});
+    for (auto& word : words)
+        word = word.substring (0, 1).toUpperCase() + word.substring (1);
+    return words.joinIntoString (" ");
 }
 
-void saveAndTell (const PresetSaveRequest& request, const juce::File& file)
+// The dialog again, on the name the user typed.
+void reopen (const SaveDialog& dialog, const juce::String& typed)
 {
-    const auto result = request.save (file);
+    if (dialog.owner != nullptr)
+        openSaveDialog (dialog, typed);
+}
+
+// Tells why the file was not saved; the dialog comes back when the message is closed.
+void tellNotSaved (const SaveDialog& dialog, const juce::String& typed, const juce::File& file,
+                   const juce::String& reason)
+{
+    showFailure (titleCase (dialog.kind) + " Not Saved",
+                 "The " + dialog.kind + " \"" + shownName (dialog, file) + "\" was not saved", reason,
+                 [dialog, typed] { reopen (dialog, typed); });
+}
+
+void saveAndTell (const SaveDialog& dialog, const juce::String& typed, const juce::File& file)
+{
+    if (dialog.owner == nullptr)
+        return;
+    const auto result = dialog.save (file);
     if (result.failed())
-        tellNotSaved (file, result.getErrorMessage());
-    else if (request.onSaved)
-        request.onSaved (file);
+        tellNotSaved (dialog, typed, file, result.getErrorMessage());
+    else if (dialog.onSaved)
+        dialog.onSaved (file);
 }
 } // namespace
 
 void chooseFileToOpen (const juce::String& title, const juce::String& initialFolder, const juce::String& patterns,
                        std::function<void (juce::String)> onChosen)
 {
-    runChooser ({ false, title, initialFolder, patterns, std::move (onChosen) });
+    runChooser ({ false, title, initialFolder, patterns, std::move (onChosen), {} });
 }
 
 void chooseFileToSave (const juce::String& title, const juce::String& initialFolder, const juce::String& patterns,
                        std::function<void (juce::String)> onChosen)
 {
-    runChooser ({ true, title, initialFolder, patterns, std::move (onChosen) });
+    runChooser ({ true, title, initialFolder, patterns, std::move (onChosen), {} });
 }
 
 void showMessageBox (const juce::String& title, const juce::String& text, const juce::StringArray& buttons,
@@ -97,46 +125,57 @@ void showMessageBox (const juce::String& title, const juce::String& text, const 
     for (const auto& button : request.buttons)
         options = options.withButton (button);
     // AlertWindow numbers its buttons 1, 2, ... and 0 for the last one (the one Escape presses).
+    // The answer is handed on once the box has gone (what follows may show another one).
     const int count = request.buttons.size();
     juce::AlertWindow::showAsync (options,
                                   [count, onResult = std::move (request.onResult)] (int result)
                                   {
                                       if (onResult)
-                                          onResult (result == 0 ? count - 1 : result - 1);
+                                          juce::MessageManager::callAsync (
+                                              [onResult, button = result == 0 ? count - 1 : result - 1]
+                                              { onResult (button); });
                                   });
 }
 
-void showFailure (const juce::String& title, const juce::String& what, const juce::String& reason)
+void showFailure (const juce::String& title, const juce::String& what, const juce::String& reason,
+                  std::function<void()> onClosed)
 {
-    showMessageBox (title, what + ":\n" + reason.substring (0, 1).toUpperCase() + reason.substring (1) + ".");
+    showMessageBox (title, what + ":\n" + reason.substring (0, 1).toUpperCase() + reason.substring (1) + ".", {},
+                    [onClosed = std::move (onClosed)] (int)
+                    {
+                        if (onClosed)
+                            onClosed();
+                    });
 }
 
-void tellIfNotSaved (const juce::File& file, const juce::Result& saved)
+void openSaveDialog (SaveDialog dialog, const juce::String& startAt)
 {
-    if (saved.failed())
-        showFailure ("Not Saved", "\"" + file.getFileName() + "\" was not saved", saved.getErrorMessage());
+    UiHooks::ChooserRequest request { true, dialog.title, dialog.folder, "*" + dialog.extension, {}, startAt };
+    request.onChosen = [dialog = std::move (dialog)] (juce::String path) { saveDialogAnswer (dialog, path); };
+    runChooser (std::move (request));
 }
 
-void savePresetFromDialog (PresetSaveRequest request)
+void saveDialogAnswer (SaveDialog dialog, const juce::String& path)
 {
-    if (! juce::File::isAbsolutePath (request.path))
+    if (dialog.owner == nullptr || ! juce::File::isAbsolutePath (path))
         return;
-    auto file = juce::File (request.path);
+    auto file = juce::File (path);
     if (file.getFileName().startsWithChar ('.'))
     {
-        tellNotSaved (file, "a name starting with \".\" is hidden from the preset lists");
+        tellNotSaved (dialog, path, file, "a name starting with \".\" is hidden from the " + dialog.kind + " lists");
         return;
     }
-    if (file.hasFileExtension (request.extension))
+    if (file.hasFileExtension (dialog.extension))
     {
         // The dialog asked before it returned an existing file.
-        saveAndTell (request, file);
+        saveAndTell (dialog, path, file);
         return;
     }
-    file = file.withFileExtension (file.getFileExtension() + request.extension);
-    if (! file.exists())
+    file = file.withFileExtension (file.getFileExtension() + dialog.extension);
+    if (! file.existsAsFile())
     {
-        saveAndTell (request, file);
+        // A new name, or one that cannot be saved (a folder's): the save says why.
+        saveAndTell (dialog, path, file);
         return;
     }
     // The dialog asked about the name typed, not about this one: the same question here.
@@ -144,10 +183,12 @@ void savePresetFromDialog (PresetSaveRequest request)
                     "There's already a file called: " + file.getFullPathName()
                         + "\n\nAre you sure you want to overwrite it?",
                     { "Overwrite", "Cancel" },
-                    [request = std::move (request), file] (int button)
+                    [dialog = std::move (dialog), path, file] (int button)
                     {
                         if (button == 0)
-                            saveAndTell (request, file);
+                            saveAndTell (dialog, path, file);
+                        else
+                            reopen (dialog, path);
                     });
 }
 

@@ -17,22 +17,31 @@ void chooseFileToSave (const juce::String& title, const juce::String& initialFol
 void showMessageBox (const juce::String& title, const juce::String& text, const juce::StringArray& buttons = {},
                      std::function<void (int)> onResult = {});
 
-// Tells that something failed: "what:" and, on the next line, the reason as a sentence.
-void showFailure (const juce::String& title, const juce::String& what, const juce::String& reason);
-// Tells a failed save of the file with its reason; nothing for a save that worked.
-void tellIfNotSaved (const juce::File& file, const juce::Result& saved);
+// Tells that something failed: "what:" and, on the next line, the reason as a sentence; onClosed
+// is called when the message is closed.
+void showFailure (const juce::String& title, const juce::String& what, const juce::String& reason,
+                  std::function<void()> onClosed = {});
 
-// Where a save dialog's answer becomes a preset file: the extension is added to a name typed
-// without it, a name the file lists would hide (a leading ".") is refused, a file the dialog did
-// not ask about is overwritten only after the same question, and a save that fails is told with
-// its reason. `save` writes the file; onSaved gets it after a save that worked.
-struct PresetSaveRequest
+// A save dialog of the editor and what becomes of its answer. The extension is added to a name
+// typed without it, a name the file lists would hide (a leading ".") is refused, a file the
+// dialog did not ask about is overwritten only after the same question, and a save that fails is
+// told with its reason. After a refused or failed save, or a declined overwrite, the dialog comes
+// back on the name typed, for the user to correct or cancel. Nothing happens once the owner (the
+// component that opened the dialog) is gone; `save` writes the file, onSaved gets it after a
+// save that worked.
+struct SaveDialog
 {
-    juce::String path, extension;
+    juce::String title, folder;
+    juce::String extension; // with its dot: ".kvpreset"; the dialog lists "*" + extension
+    juce::String kind;      // what is saved, in the messages: "preset", "scene preset", "IR"
+    juce::Component::SafePointer<juce::Component> owner;
     std::function<juce::Result (const juce::File&)> save;
     std::function<void (const juce::File&)> onSaved;
 };
-void savePresetFromDialog (PresetSaveRequest request);
+// Opens the dialog in its folder, or on the file startAt when one is given.
+void openSaveDialog (SaveDialog dialog, const juce::String& startAt = {});
+// What the dialog's answer (a full path) becomes.
+void saveDialogAnswer (SaveDialog dialog, const juce::String& path);
 
 namespace UiHooks
 {
@@ -41,6 +50,7 @@ struct ChooserRequest
     bool save = false;
     juce::String title, initialFolder, patterns;
     std::function<void (juce::String)> onChosen;
+    juce::String initialFile; // the file the dialog starts on, empty for none
 };
 using Chooser = std::function<void (ChooserRequest)>;
 // Replaces the file dialogs; an empty function brings the system's dialogs back.

@@ -8,7 +8,9 @@
 #include "tests/cabloader/CabLoaderTestKit.h"
 #include "tests/gallery/GalleryKit.h"
 #include "tests/testkit/TestKit.h"
+#include "toolkit/FileChoosers.h"
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -337,24 +339,24 @@ TEST (CabViewExport, WritesA200msFloatWavThroughATemporaryFile)
 
     // Through the menu: the dialog starts in the folder; a name without extension gets ".wav";
     // a cancelled dialog writes nothing.
-    juce::File asked;
-    juce::File answer = folder.getChildFile ("Chosen");
-    Cab3DView::setSaveAsker (
-        [&] (const juce::File& start, std::function<void (const juce::File&)> chosen)
+    juce::String asked;
+    juce::String answer = folder.getChildFile ("Chosen").getFullPathName();
+    UiHooks::setChooser (
+        [&] (UiHooks::ChooserRequest request)
         {
-            asked = start;
-            chosen (answer);
+            asked = request.title + "|" + request.initialFolder + "|" + request.patterns;
+            if (answer.isNotEmpty())
+                request.onChosen (std::exchange (answer, {}));
         });
     const auto menu = rig.mic().createMenu();
     juce::PopupMenu::MenuItemIterator items (menu);
     ASSERT_TRUE (items.next());
     items.getItem().action();
-    EXPECT_EQ (asked, folder);
+    EXPECT_EQ (asked, "Convert 3D Cab To IR|" + folder.getFullPathName() + "|*.wav");
     EXPECT_TRUE (folder.getChildFile ("Chosen.wav").existsAsFile());
-    answer = juce::File();
     rig.mic().chooseFileAndSave();
     EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(), 3);
-    Cab3DView::setSaveAsker (nullptr);
+    UiHooks::setChooser (nullptr);
 }
 
 TEST (CabViewDrop, OnlyACabinetPackGoesToTheMainEditor)

@@ -1,6 +1,7 @@
 // A disk that takes only part of a save: every writer leaves the previous file byte for byte
 // and no stray file, and says that it failed; with room, the same save goes through. Files whose
-// content did not change are not written at all.
+// content did not change are not written at all. Every rewrite keeps the file's permission bits,
+// and a file reached through a symbolic link is written where the link points, the link staying.
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
 #include "base/DataFolders.h"
@@ -11,6 +12,7 @@
 #include "tests/testkit/TestKit.h"
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -38,6 +40,21 @@ ino_t inodeOf (const juce::File& file)
     struct stat info
     {};
     return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_ino : 0;
+}
+
+// The permission bits, and whether the name itself is a symbolic link.
+int modeOf (const juce::File& file)
+{
+    struct stat info
+    {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? (int) (info.st_mode & 07777) : -1;
+}
+
+juce::String linkText (const juce::File& file)
+{
+    char bytes[4096];
+    const auto length = ::readlink (file.getFullPathName().toRawUTF8(), bytes, sizeof (bytes));
+    return length < 0 ? juce::String() : juce::String::fromUTF8 (bytes, (int) length);
 }
 
 juce::String oldText (const juce::String& what)
@@ -251,4 +268,90 @@ TEST (NearlyFullDisk, UnchangedFilesAreNotWritten)
     }
     EXPECT_TRUE (midi.loadFileAsString().contains ("33"));
     EXPECT_TRUE (scenes.loadFileAsString().contains ("Lead.kvpreset"));
+}
+
+// The previous file as the user left it: a private mode, reached through a link or a broken one.
+TEST (NearlyFullDisk, EveryRewriteKeepsTheModeAndTheLink)
+{
+    enum class Kind { plain, link, danglingLink, linkLoop };
+    const struct
+    {
+        const char* what;
+        int mode;
+        Kind kind;
+    } cases[] = {
+        { "mode 600", 0600, Kind::plain },
+        { "mode 640", 0640, Kind::plain },
+        { "through a link, mode 640", 0640, Kind::link },
+        { "link to nothing", 0600, Kind::danglingLink },
+        { "link loop", 0600, Kind::linkLoop },
+    };
+    juce::Array<juce::File> targets;
+    for (const auto& writer : writers())
+    {
+        if (juce::String (writer.name) == "capture pack install")
+            continue; // replaces the pack's folder: no user file is rewritten in place
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (writer.name) + ", " + c.what);
+            const auto target = writer.target();
+            targets.add (target);
+            const auto folder = target.getParentDirectory();
+            auto save = writer.arm (target, 0);
+            // The file the link ends at lies in a folder of its own, named relative to the link.
+            const auto elsewhere = testkit::freshFolder ("link-ends").getChildFile (target.getFileName());
+            auto file = target;
+            if (c.kind == Kind::link || c.kind == Kind::danglingLink)
+            {
+                ASSERT_TRUE (target.moveFileTo (elsewhere));
+                const auto relative = elsewhere.getRelativePathFrom (folder);
+                ASSERT_EQ (::symlink (relative.toRawUTF8(), target.getFullPathName().toRawUTF8()), 0);
+                file = elsewhere;
+                if (c.kind == Kind::danglingLink)
+                    ASSERT_TRUE (elsewhere.deleteFile());
+            }
+            if (c.kind == Kind::linkLoop)
+            {
+                const auto other = target.getSiblingFile ("loop " + target.getFileName());
+                ASSERT_TRUE (target.deleteFile());
+                ASSERT_EQ (::symlink (other.getFileName().toRawUTF8(), target.getFullPathName().toRawUTF8()), 0);
+                ASSERT_EQ (::symlink (target.getFileName().toRawUTF8(), other.getFullPathName().toRawUTF8()), 0);
+            }
+            if (file.existsAsFile())
+                ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), (mode_t) c.mode), 0);
+            const auto link = linkText (target);
+            const auto before = bytesOf (file);
+            const auto namesBefore = namesIn (folder), namesElsewhere = namesIn (elsewhere.getParentDirectory());
+
+            const bool reported = save();
+            save = nullptr;
+
+            EXPECT_EQ (linkText (target), link) << "a link stays the same link, a file stays a file";
+            EXPECT_EQ (namesIn (folder), namesBefore);
+            EXPECT_EQ (namesIn (elsewhere.getParentDirectory()), namesElsewhere);
+            if (c.kind == Kind::plain || c.kind == Kind::link)
+            {
+                EXPECT_TRUE (reported);
+                EXPECT_EQ (modeOf (file), c.mode);
+                EXPECT_FALSE (bytesOf (file) == before);
+                EXPECT_TRUE (bytesOf (target) == bytesOf (file));
+            }
+            else
+            {
+                // Nothing written anywhere, and a failure told (on stderr at quit).
+                EXPECT_FALSE (elsewhere.exists());
+                if (! juce::String (writer.name).endsWith ("at quit"))
+                    EXPECT_FALSE (reported);
+            }
+            // A plain file again, as the other writers' processors expect at quit.
+            if (c.kind != Kind::plain)
+            {
+                ::unlink (target.getFullPathName().toRawUTF8());
+                ::unlink (target.getSiblingFile ("loop " + target.getFileName()).getFullPathName().toRawUTF8());
+                target.replaceWithText (oldText ("again"));
+            }
+        }
+    }
+    for (const auto& file : targets)
+        file.deleteFile();
 }

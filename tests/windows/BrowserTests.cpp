@@ -1,4 +1,6 @@
 #include "tests/windows/WindowsKit.h"
+#include "cabinet/Cab3DComponent.h"
+#include "tests/cabloader/CabLoaderTestKit.h"
 #include "tests/testkit/FactoryPresets.h"
 #include "tests/testkit/GuitarSignal.h"
 #include "tests/testkit/PendingWork.h"
@@ -315,6 +317,171 @@ TEST (PresetBrowser, ModulePresetsGetTheirExtension)
     testkit::drainMessages();
     ASSERT_EQ (user.messages.size(), 1);
     EXPECT_TRUE (user.messages[0].startsWith ("Preset Not Saved|")) << user.messages[0];
+}
+
+// Every save dialog, opened as the user opens it: a name typed without the extension gets it (so
+// the load dialog lists the file), an existing file of that name is replaced only after the
+// Overwrite question, a hidden name is refused with a message, and after a message the dialog
+// comes back on the name typed, where a corrected name saves.
+TEST (SaveDialogs, EachAddsItsExtensionAsksBeforeReplacingAndComesBackAfterAMessage)
+{
+    FakeUser user;
+    Rig rig;
+    rig.open();
+    auto& menu = rig.menu();
+    auto& manager = rig.processor->presetManager;
+    manager.ampSlot.setGear ("_Torbek", nullptr, false);
+    ASSERT_NE (manager.ampSlot.getNewestGear(), nullptr);
+    const auto moduleFolder = PresetManager::getModulePresetFolder (*manager.ampSlot.getNewestGear());
+    // The cabinet view of a cab loader whose response is ready.
+    CabLoaderProcessor cab;
+    cab.prepare ({ 48000.0, 256, 2 });
+    std::unique_ptr<Cab3DComponent> cabView (dynamic_cast<Cab3DComponent*> (cab.getCustomEditor()));
+    ASSERT_NE (cabView, nullptr);
+    ASSERT_TRUE (cabloadertest::settle (cab));
+    auto fromMidiMenu = [&] (const char* item)
+    {
+        menu.midiMenu->menuButton.triggerClick();
+        testkit::drainMessages();
+        EXPECT_TRUE (user.choose (item));
+    };
+
+    struct Dialog
+    {
+        const char* title;
+        juce::String folder, extension;
+        const char* notSaved; // the message's "title|start"
+        std::function<void()> open;
+    };
+    const Dialog dialogs[] = {
+        { "Save Preset", getUserPresetFolder(), ".kvpreset", "Preset Not Saved|The preset",
+          [&] { menu.presetBrowser->saveButton.triggerClick(); } },
+        { "Save Preset", moduleFolder.getFullPathName(), ".kvpreset", "Preset Not Saved|The preset",
+          [&] { manager.doAction (&manager.ampSlot, 0); } },
+        { "Save Midi Preset", getMidiFolder(), ".kvmidi", "Midi Preset Not Saved|The Midi preset",
+          [&] { fromMidiMenu ("Save Midi Preset ..."); } },
+        { "Save Scene Preset", getSceneFolder(), ".kvscene", "Scene Preset Not Saved|The scene preset",
+          [&] { fromMidiMenu ("Save Scene Preset..."); } },
+        { "Convert 3D Cab To IR", Cab3DView::convertedIRFolder().getFullPathName(), ".wav", "IR Not Saved|The IR",
+          [&]
+          {
+              const auto micMenu = cabView->cabBox.mic.createMenu();
+              juce::PopupMenu::MenuItemIterator items (micMenu);
+              ASSERT_TRUE (items.next());
+              EXPECT_EQ (items.getItem().text, "Save Current Cab/Mic position as IR ...");
+              items.getItem().action();
+          } },
+    };
+    for (const auto& d : dialogs)
+    {
+        SCOPED_TRACE (juce::String (d.title) + " in " + d.folder);
+        const juce::File folder (d.folder);
+        auto path = [&] (const juce::String& name) { return folder.getChildFile (name).getFullPathName(); };
+        auto open = [&] (const juce::StringArray& typed, const juce::StringArray& buttons)
+        {
+            user.requests.clear();
+            user.messages.clear();
+            user.answers = typed;
+            user.buttonAnswers = buttons;
+            d.open();
+            testkit::drainMessages();
+        };
+        auto clear = [&]
+        {
+            for (auto* name : { "Plain", "Keep", "Taken", "Free" })
+                juce::File (path (name + d.extension)).deleteRecursively();
+        };
+        clear(); // other tests of this program save in the same folders
+        const auto asked = juce::String (d.title) + "|" + d.folder + "|*" + d.extension + "|save";
+        auto askedAgainOn = [&] (const juce::String& typed) {
+            return juce::StringArray { asked, asked + "|" + typed };
+        };
+
+        open ({ path ("Plain") }, {});
+        EXPECT_TRUE (juce::File (path ("Plain" + d.extension)).existsAsFile());
+        EXPECT_FALSE (juce::File (path ("Plain")).exists());
+        EXPECT_EQ (user.requests, juce::StringArray { asked });
+        EXPECT_TRUE (user.messages.isEmpty()) << user.messages.joinIntoString ("\n");
+
+        // An existing file typed without its extension: Cancel keeps it and brings the dialog
+        // back; Overwrite replaces it.
+        const juce::File keep (path ("Keep" + d.extension));
+        keep.replaceWithText ("mine");
+        open ({ path ("Keep") }, { "Cancel" });
+        EXPECT_EQ (keep.loadFileAsString(), "mine");
+        ASSERT_EQ (user.messages.size(), 1);
+        EXPECT_EQ (user.messages[0], "File already exists|There's already a file called: " + keep.getFullPathName()
+                                         + "\n\nAre you sure you want to overwrite it?");
+        EXPECT_EQ (user.requests, askedAgainOn (path ("Keep")));
+        open ({ path ("Keep") }, { "Overwrite" });
+        EXPECT_NE (keep.loadFileAsString(), "mine");
+        EXPECT_EQ (user.messages.size(), 1);
+
+        // A hidden name: refused, nothing written.
+        open ({ path (".Hidden") }, {});
+        ASSERT_EQ (user.messages.size(), 1);
+        EXPECT_TRUE (user.messages[0].startsWith (
+            d.notSaved + juce::String (" \".Hidden\" was not saved:\nA name starting with \".\" is hidden")))
+            << user.messages[0];
+        EXPECT_FALSE (juce::File (path (".Hidden")).exists());
+        EXPECT_FALSE (juce::File (path (".Hidden" + d.extension)).exists());
+        EXPECT_EQ (user.requests, askedAgainOn (path (".Hidden")));
+
+        // A save that fails (a folder has the name) is told with its reason; in the dialog that
+        // comes back another name saves.
+        const juce::File taken (path ("Taken" + d.extension));
+        ASSERT_TRUE (taken.createDirectory());
+        open ({ path ("Taken"), path ("Free") }, {});
+        ASSERT_EQ (user.messages.size(), 1);
+        EXPECT_EQ (user.messages[0], d.notSaved + juce::String (" \"Taken\" was not saved:\nA folder has this name."));
+        EXPECT_EQ (user.requests, askedAgainOn (path ("Taken")));
+        EXPECT_TRUE (taken.isDirectory());
+        EXPECT_TRUE (juce::File (path ("Free" + d.extension)).existsAsFile());
+
+        clear();
+    }
+    cab.customEditorDeleted();
+}
+
+// A save into a subfolder of either root lists that subfolder with its root's button ticked;
+// a folder outside both ticks neither.
+TEST (PresetBrowser, ASaveTicksTheRootItLiesIn)
+{
+    FakeUser user;
+    Rig rig;
+    rig.open();
+    auto& browser = *rig.menu().presetBrowser;
+    const juce::File userRoot (getUserPresetFolder()), factoryRoot (rig.processor->presetManager.factoryPresetFolder);
+    const struct
+    {
+        juce::File folder;
+        bool factoryTicked, userTicked;
+    } cases[] = {
+        { userRoot.getChildFile ("Sub"), false, true },
+        { factoryRoot.getChildFile ("My Clean"), true, false },
+        { factoryRoot, true, false },
+        { userRoot, false, true },
+        { testkit::freshFolder ("elsewhere"), false, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.folder.getFullPathName());
+        ASSERT_TRUE (c.folder.createDirectory());
+        // The other root ticked before.
+        (c.factoryTicked ? browser.userButton : browser.factoryButton).triggerClick();
+        const auto saved = c.folder.getChildFile ("Mine.kvpreset");
+        user.answers.add (saved.getFullPathName());
+        browser.saveButton.triggerClick();
+        testkit::drainMessages();
+        ASSERT_TRUE (saved.existsAsFile());
+        EXPECT_EQ (browser.currentFolder, c.folder.getFullPathName());
+        EXPECT_TRUE (rowNames (browser).contains ("Mine.kvpreset"));
+        EXPECT_EQ (browser.factoryButton.getToggleState(), c.factoryTicked);
+        EXPECT_EQ (browser.userButton.getToggleState(), c.userTicked);
+        saved.deleteFile();
+    }
+    userRoot.getChildFile ("Sub").deleteRecursively();
+    factoryRoot.getChildFile ("My Clean").deleteRecursively();
 }
 
 TEST (PresetBrowser, ASavedPresetIsTickedListedAndReachedByTheHeaderArrows)

@@ -10,7 +10,8 @@
 namespace windows
 {
 // Answers menus and file dialogs in place of the user: the last menu shown is kept with its
-// callback; a dialog is answered with the next queued path (or cancelled when none is queued); a
+// callback; a dialog is kept as "title|folder|patterns|save" (with "|file" when it starts on a
+// file) and answered with the next queued path (or cancelled when none is queued); a
 // message box is kept as "title|text" and answered with the next queued button text (or its last
 // button, the one Escape presses, when none is queued).
 struct FakeUser
@@ -29,7 +30,8 @@ struct FakeUser
             [this] (UiHooks::ChooserRequest request)
             {
                 requests.add (request.title + "|" + request.initialFolder + "|" + request.patterns
-                              + (request.save ? "|save" : "|open"));
+                              + (request.save ? "|save" : "|open")
+                              + (request.initialFile.isNotEmpty() ? "|" + request.initialFile : juce::String()));
                 if (answers.isEmpty())
                     return;
                 const auto path = answers[0];
