@@ -1,4 +1,6 @@
 #include "base/GearRegistry.h"
+#include <cstring>
+#include <utility>
 
 namespace
 {
@@ -539,5 +541,25 @@ juce::String layoutOf (const juce::String& modelId)
 {
     const auto* row = find (modelId);
     return row != nullptr ? juce::String (row->layout) : juce::String();
+}
+
+unsigned slotRowOf (const juce::String& slotName) noexcept
+{
+    if (slotName == "amp")
+        return SlotRows::amp;
+    const std::pair<const char*, unsigned> numbered[] = { { "pedal", SlotRows::pedal },
+                                                          { "fx", SlotRows::rack },
+                                                          { "cab", SlotRows::cab } };
+    for (const auto& [word, slotRow] : numbered)
+        if (slotName.length() == (int) std::strlen (word) + 1 && slotName.startsWith (word)
+            && juce::CharacterFunctions::isDigit (slotName.getLastCharacter()))
+            return slotRow;
+    return 0;
+}
+
+bool fitsSlot (const juce::String& factoryId, const juce::String& slotName) noexcept
+{
+    const auto* model = resolve (factoryId);
+    return model == nullptr || model->fits (slotRowOf (slotName));
 }
 } // namespace GearRegistry

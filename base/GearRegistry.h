@@ -106,4 +106,12 @@ const GearModel* findByLayout (const juce::String& layoutPath) noexcept;
 // The path of the built-in layout document of a model id ("" when the row names none or the id
 // is unknown).
 juce::String layoutOf (const juce::String& modelId);
+
+// The slot row of a slot as the processor state names it: "pedal0".."pedal4", "amp", "fx0".."fx4",
+// "cab0", "cab1"; 0 for any other name.
+unsigned slotRowOf (const juce::String& slotName) noexcept;
+
+// Whether the gear a factory id names may go in the named slot: a registry model only in a slot
+// of its rows; an id the registry does not know gives the empty gear, which goes anywhere.
+bool fitsSlot (const juce::String& factoryId, const juce::String& slotName) noexcept;
 } // namespace GearRegistry

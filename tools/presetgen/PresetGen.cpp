@@ -262,14 +262,13 @@ bool setKnobs (juce::AudioProcessorValueTreeState& state, const std::vector<Knob
 // The registry row of a slot's model, which must fit the slot's row; else null with a message.
 const GearModel* modelFor (const SlotGear& g)
 {
-    const juce::String slot (g.slot);
-    const unsigned row = slot.startsWith ("pedal") ? SlotRows::pedal
-                         : slot.startsWith ("fx")  ? SlotRows::rack
-                                                   : SlotRows::amp;
     const auto* model = GearRegistry::resolve (g.model);
-    if (model == nullptr || ! model->fits (row))
+    if (model == nullptr || ! GearRegistry::fitsSlot (g.model, g.slot))
+    {
         std::cerr << "rig_presetgen: \"" << g.model << "\" is no registry model for " << g.slot << "\n";
-    return model != nullptr && model->fits (row) ? model : nullptr;
+        return nullptr;
+    }
+    return model;
 }
 
 // The rack compressor at its defaults (ratio 1) with its output level: in the first rack slot

@@ -96,18 +96,6 @@ void setParameter (juce::AudioProcessorValueTreeState& state, const juce::String
     p->setValueNotifyingHost (p->convertTo0to1 (asFloat));
 }
 
-// The slot row a slot name belongs to.
-unsigned slotRowOf (const juce::String& slotName)
-{
-    if (slotName.startsWith ("pedal"))
-        return SlotRows::pedal;
-    if (slotName.startsWith ("fx"))
-        return SlotRows::rack;
-    if (slotName.startsWith ("cab"))
-        return SlotRows::cab;
-    return SlotRows::amp;
-}
-
 // Model ids that name the empty gear on purpose.
 bool isEmptyGearId (const juce::String& modelId)
 {
@@ -382,7 +370,7 @@ int run (const juce::StringArray& args)
         const auto key = a.upToFirstOccurrenceOf ("=", false, false).trim();
         const auto value = a.fromFirstOccurrenceOf ("=", false, false).trim();
         const bool isCabinet = Vessimov2AudioProcessor::slotNames().contains (key) && value.startsWith (cabinetPrefix);
-        if (isCabinet && slotRowOf (key) != SlotRows::cab)
+        if (isCabinet && GearRegistry::slotRowOf (key) != SlotRows::cab)
             fail (cabinetPrefix + " chooses the cabinet of cab0 or cab1, not of " + key);
         cabinetPaths.add (isCabinet ? chosenCabinet (value.substring (cabinetPrefix.length()), here) : juce::String());
     }
@@ -431,7 +419,7 @@ int run (const juce::StringArray& args)
             continue;
         const bool isCapture = value.startsWith (capturePrefix), isCabinet = cabinetPaths[i].isNotEmpty();
         const auto modelId = isCapture ? juce::String (capturePlayerId) : isCabinet ? cabinetLoaderId : value;
-        if (const auto* model = GearRegistry::resolve (modelId); model != nullptr && ! model->fits (slotRowOf (key)))
+        if (! GearRegistry::fitsSlot (modelId, key))
             fail ("model \"" + modelId + "\" does not go in slot " + key);
         auto* slot = processor.getSlot (key);
         if (isCabinet)
