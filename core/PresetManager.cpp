@@ -7,8 +7,10 @@
 #include "base/FolderWalk.h"
 #include "base/NativePaths.h"
 #include "base/SafeValueTree.h"
+#include "base/GearRegistry.h"
 #include "toolkit/FileChoosers.h"
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace PresetFiles
@@ -30,15 +32,19 @@ bool readTextFile (const juce::File& file, juce::int64 maxBytes, juce::String& t
     juce::MemoryBlock data;
     if (! readFile (file, maxBytes, data))
         return false;
+    text = textFromBytes (data);
+    return true;
+}
+
+juce::String textFromBytes (const juce::MemoryBlock& data)
+{
     const auto* bytes = static_cast<const juce::uint8*> (data.getData());
     const auto size = data.getSize();
     if (size >= 2 && (bytes[0] == 0xfe || bytes[0] == 0xff) && (bytes[0] ^ bytes[1]) == 0x01)
-        text = juce::String::createStringFromData (bytes, (int) size); // UTF-16 with its byte-order mark
-    else if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
-        text = SafeText::textFromUtf8 (bytes + 3, size - 3);
-    else
-        text = SafeText::textFromUtf8 (bytes, size);
-    return true;
+        return juce::String::createStringFromData (bytes, (int) size); // UTF-16 with its byte-order mark
+    if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
+        return SafeText::textFromUtf8 (bytes + 3, size - 3);
+    return SafeText::textFromUtf8 (bytes, size);
 }
 
 juce::Result writeTextFile (const juce::File& file, const juce::String& text)
@@ -84,6 +90,20 @@ juce::String slotProperty (const char* word, int index)
     return word + juce::String (index);
 }
 
+// The slots a model's rows name, as a message says it: "the amp slot", "a pedal slot or a rack slot".
+juce::String slotRowsText (unsigned slotRows)
+{
+    const std::pair<unsigned, const char*> texts[] = { { SlotRows::pedal, "a pedal slot" },
+                                                       { SlotRows::amp, "the amp slot" },
+                                                       { SlotRows::rack, "a rack slot" },
+                                                       { SlotRows::cab, "a cab slot" } };
+    juce::StringArray named;
+    for (const auto& [bit, text] : texts)
+        if ((slotRows & bit) != 0)
+            named.add (text);
+    return named.joinIntoString (" or ");
+}
+
 // A pre or post slot: an empty text empties the slot, text that is not a gear state leaves it.
 void restorePedalOrRack (Vessimov2::Vessimo& slot, const juce::String& text)
 {
@@ -108,6 +128,16 @@ void restoreCab (Vessimov2::Vessimo& slot, const juce::String& text)
         slot.setGear ("CabLoader", nullptr, false);
     else
         slot.setGear (tree.getType().toString(), &tree, false);
+}
+
+// A whole rig's state: the tree stream or the older XML block form of a preset file.
+bool isWholeRigState (const juce::MemoryBlock& data)
+{
+    if (data.getSize() > (size_t) std::numeric_limits<int>::max())
+        return false;
+    if (auto xml = xmlFromBinary (data.getData(), (int) data.getSize()))
+        return xml->hasTagName (LegacyImport::legacyStateTag);
+    return readValueTreeChecked (data.getData(), data.getSize()).hasType (PresetManager::stateType);
 }
 
 const char* const ownedStateProperties[] = { "version", "pedal0", "pedal1", "pedal2", "pedal3",
@@ -138,7 +168,6 @@ PresetManager::PresetManager (KorvaneBase::ParameterManager& p, Vessimov2::Vessi
 
 PresetManager::~PresetManager()
 {
-    chooser.reset();
     auto detach = [this] (Vessimov2::Vessimo& s)
     {
         if (s.presetHelper == this)
@@ -307,16 +336,59 @@ juce::Result PresetManager::saveModulePreset (Vessimov2::Vessimo& slot, const ju
     return PresetFiles::writeTextFile (file, text);
 }
 
-bool PresetManager::loadModulePreset (Vessimov2::Vessimo& slot, const juce::File& file)
+juce::Result PresetManager::loadModulePreset (Vessimov2::Vessimo& slot, const juce::File& file,
+                                              const juce::String& slotName)
 {
-    juce::String text;
-    if (! PresetFiles::readTextFile (file, PresetFiles::maxPresetBytes, text))
-        return false;
-    auto tree = PresetFiles::treeFromXml (text);
-    if (! tree.isValid())
-        return false;
-    slot.setGear (tree.getType().toString(), &tree, false);
-    return true;
+    juce::MemoryBlock data;
+    if (! PresetFiles::readFile (file, PresetFiles::maxPresetBytes, data))
+        return juce::Result::fail ("the file could not be read");
+    const auto wholeRig = juce::Result::fail (
+        "it is a whole-rig preset; load it from the preset browser (click the preset name in the header)");
+    if (isWholeRigState (data))
+        return wholeRig;
+    auto tree = PresetFiles::treeFromXml (PresetFiles::textFromBytes (data));
+    const auto gearId = tree.getType().toString();
+    // A cabinet name ("CAB:") is the cab menu's, never the type of a gear's state.
+    if (! tree.isValid() || gearId.contains ("CAB:"))
+        return juce::Result::fail ("it is not a gear preset (or it is cut short)");
+    if (tree.hasType (stateType) || tree.hasType (LegacyImport::legacyStateTag))
+        return wholeRig;
+    if (! GearRegistry::fitsSlot (gearId, slotName))
+    {
+        const auto* model = GearRegistry::resolve (gearId);
+        return juce::Result::fail ("it holds " + juce::String (model->displayName) + ", which goes only in "
+                                   + slotRowsText (model->slots));
+    }
+    slot.setGear (gearId, &tree, false);
+    return juce::Result::ok();
+}
+
+juce::String PresetManager::shownSlotName (const juce::String& slotName)
+{
+    if (slotName == "amp")
+        return "the amp slot";
+    const auto number = juce::String (slotName.getTrailingIntValue() + 1);
+    switch (GearRegistry::slotRowOf (slotName))
+    {
+        case SlotRows::pedal: return "pedal slot " + number;
+        case SlotRows::rack: return "rack slot " + number;
+        case SlotRows::cab: return "cab slot " + number;
+        default: return "this slot";
+    }
+}
+
+juce::String PresetManager::slotNameOf (const Vessimov2::Vessimo& slot) const
+{
+    if (&slot == &ampSlot)
+        return "amp";
+    const std::pair<const char*, const juce::OwnedArray<Vessimov2::Vessimo>*> rows[] = { { "pedal", &preSlots },
+                                                                                         { "fx", &postSlots },
+                                                                                         { "cab", &cabSlots } };
+    for (const auto& [word, slots] : rows)
+        for (int i = 0; i < slots->size(); ++i)
+            if ((*slots)[i] == &slot)
+                return slotProperty (word, i);
+    return {};
 }
 
 bool PresetManager::resetGear (Vessimov2::Vessimo& slot)
@@ -350,14 +422,19 @@ void PresetManager::doAction (juce::Component* slotComponent, int action)
     }
     else if (action == 1)
     {
-        chooser = std::make_unique<juce::FileChooser> ("Load Preset", folder, "*.kvpreset");
-        chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                              [safeSlot] (const juce::FileChooser& fc)
-                              {
-                                  const auto file = fc.getResult();
-                                  if (safeSlot != nullptr && file != juce::File())
-                                      loadModulePreset (*safeSlot, file);
-                              });
+        chooseFileToOpen ("Load Preset", folder.getFullPathName(), "*.kvpreset",
+                          [safeSlot, slotName = slotNameOf (*slot)] (juce::String path)
+                          {
+                              if (safeSlot == nullptr || ! juce::File::isAbsolutePath (path))
+                                  return;
+                              const juce::File file (path);
+                              const auto loaded = loadModulePreset (*safeSlot, file, slotName);
+                              if (loaded.failed())
+                                  showFailure ("Preset Not Loaded",
+                                               "\"" + file.getFileName() + "\" was not loaded into "
+                                                   + shownSlotName (slotName),
+                                               loaded.getErrorMessage());
+                          });
     }
     else if (action == 2)
     {

@@ -37,6 +37,7 @@ bool readFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& 
 // Text files are read as UTF-8 (a byte-order mark skipped; malformed bytes become U+FFFD, as
 // SafeText::textFromUtf8 does), or as UTF-16 when they start with its byte-order mark.
 bool readTextFile (const juce::File& file, juce::int64 maxBytes, juce::String& text);
+juce::String textFromBytes (const juce::MemoryBlock& data);
 
 // Writes text as 8-bit text without byte-order mark, every line ended by "\r\n". The file is
 // replaced only when the whole text was written; on failure the previous file stays and the
@@ -84,7 +85,13 @@ public:
     // The slot menu's file work, without the choosers.
     static juce::File getModulePresetFolder (GearProcessor& gear);
     static juce::Result saveModulePreset (Vessimov2::Vessimo& slot, const juce::File& file);
-    static bool loadModulePreset (Vessimov2::Vessimo& slot, const juce::File& file);
+    // Loads a gear preset into the slot the state names slotName ("pedal0", "amp", "fx1", "cab0").
+    // Refused, the slot unchanged and the reason given: a file that cannot be read, is no gear
+    // preset, holds a whole-rig preset, or holds gear that does not go in a slot of that kind.
+    static juce::Result loadModulePreset (Vessimov2::Vessimo& slot, const juce::File& file,
+                                          const juce::String& slotName);
+    // How a message names the slot: "pedal slot 1", "the amp slot", "rack slot 2", "cab slot 1".
+    static juce::String shownSlotName (const juce::String& slotName);
     static bool resetGear (Vessimov2::Vessimo& slot);
 
     // Message thread; called after a full preset file was written.
@@ -104,8 +111,8 @@ public:
 
 private:
     void applyKeepOptions (juce::ValueTree& state) const;
-
-    std::unique_ptr<juce::FileChooser> chooser;
+    // The state's name of one of the rig's slots; empty for another component.
+    juce::String slotNameOf (const Vessimov2::Vessimo& slot) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

@@ -3,6 +3,7 @@
 #include "base/DataFolders.h"
 #include "tests/core/TestGear.h"
 #include "tests/testkit/TestKit.h"
+#include "toolkit/FileChoosers.h"
 
 namespace
 {
@@ -67,7 +68,7 @@ TEST_F (ModulePresetFixture, SaveAndLoadThroughTheDisplayNameFolder)
     EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n')); // every line ends with "\r\n"
     EXPECT_EQ (text, slot.getState().replace ("\r\n", "\n").replace ("\n", "\r\n"));
 
-    ASSERT_TRUE (PresetManager::loadModulePreset (other, file));
+    ASSERT_TRUE (PresetManager::loadModulePreset (other, file, "pedal0"));
     EXPECT_EQ (other.getGearType(), "Test:x2");
     EXPECT_FLOAT_EQ (gainOf (other), 8.0f);
 }
@@ -102,11 +103,11 @@ TEST_F (ModulePresetFixture, BadFilesLeaveTheSlotAlone)
     {
         auto file = folder.getChildFile (juce::String (what) + ".kvpreset");
         file.replaceWithText (text);
-        EXPECT_FALSE (PresetManager::loadModulePreset (slot, file)) << what;
+        EXPECT_FALSE (PresetManager::loadModulePreset (slot, file, "pedal0")) << what;
         EXPECT_EQ (slot.getGearType(), "Test:x3") << what;
         EXPECT_FLOAT_EQ (gainOf (slot), 2.0f) << what;
     }
-    EXPECT_FALSE (PresetManager::loadModulePreset (slot, folder.getChildFile ("absent.kvpreset")));
+    EXPECT_FALSE (PresetManager::loadModulePreset (slot, folder.getChildFile ("absent.kvpreset"), "pedal0"));
 
     // The empty gear has no state: nothing is written over an existing preset.
     auto existing = folder.getChildFile ("keep.kvpreset");
@@ -143,6 +144,156 @@ TEST_F (ModulePresetFixture, SlotMenuActionsOnTheProcessor)
     p.presetManager.doAction (&notASlot, 2);
     p.presetManager.doAction (p.preSlots[0], 7);
     EXPECT_TRUE (moduleRoot.getChildFile ("Test_x2").isDirectory());
+}
+
+// Answers the load dialog with a path and keeps each message box as "title|text".
+struct DialogAnswers
+{
+    DialogAnswers()
+    {
+        UiHooks::setChooser (
+            [this] (UiHooks::ChooserRequest request)
+            {
+                requests.add (request.title + "|" + request.initialFolder + "|" + request.patterns);
+                request.onChosen (answer.getFullPathName());
+            });
+        UiHooks::setMessageBoxShower ([this] (UiHooks::MessageBoxRequest request)
+                                      { messages.add (request.title + "|" + request.text); });
+    }
+    ~DialogAnswers()
+    {
+        UiHooks::setChooser (nullptr);
+        UiHooks::setMessageBoxShower (nullptr);
+    }
+    juce::File answer;
+    juce::StringArray requests, messages;
+};
+
+// "Load <gear> Preset ..." in every kind of slot: gear of the slot's kind loads; gear of another
+// kind, a whole-rig preset and a file that is no gear preset are refused with a message that names
+// the file, the slot and the gear, and the slot keeps the gear it had.
+TEST (GearPresetLoad, OnlyGearOfTheSlotsKindLoadsAndEveryRefusalIsTold)
+{
+    DialogAnswers user;
+    Vessimov2AudioProcessor p;
+    p.preSlots[0]->setGear ("BRUMHALBoost", nullptr, false);
+    p.postSlots[1]->setGear ("Z-IV", nullptr, false);
+    auto folder = testkit::freshFolder ("gear-presets");
+
+    // Gear presets as a slot's menu saves them, one per gear.
+    juce::ThreadPool pool { 1 };
+    Vessimov2::Vessimo spare { &pool, false };
+    auto presetOf = [&] (const char* gearId)
+    {
+        spare.setGear (gearId, nullptr, false);
+        const auto file = folder.getChildFile (juce::String (gearId) + ".kvpreset");
+        EXPECT_TRUE (PresetManager::saveModulePreset (spare, file)) << gearId;
+        return file;
+    };
+    const auto amp = presetOf ("Grallow"), pedal = presetOf ("TollickDistortion"), rack = presetOf ("Chorus"),
+               cab = presetOf ("IRLoader");
+
+    // Whole-rig presets (the state stream, and its tree as XML text) and files that are no preset.
+    juce::MemoryBlock rigState;
+    p.presetManager.writeState (rigState, "Rig");
+    const auto rig = folder.getChildFile ("Rig.kvpreset"), rigText = folder.getChildFile ("Rig Text.kvpreset");
+    ASSERT_TRUE (rig.replaceWithData (rigState.getData(), rigState.getSize()));
+    ASSERT_TRUE (
+        rigText.replaceWithText (juce::ValueTree::readFromData (rigState.getData(), rigState.getSize()).toXmlString()));
+    const auto notAPreset = folder.getChildFile ("Notes.kvpreset"), cut = folder.getChildFile ("Cut.kvpreset");
+    ASSERT_TRUE (notAPreset.replaceWithText ("gain = 5"));
+    ASSERT_TRUE (cut.replaceWithText (amp.loadFileAsString().substring (0, amp.loadFileAsString().length() / 2)));
+    const auto missing = folder.getChildFile ("Gone.kvpreset");
+
+    struct Case
+    {
+        const char* slot;
+        juce::File file;
+        const char* loads;      // the gear the slot then holds; null: refused
+        juce::StringArray said; // what the message says beside the file and the slot
+    };
+    const Case cases[] = {
+        { "pedal0", amp, nullptr, { "It holds Grallow, which goes only in the amp slot." } },
+        { "pedal0", cab, nullptr, { "It holds IR Loader, which goes only in a cab slot." } },
+        { "pedal0", rack, "Chorus", {} },
+        { "pedal0", pedal, "TollickDistortion", {} },
+        { "amp", pedal, nullptr, { "It holds Tollick Distortion, which goes only in a pedal slot or a rack slot." } },
+        { "amp", cab, nullptr, { "IR Loader" } },
+        { "amp", amp, "Grallow", {} },
+        { "fx1", amp, nullptr, { "Grallow", "the amp slot" } },
+        { "fx1", pedal, "TollickDistortion", {} },
+        { "cab1", amp, nullptr, { "Grallow", "the amp slot" } },
+        { "cab1", rack, nullptr, { "Chorus", "a pedal slot or a rack slot" } },
+        { "cab1", cab, "IRLoader", {} },
+    };
+    auto check = [&] (const char* slotName, const juce::File& file, const char* loads, const juce::StringArray& said)
+    {
+        SCOPED_TRACE (juce::String (slotName) + " <- " + file.getFileName());
+        auto& slot = *p.getSlot (slotName);
+        auto* before = slot.getNewestGear();
+        const int told = user.messages.size();
+        user.answer = file;
+        p.presetManager.doAction (&slot, 1);
+        testkit::drainMessages();
+        if (loads != nullptr)
+        {
+            EXPECT_EQ (user.messages.size(), told) << user.messages.joinIntoString ("\n");
+            EXPECT_EQ (slot.getGearType(), loads);
+            return;
+        }
+        EXPECT_EQ (slot.getNewestGear(), before);
+        ASSERT_EQ (user.messages.size(), told + 1);
+        const auto& message = user.messages[told];
+        EXPECT_TRUE (message.startsWith ("Preset Not Loaded|\"" + file.getFileName() + "\" was not loaded into "
+                                         + PresetManager::shownSlotName (slotName) + ":\n"))
+            << message;
+        for (auto& text : said)
+            EXPECT_TRUE (message.contains (text)) << message << " lacks " << text;
+    };
+    for (auto& c : cases)
+        check (c.slot, c.file, c.loads, c.said);
+
+    // Whatever the slot's kind: whole rigs, files that are no gear preset, a file gone.
+    for (auto* slotName : { "pedal0", "amp", "fx1", "cab1" })
+    {
+        check (slotName, rig, nullptr, { "It is a whole-rig preset; load it from the preset browser" });
+        check (slotName, rigText, nullptr, { "whole-rig preset" });
+        check (slotName, notAPreset, nullptr, { "It is not a gear preset (or it is cut short)." });
+        check (slotName, cut, nullptr, { "not a gear preset" });
+        check (slotName, missing, nullptr, { "could not be read" });
+    }
+    // The dialog opens in the folder of the gear the slot held.
+    EXPECT_EQ (user.requests[0], "Load Preset|" + getUserDataFolder() + "Module Presets/BRUMHAL Boost|*.kvpreset");
+
+    // The names the messages give the slots.
+    const std::pair<const char*, const char*> shown[] = {
+        { "pedal0", "pedal slot 1" }, { "pedal4", "pedal slot 5" }, { "amp", "the amp slot" },
+        { "fx1", "rack slot 2" },     { "cab0", "cab slot 1" },     { "cab1", "cab slot 2" },
+    };
+    for (auto& [slotName, text] : shown)
+        EXPECT_EQ (PresetManager::shownSlotName (slotName), text);
+}
+
+// A stored state keeps the gear it holds where it holds it, a slot of another kind included:
+// nothing a user saved is dropped.
+TEST (GearPresetLoad, StoredStatesLoadAsStored)
+{
+    Vessimov2AudioProcessor p;
+    p.preSlots[0]->setGear ("Grallow", nullptr, false);
+    p.postSlots[2]->setGear ("TollickDistortion", nullptr, false);
+    juce::MemoryBlock state;
+    p.presetManager.writeState (state, "Odd Rig");
+
+    Vessimov2AudioProcessor other;
+    ASSERT_TRUE (other.presetManager.readState (state.getData(), (int) state.getSize(), {}, {}));
+    EXPECT_EQ (other.preSlots[0]->getGearType(), "Grallow");
+    EXPECT_EQ (other.postSlots[2]->getGearType(), "TollickDistortion");
+    // Saved again, it still holds them there.
+    juce::MemoryBlock again;
+    other.presetManager.writeState (again, {});
+    const auto tree = juce::ValueTree::readFromData (again.getData(), again.getSize());
+    EXPECT_TRUE (PresetFiles::treeFromXml (tree["pedal0"].toString()).hasType ("Grallow"));
+    EXPECT_TRUE (PresetFiles::treeFromXml (tree["fx2"].toString()).hasType ("TollickDistortion"));
 }
 
 TEST (PresetScan, UserPresetsFirstAndSubFoldersIncluded)
