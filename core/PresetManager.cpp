@@ -280,6 +280,7 @@ bool PresetManager::loadStateTree (juce::ValueTree state)
 
     parameters.valueTreeState.replaceState (state);
     presetName = state.getProperty ("presetName", defaultPresetName).toString();
+    rememberPresetFile ({});
     KorvaneBase::MessageWaker::post(); // the header shows the name
     return true;
 }
@@ -305,6 +306,7 @@ juce::Result PresetManager::savePresetFile (const juce::File& file)
         }
         return written;
     }
+    rememberPresetFile (file);
     if (onPresetSaved)
         onPresetSaved();
     return written;
@@ -313,10 +315,18 @@ juce::Result PresetManager::savePresetFile (const juce::File& file)
 bool PresetManager::loadPresetFile (const juce::File& file, StateKeepOptions keepOptions)
 {
     juce::MemoryBlock data;
-    if (! PresetFiles::readFile (file, PresetFiles::maxPresetBytes, data))
+    if (! PresetFiles::readFile (file, PresetFiles::maxPresetBytes, data)
+        || ! readState (data.getData(), (int) data.getSize(),
+                        NativePaths::displayName (file.getFileNameWithoutExtension()), keepOptions))
         return false;
-    return readState (data.getData(), (int) data.getSize(),
-                      NativePaths::displayName (file.getFileNameWithoutExtension()), keepOptions);
+    rememberPresetFile (file);
+    return true;
+}
+
+void PresetManager::rememberPresetFile (const juce::File& file)
+{
+    presetFile = file;
+    presetFileName = presetName;
 }
 
 juce::File PresetManager::getModulePresetFolder (GearProcessor& gear)
@@ -475,6 +485,33 @@ bool scanPresetFolders (const juce::Array<juce::File>& folders, const std::atomi
             return false;
     }
     return true;
+}
+
+int presetListPosition (const juce::Array<juce::File>& files, const juce::File& file)
+{
+    // The listed files that share the deepest folder with the file stand together in the list,
+    // in the order of their names right below that folder; the file goes among them by its own.
+    auto partsOf = [] (const juce::File& f) { return juce::StringArray::fromTokens (f.getFullPathName(), "/", ""); };
+    const auto target = partsOf (file);
+    int deepest = -1, position = files.size();
+    for (int i = 0; i < files.size(); ++i)
+    {
+        const auto parts = partsOf (files.getReference (i));
+        int shared = 0;
+        while (shared < parts.size() && shared < target.size() && parts[shared] == target[shared])
+            ++shared;
+        if (shared < deepest)
+            continue;
+        if (shared > deepest)
+        {
+            deepest = shared;
+            position = i;
+        }
+        // Names compare by code point, which is the scan's byte order of UTF-8 names.
+        if (parts[shared].compare (target[shared]) < 0)
+            position = i + 1;
+    }
+    return position;
 }
 
 namespace

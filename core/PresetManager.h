@@ -97,6 +97,9 @@ public:
     // Message thread; called after a full preset file was written.
     std::function<void()> onPresetSaved;
     juce::String presetName { defaultPresetName };
+    // The full preset file presetName was last loaded from or saved to; none while the name came
+    // another way (a state without a file, a name set since).
+    juce::File getPresetFile() const { return presetName == presetFileName ? presetFile : juce::File(); }
     KorvaneBase::ParameterManager& parameters;
     Vessimov2::Vessimo& ampSlot;
     juce::OwnedArray<Vessimov2::Vessimo>& preSlots;
@@ -111,8 +114,12 @@ public:
 
 private:
     void applyKeepOptions (juce::ValueTree& state) const;
+    void rememberPresetFile (const juce::File& file);
     // The state's name of one of the rig's slots; empty for another component.
     juce::String slotNameOf (const Vessimov2::Vessimo& slot) const;
+
+    juce::File presetFile;
+    juce::String presetFileName;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };
@@ -122,6 +129,11 @@ private:
 // hidden folders are skipped; each real folder is read once (FolderWalk).
 bool scanPresetFolders (const juce::Array<juce::File>& folders, const std::atomic<bool>& running,
                         juce::Array<juce::File>& files, juce::StringArray& names);
+
+// Where the scan would list a file that the list does not hold (a preset deleted or renamed
+// since): the index of the first listed file after it, files.size() when none is. The lists
+// are walked in folder order, each folder's names in order with its sub-folders where they fall.
+int presetListPosition (const juce::Array<juce::File>& files, const juce::File& file);
 
 // The processor's start-up scan: user presets, then factory presets; fills the processor's
 // lists and raises presetListReady when both folders were read.

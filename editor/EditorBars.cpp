@@ -460,51 +460,55 @@ int HeaderComponent::firstFactoryPresetIndex() const
 
 void HeaderComponent::nextPreset()
 {
-    if (! presetListReady.load())
-        return;
-    const int i = shownPresetIndex();
-    if (i < 0)
-    {
-        loadPresetAt (firstFactoryPresetIndex());
-        return;
-    }
-    int j = i + 1;
-    if (! juce::isPositiveAndBelow (j, presetFiles.size())
-        || ! NativePaths::isRegularFile (presetFiles.getReference (j)))
-        j = 0;
-    if (! juce::isPositiveAndBelow (j, presetNames.size()))
-        j = 0;
-    loadPresetAt (j);
+    stepPreset (1);
 }
 
 void HeaderComponent::previousPreset()
 {
+    stepPreset (-1);
+}
+
+void HeaderComponent::stepPreset (int direction)
+{
     if (! presetListReady.load())
         return;
-    const int i = shownPresetIndex();
-    if (i < 0)
+    const int count = juce::jmin (presetFiles.size(), presetNames.size());
+    // The loaded preset's file, when the list holds it; else, for a file gone since (deleted or
+    // renamed), the place where it stood: its neighbours are the entries around that place.
+    const auto current = presetManager != nullptr ? presetManager->getPresetFile() : juce::File();
+    int from = current != juce::File() ? presetFiles.indexOf (current) : -1;
+    bool between = false;
+    if (from < 0 && current != juce::File() && ! NativePaths::isRegularFile (current))
+    {
+        from = presetListPosition (presetFiles, current);
+        between = true;
+    }
+    if (from < 0)
+        from = shownPresetIndex();
+    if (from < 0)
     {
         loadPresetAt (firstFactoryPresetIndex());
         return;
     }
-    int j = i - 1;
-    if (j < 0)
-        j = presetNames.size() < 2 ? 0 : presetNames.size() - 1;
-    else if (! juce::isPositiveAndBelow (j, presetFiles.size())
-             || ! NativePaths::isRegularFile (presetFiles.getReference (j)))
-        j = 0;
-    loadPresetAt (j);
+    // Entries whose files are gone are stepped over.
+    int j = between && direction > 0 ? from : from + direction;
+    for (int tried = 0; tried < count; ++tried, j += direction)
+    {
+        j = ((j % count) + count) % count;
+        if (NativePaths::isRegularFile (presetFiles.getReference (j)))
+        {
+            loadPresetAt (j);
+            return;
+        }
+    }
 }
 
 void HeaderComponent::loadPresetAt (int j)
 {
     const auto f = juce::isPositiveAndBelow (j, presetFiles.size()) ? presetFiles.getReference (j) : juce::File();
     presetFolder = f.getParentDirectory();
-    juce::MemoryBlock data;
-    if (presetManager != nullptr && PresetFiles::readFile (f, PresetFiles::maxPresetBytes, data))
-        presetManager->readState (data.getData(), (int) data.getSize(),
-                                  NativePaths::displayName (f.getFileNameWithoutExtension()),
-                                  StateKeepOptions { true, true, true });
+    if (presetManager != nullptr && f != juce::File())
+        presetManager->loadPresetFile (f, StateKeepOptions { true, true, true });
 }
 
 //==============================================================================

@@ -141,6 +141,8 @@ private:
     // Where the arrows start while no listed preset is loaded (a fresh start shows "PRESETS"):
     // the first factory preset, else the first entry.
     int firstFactoryPresetIndex() const;
+    // 1 steps to the next preset of the list, -1 to the previous one; both wrap.
+    void stepPreset (int direction);
     void loadPresetAt (int index);
     // Takes the preset name, the preset list and the levels; true when anything changed.
     bool look();

@@ -693,6 +693,76 @@ TEST (EditorBars, PresetArrowsStartFromTheFirstFactoryPresetWhenNoneIsLoaded)
     EXPECT_EQ (header.presetsButton.caption, "Mine");
 }
 
+// The arrows step from a preset whose file went (deleted, renamed or its folder removed outside)
+// to the files the list holds before and after where it was, whether the list was read before or
+// after it went; at either end of the list they wrap.
+TEST (EditorBars, PresetArrowsStepFromAGonePresetToItsNeighbours)
+{
+    EditorRig rig;
+    auto& p = *rig.processor;
+    ASSERT_TRUE (testkit::pumpUntil ([&p] { return p.presetListReady.load(); })); // the start-up scan
+    auto& header = rig.open().header;
+    // In the scan's order; each preset's own cab mix tells which one plays.
+    const juce::StringArray paths { "A", "B", "Sub/M", "Sub/N", "Z" };
+    struct Case
+    {
+        const char* loaded;
+        const char* gone; // a file or folder deleted, or "from>to" renamed
+        bool readAgain;   // the list read after it went
+        const char* next;
+        const char* previous;
+    };
+    const Case cases[] = {
+        { "B", "B", false, "Sub/M", "A" },         { "B", "B", true, "Sub/M", "A" }, { "B", "B>B2", true, "B2", "A" },
+        { "Sub/N", "Sub/N", false, "Z", "Sub/M" }, { "A", "A", true, "B", "Z" },     { "Z", "Z", true, "A", "Sub/N" },
+        { "Sub/M", "Sub", true, "Z", "B" },
+    };
+    for (const auto& c : cases)
+        for (const bool forward : { true, false })
+        {
+            SCOPED_TRACE (juce::String (c.loaded) + ", gone " + c.gone + (c.readAgain ? ", read again" : "")
+                          + (forward ? ", next" : ", previous"));
+            auto folder = testkit::freshFolder ("gone");
+            auto fileOf = [&folder] (const juce::String& path) { return folder.getChildFile (path + ".kvpreset"); };
+            for (int i = 0; i < paths.size(); ++i)
+            {
+                rig.set ("cabmix", 0.1f * (float) (i + 1));
+                juce::MemoryBlock block;
+                p.presetManager.writeState (block, fileOf (paths[i]).getFileNameWithoutExtension());
+                ASSERT_TRUE (fileOf (paths[i]).getParentDirectory().createDirectory());
+                ASSERT_TRUE (fileOf (paths[i]).replaceWithData (block.getData(), block.getSize()));
+            }
+            auto readList = [&]
+            {
+                std::atomic<bool> running { true };
+                p.presetFiles.clear();
+                p.presetNames.clear();
+                ASSERT_TRUE (scanPresetFolders ({ folder }, running, p.presetFiles, p.presetNames));
+            };
+            readList();
+            ASSERT_TRUE (p.presetManager.loadPresetFile (fileOf (c.loaded), {}));
+
+            const juce::String gone (c.gone);
+            if (gone.contains (">"))
+                ASSERT_TRUE (fileOf (gone.upToFirstOccurrenceOf (">", false, false))
+                                 .moveFileTo (fileOf (gone.fromFirstOccurrenceOf (">", false, false))));
+            else if (folder.getChildFile (gone).isDirectory())
+                ASSERT_TRUE (folder.getChildFile (gone).deleteRecursively());
+            else
+                ASSERT_TRUE (fileOf (gone).deleteFile());
+            if (c.readAgain)
+                readList();
+
+            forward ? header.nextPreset() : header.previousPreset();
+            header.timerCallback();
+            // A renamed file keeps the name it was saved under.
+            const juce::String expected (forward ? c.next : c.previous);
+            const auto original = expected == "B2" ? juce::String ("B") : expected;
+            EXPECT_EQ (header.presetsButton.caption, fileOf (original).getFileNameWithoutExtension());
+            EXPECT_NEAR (rig.get ("cabmix"), 0.1f * (float) (paths.indexOf (original) + 1), 1e-4f);
+        }
+}
+
 TEST (EditorWindow, PanelFollowsItsSlotAndTheFooterNamesTheAmp)
 {
     EditorRig rig;
