@@ -324,8 +324,10 @@ void MainMenu::showWindow (int id)
     if (id == 0)
         tuner->startTimerHz (60);
     window.setContentNonOwned (shown, false);
-    if (id == 2 && header.presetFolder.isDirectory())
-        presetBrowser->readFolder (header.presetFolder.getFullPathName());
+    // The browser lists the folder as it is now: files may have changed since it last read it.
+    if (id == 2)
+        presetBrowser->readFolder (header.presetFolder.isDirectory() ? header.presetFolder.getFullPathName()
+                                                                     : presetBrowser->currentFolder);
     content.addAndMakeVisible (window);
     // Focus only goes to a window on the screen (an editor not shown yet takes none).
     window.toFront (window.isShowing());

@@ -109,6 +109,35 @@ TEST (FileBrowser, ArrowsSelectFoldersOpenFilesAndWrap)
     EXPECT_EQ (rowNames (other).joinIntoString (","), "parent,inner.kvpreset");
 }
 
+// Opened again after presets were added and deleted outside, the preset browser lists its folder
+// as it is now, whether the header's arrows named a folder or the user went to one.
+TEST (PresetBrowser, OpenedAgainItListsTheFilesAsTheyAreNow)
+{
+    Rig rig;
+    rig.open();
+    auto& menu = rig.menu();
+    auto& browser = *menu.presetBrowser;
+    for (const bool arrowsNamedIt : { false, true })
+    {
+        SCOPED_TRACE (arrowsNamedIt ? "the header's folder" : "the folder the user went to");
+        const auto folder = testkit::freshFolder ("outside");
+        for (auto* name : { "Kept", "Old" })
+            ASSERT_TRUE (folder.getChildFile (juce::String (name) + ".kvpreset").replaceWithText ("x"));
+        rig.editor->header.presetFolder = arrowsNamedIt ? folder : juce::File();
+        menu.showWindow (2);
+        browser.openEntry (folder);
+        EXPECT_EQ (rowNames (browser).joinIntoString (","), "parent,Kept.kvpreset,Old.kvpreset");
+        menu.closeWindow();
+
+        ASSERT_TRUE (folder.getChildFile ("Old.kvpreset").deleteFile());
+        ASSERT_TRUE (folder.getChildFile ("New.kvpreset").replaceWithText ("x"));
+        menu.showWindow (2);
+        EXPECT_EQ (browser.currentFolder, folder.getFullPathName());
+        EXPECT_EQ (rowNames (browser).joinIntoString (","), "parent,Kept.kvpreset,New.kvpreset");
+        menu.closeWindow();
+    }
+}
+
 TEST (PresetBrowser, SavesListsAndLoadsAPresetIntoTheProcessor)
 {
     FakeUser user;
