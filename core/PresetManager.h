@@ -130,8 +130,8 @@ private:
 bool scanPresetFolders (const juce::Array<juce::File>& folders, const std::atomic<bool>& running,
                         juce::Array<juce::File>& files, juce::StringArray& names);
 
-// Where the scan would list a file that the list does not hold (a preset deleted or renamed
-// since): the index of the first listed file after it, files.size() when none is. The lists
+// Where the scan would list a file that the list does not hold (a preset deleted, renamed or
+// added since): the index of the first listed file after it, files.size() when none is. The lists
 // are walked in folder order, each folder's names in order with its sub-folders where they fall.
 int presetListPosition (const juce::Array<juce::File>& files, const juce::File& file);
 

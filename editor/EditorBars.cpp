@@ -473,12 +473,13 @@ void HeaderComponent::stepPreset (int direction)
     if (! presetListReady.load())
         return;
     const int count = juce::jmin (presetFiles.size(), presetNames.size());
-    // The loaded preset's file, when the list holds it; else, for a file gone since (deleted or
-    // renamed), the place where it stood: its neighbours are the entries around that place.
+    // The loaded preset's file, when the list holds it; else, for a file the list does not hold
+    // (gone since, or come since the list was read), the place where it stands or stood: its
+    // neighbours are the entries around that place.
     const auto current = presetManager != nullptr ? presetManager->getPresetFile() : juce::File();
     int from = current != juce::File() ? presetFiles.indexOf (current) : -1;
     bool between = false;
-    if (from < 0 && current != juce::File() && ! NativePaths::isRegularFile (current))
+    if (from < 0 && current != juce::File())
     {
         from = presetListPosition (presetFiles, current);
         between = true;

@@ -695,7 +695,8 @@ TEST (EditorBars, PresetArrowsStartFromTheFirstFactoryPresetWhenNoneIsLoaded)
 
 // The arrows step from a preset whose file went (deleted, renamed or its folder removed outside)
 // to the files the list holds before and after where it was, whether the list was read before or
-// after it went; at either end of the list they wrap.
+// after it went; at either end of the list they wrap. A preset added outside after the list was
+// read steps to the files around it too.
 TEST (EditorBars, PresetArrowsStepFromAGonePresetToItsNeighbours)
 {
     EditorRig rig;
@@ -707,15 +708,15 @@ TEST (EditorBars, PresetArrowsStepFromAGonePresetToItsNeighbours)
     struct Case
     {
         const char* loaded;
-        const char* gone; // a file or folder deleted, or "from>to" renamed
+        const char* gone; // a file or folder deleted, "from>to" renamed, or "+" the loaded one added
         bool readAgain;   // the list read after it went
         const char* next;
         const char* previous;
     };
     const Case cases[] = {
-        { "B", "B", false, "Sub/M", "A" },         { "B", "B", true, "Sub/M", "A" }, { "B", "B>B2", true, "B2", "A" },
-        { "Sub/N", "Sub/N", false, "Z", "Sub/M" }, { "A", "A", true, "B", "Z" },     { "Z", "Z", true, "A", "Sub/N" },
-        { "Sub/M", "Sub", true, "Z", "B" },
+        { "B", "B", false, "Sub/M", "A" },         { "B", "B", true, "Sub/M", "A" },   { "B", "B>B2", true, "B2", "A" },
+        { "Sub/N", "Sub/N", false, "Z", "Sub/M" }, { "A", "A", true, "B", "Z" },       { "Z", "Z", true, "A", "Sub/N" },
+        { "Sub/M", "Sub", true, "Z", "B" },        { "B1", "+", false, "Sub/M", "B" },
     };
     for (const auto& c : cases)
         for (const bool forward : { true, false })
@@ -740,15 +741,17 @@ TEST (EditorBars, PresetArrowsStepFromAGonePresetToItsNeighbours)
                 ASSERT_TRUE (scanPresetFolders ({ folder }, running, p.presetFiles, p.presetNames));
             };
             readList();
+            const juce::String gone (c.gone);
+            if (gone == "+")
+                ASSERT_TRUE (fileOf ("B").copyFileTo (fileOf (c.loaded)));
             ASSERT_TRUE (p.presetManager.loadPresetFile (fileOf (c.loaded), {}));
 
-            const juce::String gone (c.gone);
             if (gone.contains (">"))
                 ASSERT_TRUE (fileOf (gone.upToFirstOccurrenceOf (">", false, false))
                                  .moveFileTo (fileOf (gone.fromFirstOccurrenceOf (">", false, false))));
             else if (folder.getChildFile (gone).isDirectory())
                 ASSERT_TRUE (folder.getChildFile (gone).deleteRecursively());
-            else
+            else if (gone != "+")
                 ASSERT_TRUE (fileOf (gone).deleteFile());
             if (c.readAgain)
                 readList();
