@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "core/GearFactory.h"
+#include "core/PluginProcessor.h"
 #include "base/BuiltInLayouts.h"
 #include "base/BuiltInParameters.h"
 #include "base/GearRegistry.h"
@@ -174,4 +175,44 @@ TEST (GearRegistry, FactoryIdsResolveAsBefore)
     const auto ids = getBuiltInModelIds();
     EXPECT_EQ (ids.size(), GearRegistry::size() - 61);
     EXPECT_EQ (ids[0], "IRLoader");
+}
+
+// Every slot of the rig has its row, and gear goes only in the slots of its rows (an id the
+// registry does not know is the empty gear, which goes anywhere).
+TEST (GearRegistry, EachSlotOfTheRigTakesTheGearOfItsRow)
+{
+    for (const auto& slotName : Vessimov2AudioProcessor::slotNames())
+    {
+        const auto row = GearRegistry::slotRowOf (slotName);
+        EXPECT_EQ (row, slotName.startsWith ("pedal") ? SlotRows::pedal
+                        : slotName.startsWith ("fx")  ? SlotRows::rack
+                        : slotName.startsWith ("cab") ? SlotRows::cab
+                                                      : SlotRows::amp)
+            << slotName;
+    }
+    for (auto* other : { "", "pedal", "pedal10", "fx-1", "amp0", "Amp" })
+        EXPECT_EQ (GearRegistry::slotRowOf (other), 0u) << other;
+
+    struct Case
+    {
+        const char* gearId;
+        const char* slotName;
+        bool fits;
+    };
+    const Case cases[] = {
+        { "Grallow", "amp", true },
+        { "Grallow", "pedal0", false },
+        { "Grallow", "fx4", false },
+        { "Grallow", "cab1", false },
+        { "TollickDistortion", "pedal2", true },
+        { "TollickDistortion", "fx0", true },
+        { "TollickDistortion", "amp", false },
+        { "IRLoader", "cab0", true },
+        { "IRLoader", "pedal0", false },
+        { "Saffel_Clean", "amp", true },
+        { "NoSuchGear", "cab0", true },
+        { "Grallow", "nowhere", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (GearRegistry::fitsSlot (c.gearId, c.slotName), c.fits) << c.gearId << " in " << c.slotName;
 }
