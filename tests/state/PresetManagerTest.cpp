@@ -146,6 +146,8 @@ TEST_F (ModulePresetFixture, SlotMenuActionsOnTheProcessor)
     EXPECT_TRUE (moduleRoot.getChildFile ("Test_x2").isDirectory());
 }
 
+namespace
+{
 // Answers the load dialog with a path and keeps each message box as "title|text".
 struct DialogAnswers
 {
@@ -168,6 +170,7 @@ struct DialogAnswers
     juce::File answer;
     juce::StringArray requests, messages;
 };
+} // namespace
 
 // "Load <gear> Preset ..." in every kind of slot: gear of the slot's kind loads; gear of another
 // kind, a whole-rig preset and a file that is no gear preset are refused with a message that names
