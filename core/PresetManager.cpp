@@ -312,15 +312,25 @@ juce::Result PresetManager::savePresetFile (const juce::File& file)
     return written;
 }
 
-bool PresetManager::loadPresetFile (const juce::File& file, StateKeepOptions keepOptions)
+juce::Result PresetManager::loadPresetFile (const juce::File& file, StateKeepOptions keepOptions)
 {
     juce::MemoryBlock data;
-    if (! PresetFiles::readFile (file, PresetFiles::maxPresetBytes, data)
-        || ! readState (data.getData(), (int) data.getSize(),
-                        NativePaths::displayName (file.getFileNameWithoutExtension()), keepOptions))
-        return false;
+    if (! PresetFiles::readFile (file, PresetFiles::maxPresetBytes, data))
+        return juce::Result::fail ("the file could not be read");
+    if (! readState (data.getData(), (int) data.getSize(),
+                     NativePaths::displayName (file.getFileNameWithoutExtension()), keepOptions))
+    {
+        // A gear preset is the XML text of one gear's state, its type the gear's id.
+        if (! isWholeRigState (data))
+            if (const auto* model = GearRegistry::resolve (
+                    PresetFiles::treeFromXml (PresetFiles::textFromBytes (data)).getType().toString()))
+                return juce::Result::fail ("it is a gear preset of " + juce::String (model->displayName)
+                                           + "; load it with \"Load " + model->displayName
+                                           + " Preset ...\" in the menu of a slot that holds it");
+        return juce::Result::fail ("it is not a preset (or it is cut short)");
+    }
     rememberPresetFile (file);
-    return true;
+    return juce::Result::ok();
 }
 
 void PresetManager::rememberPresetFile (const juce::File& file)

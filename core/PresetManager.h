@@ -78,7 +78,9 @@ public:
     // Full preset files (".kvpreset"): the state bytes, written whole or not at all. The file's
     // name becomes the preset name only when the save worked.
     juce::Result savePresetFile (const juce::File& file);
-    bool loadPresetFile (const juce::File& file, StateKeepOptions keepOptions);
+    // Refused, the state unchanged and the reason given: a file that cannot be read, a gear
+    // preset, or a file that is no preset.
+    juce::Result loadPresetFile (const juce::File& file, StateKeepOptions keepOptions);
 
     void doAction (juce::Component* slotComponent, int action) override;
 

@@ -491,25 +491,25 @@ void HeaderComponent::stepPreset (int direction)
         loadPresetAt (firstFactoryPresetIndex());
         return;
     }
-    // Entries whose files are gone are stepped over.
+    // Entries whose files are gone or do not load (a failed load leaves the rig as it is) are
+    // stepped over.
     int j = between && direction > 0 ? from : from + direction;
     for (int tried = 0; tried < count; ++tried, j += direction)
     {
         j = ((j % count) + count) % count;
-        if (NativePaths::isRegularFile (presetFiles.getReference (j)))
-        {
-            loadPresetAt (j);
+        if (NativePaths::isRegularFile (presetFiles.getReference (j)) && loadPresetAt (j))
             return;
-        }
     }
 }
 
-void HeaderComponent::loadPresetAt (int j)
+bool HeaderComponent::loadPresetAt (int j)
 {
     const auto f = juce::isPositiveAndBelow (j, presetFiles.size()) ? presetFiles.getReference (j) : juce::File();
+    if (presetManager == nullptr || f == juce::File()
+        || ! presetManager->loadPresetFile (f, StateKeepOptions { true, true, true }))
+        return false;
     presetFolder = f.getParentDirectory();
-    if (presetManager != nullptr && f != juce::File())
-        presetManager->loadPresetFile (f, StateKeepOptions { true, true, true });
+    return true;
 }
 
 //==============================================================================

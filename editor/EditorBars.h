@@ -143,7 +143,8 @@ private:
     int firstFactoryPresetIndex() const;
     // 1 steps to the next preset of the list, -1 to the previous one; both wrap.
     void stepPreset (int direction);
-    void loadPresetAt (int index);
+    // Loads the listed preset; false when it is not there or does not load.
+    bool loadPresetAt (int index);
     // Takes the preset name, the preset list and the levels; true when anything changed.
     bool look();
     void rest();

@@ -54,8 +54,10 @@ void PresetBrowser::loadPreset (const juce::File& file)
     keep.keepInputOutputGate = (bool) ignoreLevels.getValue();
     keep.keepRouting = (bool) ignoreRouting.getValue();
     keep.keepDoubleTracker = (bool) ignoreDoubler.getValue();
-    // An unreadable or oversized file loads nothing (the state stays as it is).
-    presetManager.loadPresetFile (file, keep);
+    // An unreadable, oversized or foreign file loads nothing (the state stays as it is) and says why.
+    if (const auto loaded = presetManager.loadPresetFile (file, keep); loaded.failed())
+        showFailure ("Preset Not Loaded", "\"" + NativePaths::displayName (file.getFileName()) + "\" was not loaded",
+                     loaded.getErrorMessage());
 }
 
 SaveDialog PresetBrowser::saveDialog()

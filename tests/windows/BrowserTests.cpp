@@ -187,6 +187,79 @@ TEST (PresetBrowser, SavesListsAndLoadsAPresetIntoTheProcessor)
     EXPECT_NEAR (rig.get ("cabmix"), 0.25f, 1.0e-3f);
 }
 
+// A file the browser lists that is no whole-rig preset loads nothing and says why; the header's
+// arrows step over it.
+TEST (PresetBrowser, AFileThatIsNoRigPresetIsRefusedWithAMessage)
+{
+    FakeUser user;
+    Rig rig;
+    auto& editor = rig.open();
+    auto& browser = *rig.menu().presetBrowser;
+    auto& manager = rig.processor->presetManager;
+    const juce::File folder (getUserPresetFolder());
+
+    manager.ampSlot.setGear ("_Torbek", nullptr, false);
+    const auto gearPreset = folder.getChildFile ("Rig B Torbek.kvpreset");
+    ASSERT_TRUE (PresetManager::saveModulePreset (manager.ampSlot, gearPreset));
+    rig.set ("inVolume", 4.0f);
+    juce::MemoryBlock whole;
+    manager.writeState (whole, "Rig C");
+    const auto cut = folder.getChildFile ("Cut.kvpreset");
+    ASSERT_TRUE (cut.replaceWithData (whole.getData(), whole.getSize() / 2));
+    const auto text = folder.getChildFile ("Notes.kvpreset");
+    ASSERT_TRUE (text.replaceWithText ("not a preset"));
+    const auto zed = folder.getChildFile ("Rig C.kvpreset");
+    ASSERT_TRUE (zed.replaceWithData (whole.getData(), whole.getSize()));
+    // After the start-up scan, the last save reads the header's list again, with every file above.
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return rig.processor->presetListReady.load(); }, 20000));
+    const auto rig1 = folder.getChildFile ("Rig A.kvpreset");
+    ASSERT_TRUE (manager.savePresetFile (rig1));
+    ASSERT_TRUE (rig.processor->presetNames.contains ("Rig B Torbek"));
+    juce::MemoryBlock before;
+    manager.writeState (before, {});
+
+    const struct
+    {
+        juce::File file;
+        const char* reason;
+    } cases[] = {
+        { gearPreset, "It is a gear preset of Torbek+; load it with \"Load Torbek+ Preset ...\"" },
+        { cut, "It is not a preset (or it is cut short)." },
+        { text, "It is not a preset (or it is cut short)." },
+        { folder.getChildFile ("Gone.kvpreset"), "The file could not be read." },
+    };
+    for (const auto& c : cases)
+    {
+        user.messages.clear();
+        browser.openEntry (c.file);
+        testkit::drainMessages();
+        rig.settle();
+        ASSERT_EQ (user.messages.size(), 1) << c.file.getFileName();
+        EXPECT_TRUE (user.messages[0].startsWith ("Preset Not Loaded|\"" + c.file.getFileName() + "\" was not loaded"))
+            << user.messages[0];
+        EXPECT_TRUE (user.messages[0].contains (c.reason)) << user.messages[0];
+        juce::MemoryBlock now;
+        manager.writeState (now, {});
+        EXPECT_TRUE (before == now) << c.file.getFileName();
+    }
+
+    // Rig A, then Rig B Torbek (a gear preset, stepped over), then Rig C; and back.
+    user.messages.clear();
+    browser.openEntry (rig1);
+    testkit::drainMessages();
+    EXPECT_TRUE (user.messages.isEmpty()) << user.messages.joinIntoString ("\n");
+    EXPECT_EQ (manager.presetName, "Rig A");
+    editor.header.arrowF.triggerClick();
+    ASSERT_TRUE (testkit::drainMessages());
+    EXPECT_EQ (manager.presetName, "Rig C");
+    editor.header.arrowB.triggerClick();
+    ASSERT_TRUE (testkit::drainMessages());
+    EXPECT_EQ (manager.presetName, "Rig A");
+    EXPECT_TRUE (user.messages.isEmpty()) << user.messages.joinIntoString ("\n");
+    for (const auto& file : { gearPreset, cut, text, zed, rig1 })
+        file.deleteFile();
+}
+
 TEST (PresetBrowser, SavingNeverOverwritesAnotherFileSilently)
 {
     FakeUser user;
