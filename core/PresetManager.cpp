@@ -369,13 +369,17 @@ juce::Result PresetManager::loadModulePreset (Vessimov2::Vessimo& slot, const ju
     auto tree = PresetFiles::treeFromXml (PresetFiles::textFromBytes (data));
     const auto gearId = tree.getType().toString();
     // A cabinet name ("CAB:") is the cab menu's, never the type of a gear's state.
+    const auto notAGearPreset = juce::Result::fail ("it is not a gear preset (or it is cut short)");
     if (! tree.isValid() || gearId.contains ("CAB:"))
-        return juce::Result::fail ("it is not a gear preset (or it is cut short)");
+        return notAGearPreset;
     if (tree.hasType (stateType) || tree.hasType (LegacyImport::legacyStateTag))
         return wholeRig;
+    // A tree of no known gear would empty the slot: a file the user picks never does that.
+    const auto* model = GearRegistry::resolve (gearId);
+    if (model == nullptr)
+        return notAGearPreset;
     if (! GearRegistry::fitsSlot (gearId, slotName))
     {
-        const auto* model = GearRegistry::resolve (gearId);
         return juce::Result::fail ("it holds " + juce::String (model->displayName) + ", which goes only in "
                                    + slotRowsText (model->slots));
     }

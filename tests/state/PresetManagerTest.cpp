@@ -207,6 +207,23 @@ TEST (GearPresetLoad, OnlyGearOfTheSlotsKindLoadsAndEveryRefusalIsTold)
     ASSERT_TRUE (notAPreset.replaceWithText ("gain = 5"));
     ASSERT_TRUE (cut.replaceWithText (amp.loadFileAsString().substring (0, amp.loadFileAsString().length() / 2)));
     const auto missing = folder.getChildFile ("Gone.kvpreset");
+    // Well-formed XML of no gear the registry knows: foreign files, the empty gear's names, and a
+    // gear's own state under a name no gear has.
+    juce::Array<juce::File> foreign;
+    const std::pair<const char*, juce::String> foreignTexts[] = {
+        { "Shopping", "<ShoppingList><item>eggs</item></ShoppingList>" },
+        { "No Such Gear", "<NoSuchGear gain=\"1\"/>" },
+        { "None Lower", "<none/>" },
+        { "None", "<None/>" },
+        { "Blank", "<blank level=\"0.5\"/>" },
+        { "Renamed Gear",
+          amp.loadFileAsString().replace ("<Grallow", "<Grallowx").replace ("</Grallow>", "</Grallowx>") },
+    };
+    for (const auto& [name, text] : foreignTexts)
+    {
+        foreign.add (folder.getChildFile (juce::String (name) + ".kvpreset"));
+        ASSERT_TRUE (foreign.getLast().replaceWithText (text));
+    }
 
     struct Case
     {
@@ -234,6 +251,7 @@ TEST (GearPresetLoad, OnlyGearOfTheSlotsKindLoadsAndEveryRefusalIsTold)
         SCOPED_TRACE (juce::String (slotName) + " <- " + file.getFileName());
         auto& slot = *p.getSlot (slotName);
         auto* before = slot.getNewestGear();
+        const auto stateBefore = slot.getState();
         const int told = user.messages.size();
         user.answer = file;
         p.presetManager.doAction (&slot, 1);
@@ -245,6 +263,7 @@ TEST (GearPresetLoad, OnlyGearOfTheSlotsKindLoadsAndEveryRefusalIsTold)
             return;
         }
         EXPECT_EQ (slot.getNewestGear(), before);
+        EXPECT_EQ (slot.getState(), stateBefore);
         ASSERT_EQ (user.messages.size(), told + 1);
         const auto& message = user.messages[told];
         EXPECT_TRUE (message.startsWith ("Preset Not Loaded|\"" + file.getFileName() + "\" was not loaded into "
@@ -264,7 +283,12 @@ TEST (GearPresetLoad, OnlyGearOfTheSlotsKindLoadsAndEveryRefusalIsTold)
         check (slotName, notAPreset, nullptr, { "It is not a gear preset (or it is cut short)." });
         check (slotName, cut, nullptr, { "not a gear preset" });
         check (slotName, missing, nullptr, { "could not be read" });
+        for (const auto& file : foreign)
+            check (slotName, file, nullptr, { "It is not a gear preset (or it is cut short)." });
     }
+    // A slot's own gear preset still loads after every refusal.
+    check ("pedal0", pedal, "TollickDistortion", {});
+    check ("amp", amp, "Grallow", {});
     // The dialog opens in the folder of the gear the slot held.
     EXPECT_EQ (user.requests[0], "Load Preset|" + getUserDataFolder() + "Module Presets/BRUMHAL Boost|*.kvpreset");
 
