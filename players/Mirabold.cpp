@@ -203,13 +203,18 @@ void RealPlayerProcessor::updateAmp (float gain, float bass, float mid, float tr
 juce::String RealPlayerProcessor::missingNotice() const
 {
     // The name starts a line of its own; the info panel wraps it.
-    return missingCapture.isEmpty() ? juce::String() : "Snapshot not found:\n" + missingCapture;
+    if (missingCapture.isEmpty())
+        return {};
+    if (captureRefusal.isEmpty())
+        return "Snapshot not found:\n" + missingCapture;
+    return "Snapshot could not be read:\n" + missingCapture + "\n(" + captureRefusal + ")";
 }
 
-void RealPlayerProcessor::setMissingCapture (const juce::String& name)
+void RealPlayerProcessor::setMissingCapture (const juce::String& name, const juce::String& refusal)
 {
     // Shown as the user reads it, whatever bytes the stored name holds.
     missingCapture = shownLine (name, maxShownNameChars);
+    captureRefusal = name.isEmpty() ? juce::String() : refusal;
     if (infoPanel != nullptr && infoPanel->notice != missingNotice())
     {
         infoPanel->notice = missingNotice();
@@ -268,9 +273,7 @@ void RealPlayerProcessor::setStateInformation (const void* data, int size)
         name = reference.bytes;
         readable = false;
     }
-    if (name.isEmpty())
-        return;
-
+    // An empty name is the default capture: it stays, and the stored settings below apply to it.
     holder.setOversampling ((int) state.getProperty ("oversampling", 0));
     // A missing or unreadable number reads as 0.
     auto number = [&state] (const char* key)
@@ -279,18 +282,23 @@ void RealPlayerProcessor::setStateInformation (const void* data, int size)
         return std::isfinite (value) ? value : 0.0;
     };
 
-    const auto file = readable ? resolveSavedCapture (name) : juce::File();
-    if (file == juce::File() || ! NativePaths::isRegularFile (file))
+    if (name.isNotEmpty())
     {
-        // The gear keeps what it plays with the stored settings, says which capture it could not
-        // find and keeps the reference for the next save.
-        setMissingCapture (name);
-        keptReference = reference;
-    }
-    else
-    {
-        const auto row = CaptureRowData::read (file);
-        loadCallback (row.filePath, row.picture, row.description);
+        const auto file = readable ? resolveSavedCapture (name) : juce::File();
+        const bool found = file != juce::File() && NativePaths::isRegularFile (file);
+        const auto refusal = found ? ProfilingPlayer::ProfilePlayerHolder::refusalOf (file) : juce::String();
+        if (! found || refusal.isNotEmpty())
+        {
+            // The gear keeps what it plays with the stored settings, says which capture it could not
+            // find or read and keeps the reference for the next save.
+            setMissingCapture (name, refusal);
+            keptReference = reference;
+        }
+        else
+        {
+            const auto row = CaptureRowData::read (file);
+            loadCallback (row.filePath, row.picture, row.description);
+        }
     }
     // The stored values are the knobs' values from now on, whatever becomes of the load: counted
     // after the load began, so its report (now, after a wait, or never) leaves them.

@@ -51,9 +51,10 @@ public:
     AmpPlayerGUI::KnobState knobs { holder };
     LoadCallback loadCallback;
     juce::String currentFile;
-    // The stored capture name a state restore could not find (as shown: escaped, at most
-    // maxShownNameChars characters), until the next load; the info panel shows it.
-    juce::String missingCapture;
+    // The stored capture name a state restore could not find or read (as shown: escaped, at most
+    // maxShownNameChars characters), until the next load; the info panel shows it, with the
+    // reason a file that is there was refused (empty when it is not there).
+    juce::String missingCapture, captureRefusal;
     static constexpr int maxShownNameChars = 200;
 
     // Message thread: the knob and info panels, made when an editor first asks for them (widgets
@@ -76,7 +77,7 @@ private:
     // State restores so far (updateAmp: a report of a load begun before the latest leaves the knobs).
     int restoreCount = 0;
     juce::String missingNotice() const;
-    void setMissingCapture (const juce::String& name);
+    void setMissingCapture (const juce::String& name, const juce::String& refusal = {});
     void timerCallback() override;
     void reportHead (bool value);
 

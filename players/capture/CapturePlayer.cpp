@@ -219,33 +219,43 @@ void ProfilePlayerHolder::loadSnapshotFile (CaptureFlags* flags, const juce::Fil
         return;
     }
 
-    if (auto in = NativePaths::openRegularFile (file))
-    {
-        juce::MemoryBlock bytes;
-        // A file far larger than any capture is refused: at most one byte past the bound is read,
-        // whatever length the file claims.
-        constexpr juce::int64 maxFileBytes = (juce::int64) CaptureFormat::maxPictureBytes
-                                             + 3 * CaptureFormat::maxTextBytes
-                                             + 8 * (juce::int64) CaptureFormat::maxKernelLength + 64;
-        CaptureFormat::ParsedCapture parsed;
-        if (in->getTotalLength() > maxFileBytes
-            || in->readIntoMemoryBlock (bytes, (ssize_t) maxFileBytes + 1) > (size_t) maxFileBytes)
-        {
-            parsed.magicMatched = true;
-            parsed.error = "file too large for a capture";
-        }
-        else
-        {
-            parsed = CaptureFormat::parse (bytes.getData(), bytes.getSize(),
-                                           CaptureFormat::SettingsScope::withoutPresenceAndDepth);
-        }
-        lastError = players[1]->load (parsed, true, report, flags);
-    }
+    if (auto parsed = readCaptureFile (file))
+        lastError = players[1]->load (*parsed, true, report, flags);
     else
-    {
         lastError = "cannot open " + NativePaths::displayName (file.getFullPathName());
-    }
     startChange();
+}
+
+std::optional<CaptureFormat::ParsedCapture> ProfilePlayerHolder::readCaptureFile (const juce::File& file)
+{
+    auto in = NativePaths::openRegularFile (file);
+    if (in == nullptr)
+        return std::nullopt;
+    juce::MemoryBlock bytes;
+    // A file far larger than any capture is refused: at most one byte past the bound is read,
+    // whatever length the file claims.
+    constexpr juce::int64 maxFileBytes = (juce::int64) CaptureFormat::maxPictureBytes + 3 * CaptureFormat::maxTextBytes
+                                         + 8 * (juce::int64) CaptureFormat::maxKernelLength + 64;
+    CaptureFormat::ParsedCapture parsed;
+    if (in->getTotalLength() > maxFileBytes
+        || in->readIntoMemoryBlock (bytes, (ssize_t) maxFileBytes + 1) > (size_t) maxFileBytes)
+    {
+        parsed.magicMatched = true;
+        parsed.error = "file too large for a capture";
+        return parsed;
+    }
+    return CaptureFormat::parse (bytes.getData(), bytes.getSize(),
+                                 CaptureFormat::SettingsScope::withoutPresenceAndDepth);
+}
+
+juce::String ProfilePlayerHolder::refusalOf (const juce::File& file)
+{
+    const auto parsed = readCaptureFile (file);
+    if (! parsed)
+        return "it cannot be opened";
+    if (parsed->complete)
+        return {};
+    return parsed->error.isNotEmpty() ? parsed->error : juce::String ("it is not a capture");
 }
 
 void ProfilePlayerHolder::timerCallback()

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace ProfilingPlayer
 {
@@ -112,6 +113,9 @@ public:
     juce::String loadFromMemory (CaptureFlags* flags, const juce::MemoryBlock& image, DescriptionHolder& description,
                                  juce::Image& picture, KnobReport report);
     void loadSnapshotFile (CaptureFlags* flags, const juce::File& file, KnobReport report);
+    // Why a file load of this capture would be refused (empty when it would load); reads the
+    // file as a load does.
+    static juce::String refusalOf (const juce::File& file);
 
     // Message thread (panel): a tone knob in knob units 0..10, the level in dB.
     void setToneKnob (Tone which, float knobValue);
@@ -143,6 +147,8 @@ private:
         KnobReport report;
     };
 
+    // The parsed file (bounded in size), or nothing when it cannot be opened.
+    static std::optional<CaptureFormat::ParsedCapture> readCaptureFile (const juce::File& file);
     void timerCallback() override;
     void prepareIfNeeded();
     void startChange();

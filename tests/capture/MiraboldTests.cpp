@@ -574,6 +574,116 @@ TEST (Mirabold, StoredSettingsAreTheKnobsValuesWhateverBecomesOfTheCaptureLoad)
     }
 }
 
+// A state of the default capture (no file chosen) restores every other stored value, prepared or
+// not, and is saved back byte for byte.
+TEST (Mirabold, TheDefaultCapturesStoredSettingsAreRestored)
+{
+    for (const bool prepared : { true, false })
+    {
+        SCOPED_TRACE (prepared ? "prepared" : "no audio");
+        GearRig rig (prepared);
+        const auto defaultName = rig.gear->core->description.name;
+        const auto stored = capturetest::playerState ("", "Disabled", 2).toXmlString();
+        rig.gear->getParameterManager()->valueTreeState.state.setProperty ("data", stored, nullptr);
+        rig.gear->loadFileState();
+        if (prepared)
+            rig.settle();
+        testkit::drainMessages();
+        EXPECT_TRUE (rig.gear->core->currentFile.isEmpty());
+        EXPECT_TRUE (rig.gear->core->missingCapture.isEmpty());
+        EXPECT_EQ (rig.gear->core->description.name, defaultName);
+        const std::pair<int, float> expected[] = { { 0, 7.3f }, { 1, 2.1f }, { 2, 8.4f },
+                                                   { 3, 6.6f }, { 4, 3.7f }, { 5, -4.5f } };
+        for (const auto& [knob, value] : expected)
+            EXPECT_FLOAT_EQ (knobShown (*rig.gear, knob), value) << "knob " << knob;
+        EXPECT_FLOAT_EQ (rig.gear->core->holder.getLevelDb(), -4.5f);
+        EXPECT_TRUE (rig.gear->core->irDisabled);
+        EXPECT_EQ (rig.gear->core->holder.getOversampling(), 2);
+        rig.gear->saveFileState();
+        EXPECT_EQ (savedData (*rig.gear), stored);
+    }
+}
+
+// A stored capture that is there but is no capture the player can read: named with the reason,
+// the default capture plays, the reference and settings are saved back as stored, and the file
+// loads once it is mended.
+TEST (Mirabold, AStoredCaptureThatCannotBeReadIsNamedWithItsReason)
+{
+    const auto capture = capturetest::make();
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "not a capture", juce::MemoryBlock ("GIF89a not a capture", 20), "not a capture file" },
+        { "cut short", juce::MemoryBlock (capture.getData(), capture.getSize() / 2), "file ends" },
+        { "empty", {}, "not a capture file" },
+    };
+    NativeGUI::NativeTheme theme;
+    juce::LookAndFeel::setDefaultLookAndFeel (&theme);
+    for (const auto& c : cases)
+    {
+        for (const bool prepared : { true, false })
+        {
+            SCOPED_TRACE (juce::String (c.what) + (prepared ? "" : ", no audio"));
+            GearRig rig (prepared);
+            const auto defaultName = rig.gear->core->description.name;
+            const auto file = captureFolder().getChildFile ("Bad/Take.KVSnapshot");
+            capturetest::writeFile (file, c.bytes);
+            ASSERT_TRUE (file.existsAsFile() || file.create()); // (an empty block deletes the file)
+            const auto stored = capturetest::playerState ("Bad/Take.KVSnapshot", "Disabled", 1).toXmlString();
+            rig.gear->getParameterManager()->valueTreeState.state.setProperty ("data", stored, nullptr);
+            rig.gear->loadFileState();
+            if (prepared)
+                rig.settle();
+            testkit::drainMessages();
+
+            EXPECT_TRUE (rig.gear->core->currentFile.isEmpty());
+            EXPECT_EQ (rig.gear->core->description.name, defaultName);
+            EXPECT_FLOAT_EQ (knobShown (*rig.gear, 0), 7.3f);
+            auto& info = rig.gear->core->getInfoPanel();
+            info.setBounds (0, 0, 297, 372);
+            info.timerCallback();
+            const auto text = info.textBox.getText();
+            EXPECT_TRUE (text.startsWith ("Snapshot could not be read:\nBad/Take.KVSnapshot\n(")) << text;
+            EXPECT_TRUE (text.upToFirstOccurrenceOf ("\n\n", false, false).contains (c.reason)) << text;
+            if (prepared)
+            {
+                // The default capture plays once the restored settings have glided in.
+                for (int b = 0; b < 100; ++b)
+                    rig.run();
+                EXPECT_GT (capturetest::peak (rig.run()), 0.02f);
+            }
+            rig.gear->saveFileState();
+            EXPECT_EQ (savedData (*rig.gear), stored);
+            if (std::strcmp (c.what, "not a capture") == 0 && prepared)
+            {
+                const auto shots = testkit::programFile().getParentDirectory().getChildFile ("screenshots");
+                shots.createDirectory();
+                juce::FileOutputStream out (shots.getChildFile ("mirabold-unreadable-capture.png"));
+                out.setPosition (0);
+                out.truncate();
+                EXPECT_TRUE (
+                    juce::PNGImageFormat().writeImageToStream (info.createComponentSnapshot (info.getLocalBounds()),
+                                                               out));
+            }
+
+            // Mended, the same state loads it and the notice goes.
+            capturetest::writeFile (file, capture);
+            GearRig mended;
+            mended.gear->getParameterManager()->valueTreeState.state.setProperty ("data", stored, nullptr);
+            mended.gear->loadFileState();
+            mended.settle();
+            EXPECT_EQ (mended.gear->core->currentFile, file.getFullPathName());
+            EXPECT_TRUE (mended.gear->core->missingCapture.isEmpty());
+            EXPECT_FLOAT_EQ (knobShown (*mended.gear, 0), 7.3f);
+        }
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
 namespace
 {
 // A "RealPlayer" state in its stream form with the given properties as raw bytes (JUCE's writer
