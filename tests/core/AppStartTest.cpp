@@ -35,8 +35,9 @@ TEST (Application, StartsShowsItsWindowAndQuitsCleanly)
     EXPECT_TRUE (juce::File (getUserDataFolder() + "Rigmora.settings").existsAsFile());
 }
 
-// A rig whose capture player holds a capture that exists, started with no audio playing it and
-// quit: the settings file keeps the player's stored settings.
+// A rig whose capture player holds a capture that exists, its default capture (no file chosen) or
+// a file that is no capture, started with no audio playing it and quit: the settings file keeps
+// the player's stored settings.
 TEST (Application, KeepsACapturePlayersStoredSettingsThroughAStartAndQuit)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
@@ -44,32 +45,38 @@ TEST (Application, KeepsACapturePlayersStoredSettingsThroughAStartAndQuit)
 
     const auto capture = EmbeddedResources::findByFilename ("DefaultCapture.KVSnapshot");
     ASSERT_NE (capture.first, nullptr);
-    const auto file = ProfilingPlayerGUI::captureFolder().getChildFile ("Kept/Stored.KVSnapshot");
-    ASSERT_TRUE (file.getParentDirectory().createDirectory());
-    ASSERT_TRUE (file.replaceWithData (capture.first, (size_t) capture.second));
+    const auto folder = ProfilingPlayerGUI::captureFolder();
+    ASSERT_TRUE (folder.getChildFile ("Kept").createDirectory());
+    ASSERT_TRUE (
+        folder.getChildFile ("Kept/Stored.KVSnapshot").replaceWithData (capture.first, (size_t) capture.second));
+    ASSERT_TRUE (folder.getChildFile ("Kept/Not A Capture.KVSnapshot").replaceWithText ("<html></html>"));
 
-    const auto player = capturetest::playerState ("Kept/Stored.KVSnapshot", "Default IR", 1);
-    juce::ValueTree slot ("Mirabold"), rig ("Vessimov2");
-    slot.setProperty ("data", player.toXmlString(), nullptr);
-    slot.setProperty ("os", 1, nullptr); // the slot's oversampling, as a saved rig holds it
-    rig.setProperty ("amp", slot.toXmlString(), nullptr);
-    juce::MemoryOutputStream state;
-    rig.writeToStream (state);
-    const juce::File settingsFile (getUserDataFolder() + "Rigmora.settings");
+    for (const auto* stored : { "Kept/Stored.KVSnapshot", "", "Kept/Not A Capture.KVSnapshot" })
     {
-        juce::PropertiesFile settings (settingsFile, {});
-        settings.setValue ("filterState", state.getMemoryBlock().toBase64Encoding());
-        ASSERT_TRUE (settings.save());
+        SCOPED_TRACE (juce::String ("capture \"") + stored + "\"");
+        const auto player = capturetest::playerState (stored, "Disabled", 1);
+        juce::ValueTree slot ("Mirabold"), rig ("Vessimov2");
+        slot.setProperty ("data", player.toXmlString(), nullptr);
+        slot.setProperty ("os", 1, nullptr); // the slot's oversampling, as a saved rig holds it
+        rig.setProperty ("amp", slot.toXmlString(), nullptr);
+        juce::MemoryOutputStream state;
+        rig.writeToStream (state);
+        const juce::File settingsFile (getUserDataFolder() + "Rigmora.settings");
+        {
+            juce::PropertiesFile settings (settingsFile, {});
+            settings.setValue ("filterState", state.getMemoryBlock().toBase64Encoding());
+            ASSERT_TRUE (settings.save());
+        }
+
+        startAndQuit();
+
+        juce::MemoryBlock saved;
+        ASSERT_TRUE (saved.fromBase64Encoding (juce::PropertiesFile (settingsFile, {}).getValue ("filterState")));
+        const auto savedSlot = juce::ValueTree::fromXml (
+            juce::ValueTree::readFromData (saved.getData(), saved.getSize())["amp"].toString());
+        EXPECT_EQ (savedSlot.getType().toString(), "Mirabold");
+        EXPECT_EQ (savedSlot["data"].toString(), player.toXmlString());
     }
-
-    startAndQuit();
-
-    juce::MemoryBlock saved;
-    ASSERT_TRUE (saved.fromBase64Encoding (juce::PropertiesFile (settingsFile, {}).getValue ("filterState")));
-    const auto savedSlot =
-        juce::ValueTree::fromXml (juce::ValueTree::readFromData (saved.getData(), saved.getSize())["amp"].toString());
-    EXPECT_EQ (savedSlot.getType().toString(), "Mirabold");
-    EXPECT_EQ (savedSlot["data"].toString(), player.toXmlString());
 }
 
 #ifdef RIG_DELAYED_THREAD_START
