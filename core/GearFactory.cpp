@@ -49,6 +49,14 @@ std::unique_ptr<GearProcessor> createGear (const juce::String& modelId)
     return std::make_unique<BlankFXProcessor>();
 }
 
+bool namesGear (const juce::String& modelId)
+{
+    if (GearRegistry::resolve (modelId) != nullptr)
+        return true;
+    auto& maker = extraMaker();
+    return maker && maker (modelId) != nullptr;
+}
+
 juce::StringArray getBuiltInModelIds()
 {
     juce::StringArray ids;

@@ -10,5 +10,8 @@ std::unique_ptr<GearProcessor> createGear (const juce::String& modelId);
 using GearMaker = std::function<std::unique_ptr<GearProcessor> (const juce::String& modelId)>;
 void setExtraGearMaker (GearMaker maker);
 
+// Whether a model id names gear (a registry model or the extra maker's), not the empty gear.
+bool namesGear (const juce::String& modelId);
+
 // Every built-in model id of the gear registry except the collection models, in registry order.
 juce::StringArray getBuiltInModelIds();

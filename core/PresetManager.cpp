@@ -1,4 +1,5 @@
 #include "core/LegacyImport.h"
+#include "core/GearFactory.h"
 #include "base/SafeText.h"
 #include "core/PresetManager.h"
 #include "core/PluginProcessor.h"
@@ -375,11 +376,11 @@ juce::Result PresetManager::loadModulePreset (Vessimov2::Vessimo& slot, const ju
     if (tree.hasType (stateType) || tree.hasType (LegacyImport::legacyStateTag))
         return wholeRig;
     // A tree of no known gear would empty the slot: a file the user picks never does that.
-    const auto* model = GearRegistry::resolve (gearId);
-    if (model == nullptr)
+    if (! namesGear (gearId))
         return notAGearPreset;
     if (! GearRegistry::fitsSlot (gearId, slotName))
     {
+        const auto* model = GearRegistry::resolve (gearId);
         return juce::Result::fail ("it holds " + juce::String (model->displayName) + ", which goes only in "
                                    + slotRowsText (model->slots));
     }
