@@ -120,6 +120,12 @@ private:
 
 namespace FolderWalk
 {
+juce::String realPath (const juce::File& file)
+{
+    const auto path = canonicalPath (NativePaths::bytesOf (file.getFullPathName()));
+    return path.empty() ? juce::String() : NativePaths::pathFromBytes (path);
+}
+
 bool currentWorkShouldExit()
 {
     if (juce::Thread::currentThreadShouldExit())

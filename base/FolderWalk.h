@@ -36,6 +36,10 @@ juce::Array<juce::File> listFiles (const juce::File& root, const Options& option
                                    const std::function<bool (const juce::File&)>& wanted,
                                    const std::function<bool()>& keepGoing = {});
 
+// The real path of a file or folder (links resolved), as NativePaths gives paths; empty when it
+// cannot be resolved (gone, a link to nothing, a loop).
+juce::String realPath (const juce::File& file);
+
 // True when the calling thread or its thread-pool job has been asked to stop.
 bool currentWorkShouldExit();
 } // namespace FolderWalk

@@ -156,6 +156,7 @@ PresetManager::PresetManager (KorvaneBase::ParameterManager& p, Vessimov2::Vessi
       cabSlots (cab)
 {
     factoryPresetFolder = getSharedDataFolder() + "/" + "Presets/";
+    userPresetFolder = getUserPresetFolder();
     browserFolder = factoryPresetFolder;
 
     ampSlot.presetHelper = this;
@@ -500,33 +501,6 @@ bool scanPresetFolders (const juce::Array<juce::File>& folders, const std::atomi
             return false;
     }
     return true;
-}
-
-int presetListPosition (const juce::Array<juce::File>& files, const juce::File& file)
-{
-    // The listed files that share the deepest folder with the file stand together in the list,
-    // in the order of their names right below that folder; the file goes among them by its own.
-    auto partsOf = [] (const juce::File& f) { return juce::StringArray::fromTokens (f.getFullPathName(), "/", ""); };
-    const auto target = partsOf (file);
-    int deepest = -1, position = files.size();
-    for (int i = 0; i < files.size(); ++i)
-    {
-        const auto parts = partsOf (files.getReference (i));
-        int shared = 0;
-        while (shared < parts.size() && shared < target.size() && parts[shared] == target[shared])
-            ++shared;
-        if (shared < deepest)
-            continue;
-        if (shared > deepest)
-        {
-            deepest = shared;
-            position = i;
-        }
-        // Names compare by code point, which is the scan's byte order of UTF-8 names.
-        if (parts[shared].compare (target[shared]) < 0)
-            position = i + 1;
-    }
-    return position;
 }
 
 namespace

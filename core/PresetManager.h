@@ -108,7 +108,9 @@ public:
     juce::OwnedArray<Vessimov2::Vessimo>& postSlots;
     juce::OwnedArray<Vessimov2::Vessimo>& cabSlots;
     StateKeepOptions keep;
-    juce::String factoryPresetFolder;
+    // The roots of the preset browser's "Factory Presets" and "User Presets", whose files the
+    // header's arrows step through.
+    juce::String factoryPresetFolder, userPresetFolder;
     // Kept here for the editor so that they outlive it: the shown view and the preset
     // browser's last folder.
     int currentView = 1;
@@ -131,11 +133,6 @@ private:
 // hidden folders are skipped; each real folder is read once (FolderWalk).
 bool scanPresetFolders (const juce::Array<juce::File>& folders, const std::atomic<bool>& running,
                         juce::Array<juce::File>& files, juce::StringArray& names);
-
-// Where the scan would list a file that the list does not hold (a preset deleted, renamed or
-// added since): the index of the first listed file after it, files.size() when none is. The lists
-// are walked in folder order, each folder's names in order with its sub-folders where they fall.
-int presetListPosition (const juce::Array<juce::File>& files, const juce::File& file);
 
 // The processor's start-up scan: user presets, then factory presets; fills the processor's
 // lists and raises presetListReady when both folders were read.

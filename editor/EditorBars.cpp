@@ -3,6 +3,7 @@
 #include "base/GearRegistry.h"
 #include "core/PresetManager.h"
 #include "base/NativePaths.h"
+#include "toolkit/FileBrowser.h"
 
 using KorvaneGUI::Widgets::Button;
 
@@ -383,12 +384,6 @@ bool HeaderComponent::look()
         addAndMakeVisible (arrowF);
         changed = true;
     }
-    if (! presetFolderRead && presetListReady.load())
-    {
-        presetFolderRead = true;
-        updatePresetFolder();
-        changed = true;
-    }
     if (inputLevel != nullptr && outputLevel != nullptr)
     {
         changed = inputMeter.setLevel (inputLevel->load()) || changed;
@@ -433,29 +428,24 @@ void HeaderComponent::handleWake()
         rest(); // a wake for someone else, or a level that went back: watch again
 }
 
-int HeaderComponent::shownPresetIndex() const
+juce::File HeaderComponent::shownPresetFile() const
 {
-    // The lists are complete only once the scan says so. The arrows step from the preset loaded
-    // now, which the caption shows only once the header has looked again.
+    if (presetManager == nullptr)
+        return {};
+    if (const auto file = presetManager->getPresetFile(); file != juce::File())
+        return file;
+    // A name that came without its file (a stored state): the listed preset of that name, once the
+    // scan has made the list complete.
     if (! presetListReady.load())
-        return -1;
-    return presetNames.indexOf (presetManager != nullptr ? presetManager->presetName : presetsButton.caption);
+        return {};
+    const int i = presetNames.indexOf (presetManager->presetName);
+    return juce::isPositiveAndBelow (i, presetFiles.size()) ? presetFiles.getReference (i) : juce::File();
 }
 
-void HeaderComponent::updatePresetFolder()
+juce::File HeaderComponent::currentPresetFolder() const
 {
-    const int i = shownPresetIndex();
-    if (juce::isPositiveAndBelow (i, presetFiles.size()) && presetFiles.getReference (i).exists())
-        presetFolder = presetFiles.getReference (i).getParentDirectory();
-}
-
-int HeaderComponent::firstFactoryPresetIndex() const
-{
-    const juce::File factory (presetManager != nullptr ? presetManager->factoryPresetFolder : juce::String());
-    for (int i = 0; i < presetFiles.size(); ++i)
-        if (factory != juce::File() && presetFiles.getReference (i).isAChildOf (factory))
-            return i;
-    return 0;
+    const auto file = shownPresetFile();
+    return file == juce::File() ? juce::File() : file.getParentDirectory();
 }
 
 void HeaderComponent::nextPreset()
@@ -470,46 +460,34 @@ void HeaderComponent::previousPreset()
 
 void HeaderComponent::stepPreset (int direction)
 {
-    if (! presetListReady.load())
+    if (presetManager == nullptr)
         return;
-    const int count = juce::jmin (presetFiles.size(), presetNames.size());
-    // The loaded preset's file, when the list holds it; else, for a file the list does not hold
-    // (gone since, or come since the list was read), the place where it stands or stood: its
-    // neighbours are the entries around that place.
-    const auto current = presetManager != nullptr ? presetManager->getPresetFile() : juce::File();
-    int from = current != juce::File() ? presetFiles.indexOf (current) : -1;
-    bool between = false;
-    if (from < 0 && current != juce::File())
+    const juce::File factory (presetManager->factoryPresetFolder), user (presetManager->userPresetFolder);
+    // The folders are read as the step goes, each once: a preset added, renamed or deleted since
+    // the list was read is met where the browser lists it.
+    ListedFiles listed ({ user, factory }, ".kvpreset");
+    juce::File next;
+    if (const auto from = shownPresetFile(); from != juce::File())
+        next = listed.step (from, direction);
+    else if (! presetListReady.load())
+        return; // the shown name may be listed once the scan ends
+    else
+        for (const auto& root : { factory, user })
+            if (next == juce::File())
+                next = listed.first (root);
+
+    // Files that are not there or do not load (a failed load leaves the rig as it is) are stepped
+    // over, once round at most.
+    const auto start = next;
+    for (int tried = 0; next != juce::File() && tried < listed.limits.maxEntries; ++tried)
     {
-        from = presetListPosition (presetFiles, current);
-        between = true;
-    }
-    if (from < 0)
-        from = shownPresetIndex();
-    if (from < 0)
-    {
-        loadPresetAt (firstFactoryPresetIndex());
-        return;
-    }
-    // Entries whose files are gone or do not load (a failed load leaves the rig as it is) are
-    // stepped over.
-    int j = between && direction > 0 ? from : from + direction;
-    for (int tried = 0; tried < count; ++tried, j += direction)
-    {
-        j = ((j % count) + count) % count;
-        if (NativePaths::isRegularFile (presetFiles.getReference (j)) && loadPresetAt (j))
+        if (NativePaths::isRegularFile (next)
+            && presetManager->loadPresetFile (next, StateKeepOptions { true, true, true }))
+            return;
+        next = listed.step (next, direction);
+        if (next == start)
             return;
     }
-}
-
-bool HeaderComponent::loadPresetAt (int j)
-{
-    const auto f = juce::isPositiveAndBelow (j, presetFiles.size()) ? presetFiles.getReference (j) : juce::File();
-    if (presetManager == nullptr || f == juce::File()
-        || ! presetManager->loadPresetFile (f, StateKeepOptions { true, true, true }))
-        return false;
-    presetFolder = f.getParentDirectory();
-    return true;
 }
 
 //==============================================================================

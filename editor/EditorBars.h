@@ -104,20 +104,23 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    // The arrows: the next or previous preset as the preset browser lists the files now (user
+    // presets, then factory presets), from the preset loaded now, whose file may be gone or have
+    // come since the preset list was read; files that do not load are stepped over.
     void nextPreset();
     void previousPreset();
-    void updatePresetFolder();
-    // One tick of the timer (public for tests): 30 Hz while the meters, the preset name or the
-    // preset list change. After a second without change the timer stops and the header rests:
-    // the level watches are armed, and a wake of the MessageWaker (a level that would look
-    // different, a new preset name, the end of the preset scan) looks again and starts the timer
-    // when anything changed.
+    // The folder of the preset loaded now: its file's, else that of the listed preset of its name;
+    // none when neither is known.
+    juce::File currentPresetFolder() const;
+    // One tick of the timer (public for tests): 30 Hz while the meters or the preset name change.
+    // After a second without change the timer stops and the header rests: the level watches are
+    // armed, and a wake of the MessageWaker (a level that would look different, a new preset
+    // name) looks again and starts the timer when anything changed.
     void timerCallback() override;
     static constexpr int activeRateHz = 30;
     bool isResting() const { return ! isTimerRunning(); }
     int getTickRateHz() const { return isTimerRunning() ? 1000 / juce::jmax (1, getTimerInterval()) : 0; }
 
-    juce::File presetFolder;
     juce::String shownPresetName;
     KorvaneGUI::Widgets::VectorKnob inKnob, gateKnob, outKnob;
     KorvaneGUI::Widgets::TextLabel inCaption { "IN", juce::Justification::centredLeft, 15 };
@@ -137,20 +140,16 @@ public:
     PresetManager* presetManager = nullptr;
 
 private:
-    int shownPresetIndex() const;
-    // Where the arrows start while no listed preset is loaded (a fresh start shows "PRESETS"):
-    // the first factory preset, else the first entry.
-    int firstFactoryPresetIndex() const;
-    // 1 steps to the next preset of the list, -1 to the previous one; both wrap.
+    // The loaded preset's file, else the listed file of the shown name; none when neither is known.
+    juce::File shownPresetFile() const;
+    // 1 steps to the next preset, -1 to the previous one; both wrap. With no preset known (a
+    // fresh start shows "PRESETS") either starts at the first factory preset, else the first one.
     void stepPreset (int direction);
-    // Loads the listed preset; false when it is not there or does not load.
-    bool loadPresetAt (int index);
-    // Takes the preset name, the preset list and the levels; true when anything changed.
+    // Takes the preset name and the levels; true when anything changed.
     bool look();
     void rest();
     void handleWake() override;
     int quietTicks = 0;
-    bool presetFolderRead = false;
 };
 
 // The editor's design-size canvas; paints the background gradients.

@@ -25,12 +25,12 @@ PresetBrowser::PresetBrowser (const juce::String& initialFolder, const juce::Str
     factoryButton.onClick = [this]
     {
         if (factoryButton.getToggleState())
-            readFolder (getSharedDataFolder() + "/" + "Presets/");
+            readFolder (presetManager.factoryPresetFolder);
     };
     userButton.onClick = [this]
     {
         if (userButton.getToggleState())
-            readFolder (getUserPresetFolder());
+            readFolder (presetManager.userPresetFolder);
     };
 
     ignoreLevelsButton.getToggleStateValue().referTo (ignoreLevels);
@@ -40,6 +40,7 @@ PresetBrowser::PresetBrowser (const juce::String& initialFolder, const juce::Str
     addAndMakeVisible (ignoreRoutingButton);
     addAndMakeVisible (ignoreDoublerButton);
 
+    onFolderChanged = [this] (const juce::String& path) { tickRootOf (path); };
     readFolder (presetManager.browserFolder.isNotEmpty() ? presetManager.browserFolder : initialFolder);
 }
 
@@ -69,7 +70,7 @@ SaveDialog PresetBrowser::saveDialog()
              "preset",
              this,
              [this] (const juce::File& file) { return presetManager.savePresetFile (file); },
-             [this] (const juce::File& file) { showFolder (file.getParentDirectory()); } };
+             [this] (const juce::File& file) { readFolder (file.getParentDirectory().getFullPathName()); } };
 }
 
 void PresetBrowser::savePresetTo (const juce::String& fullPath)
@@ -77,16 +78,28 @@ void PresetBrowser::savePresetTo (const juce::String& fullPath)
     saveDialogAnswer (saveDialog(), fullPath);
 }
 
-void PresetBrowser::showFolder (const juce::File& folder)
+void PresetBrowser::showOpened (const juce::File& presetFolder)
 {
-    // The folder buttons tick the root the folder lies in, or neither for a folder outside both.
-    const juce::File factory (presetManager.factoryPresetFolder), user (getUserPresetFolder());
+    auto folder = presetFolder.isDirectory() || ! juce::File::isAbsolutePath (currentFolder)
+                      ? presetFolder
+                      : juce::File (currentFolder);
+    while (folder != juce::File() && ! folder.isDirectory() && folder.getParentDirectory() != folder)
+        folder = folder.getParentDirectory();
+    readFolder (folder.getFullPathName());
+}
+
+void PresetBrowser::tickRootOf (const juce::String& path)
+{
+    const juce::File folder (juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File());
+    const juce::File factory (presetManager.factoryPresetFolder), user (presetManager.userPresetFolder);
     auto depthUnder = [&folder] (const juce::File& root)
-    { return folder == root || folder.isAChildOf (root) ? root.getFullPathName().length() : -1; };
+    {
+        return folder != juce::File() && (folder == root || folder.isAChildOf (root)) ? root.getFullPathName().length()
+                                                                                      : -1;
+    };
     const int inFactory = depthUnder (factory), inUser = depthUnder (user);
     factoryButton.setToggleState (inFactory >= 0 && inFactory > inUser, juce::dontSendNotification);
     userButton.setToggleState (inUser >= 0 && inUser >= inFactory, juce::dontSendNotification);
-    readFolder (folder.getFullPathName());
 }
 
 void PresetBrowser::paint (juce::Graphics& g)

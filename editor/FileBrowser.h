@@ -4,7 +4,8 @@
 #include "toolkit/FileChoosers.h"
 
 // The preset browser: full presets of the factory or user folder, loaded when chosen, with
-// "Save Preset..." and the three ignore switches.
+// "Save Preset..." and the three ignore switches. The folder buttons tick the root the listed
+// folder lies in (neither for a folder outside both), however the list got there.
 class PresetBrowser : public FileBrowser
 {
 public:
@@ -21,8 +22,9 @@ public:
     SaveDialog saveDialog();
     // The save dialog's answer (as saveDialogAnswer takes it).
     void savePresetTo (const juce::String& fullPath);
-    // Lists the folder, the button of the root it lies in ticked (none for a folder outside both).
-    void showFolder (const juce::File& folder);
+    // At each opening: lists the folder of the preset loaded now when it is there, else the folder
+    // the browser was left on; a folder gone since gives way to the nearest one above it.
+    void showOpened (const juce::File& presetFolder);
 
     PresetManager& presetManager;
     juce::TextButton saveButton { "Save Preset..." };
@@ -30,4 +32,7 @@ public:
     juce::Value ignoreLevels, ignoreRouting, ignoreDoubler;
     juce::ToggleButton ignoreLevelsButton { "Ignore Input/Output/Gate" }, ignoreRoutingButton { "Ignore Routing" },
         ignoreDoublerButton { "Ignore Doubler" };
+
+private:
+    void tickRootOf (const juce::String& path);
 };

@@ -326,8 +326,7 @@ void MainMenu::showWindow (int id)
     window.setContentNonOwned (shown, false);
     // The browser lists the folder as it is now: files may have changed since it last read it.
     if (id == 2)
-        presetBrowser->readFolder (header.presetFolder.isDirectory() ? header.presetFolder.getFullPathName()
-                                                                     : presetBrowser->currentFolder);
+        presetBrowser->showOpened (header.currentPresetFolder());
     content.addAndMakeVisible (window);
     // Focus only goes to a window on the screen (an editor not shown yet takes none).
     window.toFront (window.isShowing());

@@ -5,12 +5,11 @@ namespace
 {
 constexpr int rowHeight = 24;
 
-// Ascending full paths, compared character by character in upper case.
-struct UpperCasePathOrder
+struct NameOrder
 {
     static int compareElements (const juce::File& a, const juce::File& b)
     {
-        return a.getFullPathName().toUpperCase().compare (b.getFullPathName().toUpperCase());
+        return FolderListing::compareNames (a.getFileName(), b.getFileName());
     }
 };
 
@@ -92,6 +91,164 @@ void FileBrowserItem::paint (juce::Graphics& g)
                            juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
 }
 
+int FolderListing::compareNames (const juce::String& a, const juce::String& b)
+{
+    const int c = a.toUpperCase().compare (b.toUpperCase());
+    return c != 0 ? c : a.compare (b);
+}
+
+FolderListing FolderListing::read (const juce::File& dir, const juce::String& extension)
+{
+    FolderListing listing;
+    if (dir == juce::File() || ! dir.isDirectory())
+        return listing;
+    for (const auto& entry : juce::RangedDirectoryIterator (dir, false, "*", juce::File::findFilesAndDirectories,
+                                                            juce::File::FollowSymlinks::yes))
+    {
+        const auto f = entry.getFile();
+        if (f.isHidden())
+            continue;
+        if (entry.isDirectory())
+            listing.folders.add (f);
+        else if (extension.containsChar ('*') || extensionOf (f) == extension)
+            listing.files.add (f);
+    }
+    NameOrder order;
+    listing.folders.sort (order);
+    listing.files.sort (order);
+    return listing;
+}
+
+ListedFiles::ListedFiles (const juce::Array<juce::File>& folders, const juce::String& ext)
+    : roots (folders),
+      extension (ext)
+{
+}
+
+const FolderListing& ListedFiles::listingOf (const juce::File& folder)
+{
+    const auto key = folder.getFullPathName();
+    if (const auto known = listings.find (key); known != listings.end())
+        return known->second;
+    FolderListing listing;
+    if ((int) listings.size() < limits.maxFolders && entriesRead < limits.maxEntries)
+    {
+        listing = FolderListing::read (folder, extension);
+        entriesRead += listing.folders.size() + listing.files.size();
+    }
+    return listings.emplace (key, std::move (listing)).first->second;
+}
+
+juce::File ListedFiles::edgeFile (const juce::File& folder, int direction, juce::StringArray& held)
+{
+    const auto real = FolderWalk::realPath (folder);
+    if (held.size() > limits.maxDepth || real.isEmpty() || held.contains (real))
+        return {};
+    held.add (real);
+    const auto& listing = listingOf (folder);
+    const int count = listing.folders.size();
+    juce::File found;
+    if (direction < 0 && ! listing.files.isEmpty())
+        found = listing.files.getLast();
+    for (int i = 0; found == juce::File() && i < count; ++i)
+        found = edgeFile (listing.folders[direction > 0 ? i : count - 1 - i], direction, held);
+    if (found == juce::File() && direction > 0 && ! listing.files.isEmpty())
+        found = listing.files.getFirst();
+    held.remove (held.size() - 1);
+    return found;
+}
+
+juce::File ListedFiles::first (const juce::File& root)
+{
+    juce::StringArray held;
+    return edgeFile (root, 1, held);
+}
+
+juce::File ListedFiles::step (const juce::File& from, int direction)
+{
+    const int d = direction < 0 ? -1 : 1;
+    // The deepest root that holds the place; a place below none steps through its own folder.
+    auto ring = roots;
+    int r = -1;
+    for (int i = 0; i < ring.size(); ++i)
+        if (from.isAChildOf (ring.getReference (i)) && (r < 0 || ring.getReference (i).isAChildOf (ring[r])))
+            r = i;
+    if (r < 0)
+    {
+        ring = { from.getParentDirectory() };
+        r = 0;
+    }
+    const auto root = ring[r];
+
+    // The place: a name among the files or the sub-folders of a folder. Below a folder gone since,
+    // the place is that folder's.
+    auto folder = from.getParentDirectory();
+    auto name = from.getFileName();
+    bool isFolder = false;
+    while (folder != root && ! folder.isDirectory())
+    {
+        name = folder.getFileName();
+        isFolder = true;
+        folder = folder.getParentDirectory();
+    }
+    juce::StringArray held; // the real folders from the root down to folder
+    for (auto f = folder; held.size() <= limits.maxDepth; f = f.getParentDirectory())
+    {
+        held.insert (0, FolderWalk::realPath (f));
+        if (f == root)
+            break;
+    }
+
+    // The rest of each folder in the direction, then the rest of the folder above it, up to the root.
+    auto beyond = [&] (const juce::File& entry)
+    {
+        const int c = FolderListing::compareNames (entry.getFileName(), name);
+        return d > 0 ? c > 0 : c < 0;
+    };
+    for (;;)
+    {
+        const auto& listing = listingOf (folder);
+        const int folders = listing.folders.size(), files = listing.files.size();
+        juce::File found;
+        if (d > 0)
+        {
+            for (int i = 0; found == juce::File() && isFolder && i < folders; ++i)
+                if (beyond (listing.folders[i]))
+                    found = edgeFile (listing.folders[i], d, held);
+            for (int i = 0; found == juce::File() && i < files; ++i)
+                if (isFolder || beyond (listing.files[i]))
+                    found = listing.files[i];
+        }
+        else
+        {
+            for (int i = files - 1; found == juce::File() && ! isFolder && i >= 0; --i)
+                if (beyond (listing.files[i]))
+                    found = listing.files[i];
+            for (int i = folders - 1; found == juce::File() && i >= 0; --i)
+                if (! isFolder || beyond (listing.folders[i]))
+                    found = edgeFile (listing.folders[i], d, held);
+        }
+        if (found != juce::File())
+            return found;
+        if (folder == root || held.size() <= 1)
+            break;
+        name = folder.getFileName();
+        isFolder = true;
+        folder = folder.getParentDirectory();
+        held.remove (held.size() - 1);
+    }
+
+    // Past the root's end: the other roots in turn, then this one again from its other end.
+    const int n = ring.size();
+    for (int k = 1; k <= n; ++k)
+    {
+        juce::StringArray none;
+        if (const auto f = edgeFile (ring[((r + k * d) % n + n) % n], d, none); f != juce::File())
+            return f;
+    }
+    return {};
+}
+
 FileBrowser::FileBrowser (const juce::String& initialFolder, const juce::String& ext)
     : folder (initialFolder),
       extension (ext)
@@ -114,8 +271,10 @@ void FileBrowser::resized()
     layoutItems();
 }
 
-void FileBrowser::readFolder (const juce::String& path)
+void FileBrowser::readFolder (const juce::String& requested)
 {
+    // A copy: the text may be a row's path (an opened folder row), and the rows go below.
+    const juce::String path (requested);
     if (onFolderChanged)
         onFolderChanged (path);
     currentFolder = folder = path;
@@ -127,28 +286,13 @@ void FileBrowser::readFolder (const juce::String& path)
     const juce::File dir (juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File());
     list.addAndMakeVisible (items.add (new FileBrowserItem (dir, false, true)));
 
-    if (dir != juce::File() && dir.isDirectory())
-    {
-        for (const auto& entry : juce::RangedDirectoryIterator (dir, false, "*", juce::File::findFilesAndDirectories,
-                                                                juce::File::FollowSymlinks::yes))
-        {
-            const auto f = entry.getFile();
-            if (entry.isDirectory())
-                folders.add (f);
-            else if (extension.containsChar ('*') || extensionOf (f) == extension)
-                files.add (f);
-        }
-    }
-    UpperCasePathOrder order;
-    folders.sort (order);
-    files.sort (order);
-
+    auto listing = FolderListing::read (dir, extension);
+    folders.swapWith (listing.folders);
+    files.swapWith (listing.files);
     bool striped = true;
     for (auto* group : { &folders, &files })
         for (auto& f : *group)
         {
-            if (f.isHidden())
-                continue;
             list.addAndMakeVisible (items.add (new FileBrowserItem (f, striped, false)));
             striped = ! striped;
         }
@@ -169,8 +313,9 @@ void FileBrowser::readFolder (const juce::String& path)
     layoutItems();
 }
 
-void FileBrowser::openEntry (const juce::File& entry)
+void FileBrowser::openEntry (const juce::File& row)
 {
+    const juce::File entry (row); // the row may go with the folder it lists
     if (entry.isDirectory())
         readFolder (entry.getFullPathName());
     else if (onFileChosen)

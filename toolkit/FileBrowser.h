@@ -1,5 +1,7 @@
 #pragma once
+#include "base/FolderWalk.h"
 #include "toolkit/Buttons.h"
+#include <map>
 
 // One row of the file browser: the parent-folder row, a folder or a file.
 class FileBrowserItem : public juce::Component
@@ -27,9 +29,52 @@ public:
     std::function<void()> onSelect;
 };
 
-// A one-folder browser: the parent row, the sub-folders, then the files of one extension (all
-// files when the extension contains "*"), hidden entries left out. The extension is matched
-// exactly, case included, as file names on Linux are.
+// One folder as the browser lists it: its sub-folders, then its files of one extension (all files
+// when the extension contains "*"), each group in name order (upper case, then as written);
+// hidden entries left out. The extension is matched exactly, case included, as file names on
+// Linux are.
+struct FolderListing
+{
+    juce::Array<juce::File> folders, files;
+
+    static FolderListing read (const juce::File& folder, const juce::String& extension);
+    // The browser's order of two names of one folder.
+    static int compareNames (const juce::String& a, const juce::String& b);
+};
+
+// The files the browser lists below a few roots, stepped through one after another in the order
+// it lists them: in each folder first its sub-folders (each with all below it), then its files;
+// the roots one after another, the last followed by the first. Each folder is read once, when
+// first needed, and then kept: one ListedFiles serves one round of steps. A link to a folder that
+// holds the one it lies in is not followed; the depth and the folders and names read are bounded.
+class ListedFiles
+{
+public:
+    ListedFiles (const juce::Array<juce::File>& roots, const juce::String& extension);
+
+    // The listed file after (direction > 0) or before (direction < 0) the place that `from`
+    // takes, took or would take in the lists (a file gone or come since stands where the browser
+    // would list it; a folder gone since, where that folder stood). A place below no root steps
+    // through the folder it lies in. None when nothing is listed.
+    juce::File step (const juce::File& from, int direction);
+    // The first file listed below the root; none when it lists none.
+    juce::File first (const juce::File& root);
+
+    FolderWalk::Limits limits;
+
+private:
+    const FolderListing& listingOf (const juce::File& folder);
+    // The first (direction > 0) or last file listed below the folder; `held` are the real
+    // folders it lies in.
+    juce::File edgeFile (const juce::File& folder, int direction, juce::StringArray& held);
+
+    juce::Array<juce::File> roots;
+    juce::String extension;
+    std::map<juce::String, FolderListing> listings;
+    int entriesRead = 0;
+};
+
+// A one-folder browser: the parent row, then the rows of the folder's listing (FolderListing).
 class FileBrowser : public juce::Component
 {
 public:

@@ -608,7 +608,7 @@ TEST (EditorBars, PresetArrowsStepAndKeepLevelsRoutingAndDoubler)
     p.presetManager.presetName = "C";
     header.timerCallback();
     EXPECT_EQ (header.presetsButton.caption, "C");
-    EXPECT_EQ (header.presetFolder, folder);
+    EXPECT_EQ (header.currentPresetFolder(), folder);
 
     header.nextPreset();
     header.timerCallback();
@@ -644,6 +644,7 @@ TEST (EditorBars, PresetArrowsStartFromTheFirstFactoryPresetWhenNoneIsLoaded)
     p.presetNames.clear();
     auto folder = testkit::freshFolder ("arrows");
     p.presetManager.factoryPresetFolder = folder.getChildFile ("Factory").getFullPathName() + "/";
+    p.presetManager.userPresetFolder = folder.getChildFile ("User").getFullPathName() + "/";
     const std::pair<const char*, const char*> presets[] = { { "User", "Mine" },
                                                             { "Factory/Clean", "First" },
                                                             { "Factory/Crunch", "Second" } };
@@ -693,76 +694,86 @@ TEST (EditorBars, PresetArrowsStartFromTheFirstFactoryPresetWhenNoneIsLoaded)
     EXPECT_EQ (header.presetsButton.caption, "Mine");
 }
 
-// The arrows step from a preset whose file went (deleted, renamed or its folder removed outside)
-// to the files the list holds before and after where it was, whether the list was read before or
-// after it went; at either end of the list they wrap. A preset added outside after the list was
-// read steps to the files around it too.
-TEST (EditorBars, PresetArrowsStepFromAGonePresetToItsNeighbours)
+// The arrows step through the files as the preset browser lists them at the click (in each folder
+// its sub-folders first, then its files; the user root, then the factory root, then round), from
+// the loaded preset: also when its file went (deleted, renamed or its folder removed outside) or
+// other presets came, were renamed or went after the preset list was read.
+TEST (EditorBars, PresetArrowsStepThroughTheFilesAsTheyAreAtTheClick)
 {
     EditorRig rig;
     auto& p = *rig.processor;
     ASSERT_TRUE (testkit::pumpUntil ([&p] { return p.presetListReady.load(); })); // the start-up scan
     auto& header = rig.open().header;
-    // In the scan's order; each preset's own cab mix tells which one plays.
-    const juce::StringArray paths { "A", "B", "Sub/M", "Sub/N", "Z" };
+    // Each preset's own cab mix tells which one plays; its stored name stays through a rename.
+    const juce::StringArray paths { "A", "B", "Sub/M", "Sub/N", "Z", "A1", "Sub/O", "Top/C" };
+    const int listedAtStart = 5; // the rest come in a case
     struct Case
     {
         const char* loaded;
-        const char* gone; // a file or folder deleted, "from>to" renamed, or "+" the loaded one added
-        bool readAgain;   // the list read after it went
+        const char* change; // a file or folder deleted, "from>to" renamed, "+path" added
         const char* next;
         const char* previous;
     };
+    // Listed: Sub/M, Sub/N, A, B, Z.
     const Case cases[] = {
-        { "B", "B", false, "Sub/M", "A" },         { "B", "B", true, "Sub/M", "A" },   { "B", "B>B2", true, "B2", "A" },
-        { "Sub/N", "Sub/N", false, "Z", "Sub/M" }, { "A", "A", true, "B", "Z" },       { "Z", "Z", true, "A", "Sub/N" },
-        { "Sub/M", "Sub", true, "Z", "B" },        { "B1", "+", false, "Sub/M", "B" },
+        { "B", "B", "Z", "A" },
+        { "B", "B>B2", "B2", "A" },
+        { "Sub/N", "Sub/N", "A", "Sub/M" },
+        { "A", "A", "B", "Sub/N" },
+        { "Z", "Z", "Sub/M", "B" },
+        { "Sub/M", "Sub", "A", "Z" },
+        { "A", "+A1", "A1", "Sub/N" },
+        { "B", "Z>B1", "B1", "A" },
+        { "Sub/N", "+Sub/O", "Sub/O", "Sub/M" },
+        { "A", "+Top/C", "B", "Top/C" },
+        { "Sub/N", "+Top/C", "Top/C", "Sub/M" },
     };
     for (const auto& c : cases)
         for (const bool forward : { true, false })
         {
-            SCOPED_TRACE (juce::String (c.loaded) + ", gone " + c.gone + (c.readAgain ? ", read again" : "")
-                          + (forward ? ", next" : ", previous"));
+            SCOPED_TRACE (juce::String (c.loaded) + ", " + c.change + (forward ? ", next" : ", previous"));
             auto folder = testkit::freshFolder ("gone");
-            auto fileOf = [&folder] (const juce::String& path) { return folder.getChildFile (path + ".kvpreset"); };
-            for (int i = 0; i < paths.size(); ++i)
+            p.presetManager.userPresetFolder = folder.getChildFile ("User").getFullPathName();
+            p.presetManager.factoryPresetFolder = folder.getChildFile ("Factory").getFullPathName();
+            ASSERT_TRUE (folder.getChildFile ("Factory").createDirectory());
+            auto fileOf = [&] (const juce::String& path)
+            { return folder.getChildFile ("User").getChildFile (path + ".kvpreset"); };
+            auto write = [&] (const juce::String& path)
             {
-                rig.set ("cabmix", 0.1f * (float) (i + 1));
+                rig.set ("cabmix", 0.05f * (float) (paths.indexOf (path) + 1));
                 juce::MemoryBlock block;
-                p.presetManager.writeState (block, fileOf (paths[i]).getFileNameWithoutExtension());
-                ASSERT_TRUE (fileOf (paths[i]).getParentDirectory().createDirectory());
-                ASSERT_TRUE (fileOf (paths[i]).replaceWithData (block.getData(), block.getSize()));
-            }
-            auto readList = [&]
-            {
-                std::atomic<bool> running { true };
-                p.presetFiles.clear();
-                p.presetNames.clear();
-                ASSERT_TRUE (scanPresetFolders ({ folder }, running, p.presetFiles, p.presetNames));
+                p.presetManager.writeState (block, fileOf (path).getFileNameWithoutExtension());
+                ASSERT_TRUE (fileOf (path).getParentDirectory().createDirectory());
+                ASSERT_TRUE (fileOf (path).replaceWithData (block.getData(), block.getSize()));
             };
-            readList();
-            const juce::String gone (c.gone);
-            if (gone == "+")
-                ASSERT_TRUE (fileOf ("B").copyFileTo (fileOf (c.loaded)));
+            for (int i = 0; i < listedAtStart; ++i)
+                write (paths[i]);
+            // The list as the start-up scan reads it.
+            std::atomic<bool> running { true };
+            p.presetFiles.clear();
+            p.presetNames.clear();
+            ASSERT_TRUE (scanPresetFolders ({ folder.getChildFile ("User") }, running, p.presetFiles, p.presetNames));
+            // Writing a state names it: a preset that comes is written before the load.
+            const juce::String change (c.change), from = change.upToFirstOccurrenceOf (">", false, false),
+                                                  to = change.fromFirstOccurrenceOf (">", false, false);
+            if (change.startsWith ("+"))
+                write (change.substring (1));
             ASSERT_TRUE (p.presetManager.loadPresetFile (fileOf (c.loaded), {}));
-
-            if (gone.contains (">"))
-                ASSERT_TRUE (fileOf (gone.upToFirstOccurrenceOf (">", false, false))
-                                 .moveFileTo (fileOf (gone.fromFirstOccurrenceOf (">", false, false))));
-            else if (folder.getChildFile (gone).isDirectory())
-                ASSERT_TRUE (folder.getChildFile (gone).deleteRecursively());
-            else if (gone != "+")
-                ASSERT_TRUE (fileOf (gone).deleteFile());
-            if (c.readAgain)
-                readList();
+            if (change.contains (">"))
+                ASSERT_TRUE (fileOf (from).moveFileTo (fileOf (to)));
+            else if (folder.getChildFile ("User").getChildFile (change).isDirectory())
+                ASSERT_TRUE (folder.getChildFile ("User").getChildFile (change).deleteRecursively());
+            else if (! change.startsWith ("+"))
+                ASSERT_TRUE (fileOf (change).deleteFile());
 
             forward ? header.nextPreset() : header.previousPreset();
             header.timerCallback();
-            // A renamed file keeps the name it was saved under.
+            // A renamed file plays and is named as it was saved.
             const juce::String expected (forward ? c.next : c.previous);
-            const auto original = expected == "B2" ? juce::String ("B") : expected;
+            const auto original = change.contains (">") && expected == to ? from : expected;
             EXPECT_EQ (header.presetsButton.caption, fileOf (original).getFileNameWithoutExtension());
-            EXPECT_NEAR (rig.get ("cabmix"), 0.1f * (float) (paths.indexOf (original) + 1), 1e-4f);
+            EXPECT_NEAR (rig.get ("cabmix"), 0.05f * (float) (paths.indexOf (original) + 1), 1e-4f);
+            EXPECT_EQ (p.presetManager.getPresetFile(), fileOf (expected));
         }
 }
 

@@ -110,20 +110,21 @@ TEST (FileBrowser, ArrowsSelectFoldersOpenFilesAndWrap)
 }
 
 // Opened again after presets were added and deleted outside, the preset browser lists its folder
-// as it is now, whether the header's arrows named a folder or the user went to one.
+// as it is now, whether it is the loaded preset's folder or the one the user went to.
 TEST (PresetBrowser, OpenedAgainItListsTheFilesAsTheyAreNow)
 {
     Rig rig;
     rig.open();
     auto& menu = rig.menu();
     auto& browser = *menu.presetBrowser;
-    for (const bool arrowsNamedIt : { false, true })
+    for (const bool presetThere : { false, true })
     {
-        SCOPED_TRACE (arrowsNamedIt ? "the header's folder" : "the folder the user went to");
+        SCOPED_TRACE (presetThere ? "the loaded preset's folder" : "the folder the user went to");
         const auto folder = testkit::freshFolder ("outside");
         for (auto* name : { "Kept", "Old" })
             ASSERT_TRUE (folder.getChildFile (juce::String (name) + ".kvpreset").replaceWithText ("x"));
-        rig.editor->header.presetFolder = arrowsNamedIt ? folder : juce::File();
+        if (presetThere)
+            ASSERT_TRUE (rig.processor->presetManager.savePresetFile (folder.getChildFile ("Kept.kvpreset")));
         menu.showWindow (2);
         browser.openEntry (folder);
         EXPECT_EQ (rowNames (browser).joinIntoString (","), "parent,Kept.kvpreset,Old.kvpreset");
@@ -291,8 +292,9 @@ TEST (PresetBrowser, SavingNeverOverwritesAnotherFileSilently)
     rig.close();
     rig.open();
     EXPECT_EQ (rig.menu().presetBrowser->currentFolder, folder.getFullPathName());
-    // The folder buttons keep the last one clicked, whatever folder the list was opened on.
-    EXPECT_TRUE (rig.menu().presetBrowser->factoryButton.getToggleState());
+    // The folder buttons tick the root of the folder listed.
+    EXPECT_TRUE (rig.menu().presetBrowser->userButton.getToggleState());
+    EXPECT_FALSE (rig.menu().presetBrowser->factoryButton.getToggleState());
 }
 
 // Each answer of the save dialogs ends in a saved file or a message saying why not; the header
@@ -586,6 +588,265 @@ TEST (PresetBrowser, ASaveTicksTheRootItLiesIn)
     factoryRoot.getChildFile ("My Clean").deleteRecursively();
 }
 
+namespace
+{
+// The preset browser of an editor on the screen, worked as the user works it: the header's preset
+// name opens it, the window's close button closes it, a row is opened by a double click.
+struct BrowserUser
+{
+    Rig& rig;
+    FakeUser& user;
+
+    HeaderComponent& header() { return rig.editor->header; }
+    PresetBrowser& browser() { return *rig.menu().presetBrowser; }
+    PresetManager& manager() { return rig.processor->presetManager; }
+    void click (juce::Button& button)
+    {
+        button.triggerClick();
+        testkit::drainMessages();
+    }
+    void open() { click (header().presetsButton); }
+    void close()
+    {
+        ASSERT_NE (rig.menu().window.getCloseButton(), nullptr);
+        click (*rig.menu().window.getCloseButton());
+    }
+    void saveAs (const juce::File& file)
+    {
+        user.answers.add (file.getFullPathName());
+        browser().saveButton.triggerClick();
+        testkit::drainMessages();
+    }
+    // False when the list shows no such row.
+    bool doubleClick (const juce::File& file)
+    {
+        for (auto* item : browser().items)
+            if (! item->isBackEntry && item->file == file)
+            {
+                item->onOpen();
+                testkit::drainMessages();
+                return true;
+            }
+        return false;
+    }
+    void arrow (bool forward) { click (forward ? header().arrowF : header().arrowB); }
+    // From a start with no preset loaded, the header's arrow loads the first factory preset.
+    void arrowFromNothing()
+    {
+        manager().presetName = PresetManager::defaultPresetName;
+        arrow (true);
+    }
+};
+
+void writePreset (PresetManager& manager, const juce::File& file)
+{
+    juce::MemoryBlock block;
+    manager.writeState (block, file.getFileNameWithoutExtension());
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithData (block.getData(), block.getSize()));
+}
+} // namespace
+
+// However the list got to its folder (a save, a load from the other root, the header's arrows, a
+// preset whose folder went, the parent row), the browser lists the folder of the root it ticks,
+// and a double click loads from the folder listed. The first case is the one seen: an arrow into a
+// factory preset, a save into "User Presets", the browser closed and opened again.
+TEST (PresetBrowser, ItListsTheFolderOfTheRootItTicks)
+{
+    REQUIRE_DISPLAY();
+    FakeUser user;
+    Rig rig;
+    rig.open (true);
+    BrowserUser u { rig, user };
+    auto& manager = u.manager();
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return rig.processor->presetListReady.load(); }, 20000));
+    const auto factory = testkit::freshFolder ("factory");
+    manager.factoryPresetFolder = factory.getFullPathName();
+    const juce::File userRoot (manager.userPresetFolder);
+    writePreset (manager, factory.getChildFile ("Clean/Cadrow Capture.kvpreset"));
+    writePreset (manager, factory.getChildFile ("Clean/Dulcet.kvpreset"));
+    writePreset (manager, userRoot.getChildFile ("Mine.kvpreset"));
+    // The first entry of the user root (its sub-folders come first): the arrow back from it goes
+    // to the last factory preset.
+    writePreset (manager, userRoot.getChildFile ("0 First/Deep.kvpreset"));
+    const auto goneFolder = userRoot.getChildFile ("Gone Soon");
+    writePreset (manager, goneFolder.getChildFile ("Gone.kvpreset"));
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        juce::File listed;
+        int ticked; // 0 neither, 1 "Factory Presets", 2 "User Presets"
+    };
+    const Case cases[] = {
+        { "an arrow into a factory preset, a save into User Presets",
+          [&]
+          {
+              u.arrowFromNothing();
+              u.open();
+              u.saveAs (userRoot.getChildFile ("Repro One.kvpreset"));
+              u.close();
+              u.open();
+          },
+          userRoot, 2 },
+        { "an arrow into a factory preset, a save into a sub-folder of User Presets",
+          [&]
+          {
+              u.arrowFromNothing();
+              u.open();
+              EXPECT_TRUE (userRoot.getChildFile ("Sub").createDirectory());
+              u.saveAs (userRoot.getChildFile ("Sub/Repro Two.kvpreset"));
+              u.close();
+              u.open();
+          },
+          userRoot.getChildFile ("Sub"), 2 },
+        { "an arrow into a factory preset, a load from User Presets",
+          [&]
+          {
+              u.arrowFromNothing();
+              u.open();
+              u.click (u.browser().userButton);
+              EXPECT_TRUE (u.doubleClick (userRoot.getChildFile ("Mine.kvpreset")));
+              u.close();
+              u.open();
+          },
+          userRoot, 2 },
+        { "a load from User Presets, an arrow into the factory presets",
+          [&]
+          {
+              u.open();
+              u.click (u.browser().userButton);
+              EXPECT_TRUE (u.doubleClick (userRoot.getChildFile ("0 First")));
+              EXPECT_TRUE (u.doubleClick (userRoot.getChildFile ("0 First/Deep.kvpreset")));
+              u.close();
+              u.arrow (false);
+              EXPECT_EQ (manager.presetName, "Dulcet");
+              u.open();
+          },
+          factory.getChildFile ("Clean"), 1 },
+        { "the loaded preset's folder removed",
+          [&]
+          {
+              u.open();
+              u.click (u.browser().userButton);
+              EXPECT_TRUE (u.doubleClick (goneFolder));
+              EXPECT_TRUE (u.doubleClick (goneFolder.getChildFile ("Gone.kvpreset")));
+              u.close();
+              EXPECT_TRUE (goneFolder.deleteRecursively());
+              u.open();
+          },
+          userRoot, 2 },
+        { "the parent row of the factory root",
+          [&]
+          {
+              u.arrowFromNothing();
+              u.open();
+              u.click (u.browser().factoryButton);
+              u.browser().openEntry (u.browser().items[0]->file);
+          },
+          factory.getParentDirectory(), 0 },
+    };
+    const juce::StringArray ours { "Cadrow Capture", "Dulcet", "Mine", "Deep", "Repro One", "Repro Two" };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.act();
+        auto& browser = u.browser();
+        EXPECT_TRUE (browser.isShowing());
+        EXPECT_EQ (juce::File (browser.currentFolder), c.listed);
+        EXPECT_EQ (browser.factoryButton.getToggleState(), c.ticked == 1);
+        EXPECT_EQ (browser.userButton.getToggleState(), c.ticked == 2);
+        if (&c == &cases[0])
+        {
+            EXPECT_TRUE (rowNames (browser).contains ("Repro One.kvpreset"));
+            rig.screenshot ("window-presets-saved-and-opened-again");
+        }
+        // A double click on a preset row loads that preset, from the folder listed.
+        for (auto* item : browser.items)
+            if (! item->isBackEntry && ours.contains (item->file.getFileNameWithoutExtension()))
+            {
+                manager.presetName = "Before";
+                EXPECT_TRUE (u.doubleClick (item->file));
+                EXPECT_EQ (manager.getPresetFile(), item->file);
+                EXPECT_EQ (manager.presetName, item->file.getFileNameWithoutExtension());
+                break;
+            }
+        u.close();
+    }
+    for (auto* name : { "Mine.kvpreset", "Repro One.kvpreset", "0 First", "Sub" })
+        userRoot.getChildFile (name).deleteRecursively();
+}
+
+// Presets added and renamed in the user folder after the preset list was read: the header's arrows
+// step through the rows the browser lists (over a file that does not load and a link back to the
+// folder), on into the factory presets, and back.
+TEST (PresetBrowser, TheHeaderArrowsStepThroughTheRowsItListsNow)
+{
+    FakeUser user;
+    Rig rig;
+    rig.open();
+    BrowserUser u { rig, user };
+    auto& p = *rig.processor;
+    auto& manager = u.manager();
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return p.presetListReady.load(); }, 20000));
+    const auto root = testkit::freshFolder ("arrows");
+    const auto users = root.getChildFile ("User Presets"), factory = root.getChildFile ("Presets");
+    manager.userPresetFolder = users.getFullPathName();
+    manager.factoryPresetFolder = factory.getFullPathName();
+    for (auto* name : { "a1", "c1", "d1" })
+        writePreset (manager, users.getChildFile (juce::String (name) + ".kvpreset"));
+    for (auto* name : { "Cadrow Capture", "Dulcet" })
+        writePreset (manager, factory.getChildFile ("Clean").getChildFile (juce::String (name) + ".kvpreset"));
+    ASSERT_TRUE (users.getChildFile ("Broken.kvpreset").replaceWithText ("not a preset"));
+    // The list as the start-up scan reads it.
+    std::atomic<bool> running { true };
+    p.presetFiles.clear();
+    p.presetNames.clear();
+    ASSERT_TRUE (scanPresetFolders ({ users, factory }, running, p.presetFiles, p.presetNames));
+
+    // Come since: one preset added (written before the load, as writing a state names it), two renamed.
+    writePreset (manager, users.getChildFile ("b0 new.kvpreset"));
+    u.open();
+    u.click (u.browser().userButton);
+    ASSERT_TRUE (u.doubleClick (users.getChildFile ("a1.kvpreset")));
+    u.close();
+    ASSERT_TRUE (users.getChildFile ("c1.kvpreset").moveFileTo (users.getChildFile ("a5 renamed.kvpreset")));
+    ASSERT_TRUE (users.getChildFile ("d1.kvpreset").moveFileTo (users.getChildFile ("b5 renamed.kvpreset")));
+    ASSERT_TRUE (users.createSymbolicLink (users.getChildFile ("Loop"), true));
+    ASSERT_EQ (manager.getPresetFile(), users.getChildFile ("a1.kvpreset"));
+
+    u.open();
+    const auto rows = rowNames (u.browser());
+    EXPECT_EQ (rows.joinIntoString (","),
+               "parent,Loop,a1.kvpreset,a5 renamed.kvpreset,b0 new.kvpreset,b5 renamed.kvpreset,Broken.kvpreset");
+    u.close();
+    // The rows after a1 that load, then the first factory preset.
+    juce::StringArray expected;
+    for (int i = rows.indexOf ("a1.kvpreset") + 1; i < rows.size(); ++i)
+        if (rows[i] != "Broken.kvpreset")
+            expected.add (rows[i]);
+    expected.add ("Cadrow Capture.kvpreset");
+    juce::StringArray forward, back;
+    for (int i = 0; i < expected.size(); ++i)
+    {
+        u.arrow (true);
+        forward.add (manager.getPresetFile().getFileName());
+    }
+    EXPECT_EQ (forward, expected);
+    for (int i = 0; i < expected.size(); ++i)
+    {
+        u.arrow (false);
+        back.insert (0, manager.getPresetFile().getFileName());
+    }
+    juce::StringArray expectedBack { "a1.kvpreset" };
+    expectedBack.addArray (expected, 0, expected.size() - 1);
+    EXPECT_EQ (back, expectedBack);
+    // Back from the first row: the link back to the folder is no way round; the last factory preset.
+    u.arrow (false);
+    EXPECT_EQ (manager.getPresetFile(), factory.getChildFile ("Clean/Dulcet.kvpreset"));
+}
+
 TEST (PresetBrowser, ASavedPresetIsTickedListedAndReachedByTheHeaderArrows)
 {
     REQUIRE_DISPLAY();
@@ -608,34 +869,41 @@ TEST (PresetBrowser, ASavedPresetIsTickedListedAndReachedByTheHeaderArrows)
     rig.screenshot ("window-presets-factory");
 
     const auto saved = juce::File (getUserPresetFolder()).getChildFile ("My First Sound.kvpreset");
+    const auto second = saved.getSiblingFile ("My Second Sound.kvpreset");
+    ASSERT_TRUE (rig.processor->presetManager.savePresetFile (second));
     user.answers.add (saved.getFullPathName());
     browser.saveButton.triggerClick();
     ASSERT_TRUE (testkit::pumpUntil ([&] { return saved.existsAsFile(); }));
-    EXPECT_TRUE (rowNames (browser).contains ("My First Sound.kvpreset"));
+    const auto rows = rowNames (browser);
+    ASSERT_TRUE (rows.contains ("My First Sound.kvpreset"));
+    EXPECT_EQ (rows[rows.indexOf ("My First Sound.kvpreset") + 1], "My Second Sound.kvpreset");
     ASSERT_TRUE (testkit::pumpUntil ([&] { return editor.header.presetsButton.caption == "My First Sound"; }));
     rig.screenshot ("window-presets-after-save");
 
-    // The header arrows step on from the new preset without a restart.
-    const auto& names = rig.processor->presetNames;
-    const int at = names.indexOf ("My First Sound");
-    ASSERT_GE (at, 0);
-    const auto next = names[(at + 1) % names.size()];
+    // The header arrows step on from the new preset without a restart, to the row after it.
+    auto& manager = rig.processor->presetManager;
     editor.header.arrowF.triggerClick();
-    EXPECT_TRUE (testkit::pumpUntil ([&] { return rig.processor->presetManager.presetName == next; }));
+    EXPECT_TRUE (testkit::pumpUntil ([&] { return manager.presetName == "My Second Sound"; }));
+    editor.header.arrowF.triggerClick();
+    ASSERT_TRUE (testkit::drainMessages());
+    const auto twoOn = manager.getPresetFile();
+    EXPECT_NE (twoOn, juce::File());
     editor.header.arrowB.triggerClick();
-    EXPECT_TRUE (testkit::pumpUntil ([&] { return rig.processor->presetManager.presetName == "My First Sound"; }));
+    editor.header.arrowB.triggerClick();
+    EXPECT_TRUE (testkit::pumpUntil ([&] { return manager.presetName == "My First Sound"; }));
 
     // Quick clicks step on from the preset just loaded: the second click is served before the
     // header has looked again and changed its caption.
     editor.header.arrowF.triggerClick();
     editor.header.arrowF.triggerClick();
     ASSERT_TRUE (testkit::drainMessages());
-    EXPECT_EQ (rig.processor->presetManager.presetName, names[(at + 2) % names.size()]);
+    EXPECT_EQ (manager.getPresetFile(), twoOn);
     editor.header.arrowB.triggerClick();
     editor.header.arrowB.triggerClick();
     ASSERT_TRUE (testkit::drainMessages());
-    EXPECT_EQ (rig.processor->presetManager.presetName, "My First Sound");
+    EXPECT_EQ (manager.presetName, "My First Sound");
     saved.deleteFile();
+    second.deleteFile();
     testkit::removeFactoryPresets();
 }
 
@@ -648,9 +916,12 @@ TEST (PresetBrowser, AFactoryPresetPlaysAtOneLevelWhicheverWayItIsLoaded)
 {
     const auto source = testkit::factoryPresetSource();
     ASSERT_TRUE (source.isDirectory()) << "built without the factory presets";
-    const auto before = source.getChildFile ("Clean/Tarquess Clean Comp.kvpreset");
-    const auto preset = source.getChildFile ("Captures/Neural Player Empty.kvpreset");
-    ASSERT_TRUE (before.existsAsFile() && preset.existsAsFile());
+    // The two alone in a folder: the arrows step from the preset before to the one measured.
+    const auto folder = testkit::freshFolder ("two presets");
+    const auto before = folder.getChildFile ("Tarquess Clean Comp.kvpreset");
+    const auto preset = folder.getChildFile ("Neural Player Empty.kvpreset");
+    ASSERT_TRUE (source.getChildFile ("Clean").getChildFile (before.getFileName()).copyFileTo (before));
+    ASSERT_TRUE (source.getChildFile ("Captures").getChildFile (preset.getFileName()).copyFileTo (preset));
 
     Rig rig;
     rig.open();
@@ -658,7 +929,6 @@ TEST (PresetBrowser, AFactoryPresetPlaysAtOneLevelWhicheverWayItIsLoaded)
     auto& header = rig.editor->header;
     auto& browser = *rig.menu().presetBrowser;
     ASSERT_TRUE (testkit::pumpUntil ([&] { return p.presetListReady.load(); }, 20000));
-    // The arrows step from the preset before to the one measured.
     p.presetFiles = { before, preset };
     p.presetNames = { before.getFileNameWithoutExtension(), preset.getFileNameWithoutExtension() };
     p.midiManager.scenes.add ({ preset, 5 });
