@@ -27,8 +27,9 @@ struct GearRig
     juce::AudioBuffer<float> buffer { 2, 128 };
     int position = 0;
     std::vector<bool> reports;
+    const bool prepared;
 
-    explicit GearRig (bool prepared = true)
+    explicit GearRig (bool prepare = true) : prepared (prepare)
     {
         auto made = createPlayerGear ("Mirabold");
         gear.reset (dynamic_cast<SnapshotProcessor*> (made.release()));
@@ -75,6 +76,16 @@ struct GearRig
     juce::File install (const juce::String& relative, const capturetest::Spec& spec = {})
     {
         return capturetest::writeFile (captureFolder().getChildFile (relative), capturetest::make (spec));
+    }
+
+    // Restores a stored "RealPlayer" state as a slot does; a prepared gear plays until it settles.
+    void restore (const juce::String& stored)
+    {
+        gear->getParameterManager()->valueTreeState.state.setProperty ("data", stored, nullptr);
+        gear->loadFileState();
+        if (prepared)
+            settle();
+        testkit::drainMessages();
     }
 
     void loadFile (const juce::File& file)
@@ -584,11 +595,7 @@ TEST (Mirabold, TheDefaultCapturesStoredSettingsAreRestored)
         GearRig rig (prepared);
         const auto defaultName = rig.gear->core->description.name;
         const auto stored = capturetest::playerState ("", "Disabled", 2).toXmlString();
-        rig.gear->getParameterManager()->valueTreeState.state.setProperty ("data", stored, nullptr);
-        rig.gear->loadFileState();
-        if (prepared)
-            rig.settle();
-        testkit::drainMessages();
+        rig.restore (stored);
         EXPECT_TRUE (rig.gear->core->currentFile.isEmpty());
         EXPECT_TRUE (rig.gear->core->missingCapture.isEmpty());
         EXPECT_EQ (rig.gear->core->description.name, defaultName);
@@ -634,11 +641,7 @@ TEST (Mirabold, AStoredCaptureThatCannotBeReadIsNamedWithItsReason)
             capturetest::writeFile (file, c.bytes);
             ASSERT_TRUE (file.existsAsFile() || file.create()); // (an empty block deletes the file)
             const auto stored = capturetest::playerState ("Bad/Take.KVSnapshot", "Disabled", 1).toXmlString();
-            rig.gear->getParameterManager()->valueTreeState.state.setProperty ("data", stored, nullptr);
-            rig.gear->loadFileState();
-            if (prepared)
-                rig.settle();
-            testkit::drainMessages();
+            rig.restore (stored);
 
             EXPECT_TRUE (rig.gear->core->currentFile.isEmpty());
             EXPECT_EQ (rig.gear->core->description.name, defaultName);
@@ -673,9 +676,7 @@ TEST (Mirabold, AStoredCaptureThatCannotBeReadIsNamedWithItsReason)
             // Mended, the same state loads it and the notice goes.
             capturetest::writeFile (file, capture);
             GearRig mended;
-            mended.gear->getParameterManager()->valueTreeState.state.setProperty ("data", stored, nullptr);
-            mended.gear->loadFileState();
-            mended.settle();
+            mended.restore (stored);
             EXPECT_EQ (mended.gear->core->currentFile, file.getFullPathName());
             EXPECT_TRUE (mended.gear->core->missingCapture.isEmpty());
             EXPECT_FLOAT_EQ (knobShown (*mended.gear, 0), 7.3f);
