@@ -420,6 +420,8 @@ const QuitWriter quitWriters[] = {
       {
           std::shared_ptr<Vessimov2AudioProcessor> processor = std::make_unique<Vessimov2AudioProcessor>();
           processor->bpm = 97;
+          // Its start-up scans (which make the cabinet folder) are over.
+          EXPECT_TRUE (testkit::pumpUntil ([&] { return processor->cabListReady.load(); }));
           return [processor]() mutable { processor.reset(); };
       } },
 };
