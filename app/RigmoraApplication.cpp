@@ -89,9 +89,10 @@ public:
         if (window != nullptr)
             window->pluginHolder->savePluginState();
         window = nullptr;
-        // A failed save (a full disk) keeps the previous file whole; it is told on stderr.
-        if (auto* settings = appProperties.getUserSettings(); settings != nullptr && ! settings->saveIfNeeded())
-            DataFolders::reportFailedSave (settings->getFile(), juce::Result::fail ("could not write"));
+        // A failed save (a full disk, a broken link) keeps the previous file whole; it is told on
+        // stderr with its reason.
+        if (auto* settings = appProperties.getUserSettings())
+            DataFolders::savePropertiesAtQuit (*settings);
     }
 
     void systemRequestedQuit() override

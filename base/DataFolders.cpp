@@ -1,5 +1,6 @@
 #include "base/DataFolders.h"
 #include "base/NativePaths.h"
+#include <juce_data_structures/juce_data_structures.h>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -346,10 +347,39 @@ juce::Result replaceFileSafely (const juce::File& target, const std::function<bo
 
 void reportFailedSave (const juce::File& target, const juce::Result& result)
 {
-    // Where the user's folders are left alone on purpose, nothing is said.
+    // Where the user's folders are left alone on purpose, nothing is said. A failed save leaves
+    // the file it would have replaced (through a link too) as it was.
     if (result.failed() && mayChange (target))
-        std::fprintf (stderr, "Rigmora: %s was not saved (%s); the previous file is kept.\n",
-                      target.getFullPathName().toRawUTF8(), result.getErrorMessage().toRawUTF8());
+        std::fprintf (stderr, "Rigmora: %s was not saved (%s)%s.\n", target.getFullPathName().toRawUTF8(),
+                      result.getErrorMessage().toRawUTF8(), target.existsAsFile() ? "; the previous file is kept" : "");
+}
+
+juce::Result savePropertiesAtQuit (juce::PropertiesFile& properties)
+{
+    auto result = juce::Result::ok();
+    if (properties.needsToBeSaved())
+    {
+        // As PropertiesFile::saveAsXml makes it: a value that parses as XML is kept as an element.
+        juce::XmlElement document ("PROPERTIES");
+        {
+            const juce::ScopedLock lock (properties.getLock());
+            const auto& values = properties.getAllProperties();
+            for (int i = 0; i < values.size(); ++i)
+            {
+                auto* entry = document.createNewChildElement ("VALUE");
+                entry->setAttribute ("name", values.getAllKeys()[i]);
+                if (auto element = juce::parseXML (values.getAllValues()[i]))
+                    entry->addChildElement (element.release());
+                else
+                    entry->setAttribute ("val", values.getAllValues()[i]);
+            }
+        }
+        result = replaceFileSafely (properties.getFile(), document.toString());
+        reportFailedSave (properties.getFile(), result);
+    }
+    // Told once: JUCE's own save, on the way out, would try again without a word.
+    properties.setNeedsToBeSaved (false);
+    return result;
 }
 } // namespace DataFolders
 

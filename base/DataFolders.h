@@ -2,6 +2,11 @@
 #include <juce_core/juce_core.h>
 #include <functional>
 
+namespace juce
+{
+class PropertiesFile;
+}
+
 // The system's data folders. Each is created when missing (unless the user's folders are left
 // alone, below) and returned as text; callers append file and folder names to it.
 //   user data:   $XDG_CONFIG_HOME (or ~/.config) + "/Rigmora/"            (ends with a separator)
@@ -65,6 +70,12 @@ juce::Result replaceFileSafely (const juce::File& target, const juce::String& te
 // The same with the content made by a function (false from it: nothing is replaced).
 juce::Result replaceFileSafely (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write);
 
-// For saves that no one waits on (at quit): a failure is written to stderr.
+// For saves that no one waits on (at quit): a failure is written to stderr with its reason, and
+// that the previous file is kept when there is one.
 void reportFailedSave (const juce::File& target, const juce::Result& result);
+
+// The last save of a JUCE properties file (the host's settings), when it has unsaved changes:
+// the document PropertiesFile writes in its XML format, saved with replaceFileSafely; a failure
+// is reported as above. Either way the file is not tried again when it is destroyed.
+juce::Result savePropertiesAtQuit (juce::PropertiesFile& properties);
 } // namespace DataFolders

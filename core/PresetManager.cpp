@@ -459,7 +459,7 @@ void PresetManager::doAction (juce::Component* slotComponent, int action)
                                   showFailure ("Preset Not Loaded",
                                                "\"" + file.getFileName() + "\" was not loaded into "
                                                    + shownSlotName (slotName),
-                                               loaded.getErrorMessage());
+                                               loaded.getErrorMessage(), {}, safeSlot.getComponent());
                           });
     }
     else if (action == 2)

@@ -319,7 +319,7 @@ void Vessimov2AudioProcessorEditor::installFile (const juce::String& fullPath)
     const auto copied = CabConvert::installCabPack (file, folder);
     if (copied.failed())
         showFailure ("Cab Pack Not Installed", "\"" + file.getFileName() + "\" was not installed",
-                     copied.getErrorMessage());
+                     copied.getErrorMessage(), {}, this);
     gearMenu.menuLoaded = false;
 }
 

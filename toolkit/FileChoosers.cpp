@@ -14,6 +14,19 @@ UiHooks::MessageBoxShower& messageBoxHook()
     return hook;
 }
 
+// The window the component lies in, as the user sees it: the nearest one around it (a panel's
+// window inside the editor, or the application's), else its desktop window; none when it is not
+// on the screen.
+juce::Component* windowOf (juce::Component* component)
+{
+    auto* top = component != nullptr ? component->getTopLevelComponent() : nullptr;
+    if (top == nullptr || ! top->isOnDesktop())
+        return nullptr;
+    if (auto* window = component->findParentComponentOfClass<juce::TopLevelWindow>())
+        return window;
+    return top;
+}
+
 // One system dialog at a time; it lives until its answer came.
 std::unique_ptr<juce::FileChooser>& activeChooser()
 {
@@ -24,26 +37,9 @@ std::unique_ptr<juce::FileChooser>& activeChooser()
 void runChooser (UiHooks::ChooserRequest request)
 {
     if (auto& hook = chooserHook())
-    {
         hook (std::move (request));
-        return;
-    }
-    auto& chooser = activeChooser();
-    chooser = std::make_unique<juce::FileChooser> (
-        request.title, juce::File (request.initialFile.isNotEmpty() ? request.initialFile : request.initialFolder),
-        request.patterns, true, false, nullptr);
-    int flags = request.save ? (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting)
-                             : juce::FileBrowserComponent::openMode;
-    flags |= juce::FileBrowserComponent::canSelectFiles;
-    // The answer is handed on once the dialog has gone (what follows may open another one).
-    chooser->launchAsync (flags,
-                          [onChosen = std::move (request.onChosen)] (const juce::FileChooser& fc)
-                          {
-                              const auto result = fc.getResult();
-                              if (result != juce::File() && onChosen)
-                                  juce::MessageManager::callAsync ([onChosen, path = result.getFullPathName()]
-                                                                   { onChosen (path); });
-                          });
+    else
+        UiHooks::showSystemChooser (std::move (request));
 }
 
 // Names in a message stay short enough to read.
@@ -79,9 +75,10 @@ void reopen (const SaveDialog& dialog, const juce::String& typed)
 void tellNotSaved (const SaveDialog& dialog, const juce::String& typed, const juce::File& file,
                    const juce::String& reason)
 {
-    showFailure (titleCase (dialog.kind) + " Not Saved",
-                 "The " + dialog.kind + " \"" + shownName (dialog, file) + "\" was not saved", reason,
-                 [dialog, typed] { reopen (dialog, typed); });
+    showFailure (
+        titleCase (dialog.kind) + " Not Saved",
+        "The " + dialog.kind + " \"" + shownName (dialog, file) + "\" was not saved", reason,
+        [dialog, typed] { reopen (dialog, typed); }, dialog.owner);
 }
 
 void saveAndTell (const SaveDialog& dialog, const juce::String& typed, const juce::File& file)
@@ -99,58 +96,43 @@ void saveAndTell (const SaveDialog& dialog, const juce::String& typed, const juc
 void chooseFileToOpen (const juce::String& title, const juce::String& initialFolder, const juce::String& patterns,
                        std::function<void (juce::String)> onChosen)
 {
-    runChooser ({ false, title, initialFolder, patterns, std::move (onChosen), {} });
+    runChooser ({ false, title, initialFolder, patterns, std::move (onChosen), {}, {} });
 }
 
 void chooseFileToSave (const juce::String& title, const juce::String& initialFolder, const juce::String& patterns,
                        std::function<void (juce::String)> onChosen)
 {
-    runChooser ({ true, title, initialFolder, patterns, std::move (onChosen), {} });
+    runChooser ({ true, title, initialFolder, patterns, std::move (onChosen), {}, {} });
 }
 
 void showMessageBox (const juce::String& title, const juce::String& text, const juce::StringArray& buttons,
-                     std::function<void (int)> onResult)
+                     std::function<void (int)> onResult, juce::Component* over)
 {
     UiHooks::MessageBoxRequest request { title, text, buttons.isEmpty() ? juce::StringArray { "OK" } : buttons,
-                                         std::move (onResult) };
+                                         std::move (onResult), over };
     if (auto& hook = messageBoxHook())
-    {
         hook (std::move (request));
-        return;
-    }
-    auto options = juce::MessageBoxOptions()
-                       .withIconType (juce::MessageBoxIconType::WarningIcon)
-                       .withTitle (request.title)
-                       .withMessage (request.text);
-    for (const auto& button : request.buttons)
-        options = options.withButton (button);
-    // AlertWindow numbers its buttons 1, 2, ... and 0 for the last one (the one Escape presses).
-    // The answer is handed on once the box has gone (what follows may show another one).
-    const int count = request.buttons.size();
-    juce::AlertWindow::showAsync (options,
-                                  [count, onResult = std::move (request.onResult)] (int result)
-                                  {
-                                      if (onResult)
-                                          juce::MessageManager::callAsync (
-                                              [onResult, button = result == 0 ? count - 1 : result - 1]
-                                              { onResult (button); });
-                                  });
+    else
+        UiHooks::showSystemMessageBox (std::move (request));
 }
 
 void showFailure (const juce::String& title, const juce::String& what, const juce::String& reason,
-                  std::function<void()> onClosed)
+                  std::function<void()> onClosed, juce::Component* over)
 {
-    showMessageBox (title, what + ":\n" + reason.substring (0, 1).toUpperCase() + reason.substring (1) + ".", {},
-                    [onClosed = std::move (onClosed)] (int)
-                    {
-                        if (onClosed)
-                            onClosed();
-                    });
+    showMessageBox (
+        title, what + ":\n" + reason.substring (0, 1).toUpperCase() + reason.substring (1) + ".", {},
+        [onClosed = std::move (onClosed)] (int)
+        {
+            if (onClosed)
+                onClosed();
+        },
+        over);
 }
 
 void openSaveDialog (SaveDialog dialog, const juce::String& startAt)
 {
-    UiHooks::ChooserRequest request { true, dialog.title, dialog.folder, "*" + dialog.extension, {}, startAt };
+    const auto owner = dialog.owner;
+    UiHooks::ChooserRequest request { true, dialog.title, dialog.folder, "*" + dialog.extension, {}, startAt, owner };
     request.onChosen = [dialog = std::move (dialog)] (juce::String path) { saveDialogAnswer (dialog, path); };
     runChooser (std::move (request));
 }
@@ -179,17 +161,18 @@ void saveDialogAnswer (SaveDialog dialog, const juce::String& path)
         return;
     }
     // The dialog asked about the name typed, not about this one: the same question here.
-    showMessageBox ("File already exists",
-                    "There's already a file called: " + file.getFullPathName()
-                        + "\n\nAre you sure you want to overwrite it?",
-                    { "Overwrite", "Cancel" },
-                    [dialog = std::move (dialog), path, file] (int button)
-                    {
-                        if (button == 0)
-                            saveAndTell (dialog, path, file);
-                        else
-                            reopen (dialog, path);
-                    });
+    showMessageBox (
+        "File already exists",
+        "There's already a file called: " + file.getFullPathName() + "\n\nAre you sure you want to overwrite it?",
+        { "Overwrite", "Cancel" },
+        [dialog, path, file] (int button)
+        {
+            if (button == 0)
+                saveAndTell (dialog, path, file);
+            else
+                reopen (dialog, path);
+        },
+        dialog.owner);
 }
 
 namespace UiHooks
@@ -199,8 +182,59 @@ void setChooser (Chooser chooser)
     chooserHook() = std::move (chooser);
 }
 
+void showSystemChooser (ChooserRequest request)
+{
+    auto& chooser = activeChooser();
+    chooser = std::make_unique<juce::FileChooser> (
+        request.title, juce::File (request.initialFile.isNotEmpty() ? request.initialFile : request.initialFolder),
+        request.patterns, true, false, nullptr);
+    int flags = request.save ? (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting)
+                             : juce::FileBrowserComponent::openMode;
+    flags |= juce::FileBrowserComponent::canSelectFiles;
+    // The answer is handed on once the dialog has gone (what follows may open another one).
+    chooser->launchAsync (flags,
+                          [onChosen = std::move (request.onChosen)] (const juce::FileChooser& fc)
+                          {
+                              const auto result = fc.getResult();
+                              if (result != juce::File() && onChosen)
+                                  juce::MessageManager::callAsync ([onChosen, path = result.getFullPathName()]
+                                                                   { onChosen (path); });
+                          });
+    // JUCE's own dialog centres itself over the active window, and right after a message box
+    // there may be none: then it came up in the middle of the screen. It goes over its owner's
+    // window, where it first opened too. (A desktop's own dialog, zenity or kdialog, is placed
+    // by the window manager.)
+    if (auto* window = windowOf (request.over))
+        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()))
+            box->centreAroundComponent (window, box->getWidth(), box->getHeight());
+}
+
 void setMessageBoxShower (MessageBoxShower shower)
 {
     messageBoxHook() = std::move (shower);
+}
+
+void showSystemMessageBox (MessageBoxRequest request)
+{
+    auto options = juce::MessageBoxOptions()
+                       .withIconType (juce::MessageBoxIconType::WarningIcon)
+                       .withTitle (request.title)
+                       .withMessage (request.text);
+    for (const auto& button : request.buttons)
+        options = options.withButton (button);
+    // As the dialogs: not in the middle of the screen when a dialog just closed left no active window.
+    if (auto* window = windowOf (request.over))
+        options = options.withAssociatedComponent (window);
+    // AlertWindow numbers its buttons 1, 2, ... and 0 for the last one (the one Escape presses).
+    // The answer is handed on once the box has gone (what follows may show another one).
+    const int count = request.buttons.size();
+    juce::AlertWindow::showAsync (options,
+                                  [count, onResult = std::move (request.onResult)] (int result)
+                                  {
+                                      if (onResult)
+                                          juce::MessageManager::callAsync (
+                                              [onResult, button = result == 0 ? count - 1 : result - 1]
+                                              { onResult (button); });
+                                  });
 }
 } // namespace UiHooks

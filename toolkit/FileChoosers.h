@@ -13,20 +13,22 @@ void chooseFileToSave (const juce::String& title, const juce::String& initialFol
                        std::function<void (juce::String)> onChosen);
 
 // Shows a message box with the warning icon and these buttons (one "OK" when none is given);
-// onResult gets the index of the button pressed (0 for the first).
+// onResult gets the index of the button pressed (0 for the first). The box comes up over the
+// window of `over` when given, else over the active window.
 void showMessageBox (const juce::String& title, const juce::String& text, const juce::StringArray& buttons = {},
-                     std::function<void (int)> onResult = {});
+                     std::function<void (int)> onResult = {}, juce::Component* over = nullptr);
 
 // Tells that something failed: "what:" and, on the next line, the reason as a sentence; onClosed
 // is called when the message is closed.
 void showFailure (const juce::String& title, const juce::String& what, const juce::String& reason,
-                  std::function<void()> onClosed = {});
+                  std::function<void()> onClosed = {}, juce::Component* over = nullptr);
 
 // A save dialog of the editor and what becomes of its answer. The extension is added to a name
 // typed without it, a name the file lists would hide (a leading ".") is refused, a file the
 // dialog did not ask about is overwritten only after the same question, and a save that fails is
 // told with its reason. After a refused or failed save, or a declined overwrite, the dialog comes
-// back on the name typed, for the user to correct or cancel. Nothing happens once the owner (the
+// back on the name typed, for the user to correct or cancel. The dialog and its messages come up
+// over the owner's window. Nothing happens once the owner (the
 // component that opened the dialog) is gone; `save` writes the file, onSaved gets it after a
 // save that worked.
 struct SaveDialog
@@ -51,18 +53,26 @@ struct ChooserRequest
     juce::String title, initialFolder, patterns;
     std::function<void (juce::String)> onChosen;
     juce::String initialFile; // the file the dialog starts on, empty for none
+    // The dialog opens over this component's window; without one, over the active window.
+    juce::Component::SafePointer<juce::Component> over;
 };
 using Chooser = std::function<void (ChooserRequest)>;
 // Replaces the file dialogs; an empty function brings the system's dialogs back.
 void setChooser (Chooser chooser);
+// The system's file dialog, which a replacement may show as well.
+void showSystemChooser (ChooserRequest request);
 
 struct MessageBoxRequest
 {
     juce::String title, text;
     juce::StringArray buttons;
     std::function<void (int)> onResult;
+    // The box comes up over this component's window; without one, over the active window.
+    juce::Component::SafePointer<juce::Component> over;
 };
 using MessageBoxShower = std::function<void (MessageBoxRequest)>;
 // Replaces the message boxes; an empty function brings the alert windows back.
 void setMessageBoxShower (MessageBoxShower shower);
+// The alert window, which a replacement may show as well.
+void showSystemMessageBox (MessageBoxRequest request);
 } // namespace UiHooks

@@ -2,6 +2,9 @@
 // and no stray file, and says that it failed; with room, the same save goes through. Files whose
 // content did not change are not written at all. Every rewrite keeps the file's permission bits,
 // and a file reached through a symbolic link is written where the link points, the link staying.
+// The files saved at quit (the host's Rigmora.settings, written as JUCE writes it, and
+// settings.ini) tell a failed save on stderr with its reason, and claim a kept previous file only
+// where there is one.
 #include <gtest/gtest.h>
 #include "core/PluginProcessor.h"
 #include "base/DataFolders.h"
@@ -10,8 +13,11 @@
 #include "players/capture/CapturePack.h"
 #include "toolkit/UserFolderList.h"
 #include "tests/testkit/TestKit.h"
+#include <juce_data_structures/juce_data_structures.h>
+#include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace
@@ -155,6 +161,14 @@ std::vector<Writer> writers()
               auto properties = std::make_shared<juce::PropertiesFile> (target, options);
               properties->setValue ("filterState", juce::String::repeatedString ("state", 50 + round));
               return [properties] { return properties->saveIfNeeded(); };
+          } },
+        { "JUCE settings file, quit save", [folder] { return folder().getChildFile ("Rigmora.settings"); },
+          [oldFile] (const juce::File& target, int round) -> std::function<bool()>
+          {
+              oldFile (target, "properties");
+              auto properties = std::make_shared<juce::PropertiesFile> (target, juce::PropertiesFile::Options());
+              properties->setValue ("filterState", juce::String::repeatedString ("state", 50 + round));
+              return [properties] { return DataFolders::savePropertiesAtQuit (*properties).wasOk(); };
           } },
         { "cabinet response", [folder] { return folder().getChildFile ("Room.wav"); },
           [oldFile] (const juce::File& target, int round) -> std::function<bool()>
@@ -354,4 +368,176 @@ TEST (NearlyFullDisk, EveryRewriteKeepsTheModeAndTheLink)
     }
     for (const auto& file : targets)
         file.deleteFile();
+}
+
+namespace
+{
+// What the standalone host keeps, changed in each round.
+void setHostValues (juce::PropertiesFile& properties, int round)
+{
+    properties.setValue ("filterState", juce::String::repeatedString ("U3RhdGU=", 40 + round));
+    properties.setValue ("audioSetup", "<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"Card &amp; "
+                                           + juce::String (round) + "\" audioDeviceRate=\"48000.0\"/>");
+    properties.setValue ("shouldMuteInput", round % 2 == 0);
+    properties.setValue ("note",
+                         juce::String::fromUTF8 ("\"quoted\" <not xml> \xc3\xa9\ttab\nline ") + juce::String (round));
+}
+
+juce::PropertiesFile::Options hostOptions()
+{
+    juce::PropertiesFile::Options options; // as the application's: XML
+    options.millisecondsBeforeSaving = -1;
+    return options;
+}
+
+juce::String reasonOf (int error)
+{
+    return std::generic_category().message (error);
+}
+
+// A file saved at quit, and the save of its changes since `arm` (made with room).
+struct QuitWriter
+{
+    const char* name;
+    std::function<std::function<void()> (const juce::File& target)> arm;
+};
+
+const QuitWriter quitWriters[] = {
+    { "Rigmora.settings",
+      [] (const juce::File& target) -> std::function<void()>
+      {
+          std::shared_ptr<juce::PropertiesFile> properties =
+              std::make_unique<juce::PropertiesFile> (target, hostOptions());
+          setHostValues (*properties, 1);
+          return [properties]() mutable
+          {
+              DataFolders::savePropertiesAtQuit (*properties);
+              properties.reset();
+          };
+      } },
+    { "settings.ini",
+      [] (const juce::File&) -> std::function<void()>
+      {
+          std::shared_ptr<Vessimov2AudioProcessor> processor = std::make_unique<Vessimov2AudioProcessor>();
+          processor->bpm = 97;
+          // Its start-up scans (which make the cabinet folder) are over.
+          EXPECT_TRUE (testkit::pumpUntil ([&] { return processor->cabListReady.load(); }));
+          return [processor]() mutable { processor.reset(); };
+      } },
+};
+} // namespace
+
+TEST (SettingsAtQuit, TheHostsFileIsWrittenAsJuceWritesItAndReadsBack)
+{
+    const auto folder = testkit::freshFolder ("host-settings");
+    const auto ours = folder.getChildFile ("Rigmora.settings"), juces = folder.getChildFile ("Juce.settings");
+    {
+        juce::PropertiesFile mine (ours, hostOptions()), theirs (juces, hostOptions());
+        for (int round : { 0, 3 })
+        {
+            setHostValues (mine, round);
+            setHostValues (theirs, round);
+        }
+        testkit::StderrCapture stderrText;
+        EXPECT_TRUE (DataFolders::savePropertiesAtQuit (mine).wasOk());
+        EXPECT_FALSE (mine.needsToBeSaved());
+        ASSERT_TRUE (theirs.save());
+        EXPECT_EQ (stderrText.text(), "");
+        EXPECT_TRUE (bytesOf (ours) == bytesOf (juces)) << ours.loadFileAsString();
+    }
+    juce::PropertiesFile again (ours, hostOptions()), expected (juces, hostOptions());
+    EXPECT_EQ (again.getAllProperties().getDescription(), expected.getAllProperties().getDescription());
+    EXPECT_EQ (again.getValue ("note"), juce::String::fromUTF8 ("\"quoted\" <not xml> \xc3\xa9\ttab\nline 3"));
+    EXPECT_EQ (namesIn (folder), juce::StringArray ({ "Juce.settings", "Rigmora.settings" }));
+
+    // Unchanged since: not written again.
+    const auto written = ours.getLastModificationTime();
+    ASSERT_TRUE (ours.setLastModificationTime (written - juce::RelativeTime::hours (1)));
+    EXPECT_TRUE (DataFolders::savePropertiesAtQuit (again).wasOk());
+    EXPECT_EQ (ours.getLastModificationTime(), written - juce::RelativeTime::hours (1));
+}
+
+// Run by the next test in a child process that, under root, meets folder modes as other users do.
+// Each case has the user data folder of its own.
+TEST (SettingsAtQuit, DISABLED_FailedSavesAreToldWithTheirReason)
+{
+    enum class Way { fullDisk, readOnlyFolder, linkToNothing, linkLoop };
+    const struct
+    {
+        const char* what;
+        Way way;
+        bool previous, throughLink;
+    } cases[] = {
+        { "full disk, a previous file", Way::fullDisk, true, false },
+        { "full disk, no previous file", Way::fullDisk, false, false },
+        { "full disk, a previous file through a link", Way::fullDisk, true, true },
+        { "read-only folder, a previous file", Way::readOnlyFolder, true, false },
+        { "read-only folder, no previous file", Way::readOnlyFolder, false, false },
+        { "link to nothing", Way::linkToNothing, false, true },
+        { "link loop", Way::linkLoop, false, false },
+    };
+    for (const auto& writer : quitWriters)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (writer.name) + ", " + c.what);
+            const auto home = testkit::freshFolder ("quit-home");
+            setenv ("XDG_CONFIG_HOME", home.getFullPathName().toRawUTF8(), 1);
+            const juce::File folder (getUserDataFolder());
+            getUserPresetFolder(); // which a processor makes on its way out
+            const auto target = folder.getChildFile (writer.name);
+            ASSERT_TRUE (folder.isDirectory());
+            // The file a link ends at lies in a folder of its own, named relative to the link.
+            const auto end = testkit::freshFolder ("quit-link-end").getChildFile (writer.name);
+            const auto file = c.throughLink ? end : target;
+            if (c.previous)
+                ASSERT_TRUE (file.replaceWithText ("previous"));
+            if (c.throughLink)
+                ASSERT_EQ (::symlink (end.getRelativePathFrom (folder).toRawUTF8(),
+                                      target.getFullPathName().toRawUTF8()),
+                           0);
+            if (c.way == Way::linkLoop)
+            {
+                ASSERT_EQ (::symlink ("loop", target.getFullPathName().toRawUTF8()), 0);
+                ASSERT_EQ (::symlink (writer.name, target.getSiblingFile ("loop").getFullPathName().toRawUTF8()), 0);
+            }
+
+            auto save = writer.arm (target);
+            const auto namesBefore = namesIn (folder), namesAtEnd = namesIn (end.getParentDirectory());
+            if (c.way == Way::readOnlyFolder)
+                ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0555), 0);
+            juce::String told;
+            {
+                testkit::StderrCapture stderrText;
+                {
+                    std::unique_ptr<testkit::NearlyFullDisk> disk;
+                    if (c.way == Way::fullDisk)
+                        disk = std::make_unique<testkit::NearlyFullDisk> (roomLeft);
+                    save();
+                    save = nullptr;
+                }
+                told = stderrText.text();
+            }
+            ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+
+            const juce::String reason[] = { "could not write: " + reasonOf (EFBIG),
+                                            "could not create the file: " + reasonOf (EACCES),
+                                            "the link points at \"" + end.getFullPathName()
+                                                + "\", which does not exist",
+                                            "could not follow the link: " + reasonOf (ELOOP) };
+            EXPECT_EQ (told, "Rigmora: " + target.getFullPathName() + " was not saved (" + reason[(int) c.way] + ")"
+                                 + (c.previous ? "; the previous file is kept" : "") + ".\n");
+            // Nothing written, nothing left beside it.
+            EXPECT_EQ (namesIn (folder).joinIntoString (", "), namesBefore.joinIntoString (", "));
+            EXPECT_EQ (namesIn (end.getParentDirectory()).joinIntoString (", "), namesAtEnd.joinIntoString (", "));
+            if (c.previous)
+                EXPECT_EQ (file.loadFileAsString(), "previous");
+            EXPECT_EQ (target.existsAsFile(), c.previous);
+        }
+}
+
+TEST (SettingsAtQuit, AFailedSaveIsToldWithItsReasonAndOnlyAKeptFileIsClaimed)
+{
+    const auto output = testkit::runCase ("SettingsAtQuit.DISABLED_FailedSavesAreToldWithTheirReason",
+                                          testkit::preloading (RIG_ROOT_HONOURS_FOLDER_MODES));
+    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
 }

@@ -138,27 +138,6 @@ struct Reaped
     }
 };
 
-// Starts this test program in a child process running one disabled case, with the variables set.
-bool startCase (juce::ChildProcess& child, const char* testName, const std::map<std::string, std::string>& variables)
-{
-    std::map<std::string, std::optional<std::string>> previous;
-    for (const auto& [name, value] : variables)
-    {
-        const char* was = std::getenv (name.c_str());
-        previous[name] = was != nullptr ? std::optional<std::string> (was) : std::nullopt;
-        setenv (name.c_str(), value.c_str(), 1);
-    }
-    const bool started =
-        child.start (juce::StringArray { testkit::programFile().getFullPathName(), "--gtest_also_run_disabled_tests",
-                                         juce::String ("--gtest_filter=") + testName });
-    for (const auto& [name, value] : previous)
-        if (value.has_value())
-            setenv (name.c_str(), value->c_str(), 1);
-        else
-            unsetenv (name.c_str());
-    return started;
-}
-
 // When a process started, as its stat line in /proc tells (clock ticks since boot; 0: unknown).
 unsigned long long startTicks (pid_t pid)
 {
@@ -606,12 +585,12 @@ TEST (CapturePackSafety, AnotherInstanceLeavesARunningInstallAlone)
 
         StopLine line (root);
         juce::ChildProcess child;
-        ASSERT_TRUE (startCase (child, "PackInstallStop.DISABLED_InstallsWithAStop",
-                                { { killFolderVariable, folder.getFullPathName().toStdString() },
-                                  { killPackVariable, packFile.getFullPathName().toStdString() },
-                                  { stopStepVariable, std::to_string (row.step) },
-                                  { stoppedPipeVariable, line.stopped.getFullPathName().toStdString() },
-                                  { goOnPipeVariable, line.goOn.getFullPathName().toStdString() } }));
+        ASSERT_TRUE (testkit::startCase (child, "PackInstallStop.DISABLED_InstallsWithAStop",
+                                         { { killFolderVariable, folder.getFullPathName().toStdString() },
+                                           { killPackVariable, packFile.getFullPathName().toStdString() },
+                                           { stopStepVariable, std::to_string (row.step) },
+                                           { stoppedPipeVariable, line.stopped.getFullPathName().toStdString() },
+                                           { goOnPipeVariable, line.goOn.getFullPathName().toStdString() } }));
         Reaped reaped { child };
         ASSERT_TRUE (line.waitForStop());
         const auto whileStopped = treeOf (folder);
@@ -723,13 +702,7 @@ TEST (PackReadOnly, DISABLED_ReadOnlyFoldersAndLeftovers)
 TEST (CapturePackSafety, ReadOnlyFoldersAndLeftoversNeitherBlockNorHide)
 {
     // Run as root, the child meets folder modes through a preloaded library, as other users do.
-    const auto asan = juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {});
-    juce::ChildProcess child;
-    ASSERT_TRUE (startCase (child, "PackReadOnly.DISABLED_ReadOnlyFoldersAndLeftovers",
-                            { { "LD_PRELOAD", RIG_ROOT_HONOURS_FOLDER_MODES },
-                              { "ASAN_OPTIONS",
-                                (asan + (asan.isEmpty() ? "" : ":") + "verify_asan_link_order=0").toStdString() } }));
-    Reaped reaped { child };
-    const auto output = child.readAllProcessOutput();
+    const auto output = testkit::runCase ("PackReadOnly.DISABLED_ReadOnlyFoldersAndLeftovers",
+                                          testkit::preloading (RIG_ROOT_HONOURS_FOLDER_MODES));
     EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
 }

@@ -8,10 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <optional>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <new>
 #include <pthread.h>
+#include <unistd.h>
 
 namespace
 {
@@ -354,6 +357,78 @@ const GearModel& registryRow (const char* modelId)
         return *row;
     std::fprintf (stderr, "No gear registry row for \"%s\"\n", modelId);
     std::abort();
+}
+
+bool startCase (juce::ChildProcess& child, const char* testName, const std::map<std::string, std::string>& variables)
+{
+    std::map<std::string, std::optional<std::string>> previous;
+    for (const auto& [name, value] : variables)
+    {
+        const char* was = std::getenv (name.c_str());
+        previous[name] = was != nullptr ? std::optional<std::string> (was) : std::nullopt;
+        setenv (name.c_str(), value.c_str(), 1);
+    }
+    const bool started =
+        child.start (juce::StringArray { programFile().getFullPathName(), "--gtest_also_run_disabled_tests",
+                                         juce::String ("--gtest_filter=") + testName });
+    for (const auto& [name, value] : previous)
+        if (value.has_value())
+            setenv (name.c_str(), value->c_str(), 1);
+        else
+            unsetenv (name.c_str());
+    return started;
+}
+
+juce::String runCase (const char* testName, const std::map<std::string, std::string>& variables)
+{
+    juce::ChildProcess child;
+    if (! startCase (child, testName, variables))
+        return "could not start " + juce::String (testName);
+    const auto output = child.readAllProcessOutput();
+    child.waitForProcessToFinish (60000);
+    return output;
+}
+
+std::map<std::string, std::string> preloading (const char* library)
+{
+    const auto asan = juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {});
+    return { { "LD_PRELOAD", library },
+             { "ASAN_OPTIONS", (asan + (asan.isEmpty() ? "" : ":") + "verify_asan_link_order=0").toStdString() } };
+}
+
+StderrCapture::StderrCapture()
+{
+    int ends[2];
+    if (::pipe2 (ends, O_CLOEXEC) != 0)
+        return;
+    // A pipe, not a file: a NearlyFullDisk does not limit it.
+    ::fcntl (ends[0], F_SETFL, O_NONBLOCK);
+    std::fflush (stderr);
+    savedStderr = ::dup (STDERR_FILENO);
+    ::dup2 (ends[1], STDERR_FILENO);
+    ::close (ends[1]);
+    readEnd = ends[0];
+}
+
+StderrCapture::~StderrCapture()
+{
+    std::fflush (stderr);
+    if (savedStderr >= 0)
+    {
+        ::dup2 (savedStderr, STDERR_FILENO);
+        ::close (savedStderr);
+    }
+    if (readEnd >= 0)
+        ::close (readEnd);
+}
+
+juce::String StderrCapture::text()
+{
+    std::fflush (stderr);
+    char chunk[4096];
+    for (ssize_t n; readEnd >= 0 && (n = ::read (readEnd, chunk, sizeof (chunk))) > 0;)
+        received.append (chunk, (size_t) n);
+    return received.toString();
 }
 
 NearlyFullDisk::NearlyFullDisk (juce::uint64 bytes)

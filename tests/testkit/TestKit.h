@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 #include <atomic>
 #include <functional>
+#include <map>
+#include <string>
 
 namespace testkit
 {
@@ -28,6 +30,29 @@ juce::File freshFolder (const juce::String& name);
 // This test program's own file (JUCE's executable lookup names the shared library holding JUCE
 // when the libraries are shared objects).
 juce::File programFile();
+
+// Starts this test program in a child process that runs one case (a DISABLED_ one, which runs
+// only so) with the variables set in its environment; false when it could not start.
+bool startCase (juce::ChildProcess& child, const char* testName, const std::map<std::string, std::string>& variables);
+// The same, run to its end; returns what it printed.
+juce::String runCase (const char* testName, const std::map<std::string, std::string>& variables);
+// The variables that preload the library into such a child (the sanitizer allows it there).
+std::map<std::string, std::string> preloading (const char* library);
+
+// While it lives, what this process writes to stderr goes to a pipe instead; text() returns what
+// came so far.
+class StderrCapture
+{
+public:
+    StderrCapture();
+    ~StderrCapture();
+    juce::String text();
+
+private:
+    int savedStderr = -1, readEnd = -1;
+    juce::MemoryBlock received;
+    JUCE_DECLARE_NON_COPYABLE (StderrCapture)
+};
 
 // While it lives, no file of this process grows past `bytes`: a write across that limit writes
 // what fits and the next one fails, as on a nearly full disk (SIGXFSZ is ignored meanwhile, so

@@ -426,9 +426,14 @@ TEST (PresetBrowser, ModulePresetsGetTheirExtension)
 // Every save dialog, opened as the user opens it: a name typed without the extension gets it (so
 // the load dialog lists the file), an existing file of that name is replaced only after the
 // Overwrite question, a hidden name is refused with a message, and after a message the dialog
-// comes back on the name typed, where a corrected name saves.
+// comes back on the name typed, where a corrected name saves. After Cancel at the Overwrite
+// question and after a failed save, the dialogs and messages are those of the screen, answered
+// through their buttons: each comes up over the application's window, the dialog the first time
+// and when it comes back.
 TEST (SaveDialogs, EachAddsItsExtensionAsksBeforeReplacingAndComesBackAfterAMessage)
 {
+    REQUIRE_DISPLAY();
+    gallery::installQuietXErrorHandler();
     FakeUser user;
     Rig rig;
     rig.open();
@@ -443,8 +448,18 @@ TEST (SaveDialogs, EachAddsItsExtensionAsksBeforeReplacingAndComesBackAfterAMess
     std::unique_ptr<Cab3DComponent> cabView (dynamic_cast<Cab3DComponent*> (cab.getCustomEditor()));
     ASSERT_NE (cabView, nullptr);
     ASSERT_TRUE (cabloadertest::settle (cab));
+    rig.editor->addAndMakeVisible (*cabView); // as its slot holds it
+    // The editor in a window, as the application shows it, away from the middle of the screen.
+    juce::DocumentWindow window ("Rigmora", juce::Colours::black, 0);
+    window.setContentNonOwned (rig.editor.get(), true);
+    window.setTopLeftPosition (120, 160);
+    window.setVisible (true);
+    ASSERT_TRUE (testkit::pumpUntil ([&] { return window.isShowing(); }));
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    ASSERT_NE (window.getScreenBounds().getCentre(), screen.getCentre());
     auto fromMidiMenu = [&] (const char* item)
     {
+        menu.showWindow (1);
         menu.midiMenu->menuButton.triggerClick();
         testkit::drainMessages();
         EXPECT_TRUE (user.choose (item));
@@ -454,19 +469,25 @@ TEST (SaveDialogs, EachAddsItsExtensionAsksBeforeReplacingAndComesBackAfterAMess
     {
         const char* title;
         juce::String folder, extension;
-        const char* notSaved; // the message's "title|start"
+        const char* notSaved;      // the message's "title|start"
+        juce::Component& openedIn; // the window the user opens it from
         std::function<void()> open;
     };
     const Dialog dialogs[] = {
-        { "Save Preset", getUserPresetFolder(), ".kvpreset", "Preset Not Saved|The preset",
-          [&] { menu.presetBrowser->saveButton.triggerClick(); } },
-        { "Save Preset", moduleFolder.getFullPathName(), ".kvpreset", "Preset Not Saved|The preset",
+        { "Save Preset", getUserPresetFolder(), ".kvpreset", "Preset Not Saved|The preset", menu.window,
+          [&]
+          {
+              menu.showWindow (2);
+              menu.presetBrowser->saveButton.triggerClick();
+          } },
+        { "Save Preset", moduleFolder.getFullPathName(), ".kvpreset", "Preset Not Saved|The preset", window,
           [&] { manager.doAction (&manager.ampSlot, 0); } },
-        { "Save Midi Preset", getMidiFolder(), ".kvmidi", "Midi Preset Not Saved|The Midi preset",
+        { "Save Midi Preset", getMidiFolder(), ".kvmidi", "Midi Preset Not Saved|The Midi preset", menu.window,
           [&] { fromMidiMenu ("Save Midi Preset ..."); } },
-        { "Save Scene Preset", getSceneFolder(), ".kvscene", "Scene Preset Not Saved|The scene preset",
+        { "Save Scene Preset", getSceneFolder(), ".kvscene", "Scene Preset Not Saved|The scene preset", menu.window,
           [&] { fromMidiMenu ("Save Scene Preset..."); } },
         { "Convert 3D Cab To IR", Cab3DView::convertedIRFolder().getFullPathName(), ".wav", "IR Not Saved|The IR",
+          window,
           [&]
           {
               const auto micMenu = cabView->cabBox.mic.createMenu();
@@ -481,14 +502,32 @@ TEST (SaveDialogs, EachAddsItsExtensionAsksBeforeReplacingAndComesBackAfterAMess
         SCOPED_TRACE (juce::String (d.title) + " in " + d.folder);
         const juce::File folder (d.folder);
         auto path = [&] (const juce::String& name) { return folder.getChildFile (name).getFullPathName(); };
-        auto open = [&] (const juce::StringArray& typed, const juce::StringArray& buttons)
+        // On the screen, or answered in place (cheaper).
+        auto open = [&] (const juce::StringArray& typed, const juce::StringArray& buttons, bool onScreen = false)
         {
+            user.onScreen = onScreen;
             user.requests.clear();
             user.messages.clear();
+            user.dialogBounds.clear();
+            user.messageBounds.clear();
             user.answers = typed;
             user.buttonAnswers = buttons;
             d.open();
             testkit::drainMessages();
+            if (! onScreen)
+                return;
+            // Each dialog shown (the one that came back too) and each message lay over the window
+            // the dialog was opened from, whole on the screen.
+            EXPECT_EQ (user.dialogBounds.size(), user.requests.size());
+            EXPECT_EQ (user.messageBounds.size(), user.messages.size());
+            const auto over = d.openedIn.getScreenBounds().getCentre();
+            EXPECT_TRUE (d.openedIn.isShowing());
+            for (const auto* bounds : { &user.dialogBounds, &user.messageBounds })
+                for (const auto& shown : *bounds)
+                {
+                    EXPECT_LE (shown.getCentre().getDistanceFrom (over), 1) << shown.toString();
+                    EXPECT_TRUE (screen.contains (shown)) << shown.toString();
+                }
         };
         auto clear = [&]
         {
@@ -511,7 +550,7 @@ TEST (SaveDialogs, EachAddsItsExtensionAsksBeforeReplacingAndComesBackAfterAMess
         // back; Overwrite replaces it.
         const juce::File keep (path ("Keep" + d.extension));
         keep.replaceWithText ("mine");
-        open ({ path ("Keep") }, { "Cancel" });
+        open ({ path ("Keep") }, { "Cancel" }, true);
         EXPECT_EQ (keep.loadFileAsString(), "mine");
         ASSERT_EQ (user.messages.size(), 1);
         EXPECT_EQ (user.messages[0], "File already exists|There's already a file called: " + keep.getFullPathName()
@@ -535,7 +574,7 @@ TEST (SaveDialogs, EachAddsItsExtensionAsksBeforeReplacingAndComesBackAfterAMess
         // comes back another name saves.
         const juce::File taken (path ("Taken" + d.extension));
         ASSERT_TRUE (taken.createDirectory());
-        open ({ path ("Taken"), path ("Free") }, {});
+        open ({ path ("Taken"), path ("Free") }, {}, true);
         ASSERT_EQ (user.messages.size(), 1);
         EXPECT_EQ (user.messages[0], d.notSaved + juce::String (" \"Taken\" was not saved:\nA folder has this name."));
         EXPECT_EQ (user.requests, askedAgainOn (path ("Taken")));

@@ -13,7 +13,9 @@ namespace windows
 // callback; a dialog is kept as "title|folder|patterns|save" (with "|file" when it starts on a
 // file) and answered with the next queued path (or cancelled when none is queued); a
 // message box is kept as "title|text" and answered with the next queued button text (or its last
-// button, the one Escape presses, when none is queued).
+// button, the one Escape presses, when none is queued). With onScreen, dialogs and message boxes
+// are shown as the system shows them and answered through their own name field and buttons; the
+// screen bounds of each are kept.
 struct FakeUser
 {
     FakeUser()
@@ -32,6 +34,11 @@ struct FakeUser
                 requests.add (request.title + "|" + request.initialFolder + "|" + request.patterns
                               + (request.save ? "|save" : "|open")
                               + (request.initialFile.isNotEmpty() ? "|" + request.initialFile : juce::String()));
+                if (onScreen)
+                {
+                    answerOnScreen (std::move (request));
+                    return;
+                }
                 if (answers.isEmpty())
                     return;
                 const auto path = answers[0];
@@ -51,6 +58,16 @@ struct FakeUser
                 const auto button =
                     buttonAnswers.isEmpty() ? request.buttons[request.buttons.size() - 1] : buttonAnswers[0];
                 buttonAnswers.remove (0);
+                if (onScreen)
+                {
+                    UiHooks::showSystemMessageBox (std::move (request));
+                    if (auto* box = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()))
+                    {
+                        messageBounds.add (box->getScreenBounds());
+                        pressButton (*box, button);
+                    }
+                    return;
+                }
                 if (request.onResult)
                     request.onResult (juce::jmax (0, request.buttons.indexOf (button)));
             });
@@ -77,11 +94,59 @@ struct FakeUser
 
     juce::StringArray items() const { return UiHooks::describeMenu (lastMenu); }
 
+    // Shows the system's dialog, types the next queued path into its name field and presses its
+    // Save or Open button (Cancel when none is queued).
+    void answerOnScreen (UiHooks::ChooserRequest request)
+    {
+        const auto okText = request.save ? "Save" : "Open";
+        UiHooks::showSystemChooser (std::move (request));
+        auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
+        if (box == nullptr)
+            return;
+        dialogBounds.add (box->getScreenBounds());
+        if (answers.isEmpty())
+        {
+            pressButton (*box, "Cancel");
+            return;
+        }
+        if (auto* browser = findBelow<juce::FileBrowserComponent> (*box))
+            browser->setFileName (answers[0]);
+        answers.remove (0);
+        pressButton (*box, okText);
+    }
+
+    // The first component below `c`, depth first, that is a Kind and passes the test.
+    template <typename Kind>
+    static Kind* findBelow (
+        juce::Component& c, const std::function<bool (Kind&)>& test = [] (Kind&) { return true; })
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* found = dynamic_cast<Kind*> (child); found != nullptr && test (*found))
+                return found;
+            if (auto* found = findBelow<Kind> (*child, test))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // Clicks the window's button with this text (the action comes as a message, as from a click).
+    static void pressButton (juce::Component& window, const juce::String& text)
+    {
+        if (auto* button =
+                findBelow<juce::Button> (window, [&text] (juce::Button& b) { return b.getButtonText() == text; }))
+            button->triggerClick();
+        else
+            ADD_FAILURE() << "no button \"" << text << "\" in " << window.getName();
+    }
+
     juce::PopupMenu lastMenu;
     juce::Component* lastTarget = nullptr;
     std::function<void (int)> onResult;
     int menusShown = 0;
     juce::StringArray answers, requests, opened, messages, buttonAnswers;
+    bool onScreen = false;
+    juce::Array<juce::Rectangle<int>> dialogBounds, messageBounds;
 };
 
 // A prepared processor with the stand-in artwork and its editor shown on the screen.
