@@ -9,14 +9,14 @@
 #include "tests/testkit/TestKit.h"
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <cstdio>
 #include <vector>
 
 namespace
 {
 constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
-constexpr double playedCrestDb = 16.0; // peak against RMS of a DI riff played on a guitar
+constexpr int levelBlockSize = 1024; // the level test's many riffs in a large audio buffer's blocks: fewer calls
 
 double rmsOf (const juce::AudioBuffer<float>& buffer)
 {
@@ -89,23 +89,66 @@ TEST (FactoryPresets, EveryPresetLoadsAndSounds)
 
 namespace
 {
-// The DIs of the level test: riffs of a played guitar, one the level stages are balanced on and
-// a brighter one on another pickup with other notes, how near the DI's level every preset plays
-// each, and whether its peaks stay below full scale (the brighter DI peaks as high as the other:
-// where a preset plays it louder than the DI, its peaks may pass full scale).
+// Every DI riff of the level test peaks here.
+constexpr float riffPeakDb = -3.0f;
+
+// A riff of the level test and what it claims to be: its spectral centroid (the mean frequency,
+// weighted by energy) and the shares of its energy above 1 kHz and below 200 Hz; every riff has a
+// played guitar's crest factor. The picked guitars balance the presets' levels; the darker riff
+// checks that no preset clips or strays on a dark guitar either.
 struct LevelRiff
 {
-    const char* name;
     const testkit::Riff& played;
-    double withinDb;
-    bool belowFullScale;
+    double centroidHz, percentAbove1k, percentBelow200;
+    bool balanced; // its median preset level lies in the band below the DI's level
 };
 
-const LevelRiff levelRiffs[] = { { "humbucker riff", testkit::humbuckerRiff(), 1.5, true },
-                                 { "single-coil riff", testkit::singleCoilRiff(), 3.0, false } };
+const auto& pickedRiffs = testkit::pickedGuitarRiffs();
+const LevelRiff levelRiffs[] = {
+    { pickedRiffs[0], 440.0, 7.5, 25.5, true },
+    { pickedRiffs[1], 580.0, 10.0, 15.0, true },
+    { pickedRiffs[2], 790.0, 22.0, 14.5, true },
+    { pickedRiffs[3], 990.0, 31.0, 32.0, true },
+    { testkit::darkHumbuckerRiff(), 290.0, 1.3, 35.0, false },
+};
+constexpr double centroidTolerance = 0.1; // of the claimed centroid
+constexpr double shareToleranceInPoints = 3.0;
+constexpr double lowestCrestDb = 14.0, highestCrestDb = 18.0;
 
-// The share of a signal's energy below a frequency, from its spectrum.
-double shareBelow (const juce::AudioBuffer<float>& signal, double hz)
+// What every factory preset keeps to on every riff: no output sample over full scale (both
+// speakers), its level within 3 dB of the riff's median preset level, and on the riffs it is
+// balanced on the median within 4 dB below the DI's level (headroom for clean presets).
+constexpr float fullScale = 1.0f;
+constexpr double fromMedianDb = 3.0;
+constexpr double lowestMedianDb = -4.0, highestMedianDb = 0.0;
+
+// Presets that cannot keep within 3 dB of the median on every riff, and how far they may stray.
+struct LevelException
+{
+    const char* preset;
+    double fromMedianDb;
+    const char* reason;
+};
+const LevelException levelExceptions[] = {
+    { "Marrowby Clean", 3.5,
+      "no character table: its fixed gains follow the guitar's brightness 6.6 dB further from the neck "
+      "humbucker to the bridge single coil than the median preset's" },
+};
+
+const LevelException* exceptionFor (const juce::String& preset)
+{
+    for (const auto& e : levelExceptions)
+        if (preset == e.preset)
+            return &e;
+    return nullptr;
+}
+
+struct Spectrum
+{
+    double centroidHz = 0.0, above1k = 0.0, above2k = 0.0, below200 = 0.0;
+};
+
+Spectrum spectrumOf (const juce::AudioBuffer<float>& signal)
 {
     int order = 1;
     while ((1 << order) < signal.getNumSamples())
@@ -114,52 +157,70 @@ double shareBelow (const juce::AudioBuffer<float>& signal, double hz)
     std::vector<float> bins ((size_t) (2 * size), 0.0f);
     std::copy (signal.getReadPointer (0), signal.getReadPointer (0) + signal.getNumSamples(), bins.begin());
     juce::dsp::FFT (order).performFrequencyOnlyForwardTransform (bins.data());
-    double below = 0.0, total = 0.0;
+    double total = 0.0, moment = 0.0, above1k = 0.0, above2k = 0.0, below200 = 0.0;
     for (int k = 1; k < size / 2; ++k)
     {
-        const double energy = (double) bins[(size_t) k] * bins[(size_t) k];
+        const double hz = k * rate / size, energy = (double) bins[(size_t) k] * bins[(size_t) k];
         total += energy;
-        if (k * rate / size < hz)
-            below += energy;
+        moment += hz * energy;
+        above1k += hz >= 1000.0 ? energy : 0.0;
+        above2k += hz >= 2000.0 ? energy : 0.0;
+        below200 += hz < 200.0 ? energy : 0.0;
     }
-    return below / juce::jmax (total, 1.0e-30);
+    total = juce::jmax (total, 1.0e-30);
+    return { moment / total, above1k / total, above2k / total, below200 / total };
+}
+
+juce::AudioBuffer<float> diOf (const LevelRiff& riff)
+{
+    return testkit::guitarRiff (rate, 1, juce::Decibels::decibelsToGain (riffPeakDb), riff.played);
+}
+
+double medianOf (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0.0 : (n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]));
 }
 } // namespace
 
-// The level test's DIs sound like a guitar's: the crest factor of a played guitar, a third or so
-// of the energy below 200 Hz (the fundamentals of the low strings and their first harmonics), and
-// the brighter one brighter.
-TEST (FactoryPresetLevels, TheRiffsHaveTheSpectrumOfAGuitar)
+// The level test's DIs are what they claim: picked electric guitars from a neck humbucker to a
+// bridge single coil (centroids from about 400 Hz to about 1 kHz, 5 to 30 % of the energy above
+// 1 kHz) and a darker neck humbucker, each with a played guitar's crest factor and peaks at -3 dBFS.
+TEST (FactoryPresetLevels, TheRiffsAreWhatTheyClaim)
 {
-    std::vector<double> above1k;
     for (const auto& riff : levelRiffs)
     {
-        const auto di = testkit::guitarRiff (rate, 1, 0.7f, riff.played);
+        SCOPED_TRACE (riff.played.name);
+        const auto di = diOf (riff);
         const double rms = testkit::rmsLevel (di, 0, 1);
         const double peak = di.getMagnitude (0, 0, di.getNumSamples());
-        const double below200 = shareBelow (di, 200.0);
-        above1k.push_back (1.0 - shareBelow (di, 1000.0));
-        std::cout << "[ riff     ] " << riff.name << ": " << di.getNumSamples() / rate << " s, peak "
+        const auto spectrum = spectrumOf (di);
+        const double crestDb = juce::Decibels::gainToDecibels (peak / rms);
+        std::cout << "[ riff     ] " << riff.played.name << ": " << di.getNumSamples() / rate << " s, peak "
                   << juce::Decibels::gainToDecibels (peak) << " dBFS, RMS " << juce::Decibels::gainToDecibels (rms)
-                  << " dBFS, crest " << juce::Decibels::gainToDecibels (peak / rms) << " dB, " << 100.0 * below200
-                  << " % below 200 Hz, " << 100.0 * above1k.back() << " % above 1 kHz" << std::endl;
-        SCOPED_TRACE (riff.name);
-        EXPECT_NEAR (juce::Decibels::gainToDecibels (peak / rms), playedCrestDb, 1.0) << "the DI's crest factor";
-        EXPECT_GT (below200, 0.25);
-        EXPECT_LT (below200, 0.45);
+                  << " dBFS, crest " << crestDb << " dB, centroid " << spectrum.centroidHz << " Hz, "
+                  << 100.0 * spectrum.above1k << " % above 1 kHz, " << 100.0 * spectrum.above2k << " % above 2 kHz, "
+                  << 100.0 * spectrum.below200 << " % below 200 Hz" << std::endl;
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (peak), riffPeakDb, 0.01);
+        EXPECT_GE (crestDb, lowestCrestDb);
+        EXPECT_LE (crestDb, highestCrestDb);
+        EXPECT_NEAR (spectrum.centroidHz, riff.centroidHz, centroidTolerance * riff.centroidHz);
+        EXPECT_NEAR (100.0 * spectrum.above1k, riff.percentAbove1k, shareToleranceInPoints);
+        EXPECT_NEAR (100.0 * spectrum.below200, riff.percentBelow200, shareToleranceInPoints);
     }
-    EXPECT_GT (above1k[1], 2.0 * above1k[0]) << "the single-coil riff no brighter";
 }
 
-// The factory presets play a guitar DI on input 1 alone (the second input silent) at one level:
-// every preset's RMS level, both output channels together, within 1.5 dB of the RMS level of the
-// DI the level stages are balanced on (its peaks below full scale) and within 3 dB of that of the
-// brighter one, both speakers within 1 dB of each other, and the scenes of the one rig within 3 dB
-// of one another. A preset whose neural player is empty plays the DI as the player passes it on:
-// the model loaded into it sets its level, so its rack holds no level stage that would lift that
-// model. They leave the input and output volumes and the gate at their defaults: the header's
-// arrows keep those, so a preset stepped to plays as it does from the browser. A fresh processor
-// plays that DI in both speakers too.
+// The factory presets play a guitar DI on input 1 alone (the second input silent), each riff from
+// the preset as loaded. On every riff: no sample over full scale, every preset within 3 dB of the
+// riff's median preset level (the median of the presets whose amp plays; a table names the
+// exceptions) and, on the riffs the presets are balanced on, the median within 4 dB below the DI's
+// RMS level; over the riffs, both speakers within 1 dB of each other; the scenes of the one rig
+// within 3 dB of one another. A preset whose neural player is empty plays the DI as the player
+// passes it on: the model loaded into it sets its level, so its rack holds no level stage that
+// would lift that model. They leave the input and output volumes and the gate at their defaults:
+// the header's arrows keep those, so a preset stepped to plays as it does from the browser. A
+// fresh processor plays that DI in both speakers too.
 TEST (FactoryPresetLevels, EveryPresetPlaysNearTheLevelOfTheOthersInBothSpeakers)
 {
     const auto source = testkit::factoryPresetSource();
@@ -168,11 +229,11 @@ TEST (FactoryPresetLevels, EveryPresetPlaysNearTheLevelOfTheOthersInBothSpeakers
     files.sort();
 
     Vessimov2AudioProcessor p;
-    p.setPlayConfigDetails (2, 2, rate, blockSize);
-    p.prepareToPlay (rate, blockSize);
+    p.setPlayConfigDetails (2, 2, rate, levelBlockSize);
+    p.prepareToPlay (rate, levelBlockSize);
     std::vector<juce::AudioBuffer<float>> dis;
     for (const auto& riff : levelRiffs)
-        dis.push_back (testkit::onInputOne (testkit::guitarRiff (rate, 1, 0.7f, riff.played)));
+        dis.push_back (testkit::onInputOne (diOf (riff)));
     const juce::String levelStage = testkit::registryRow ("Compressor").displayName;
     auto valueOf = [&p] (const char* id)
     {
@@ -191,43 +252,121 @@ TEST (FactoryPresetLevels, EveryPresetPlaysNearTheLevelOfTheOthersInBothSpeakers
               << std::endl;
     EXPECT_LT (std::abs (fresh.leftDb - fresh.rightDb), 1.0) << "fresh start";
 
-    std::map<juce::String, double> scenes;
+    constexpr size_t riffCount = std::size (levelRiffs);
+    struct Played
+    {
+        juce::String name;
+        bool scene = false, emptyPlayer = false;
+        testkit::RigLevel levels[riffCount];
+    };
+    std::vector<Played> played;
     for (const auto& file : files)
     {
         SCOPED_TRACE (file.getFileName().toStdString());
-        for (size_t r = 0; r < std::size (levelRiffs); ++r)
+        Played preset { file.getFileNameWithoutExtension(), file.getParentDirectory().getFileName() == "Scenes" };
+        for (size_t r = 0; r < riffCount; ++r)
         {
-            SCOPED_TRACE (levelRiffs[r].name);
+            SCOPED_TRACE (levelRiffs[r].played.name);
             // Each riff from the preset as loaded, with no tail of the one before.
             ASSERT_TRUE (p.presetManager.loadPresetFile (file, {}));
             ASSERT_TRUE (testkit::settle (p));
             for (auto* id : { "inVolume", "outVolume", "gate" })
                 EXPECT_EQ (valueOf (id), defaultOf (id)) << id;
             const auto level = testkit::playLevel (p, dis[r]);
-            std::cout << "[ level    ] " << file.getFileNameWithoutExtension() << ", " << levelRiffs[r].name << ": "
-                      << level.db << " dB against the DI, peak " << level.peak << ", left " << level.leftDb
-                      << " dB, right " << level.rightDb << " dB" << std::endl;
+            preset.levels[r] = level;
             auto* player = dynamic_cast<NAMPlayerProcessor*> (p.ampSlot.getPlayingGear());
-            if (player != nullptr && player->player.filename.isEmpty())
+            preset.emptyPlayer = player != nullptr && player->player.filename.isEmpty();
+            if (preset.emptyPlayer)
             {
                 EXPECT_LT (level.db, 0.0) << "an empty player lifted";
                 for (auto* slot : p.postSlots)
                     if (auto* gear = slot->getPlayingGear())
                         EXPECT_NE (gear->getDisplayName(), levelStage) << "a level stage behind an empty player";
             }
-            else
+        }
+        // Both speakers over all the riffs (a slow chorus sweeps between them within one riff).
+        double left = 0.0, right = 0.0;
+        for (const auto& level : preset.levels)
+        {
+            left += juce::Decibels::decibelsToGain (level.leftDb) * juce::Decibels::decibelsToGain (level.leftDb);
+            right += juce::Decibels::decibelsToGain (level.rightDb) * juce::Decibels::decibelsToGain (level.rightDb);
+        }
+        EXPECT_LT (std::abs (10.0 * std::log10 (left / right)), 1.0) << "left against right";
+        played.push_back (preset);
+    }
+    ASSERT_FALSE (played.empty());
+
+    // The table: each preset's level against the DI (dB) and its largest sample on each riff.
+    double medians[riffCount] {};
+    for (size_t r = 0; r < riffCount; ++r)
+    {
+        std::vector<double> levels;
+        for (const auto& preset : played)
+            if (! preset.emptyPlayer)
+                levels.push_back (preset.levels[r].db);
+        medians[r] = medianOf (levels);
+    }
+    std::printf ("[ levels   ] %-26s", "preset: dB, peak");
+    for (const auto& riff : levelRiffs)
+        std::printf (" | %-19s", riff.played.name);
+    std::printf ("\n");
+    for (const auto& preset : played)
+    {
+        std::printf ("[ levels   ] %-26s", preset.name.toRawUTF8());
+        for (size_t r = 0; r < riffCount; ++r)
+            std::printf (" | %+6.2f %5.2f%-7s", preset.levels[r].db, preset.levels[r].peak,
+                         preset.levels[r].peak > fullScale ? " CLIPS" : "");
+        std::printf ("\n");
+    }
+    for (size_t r = 0; r < riffCount; ++r)
+    {
+        double lowest = medians[r], highest = medians[r];
+        float peak = 0.0f;
+        for (const auto& preset : played)
+        {
+            peak = std::max (peak, preset.levels[r].peak);
+            if (! preset.emptyPlayer)
             {
-                EXPECT_LT (std::abs (level.db), levelRiffs[r].withinDb);
+                lowest = std::min (lowest, preset.levels[r].db);
+                highest = std::max (highest, preset.levels[r].db);
             }
-            if (levelRiffs[r].belowFullScale)
-                EXPECT_LT (level.peak, 1.0f);
-            EXPECT_LT (std::abs (level.leftDb - level.rightDb), 1.0);
-            if (r == 0 && file.getParentDirectory().getFileName() == "Scenes")
-                scenes[file.getFileNameWithoutExtension()] = level.db;
+        }
+        std::printf ("[ levels   ] %s: min %+.2f, median %+.2f, max %+.2f dB, largest peak %.2f\n",
+                     levelRiffs[r].played.name, lowest, medians[r], highest, peak);
+    }
+    std::fflush (stdout);
+
+    for (size_t r = 0; r < riffCount; ++r)
+    {
+        SCOPED_TRACE (levelRiffs[r].played.name);
+        if (levelRiffs[r].balanced)
+        {
+            EXPECT_GE (medians[r], lowestMedianDb);
+            EXPECT_LE (medians[r], highestMedianDb);
+        }
+        for (const auto& preset : played)
+        {
+            SCOPED_TRACE (preset.name.toStdString());
+            const double fromMedian = preset.levels[r].db - medians[r];
+            const auto* exception = exceptionFor (preset.name);
+            EXPECT_LE (preset.levels[r].peak, fullScale);
+            EXPECT_LE (std::abs (fromMedian), exception != nullptr ? exception->fromMedianDb : fromMedianDb)
+                << "median " << medians[r] << " dB";
+            if (exception != nullptr && std::abs (fromMedian) > fromMedianDb)
+                std::printf ("[ levels   ] %s on the %s: %+.2f dB from the median (%s)\n", preset.name.toRawUTF8(),
+                             levelRiffs[r].played.name, fromMedian, exception->reason);
         }
     }
-    ASSERT_EQ (scenes.size(), 3u);
-    const auto [quietest, loudest] =
-        std::minmax_element (scenes.begin(), scenes.end(), [] (auto& a, auto& b) { return a.second < b.second; });
-    EXPECT_LT (loudest->second - quietest->second, 3.0) << loudest->first << " against " << quietest->first;
+
+    // The scenes of the one rig, on every riff.
+    for (size_t r = 0; r < riffCount; ++r)
+    {
+        std::vector<double> scenes;
+        for (const auto& preset : played)
+            if (preset.scene)
+                scenes.push_back (preset.levels[r].db);
+        ASSERT_EQ (scenes.size(), 3u);
+        const auto [quietest, loudest] = std::minmax_element (scenes.begin(), scenes.end());
+        EXPECT_LT (*loudest - *quietest, 3.0) << levelRiffs[r].played.name;
+    }
 }

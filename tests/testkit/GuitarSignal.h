@@ -63,25 +63,6 @@ struct RiffNote
     bool palmMuted = false;
 };
 
-// How a guitar carries its strings into the DI. A string plucked at rest moves, under a magnetic
-// pickup, with partial n at an amplitude of sin (n pi pick) sin (n pi pickup) / n (positions along
-// the string from the bridge, as fractions of its length); the pick's rounded edge softens the
-// pluck, and the pickup's inductance against the cable's capacitance is a resonant low-pass.
-struct GuitarVoice
-{
-    double pickPosition;
-    double pickupPosition;
-    double pickWidthHz; // the pick's edge: a first-order roll-off from here
-    double resonanceHz; // the pickup and cable
-    double resonanceQ;
-};
-
-struct Riff
-{
-    GuitarVoice voice;
-    std::vector<RiffNote> notes;
-};
-
 namespace riff
 {
 constexpr double strumSeconds = 0.012;   // between the strings of a strummed chord
@@ -99,54 +80,105 @@ constexpr double E2 = 82.41, G2 = 98.0, A2 = 110.0, B2 = 123.47, D3 = 146.83, E3
                  A3 = 220.0, B3 = 246.94, Cs4 = 277.18, E4 = 329.63;
 } // namespace riff
 
-// An E riff on a humbucker at the neck, picked a little nearer the bridge than the pickup with a
-// soft pick: a strummed chord that rings, palm-muted power chords, single notes on the low strings,
-// short and sustained. 1.46 s; peaking at 0.7 its RMS is -19.2 dBFS (a crest factor of 16 dB),
-// 36 % of its energy below 200 Hz.
-inline const Riff& humbuckerRiff()
+// How a guitar carries its strings into the DI. A string plucked at rest moves, under a magnetic
+// pickup, with partial n at an amplitude of sin (n pi pick) sin (n pi pickup) / n (positions along
+// the string from the bridge, as fractions of its length); the pick's rounded edge softens the
+// pluck, the pickup's inductance against the cable's capacitance is a resonant low-pass, and
+// the strings' brightness sets how long the upper partials ring (new strings ring longer).
+struct GuitarVoice
 {
-    using namespace riff;
-    static const Riff played {
-        { 0.18, 0.25, 4000.0, 2800.0, 1.6 },
-        {
-            { 0.00, 0.50, { E2, B2, E3, Gs3, B3, E4 }, 0.65f }, // E major, let ring
-            { 0.50, 0.10, { E2, B2, E3 }, 0.7f, true },         // palm-muted power chords
-            { 0.60, 0.10, { E2, B2, E3 }, 0.6f, true },
-            { 0.70, 0.10, { E2, B2, E3 }, 0.7f, true },
-            { 0.80, 0.12, { G2 }, 1.0f }, // single notes, short and sustained
-            { 0.92, 0.18, { A2 }, 0.9f },
-            { 1.10, 0.30, { D3 }, 1.0f },
-        },
+    double pickPosition;
+    double pickupPosition;
+    double pickWidthHz; // the pick's edge: a first-order roll-off from here
+    double resonanceHz; // the pickup and cable
+    double resonanceQ;
+    double ringCornerHz = riff::ringCornerHz; // the strings: above it a partial's decay time falls with f^2
+};
+
+struct Riff
+{
+    const char* name;
+    GuitarVoice voice;
+    std::vector<RiffNote> notes;
+};
+
+namespace riff
+{
+// An E riff: a strummed chord that rings, palm-muted power chords, single notes on the low
+// strings, short and sustained. 1 s.
+inline const std::vector<RiffNote>& eNotes()
+{
+    static const std::vector<RiffNote> notes {
+        { 0.00, 0.35, { E2, B2, E3, Gs3, B3, E4 }, 0.65f }, // E major, let ring
+        { 0.35, 0.07, { E2, B2, E3 }, 0.7f, true },         // palm-muted power chords
+        { 0.42, 0.07, { E2, B2, E3 }, 0.6f, true },
+        { 0.49, 0.07, { E2, B2, E3 }, 0.7f, true },
+        { 0.56, 0.08, { G2 }, 1.0f }, // single notes, short and sustained
+        { 0.64, 0.13, { A2 }, 0.9f },
+        { 0.77, 0.21, { D3 }, 1.0f },
     };
+    return notes;
+}
+
+// An A riff: an open chord, palm-muted fifths, a power chord, single notes and a double stop.
+// 1 s.
+inline const std::vector<RiffNote>& aNotes()
+{
+    static const std::vector<RiffNote> notes {
+        { 0.00, 0.21, { A2, E3, A3, Cs4, E4 }, 0.6f }, // A major, let ring
+        { 0.21, 0.06, { A2, E3 }, 0.7f, true },        // palm-muted fifths
+        { 0.27, 0.06, { A2, E3 }, 0.6f, true },
+        { 0.33, 0.06, { A2, E3 }, 0.7f, true },
+        { 0.39, 0.17, { G2, D3, G3 }, 0.7f }, // G power chord
+        { 0.56, 0.08, { E2 }, 1.0f },         // single notes, then a double stop held
+        { 0.64, 0.08, { G2 }, 0.9f },
+        { 0.72, 0.26, { D3, A3 }, 1.0f },
+    };
+    return notes;
+}
+
+// A rock riff in E: power chords that ring around the palm-muted low string. 1 s.
+inline const std::vector<RiffNote>& powerChordNotes()
+{
+    static const std::vector<RiffNote> notes {
+        // E5, let ring, then the low string palm-muted four times
+        { 0.00, 0.28, { E2, B2, E3 }, 1.0f },
+        { 0.28, 0.06, { E2 }, 0.9f, true },
+        { 0.34, 0.06, { E2 }, 0.8f, true },
+        { 0.40, 0.06, { E2 }, 0.9f, true },
+        { 0.46, 0.06, { E2 }, 0.8f, true },
+        // G5, and E5 again, held
+        { 0.52, 0.18, { G2, D3, G3 }, 0.9f },
+        { 0.70, 0.25, { E2, B2, E3 }, 1.0f },
+    };
+    return notes;
+}
+} // namespace riff
+
+// An E riff on a humbucker at the neck, picked a little nearer the bridge than the pickup with a
+// soft pick, on old strings: darker than the picked guitars below (1 % of its energy above 1 kHz).
+inline const Riff& darkHumbuckerRiff()
+{
+    static const Riff played { "dark neck humbucker", { 0.18, 0.25, 4000.0, 2800.0, 1.6 }, riff::eNotes() };
     return played;
 }
 
-// A brighter A riff on a single coil at the neck, picked near the bridge with a hard pick: an
-// open chord, palm-muted fifths, a power chord, single notes and a double stop. 1.46 s; peaking
-// at 0.7 its RMS is -19.0 dBFS (a crest factor of 16 dB), 28 % of its energy below 200 Hz, 4 %
-// above 1 kHz (the humbucker riff: 1 %).
-inline const Riff& singleCoilRiff()
+// Picked electric guitars from a neck humbucker to a bridge single coil, darkest first: where
+// the pickup sits and how it resonates with the cable, where and with what the strings are
+// picked, and how bright the strings are.
+inline const std::vector<Riff>& pickedGuitarRiffs()
 {
-    using namespace riff;
-    static const Riff played {
-        { 0.11, 0.25, 8000.0, 5000.0, 2.5 },
-        {
-            { 0.00, 0.30, { A2, E3, A3, Cs4, E4 }, 0.6f }, // A major, let ring
-            { 0.30, 0.08, { A2, E3 }, 0.7f, true },        // palm-muted fifths
-            { 0.38, 0.08, { A2, E3 }, 0.6f, true },
-            { 0.46, 0.08, { A2, E3 }, 0.7f, true },
-            { 0.54, 0.25, { G2, D3, G3 }, 0.7f }, // G power chord
-            { 0.79, 0.12, { E2 }, 1.0f },         // single notes, then a double stop held
-            { 0.91, 0.12, { G2 }, 0.9f },
-            { 1.03, 0.37, { D3, A3 }, 1.0f },
-        },
+    static const std::vector<Riff> riffs {
+        { "neck humbucker", { 0.12, 0.25, 6000.0, 3000.0, 2.0, 1000.0 }, riff::eNotes() },
+        { "middle single coil", { 0.15, 0.16, 10000.0, 4000.0, 4.0, 1400.0 }, riff::eNotes() },
+        { "bridge humbucker", { 0.2, 0.1, 8000.0, 3000.0, 3.5, 1200.0 }, riff::aNotes() },
+        { "bridge single coil", { 0.34, 0.075, 12000.0, 3000.0, 6.0, 1400.0 }, riff::powerChordNotes() },
     };
-    return played;
+    return riffs;
 }
 
 // A riff played as a DI carries it, peaking at the given level.
-inline juce::AudioBuffer<float> guitarRiff (double rate, int channels, float peak = 0.7f,
-                                            const Riff& played = humbuckerRiff())
+inline juce::AudioBuffer<float> guitarRiff (double rate, int channels, float peak, const Riff& played)
 {
     const auto& voice = played.voice;
     double end = 0.0;
@@ -166,7 +198,7 @@ inline juce::AudioBuffer<float> guitarRiff (double rate, int channels, float pea
     for (const auto& n : played.notes)
     {
         const double ring = n.palmMuted ? riff::mutedRingSeconds : riff::ringSeconds;
-        const double corner = n.palmMuted ? riff::mutedCornerHz : riff::ringCornerHz;
+        const double corner = n.palmMuted ? riff::mutedCornerHz : voice.ringCornerHz;
         for (size_t s = 0; s < n.frequencies.size(); ++s)
         {
             partials.clear();

@@ -949,7 +949,7 @@ TEST (PresetBrowser, ASavedPresetIsTickedListedAndReachedByTheHeaderArrows)
 // A factory preset plays at one level whichever way it is loaded: a double click on its row in the
 // browser, the header's arrows, a MIDI program change or a controller bound to it as a scene.
 // Each load follows another factory preset loaded from the browser whose level stage cuts its rig
-// by 9.5 dB (Tarquess Clean Comp; Neural Player Empty has none): what that one set must not
+// by 15.7 dB (Tarquess Clean Comp; Neural Player Empty has none): what that one set must not
 // carry over. A DI on input 1 alone plays in both speakers by every way.
 TEST (PresetBrowser, AFactoryPresetPlaysAtOneLevelWhicheverWayItIsLoaded)
 {

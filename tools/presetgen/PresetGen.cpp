@@ -34,13 +34,16 @@ struct FactoryPreset
     std::vector<SlotGear> gear;
     std::vector<Knob> rig; // the processor's own parameters
     // The rig's level against the others, set in the chain by a rack compressor at ratio 1 (a
-    // level stage) after the rack effects: it brings the RMS level of a guitar DI's riff on input 1
-    // (a humbucker's, tests/testkit/GuitarSignal.h) to that of the DI, to the nearest 0.5 dB
-    // (tests/state: the factory preset level test prints each rig's level; the stage's new value
-    // is its old one less that level). A rig already within 1.5 dB of the DI has none. A rig whose
-    // player is empty has none either: the model the user loads sets its level. The input and output volumes stay at
-    // their defaults: the header's arrows keep the current ones, so a preset that balanced its level with them would
-    // play at another level when stepped to.
+    // level stage) after the rack effects. The stages are balanced on the riffs of picked electric
+    // guitars in tests/testkit/GuitarSignal.h, from a neck humbucker to a bright bridge single coil,
+    // each peaking at -3 dBFS on input 1, and on its darker check riff: each stage, to 0.1 dB, keeps
+    // its rig's RMS level nearest the median rig's on every riff, with no output sample over full
+    // scale; the medians lie about 2 dB below the DI's RMS level (headroom for clean rigs). The
+    // factory preset level test (tests/state) prints each rig's level and peak on each riff; a new
+    // rig's stage starts from its level there. A rig whose player is empty has none: the model the
+    // user loads sets its level. The input and output volumes stay at their defaults: the header's
+    // arrows keep the current ones, so a preset that balanced its level with them would play at
+    // another level when stepped to.
     std::optional<float> levelDb {};
 };
 
@@ -72,44 +75,52 @@ const std::vector<FactoryPreset> presets = {
       { { "amp", "QuenlowHaldrun", { { "gain", 0.2f }, { "bass", 0.55f }, { "treble", 0.6f }, { "master", 0.5f } } },
         room ("fx0", 0.3f) },
       noKnobs,
-      6.0f },
+      -2.1f },
     { "Clean",
       "Oskerin Glass",
       { { "amp", "Oskerin", { { "chan", 0.0f }, { "gainClean", 0.3f }, { "masterClean", 0.6f } } },
         { "fx0", "Chorus", { { "rate", 0.3f }, { "depth", 0.4f } } },
         room ("fx1", 0.25f) },
       noKnobs,
-      4.5f },
+      -4.0f },
     { "Clean",
       "Tarquess Clean Comp",
       { { "pedal0", "Plevin", {} },
         { "amp", "Tarquess", { { "channel", 0.0f }, { "cleangain", 0.35f }, { "cleanmaster", 0.6f } } },
         echo ("fx0", 0.2f) },
       noKnobs,
-      -9.5f },
+      -15.7f },
     { "Clean",
       "Pindlewick Shimmer",
       { { "pedal0", "ChorusMurrin", { { "rate", 0.4f }, { "depth", 0.5f } } },
         { "amp", "Pindlewick", { { "chan", 0.0f }, { "gainClean", 0.3f } } },
         room ("fx0", 0.35f) },
       noKnobs,
-      -2.0f },
+      -9.9f },
 
     // Crunch
-    { "Crunch", "Seltharn Crunch", { { "amp", "Seltharn", { { "gain", 0.55f }, { "master", 0.5f } } } }, noKnobs, 1.0f },
-    { "Crunch", "Ammerlin Crunch", { { "amp", "Ammerlin", { { "channel", 0.5f }, { "_CR_gain", 0.6f } } } }, noKnobs },
+    { "Crunch",
+      "Seltharn Crunch",
+      { { "amp", "Seltharn", { { "gain", 0.55f }, { "master", 0.5f } } } },
+      noKnobs,
+      -4.0f },
+    { "Crunch",
+      "Ammerlin Crunch",
+      { { "amp", "Ammerlin", { { "channel", 0.5f }, { "_CR_gain", 0.6f } } } },
+      noKnobs,
+      -3.5f },
     { "Crunch",
       "Quenlow Pushed",
       { { "pedal0", "Ossiter", { { "drive", 0.3f }, { "level", 0.7f } } },
         { "amp", "QuenlowHaldrun", { { "gain", 0.6f } } } },
       noKnobs,
-      0.5f },
+      -5.0f },
     { "Crunch",
       "Kettrix Crunch",
       { { "amp", "Kettrix", { { "ld", 0.0f }, { "cr", 1.0f }, { "_CR_gain", 0.55f } } } },
       noKnobs,
-      2.5f },
-    { "Crunch", "Torbek Green", { { "amp", "_Torbek", { { "ch", 0.0f }, { "preGreen", 0.6f } } } }, noKnobs, 1.5f },
+      -4.5f },
+    { "Crunch", "Torbek Green", { { "amp", "_Torbek", { { "ch", 0.0f }, { "preGreen", 0.6f } } } }, noKnobs, -4.6f },
 
     // High gain
     { "High Gain",
@@ -118,61 +129,62 @@ const std::vector<FactoryPreset> presets = {
         { "amp", "Carvash", { { "channel", 1.0f }, { "gainlead", 0.7f } } },
         echo ("fx0", 0.15f) },
       noKnobs,
-      -3.5f },
+      -8.0f },
     { "High Gain",
       "Zentor Rhythm",
       { gate ("pedal0"), { "amp", "Zentor", { { "gain1rhythm", 0.6f } } } },
       noKnobs,
-      4.5f },
+      -2.4f },
     { "High Gain",
       "Vaylith Lead",
       { { "amp", "Vaylith", { { "_LD_gain", 0.7f } } }, echo ("fx0", 0.2f) },
       noKnobs,
-      4.5f },
-    { "High Gain", "Dravok Chug", { gate ("pedal0"), { "amp", "Dravok", { { "gain", 0.65f } } } }, noKnobs, 2.5f },
-    { "High Gain", "Rudoda Red", { { "amp", "Rudoda", { { "redGain", 0.7f } } } }, noKnobs, -0.5f },
+      -0.7f },
+    { "High Gain", "Dravok Chug", { gate ("pedal0"), { "amp", "Dravok", { { "gain", 0.65f } } } }, noKnobs, -2.8f },
+    { "High Gain", "Rudoda Red", { { "amp", "Rudoda", { { "redGain", 0.7f } } } }, noKnobs, -5.7f },
     { "High Gain",
       "Sybrand Lead",
       { { "amp", "Sybrand", { { "_LD_gain", 0.65f } } }, room ("fx0", 0.15f) },
       noKnobs,
-      6.0f },
-    { "High Gain", "Yolvek Wall", { { "amp", "Yolvek", { { "_LD_gain", 0.6f } } } }, noKnobs, 0.5f },
+      0.3f },
+    { "High Gain", "Yolvek Wall", { { "amp", "Yolvek", { { "_LD_gain", 0.6f } } } }, noKnobs, -3.5f },
     { "High Gain",
       "Brindor Metal",
       { { "pedal0", "OssiterX", { { "drive", 0.1f }, { "level", 0.8f } } },
         { "amp", "Brindor", { { "gain", 0.7f } } } },
       noKnobs,
-      -0.5f },
-    { "High Gain", "Grallow Lead", { { "amp", "Grallow", { { "gain", 0.7f } } } }, noKnobs, 1.0f },
-    { "High Gain", "Thrennic Drive", { { "amp", "Thrennic", { { "gain", 0.6f } } } }, noKnobs, 5.0f },
+      -4.8f },
+    { "High Gain", "Grallow Lead", { { "amp", "Grallow", { { "gain", 0.7f } } } }, noKnobs, -4.8f },
+    { "High Gain", "Thrennic Drive", { { "amp", "Thrennic", { { "gain", 0.6f } } } }, noKnobs, -1.1f },
 
     // Capture players and the capture amps
-    { "Captures", "Mirabold Default Capture", { { "amp", "Mirabold", {} }, room ("fx0", 0.15f) }, noKnobs, -6.0f },
+    { "Captures", "Mirabold Default Capture", { { "amp", "Mirabold", {} }, room ("fx0", 0.15f) }, noKnobs, -9.4f },
     { "Captures",
       "Neural Player Empty",
       { { "pedal0", "Dorrit", {} }, { "amp", "NAMPlayer", {} }, room ("fx0", 0.2f) },
       noKnobs },
-    { "Captures", "Wembrin Capture", { { "amp", "Wembrin", {} } }, noKnobs, 1.0f },
-    { "Captures", "Cadrow Capture", { { "amp", "Cadrow", {} } }, noKnobs, 3.0f },
-    { "Captures", "Imbrel Capture", { { "amp", "Imbrel", {} } }, noKnobs, 2.5f },
-    { "Captures", "Prosk Capture", { { "amp", "Prosk", {} } }, noKnobs, 2.0f },
-    { "Captures", "Faldric Capture", { { "amp", "Faldric", {} } }, noKnobs, 2.0f },
+    { "Captures", "Wembrin Capture", { { "amp", "Wembrin", {} } }, noKnobs, -2.6f },
+    { "Captures", "Cadrow Capture", { { "amp", "Cadrow", {} } }, noKnobs, -3.9f },
+    { "Captures", "Imbrel Capture", { { "amp", "Imbrel", {} } }, noKnobs, -4.3f },
+    { "Captures", "Prosk Capture", { { "amp", "Prosk", {} } }, noKnobs, -5.7f },
+    { "Captures", "Faldric Capture", { { "amp", "Faldric", {} } }, noKnobs, -4.8f },
 
     // The collection
     { "Collection",
       "Marrowby Clean",
       { { "amp", "Marrowby", { { "gain", 0.3f } } }, room ("fx0", 0.2f) },
       noKnobs,
-      10.0f },
+      2.1f },
     { "Collection",
       "Harrowmel Crunch",
       { { "pedal0", "Fentrim", {} }, { "amp", "Harrowmel", { { "gain", 0.6f } } } },
       noKnobs,
-      1.5f },
+      -4.1f },
     { "Collection",
       "Irrimoth High Gain",
       { { "pedal0", "Ratchel", {} }, { "amp", "Irrimoth", { { "gain", 0.7f } } } },
-      noKnobs },
+      noKnobs,
+      -3.7f },
 
     // Pedals and rack effects
     { "Effects",
@@ -183,17 +195,17 @@ const std::vector<FactoryPreset> presets = {
         echo ("fx0", 0.35f),
         room ("fx1", 0.5f) },
       { { "doubleTracker", 1.0f } },
-      6.0f },
+      -1.9f },
     { "Effects",
       "Funk Wah",
       { { "pedal0", "Hoxley", {} }, { "pedal1", "Wah", {} }, { "amp", "Oskerin", { { "chan", 0.0f } } } },
       noKnobs,
-      3.0f },
+      -3.7f },
     { "Effects",
       "Octave Fuzz",
       { { "pedal0", "Dunmarrow", {} }, { "pedal1", "Gaddle", {} }, { "amp", "Seltharn", { { "gain", 0.4f } } } },
       noKnobs,
-      2.0f },
+      -2.7f },
     { "Effects",
       "Brumhal Stack",
       { { "pedal0", "BRUMHALBoost", {} },
@@ -202,7 +214,7 @@ const std::vector<FactoryPreset> presets = {
         { "fx0", "Z-IV", {} },
         { "fx1", "Compressor", {} } },
       noKnobs,
-      -1.0f },
+      -6.3f },
     { "Effects",
       "Delay Lead",
       { { "pedal0", "Spindrel", {} },
@@ -211,7 +223,7 @@ const std::vector<FactoryPreset> presets = {
         { "fx1", "CompressorRed", {} },
         room ("fx2", 0.2f) },
       noKnobs,
-      -4.0f },
+      -8.3f },
 
     // Scenes: one rig in three settings, for switching by MIDI program changes (the Ammerlin's
     // channel positions: 0 lead, 0.5 crunch, 1 clean); each has the level stage, so that a
@@ -223,7 +235,7 @@ const std::vector<FactoryPreset> presets = {
         echo ("fx0", 0.1f),
         room ("fx1", 0.25f) },
       noKnobs,
-      0.5f },
+      -3.8f },
     { "Scenes",
       "Scene 2 Rhythm",
       { { "pedal0", "Ossiter", { { "power", 0.0f } } },
@@ -231,7 +243,7 @@ const std::vector<FactoryPreset> presets = {
         echo ("fx0", 0.1f),
         room ("fx1", 0.15f) },
       noKnobs,
-      1.0f },
+      -3.5f },
     { "Scenes",
       "Scene 3 Lead",
       { { "pedal0", "Ossiter", { { "power", 1.0f }, { "drive", 0.2f } } },
@@ -239,7 +251,7 @@ const std::vector<FactoryPreset> presets = {
         echo ("fx0", 0.25f),
         room ("fx1", 0.2f) },
       noKnobs,
-      0.0f },
+      -4.6f },
 };
 
 bool setKnobs (juce::AudioProcessorValueTreeState& state, const std::vector<Knob>& knobs, const juce::String& where)
