@@ -73,11 +73,14 @@ set_source_files_properties(${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_de
 # editor"): a window's frame timer runs only while there is something to paint or a vblank
 # listener (juce/juce_gui_basics-idle-frames.patch), a caret blinks only while its owner has the
 # focus (-idle-caret.patch), and a text editor's global mouse listener is registered only while
-# it has the focus (-focus-mouse-listener.patch, which changes juce_TextEditor.h).
+# it has the focus (-focus-mouse-listener.patch, which changes juce_TextEditor.h). A standalone
+# application whose display connection breaks shuts down through its own quit instead of being
+# exited by Xlib (-display-loss.patch).
 rig_patch_juce_module(juce_gui_basics ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_gui_basics-idle-frames.patch
   RIG_GUI_BASICS_UNIT
   ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_gui_basics-idle-caret.patch
-  ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_gui_basics-focus-mouse-listener.patch)
+  ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_gui_basics-focus-mouse-listener.patch
+  ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_gui_basics-display-loss.patch)
 set_source_files_properties(${JUCE_MODULES_DIR}/juce_gui_basics/juce_gui_basics.cpp PROPERTIES HEADER_FILE_ONLY TRUE)
 target_sources(rig_juce PRIVATE ${RIG_GUI_BASICS_UNIT})
 
