@@ -75,19 +75,23 @@ set_source_files_properties(${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_de
 # focus (-idle-caret.patch), and a text editor's global mouse listener is registered only while
 # it has the focus (-focus-mouse-listener.patch, which changes juce_TextEditor.h). A standalone
 # application whose display connection breaks shuts down through its own quit instead of being
-# exited by Xlib (-display-loss.patch).
+# exited by Xlib (-display-loss.patch), and events that Xlib read into its queue outside the
+# connection's callback are handled at once (-queued-input.patch, with juce_events').
 rig_patch_juce_module(juce_gui_basics ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_gui_basics-idle-frames.patch
   RIG_GUI_BASICS_UNIT
   ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_gui_basics-idle-caret.patch
   ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_gui_basics-focus-mouse-listener.patch
-  ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_gui_basics-display-loss.patch)
+  ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_gui_basics-display-loss.patch
+  ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_gui_basics-queued-input.patch)
 set_source_files_properties(${JUCE_MODULES_DIR}/juce_gui_basics/juce_gui_basics.cpp PROPERTIES HEADER_FILE_ONLY TRUE)
 target_sources(rig_juce PRIVATE ${RIG_GUI_BASICS_UNIT})
 
 # JUCE's timer thread and thread-pool workers sleep until they have work (juce/juce_events-idle-
 # timer.patch, juce/juce_core-idle-pool.patch) instead of waking every 100 and 500 ms
-# (bench/NOTES.md, "The idle editor").
-rig_patch_juce_module(juce_events ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_events-idle-timer.patch RIG_EVENTS_UNIT)
+# (bench/NOTES.md, "The idle editor"). The run loop handles input that a library read from an fd
+# into its own queue (juce/juce_events-queued-input.patch).
+rig_patch_juce_module(juce_events ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_events-idle-timer.patch RIG_EVENTS_UNIT
+  ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_events-queued-input.patch)
 set_source_files_properties(${JUCE_MODULES_DIR}/juce_events/juce_events.cpp PROPERTIES HEADER_FILE_ONLY TRUE)
 target_sources(rig_juce PRIVATE ${RIG_EVENTS_UNIT})
 # A FileOutputStream writes all its bytes or fails its status (juce/juce_core-whole-writes.patch), so
