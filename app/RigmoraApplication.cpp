@@ -8,7 +8,12 @@
 #include "base/DataFolders.h"
 #include "editor/DeviceNotice.h"
 #include "editor/PluginEditor.h"
+#include <cerrno>
+#include <csignal>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -26,6 +31,46 @@ void quietJackErrors()
                 setter ([] (const char*) {});
 }
 
+// The signals a desktop or a terminal ends a session with: a shutdown or session manager
+// (SIGTERM), the terminal closed (SIGHUP), Ctrl+C (SIGINT).
+constexpr int endingSignals[] = { SIGTERM, SIGHUP, SIGINT };
+// The handler only writes to this pipe; the message thread reads it and quits. Both ends stay
+// open while the process lives, so a signal arriving during the shutdown finds them.
+int signalPipe[2] = { -1, -1 };
+
+extern "C" void onEndingSignal (int)
+{
+    const int savedErrno = errno;
+    const char byte = 0;
+    [[maybe_unused]] const auto written = ::write (signalPipe[1], &byte, 1);
+    errno = savedErrno;
+}
+
+// Routes the ending signals to onSignal, called on the message thread (in place of JUCE's own
+// SIGINT handler, which quits at once).
+void handleEndingSignals (std::function<void()> onSignal)
+{
+    if (signalPipe[0] < 0 && ::pipe2 (signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    juce::LinuxEventLoop::registerFdCallback (signalPipe[0],
+                                              [onSignal = std::move (onSignal)] (int fd)
+                                              {
+                                                  char bytes[64];
+                                                  while (::read (fd, bytes, sizeof (bytes)) > 0) {}
+                                                  onSignal();
+                                              });
+    struct sigaction action
+    {};
+    action.sa_handler = onEndingSignal;
+    sigemptyset (&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : endingSignals)
+        ::sigaction (signal, &action, nullptr);
+}
+
+// How many rounds of closing menus, boxes and dialogs a requested quit waits for at most.
+constexpr int maxClosingRounds = 50;
+
 class RigmoraApplication : public juce::JUCEApplication, private juce::ChangeListener, private juce::Timer
 {
 public:
@@ -40,6 +85,7 @@ public:
         // JUCE saves the host's settings through a visible temporary sibling.
         DataFolders::removeStaleJuceTemporaryFiles (options.getDefaultFile(), juce::RelativeTime::minutes (1));
         appProperties.setStorageParameters (options);
+        handleEndingSignals ([this] { systemRequestedQuit(); });
     }
 
     const juce::String getApplicationName() override { return JucePlugin_Name; }
@@ -82,6 +128,8 @@ public:
 
     void shutdown() override
     {
+        if (signalPipe[0] >= 0)
+            juce::LinuxEventLoop::unregisterFdCallback (signalPipe[0]);
         stopTimer();
         AudioDeviceReport::setActions (nullptr, nullptr);
         if (window != nullptr)
@@ -95,22 +143,30 @@ public:
             DataFolders::savePropertiesAtQuit (*settings);
     }
 
+    // An ending signal, or the system: open menus, boxes and dialogs close as their Cancel does,
+    // then the application quits. A further request meanwhile changes nothing.
     void systemRequestedQuit() override
     {
-        if (window != nullptr)
-            window->pluginHolder->savePluginState();
-        if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
-            juce::Timer::callAfterDelay (100,
-                                         []
-                                         {
-                                             if (auto* app = JUCEApplicationBase::getInstance())
-                                                 app->systemRequestedQuit();
-                                         });
-        else
-            quit();
+        if (! std::exchange (quitRequested, true))
+            closeWindowsThenQuit (0, 0);
     }
 
 private:
+    // Each round runs after the messages the previous round's closing posted, so that a window
+    // opened by another's closing (a save dialog coming back after its message) is closed too.
+    // Two rounds in a row that find nothing open end it; so does the last round.
+    void closeWindowsThenQuit (int round, int quietRounds)
+    {
+        const bool menus = juce::PopupMenu::dismissAllActiveMenus();
+        const bool modal = juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        quietRounds = menus || modal ? 0 : quietRounds + 1;
+        if (quietRounds >= 2 || round >= maxClosingRounds)
+            quit();
+        else
+            juce::MessageManager::callAsync ([this, round, quietRounds]
+                                             { closeWindowsThenQuit (round + 1, quietRounds); });
+    }
+
     void changeListenerCallback (juce::ChangeBroadcaster*) override { reportDevice(); }
     void timerCallback() override { reportDevice(); }
 
@@ -138,6 +194,7 @@ private:
 
     juce::ApplicationProperties appProperties;
     std::unique_ptr<juce::StandaloneFilterWindow> window;
+    bool quitRequested = false;
 };
 } // namespace
 
