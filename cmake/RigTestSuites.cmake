@@ -4,12 +4,13 @@
 # than twelve cases is registered in parts of twelve ("test_effects:BuiltEffect#3").
 # The list is read from the program after each build, as gtest_discover_tests does.
 # Disabled cases are registered one by one with DISABLED set, so CTest still reports them.
-# LOCKED_SUITES names suites whose entries also get RESOURCE_LOCK LOCK.
+# LOCKED_SUITES names suites whose entries also get RESOURCE_LOCK LOCK. LAUNCHER, when given, is a
+# program that runs each entry's command (its arguments).
 
 set(RIG_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
 
 function(rig_discover_test_suites target)
-  cmake_parse_arguments(arg "" "LIST_TIMEOUT;LOCK" "PROPERTIES;LOCKED_SUITES" ${ARGN})
+  cmake_parse_arguments(arg "" "LIST_TIMEOUT;LOCK;LAUNCHER" "PROPERTIES;LOCKED_SUITES" ${ARGN})
   set(tests_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
   # A list would split into separate command arguments.
@@ -21,7 +22,8 @@ function(rig_discover_test_suites target)
     COMMAND "${CMAKE_COMMAND}" -D "TEST_TARGET=${target}" -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>"
             -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}" -D "TEST_PROPERTIES=${properties}"
             -D "CTEST_FILE=${tests_file}" -D "LIST_TIMEOUT=${arg_LIST_TIMEOUT}"
-            -D "LOCKED_SUITES=${locked_suites}" -D "LOCK=${arg_LOCK}" -P "${RIG_TEST_SUITES_SCRIPT}"
+            -D "LOCKED_SUITES=${locked_suites}" -D "LOCK=${arg_LOCK}" -D "LAUNCHER=${arg_LAUNCHER}"
+            -P "${RIG_TEST_SUITES_SCRIPT}"
     VERBATIM)
   file(WRITE "${include_file}"
        "if(EXISTS \"${tests_file}\")\n  include(\"${tests_file}\")\nelse()\n"
@@ -43,6 +45,10 @@ if(CMAKE_SCRIPT_MODE_FILE AND TEST_EXECUTABLE)
   string(REGEX REPLACE "#[^\n]*" "" listing "${listing}")
   string(REGEX REPLACE "[;\\[\\]]" "_" listing "${listing}")
   string(REPLACE "\n" ";" lines "${listing}")
+  set(command "\"${TEST_EXECUTABLE}\"")
+  if(LAUNCHER)
+    set(command "\"${LAUNCHER}\" ${command}")
+  endif()
   set(content "")
   set(suite "")
   set(suites "")
@@ -57,7 +63,7 @@ if(CMAKE_SCRIPT_MODE_FILE AND TEST_EXECUTABLE)
     endif()
     if(suite MATCHES "(^|/)DISABLED_" OR name MATCHES "^DISABLED_")
       set(test "${TEST_TARGET}:${suite}.${name}")
-      string(APPEND content "add_test([=[${test}]=] \"${TEST_EXECUTABLE}\" [=[--gtest_filter=${suite}.${name}]=])\n"
+      string(APPEND content "add_test([=[${test}]=] ${command} [=[--gtest_filter=${suite}.${name}]=])\n"
                             "set_tests_properties([=[${test}]=] PROPERTIES DISABLED TRUE)\n")
       continue()
     endif()
@@ -92,7 +98,7 @@ if(CMAKE_SCRIPT_MODE_FILE AND TEST_EXECUTABLE)
       string(APPEND suite_properties " RESOURCE_LOCK ${LOCK}")
     endif()
     foreach(test filter IN ZIP_LISTS names filters)
-      string(APPEND content "add_test([=[${test}]=] \"${TEST_EXECUTABLE}\" [=[--gtest_filter=${filter}]=])\n"
+      string(APPEND content "add_test([=[${test}]=] ${command} [=[--gtest_filter=${filter}]=])\n"
                             "set_tests_properties([=[${test}]=] PROPERTIES WORKING_DIRECTORY \"${TEST_WORKING_DIR}\" ${suite_properties})\n")
     endforeach()
   endforeach()

@@ -347,6 +347,19 @@ void fillIconWithGlyph (juce::Graphics& g, juce::Path shape, const juce::String&
 }
 } // namespace
 
+juce::AlertWindow* NativeTheme::createAlertWindow (const juce::String& title, const juce::String& message,
+                                                   const juce::String& button1, const juce::String& button2,
+                                                   const juce::String& button3, juce::MessageBoxIconType iconType,
+                                                   int numButtons, juce::Component* associatedComponent)
+{
+    auto* alert = LookAndFeel_V4::createAlertWindow (title, message, button1, button2, button3, iconType, numButtons,
+                                                     associatedComponent);
+    // Over the same window as JUCE centres it (the active one when none is given), kept inside
+    // the screen.
+    alert->centreAroundComponent (associatedComponent, alert->getWidth(), alert->getHeight());
+    return alert;
+}
+
 void NativeTheme::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>&,
                                 juce::TextLayout&)
 {

@@ -49,6 +49,14 @@ public:
     void drawLabel (juce::Graphics&, juce::Label&) override;
     void drawLevelMeter (juce::Graphics&, int width, int height, float level) override;
 
+    // LookAndFeel_V4's alert window, centred again at its final size: V4 grows the box by 50 pixels
+    // around the centre that JUCE had kept inside the screen, so a box over a window near an edge
+    // ended past it. Every message box (showAsync, showMessageBoxAsync, a dialog's own question)
+    // is made here.
+    juce::AlertWindow* createAlertWindow (const juce::String& title, const juce::String& message,
+                                          const juce::String& button1, const juce::String& button2,
+                                          const juce::String& button3, juce::MessageBoxIconType iconType,
+                                          int numButtons, juce::Component* associatedComponent) override;
     void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea,
                        juce::TextLayout&) override;
 

@@ -1,6 +1,4 @@
 #include "tests/windows/WindowsKit.h"
-#include "cabinet/Cab3DComponent.h"
-#include "tests/cabloader/CabLoaderTestKit.h"
 #include "tests/testkit/FactoryPresets.h"
 #include "tests/testkit/GuitarSignal.h"
 #include "tests/testkit/PendingWork.h"
@@ -435,20 +433,11 @@ TEST (SaveDialogs, EachAddsItsExtensionAsksBeforeReplacingAndComesBackAfterAMess
     REQUIRE_DISPLAY();
     gallery::installQuietXErrorHandler();
     FakeUser user;
-    Rig rig;
-    rig.open();
+    SavingRig saving;
+    ASSERT_TRUE (saving.open());
+    auto& rig = saving.rig;
     auto& menu = rig.menu();
-    auto& manager = rig.processor->presetManager;
-    manager.ampSlot.setGear ("_Torbek", nullptr, false);
-    ASSERT_NE (manager.ampSlot.getNewestGear(), nullptr);
-    const auto moduleFolder = PresetManager::getModulePresetFolder (*manager.ampSlot.getNewestGear());
-    // The cabinet view of a cab loader whose response is ready.
-    CabLoaderProcessor cab;
-    cab.prepare ({ 48000.0, 256, 2 });
-    std::unique_ptr<Cab3DComponent> cabView (dynamic_cast<Cab3DComponent*> (cab.getCustomEditor()));
-    ASSERT_NE (cabView, nullptr);
-    ASSERT_TRUE (cabloadertest::settle (cab));
-    rig.editor->addAndMakeVisible (*cabView); // as its slot holds it
+    const auto& moduleFolder = saving.moduleFolder;
     // The editor in a window, as the application shows it, away from the middle of the screen.
     juce::DocumentWindow window ("Rigmora", juce::Colours::black, 0);
     window.setContentNonOwned (rig.editor.get(), true);
@@ -481,21 +470,13 @@ TEST (SaveDialogs, EachAddsItsExtensionAsksBeforeReplacingAndComesBackAfterAMess
               menu.presetBrowser->saveButton.triggerClick();
           } },
         { "Save Preset", moduleFolder.getFullPathName(), ".kvpreset", "Preset Not Saved|The preset", window,
-          [&] { manager.doAction (&manager.ampSlot, 0); } },
+          [&] { saving.openGearSave(); } },
         { "Save Midi Preset", getMidiFolder(), ".kvmidi", "Midi Preset Not Saved|The Midi preset", menu.window,
           [&] { fromMidiMenu ("Save Midi Preset ..."); } },
         { "Save Scene Preset", getSceneFolder(), ".kvscene", "Scene Preset Not Saved|The scene preset", menu.window,
           [&] { fromMidiMenu ("Save Scene Preset..."); } },
         { "Convert 3D Cab To IR", Cab3DView::convertedIRFolder().getFullPathName(), ".wav", "IR Not Saved|The IR",
-          window,
-          [&]
-          {
-              const auto micMenu = cabView->cabBox.mic.createMenu();
-              juce::PopupMenu::MenuItemIterator items (micMenu);
-              ASSERT_TRUE (items.next());
-              EXPECT_EQ (items.getItem().text, "Save Current Cab/Mic position as IR ...");
-              items.getItem().action();
-          } },
+          window, [&] { saving.openIRSave(); } },
     };
     for (const auto& d : dialogs)
     {
@@ -583,7 +564,6 @@ TEST (SaveDialogs, EachAddsItsExtensionAsksBeforeReplacingAndComesBackAfterAMess
 
         clear();
     }
-    cab.customEditorDeleted();
 }
 
 // A save into a subfolder of either root lists that subfolder with its root's button ticked;

@@ -1,6 +1,8 @@
 #pragma once
 #include "tests/testkit/StandaloneRig.h"
 #include <gtest/gtest.h>
+#include "cabinet/Cab3DComponent.h"
+#include "tests/cabloader/CabLoaderTestKit.h"
 #include "editor/FileDialogs.h"
 #include "editor/PluginEditor.h"
 #include "base/DataFolders.h"
@@ -264,6 +266,53 @@ struct Rig
         auto image = gallery::snapshot (*editor);
         gallery::savePicture (image, name);
         return image;
+    }
+};
+// The places the gear preset and IR save dialogs open from: a rig with gear in its amp slot and,
+// in its editor as its slot holds it, the cab view of a cab loader whose response is ready.
+struct SavingRig
+{
+    Rig rig;
+    CabLoaderProcessor cab;
+    std::unique_ptr<Cab3DComponent> cabView;
+    juce::File moduleFolder; // where "Save <gear> Preset ..." saves
+
+    // False (with the test's failure) when the gear or the view is not there.
+    bool open()
+    {
+        rig.open();
+        auto& slot = rig.processor->presetManager.ampSlot;
+        slot.setGear ("_Torbek", nullptr, false);
+        EXPECT_NE (slot.getNewestGear(), nullptr);
+        if (slot.getNewestGear() == nullptr)
+            return false;
+        moduleFolder = PresetManager::getModulePresetFolder (*slot.getNewestGear());
+        cab.prepare ({ 48000.0, 256, 2 });
+        cabView.reset (dynamic_cast<Cab3DComponent*> (cab.getCustomEditor()));
+        EXPECT_NE (cabView, nullptr);
+        if (cabView == nullptr)
+            return false;
+        EXPECT_TRUE (cabloadertest::settle (cab));
+        rig.editor->addAndMakeVisible (*cabView);
+        return true;
+    }
+
+    ~SavingRig()
+    {
+        cabView.reset();
+        cab.customEditorDeleted();
+    }
+
+    void openGearSave() { rig.processor->presetManager.doAction (&rig.processor->presetManager.ampSlot, 0); }
+
+    // The cab view's "Save Current Cab/Mic position as IR ...".
+    void openIRSave()
+    {
+        const auto micMenu = cabView->cabBox.mic.createMenu();
+        juce::PopupMenu::MenuItemIterator items (micMenu);
+        ASSERT_TRUE (items.next());
+        EXPECT_EQ (items.getItem().text, "Save Current Cab/Mic position as IR ...");
+        items.getItem().action();
     }
 };
 } // namespace windows
