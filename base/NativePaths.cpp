@@ -1,4 +1,5 @@
 #include "base/NativePaths.h"
+#include "base/FileFaults.h"
 #include "base/SafeText.h"
 #include <cerrno>
 #include <cstring>
@@ -248,16 +249,6 @@ std::unique_ptr<juce::InputStream> openRegularFile (const juce::File& file)
 
 bool readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& data)
 {
-    data.reset();
-    auto in = openRegularFile (file);
-    if (in == nullptr || in->getTotalLength() > maxBytes)
-        return false;
-    // At most one byte more than allowed is read, whatever the length says.
-    if (in->readIntoMemoryBlock (data, (ssize_t) maxBytes + 1) > (size_t) maxBytes)
-    {
-        data.reset();
-        return false;
-    }
-    return true;
+    return FileFaults::readWhole (file, maxBytes, {}, data).isEmpty();
 }
 } // namespace NativePaths

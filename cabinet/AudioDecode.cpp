@@ -1,4 +1,5 @@
 #include "cabinet/AudioDecode.h"
+#include "base/FileFaults.h"
 #include "base/NativePaths.h"
 #include <FLAC/stream_decoder.h>
 #include <cstring>
@@ -18,6 +19,8 @@ juce::uint32 chunkId (const char* id)
 }
 
 thread_local juce::String problem;
+
+const char* const noAudio = "the file holds no audio";
 
 juce::AudioBuffer<float> refuse (const juce::String& reason)
 {
@@ -58,7 +61,7 @@ public:
             return refuse ("FLAC decoder not available");
 
         if (! FLAC__stream_decoder_process_until_end_of_metadata (decoder) || channels == 0)
-            return refuse ("FLAC stream without a stream description");
+            return refuse (FileFaults::cutShort);
         if (sampleRate < AudioDecode::minSampleRate || sampleRate > AudioDecode::maxSampleRate)
             return refuse ("sample rate outside " + juce::String (AudioDecode::minSampleRate) + " to "
                            + juce::String (AudioDecode::maxSampleRate) + " Hz");
@@ -74,11 +77,11 @@ public:
             if (! FLAC__stream_decoder_process_single (decoder))
                 break;
         if (failed)
-            return refuse (problemText);
+            return refuse (FileFaults::cutShort);
 
         const auto frames = (int) juce::jmin ((juce::int64) samples[0].size(), budget);
         if (frames < 1)
-            return refuse ("no audio frames");
+            return refuse (noAudio);
         juce::AudioBuffer<float> buffer (channels, frames);
         for (int c = 0; c < channels; ++c)
             std::copy (samples[(size_t) c].begin(), samples[(size_t) c].begin() + frames, buffer.getWritePointer (c));
@@ -152,8 +155,7 @@ private:
         if (d.channels == 0 || (int) frame->header.channels != d.channels
             || (int) frame->header.bits_per_sample != d.bits)
         {
-            d.failed = true;
-            d.problemText = "FLAC frame does not match the stream description";
+            d.failed = true; // a frame unlike the stream's description
             return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
         }
         const auto room = d.budget - (juce::int64) d.samples[0].size();
@@ -176,7 +178,6 @@ private:
     int channels = 0, bits = 0, sampleRate = 0;
     std::vector<std::vector<float>> samples;
     bool failed = false;
-    juce::String problemText;
 };
 
 // Reads at most `frames` frames of every channel (at most maxChannels) from sample 0.
@@ -193,7 +194,7 @@ juce::AudioBuffer<float> readAll (juce::AudioFormatReader& reader, juce::int64 f
         (int) juce::jlimit ((juce::int64) 0, juce::jmin ((juce::int64) AudioDecode::maxFrames, frameBudget),
                             reader.lengthInSamples);
     if (frames < 1)
-        return refuse ("no audio frames");
+        return refuse (noAudio);
     juce::AudioBuffer<float> buffer (channels, frames);
     buffer.clear();
     reader.read (buffer.getArrayOfWritePointers(), channels, 0, frames);
@@ -362,11 +363,18 @@ std::unique_ptr<juce::InputStream> openRegularFile (const juce::File& file)
 bool copyWavOrAiff (juce::InputStream& in, juce::MemoryOutputStream& copy, int channelLimit, juce::int64 maxFrames)
 {
     SoundChunks chunks;
-    if (! readForm (in, chunks) || ! findChunks (in, chunks))
+    problem = FileFaults::notA ("WAV, AIFF or FLAC");
+    if (! readForm (in, chunks))
+        return false;
+    problem = FileFaults::cutShort;
+    if (! findChunks (in, chunks))
         return false;
     const auto frameBytes = frameBytesOf (chunks, channelLimit);
+    problem = "its audio format is not one the loader plays (1 to " + juce::String (channelLimit)
+              + " channels of 8, 16, 24 or 32-bit samples)";
     if (frameBytes == 0)
         return false;
+    problem = {};
     auto samples = readFrames (in, chunks, frameBytes, maxFrames);
     if (! chunks.wav)
         limitAiffFrameCount (chunks.format, samples, frameBytes);
@@ -393,7 +401,7 @@ juce::AudioBuffer<float> decodeAudioFromMemory (const void* data, size_t size, i
 {
     using namespace AudioDecode;
     if (data == nullptr || size == 0)
-        return refuse ("no audio data");
+        return refuse (FileFaults::empty);
 
     if (startsWith (data, size, "fLaC", 4))
     {
@@ -405,23 +413,18 @@ juce::AudioBuffer<float> decodeAudioFromMemory (const void* data, size_t size, i
     juce::MemoryInputStream in (data, size, false);
     juce::MemoryOutputStream copy;
     if (! copyWavOrAiff (in, copy, maxChannels, maxFrames))
-        return refuse ("not a WAV, AIFF or FLAC file within the bounds");
+        return refuse (lastProblem());
     auto reader = readerForCopy (copy.getMemoryBlock());
     if (reader == nullptr)
-        return refuse ("audio format not readable");
+        return refuse (FileFaults::cutShort);
     return readAll (*reader, maxFrames, rate);
 }
 
 juce::AudioBuffer<float> decodeAudioFile (const juce::File& file, int& rate)
 {
     using namespace AudioDecode;
-    auto in = openRegularFile (file);
-    if (in == nullptr)
-        return refuse ("not a regular file: " + file.getFullPathName());
     juce::MemoryBlock bytes;
-    // At most one byte past the bound is read, whatever the length says.
-    if (in->getTotalLength() > maxFileBytes
-        || in->readIntoMemoryBlock (bytes, (ssize_t) maxFileBytes + 1) > (size_t) maxFileBytes)
-        return refuse ("audio file larger than " + juce::String (maxFileBytes) + " bytes");
+    if (const auto why = FileFaults::readWhole (file, maxFileBytes, "impulse response", bytes); why.isNotEmpty())
+        return refuse (why);
     return decodeAudioFromMemory (bytes.getData(), bytes.getSize(), rate);
 }

@@ -1,8 +1,10 @@
 #include "cabinet/CabConvert.h"
 #include "base/DataFolders.h"
+#include "base/FileFaults.h"
 #include "base/NativePaths.h"
 #include "base/SafeText.h"
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -373,13 +375,23 @@ juce::Result installCabPack (const juce::File& pack, const juce::File& folder)
     const auto target = folder.getChildFile (pack.getFileName());
     if (target == pack)
         return juce::Result::ok();
-    juce::FileInputStream in (pack);
-    if (! in.openedOk())
-        return juce::Result::fail ("could not read it");
-    if (in.getTotalLength() > CabFiles::maxFileBytes)
-        return juce::Result::fail ("it is larger than " + juce::String (CabFiles::maxFileBytes) + " bytes");
+    auto in = NativePaths::openRegularFile (pack);
+    if (in == nullptr)
+        return juce::Result::fail (FileFaults::whyNotOpened (pack));
+    const auto length = in->getTotalLength();
+    if (length == 0)
+        return juce::Result::fail (FileFaults::empty);
+    if (length > CabFiles::maxFileBytes)
+        return juce::Result::fail (FileFaults::tooLarge ("cabinet pack"));
+    // A ZIP archive with entries; one that starts as a ZIP but lists none was cut short.
+    char start[4] = {};
+    const bool startsAsZip = in->read (start, 4) == 4 && std::memcmp (start, "PK\x03\x04", 4) == 0;
+    if (juce::ZipFile (*in).getNumEntries() == 0)
+        return juce::Result::fail (startsAsZip ? juce::String (FileFaults::cutShort)
+                                               : FileFaults::notA ("cabinet pack"));
+    in->setPosition (0);
     return DataFolders::replaceFileSafely (target, [&] (juce::OutputStream& out)
-                                           { return out.writeFromInputStream (in, -1) == in.getTotalLength(); });
+                                           { return out.writeFromInputStream (*in, -1) == length; });
 }
 
 void convertCabFiles (juce::Array<juce::File>& files, const juce::File& oldFolder, juce::Array<juce::File>& failed)

@@ -39,7 +39,8 @@ bool convertCabFile (const juce::File& file, juce::String& problem);
 bool convertCabPack (const juce::File& pack, juce::String& problem);
 
 // Copies a cabinet pack into the folder under its own name, replacing a pack of that name only
-// when the whole copy was written; the result says why it failed.
+// when the whole copy was written; the result says why it failed, in FileFaults' words (a file
+// that is empty, too large, or no ZIP archive with entries is refused).
 juce::Result installCabPack (const juce::File& pack, const juce::File& folder);
 
 // Moves a converted old file into folder under its own name; a file of that name already

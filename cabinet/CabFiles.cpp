@@ -2,6 +2,8 @@
 #include "cabinet/AudioDecode.h"
 #include "cabinet/CabPackIndex.h"
 #include "base/DataFolders.h"
+#include "base/FileFaults.h"
+#include "base/NativePaths.h"
 #include "base/SafeText.h"
 #include <cstring>
 #include <iterator>
@@ -21,21 +23,22 @@ namespace
 {
 using namespace CabFiles;
 
+// A cabinet whose picture does not decode still plays.
+const char* const pictureNotRead = "its picture could not be read";
+
+// Refused with the reason a user reads (FileFaults' words).
 CabData refused (const juce::String& reason)
 {
     CabData cab;
     cab.problem = reason;
-    juce::Logger::writeToLog ("Cabinet not read: " + reason);
     return cab;
 }
 
+// The first thing missing from a cabinet that is read.
 void note (CabData& cab, const juce::String& reason)
 {
     if (cab.problem.isEmpty())
-    {
         cab.problem = reason;
-        juce::Logger::writeToLog ("Cabinet incomplete: " + reason);
-    }
 }
 
 juce::Image decodePicture (const void* data, size_t size)
@@ -52,26 +55,16 @@ void decodeResponse (CabData& cab, const void* data, size_t size)
     if (cab.impulseResponse.getNumSamples() > 0)
         cab.irRate = (float) rate;
     else
-        note (cab, "impulse response: " + AudioDecode::lastProblem());
+        note (cab, FileFaults::cutShort);
 }
 
-// Reads a whole regular file of at most maxFileBytes; false otherwise.
+// Reads a whole regular file of at most maxFileBytes that is not empty; false otherwise.
 bool loadBounded (const juce::File& file, juce::MemoryBlock& data, juce::String& reason)
 {
-    auto in = AudioDecode::openRegularFile (file);
-    if (in == nullptr)
-    {
-        reason = "not a regular file: " + file.getFullPathName();
-        return false;
-    }
-    // At most one byte past the bound is read, whatever the length says.
-    if (in->getTotalLength() > maxFileBytes
-        || in->readIntoMemoryBlock (data, (ssize_t) maxFileBytes + 1) > (size_t) maxFileBytes)
-    {
-        reason = "larger than " + juce::String (maxFileBytes) + " bytes: " + file.getFullPathName();
-        return false;
-    }
-    return true;
+    reason = FileFaults::readWhole (file, maxFileBytes, "cabinet", data);
+    if (reason.isEmpty() && data.isEmpty())
+        reason = FileFaults::empty;
+    return reason.isEmpty();
 }
 
 bool readText (juce::InputStream& in, size_t maxBytes, juce::String& text)
@@ -146,26 +139,32 @@ CabData CabFileReader::readCabData (const void* data, size_t size)
 {
     const juce::ScopedLock scope (lock);
     if (data == nullptr || ! package.readIndex (data, size))
-        return refused ("not a cabinet container (KVPK) or its index does not fit the file");
+        return refused (size == 0                                        ? juce::String (FileFaults::empty)
+                        : size < 5 || std::memcmp (data, "KVPK", 5) != 0 ? FileFaults::notA ("cabinet")
+                                                                         : juce::String (FileFaults::cutShort));
 
     CabData cab;
+    for (int i = 0; i < package.entryOffsets.size(); ++i)
+        if (package.entryOffsets[i] < 0 || package.entrySizes[i] < 0
+            || package.entryOffsets[i] + package.entrySizes[i] > (juce::int64) size)
+            note (cab, FileFaults::cutShort);
     const auto speakers = package.getEntry (data, size, speakerEntry);
     if (speakers.getSize() >= 4)
     {
         const auto count = (int) juce::ByteOrder::littleEndianInt (speakers.getData());
         if (count < 0 || count > maxSpeakers)
-            return refused ("speaker count " + juce::String (count) + " outside 0 to " + juce::String (maxSpeakers));
+            return refused (FileFaults::cutShort);
         cab.speakerCount = count;
     }
     else
     {
-        note (cab, "no speaker count");
+        note (cab, FileFaults::cutShort);
     }
 
     const auto picture = package.getEntry (data, size, pictureEntry);
     cab.picture = decodePicture (picture.getData(), picture.getSize());
     if (! cab.picture.isValid())
-        note (cab, "no readable picture");
+        note (cab, pictureNotRead);
 
     const auto response = package.getEntry (data, size, responseEntry);
     decodeResponse (cab, response.getData(), response.getSize());
@@ -206,14 +205,15 @@ CabData CabFileReader::readCab (const juce::String& path)
             if (entry != nullptr)
             {
                 // Read at most maxFileBytes whatever the entry claims (no zip bomb).
+                const auto tooLarge = FileFaults::tooLarge ("cabinet");
                 if (entry->uncompressedSize > maxFileBytes)
-                    return refused ("pack member larger than " + juce::String (maxFileBytes) + " bytes");
+                    return refused (tooLarge);
                 std::unique_ptr<juce::InputStream> stream (zip.createStreamForEntry (*entry));
                 if (stream == nullptr)
-                    return refused ("pack member not readable");
+                    return refused (FileFaults::cutShort);
                 juce::MemoryBlock data;
                 if (stream->readIntoMemoryBlock (data, (ssize_t) maxFileBytes + 1) > (size_t) maxFileBytes)
-                    return refused ("pack member larger than " + juce::String (maxFileBytes) + " bytes");
+                    return refused (tooLarge);
                 return readCabData (data.getData(), data.getSize());
             }
         }
@@ -226,27 +226,34 @@ CabData readCabNewFromMemory (CabFileReader&, const juce::MemoryBlock& image)
 {
     juce::MemoryInputStream in (image, false);
     juce::String headerText;
-    if (! readText (in, CabPackIndex::maxHeaderBytes, headerText))
-        return refused ("cabinet header not readable");
+    if (image.isEmpty())
+        return refused (FileFaults::empty);
+    // The header is the XML text of a "Cab3D" tree: other text starts a file of another kind.
+    if (! readText (in, CabPackIndex::maxHeaderBytes, headerText)
+        || (headerText.isNotEmpty() && ! headerText.trimStart().startsWithChar ('<')))
+        return refused (FileFaults::notA ("cabinet"));
 
+    // The lengths and counts up to the samples must be there whole.
+    if (in.getNumBytesRemaining() < 8)
+        return refused (FileFaults::cutShort);
     const auto thumbnailLength = in.readInt64();
     if (! fitsRemaining (in, thumbnailLength))
-        return refused ("thumbnail length does not fit the file");
+        return refused (FileFaults::cutShort);
     in.skipNextBytes (thumbnailLength); // the thumbnail is not decoded here
 
+    if (in.getNumBytesRemaining() < 16)
+        return refused (FileFaults::cutShort);
     const auto sampleCount = in.readInt64();
     const auto rate = in.readInt64();
-    if (sampleCount < 0 || sampleCount > AudioDecode::maxFrames)
-        return refused ("sample count " + juce::String (sampleCount) + " outside 0 to "
-                        + juce::String (AudioDecode::maxFrames));
-    if (sampleCount > 0 && (rate < AudioDecode::minSampleRate || rate > AudioDecode::maxSampleRate))
-        return refused ("sample rate " + juce::String (rate) + " outside the bounds");
+    if (sampleCount < 0 || sampleCount > AudioDecode::maxFrames
+        || (sampleCount > 0 && (rate < AudioDecode::minSampleRate || rate > AudioDecode::maxSampleRate)))
+        return refused (FileFaults::cutShort);
 
     CabData cab;
     // Only the samples the file holds are kept: a short file gives a shorter response.
     const auto available = juce::jmin (sampleCount, in.getNumBytesRemaining() / 4);
     if (available < sampleCount)
-        note (cab, "the file ends inside the samples");
+        note (cab, FileFaults::cutShort);
     if (available > 0)
     {
         juce::AudioBuffer<float> samples (1, (int) available);
@@ -261,21 +268,26 @@ CabData readCabNewFromMemory (CabFileReader&, const juce::MemoryBlock& image)
     }
     in.skipNextBytes ((sampleCount - available) * 4);
 
+    // From here a file cut short keeps what it holds: the samples play without their picture.
+    if (in.getNumBytesRemaining() < 8)
+        note (cab, FileFaults::cutShort);
     const auto pictureLength = in.readInt64();
     if (pictureLength < 0)
-        return refused ("negative picture length");
+        return refused (FileFaults::cutShort);
+    if (pictureLength > in.getNumBytesRemaining())
+        note (cab, FileFaults::cutShort);
     juce::MemoryBlock picture;
     in.readIntoMemoryBlock (picture, (ssize_t) juce::jlimit ((juce::int64) 0, maxFileBytes, pictureLength));
     cab.picture = decodePicture (picture.getData(), picture.getSize());
     if (! cab.picture.isValid())
-        note (cab, "no readable picture");
+        note (cab, pictureNotRead);
 
     const auto header = CabPackIndex::parseHeaderText (headerText);
     // At most nine characters: a longer number would overflow the conversion.
     const auto speakerText = header.getProperty ("confx12").toString().trim();
     const int speakers = speakerText.length() <= 9 ? speakerText.getIntValue() : -1;
     if (speakers < 0 || speakers > maxSpeakers)
-        return refused ("speaker count " + juce::String (speakers) + " outside 0 to " + juce::String (maxSpeakers));
+        return refused (FileFaults::cutShort);
     cab.speakerCount = speakers;
     return cab;
 }
@@ -315,19 +327,21 @@ CabData readCabPackNew (CabFileReader& reader, const juce::String& path)
 
     auto stream = AudioDecode::openRegularFile (packFile);
     if (stream == nullptr)
-        return refused ("not a regular file: " + packPath);
+        return refused (FileFaults::whyNotOpened (packFile));
     juce::BufferedInputStream in (*stream, 8192);
 
     juce::String magic, info;
+    if (stream->getTotalLength() == 0)
+        return refused (FileFaults::empty);
     if (! readText (in, 16, magic) || magic != "KVCABNEW")
-        return refused ("not a cabinet pack (KVCABNEW)");
+        return refused (FileFaults::notA ("cabinet pack"));
     if (! readText (in, maxInfoBytes, info))
-        return refused ("pack information not readable");
+        return refused (FileFaults::cutShort);
 
     const auto count = in.readInt64();
     // A record has at least a zero byte and two 64-bit values.
     if (count < 0 || count > maxEntries || count * 17 > in.getNumBytesRemaining())
-        return refused ("member count " + juce::String (count) + " does not fit the pack");
+        return refused (FileFaults::cutShort);
 
     const auto total = in.getTotalLength();
     for (juce::int64 i = 0; i < count; ++i)
@@ -340,13 +354,13 @@ CabData readCabPackNew (CabFileReader& reader, const juce::String& path)
         if (name != member)
             continue;
         if (offset < 0 || size < 0 || offset > total || size > total - offset || size > maxFileBytes)
-            return refused ("member " + member + " lies outside the pack");
+            return refused (FileFaults::cutShort);
         in.setPosition (offset);
         juce::MemoryBlock image;
         in.readIntoMemoryBlock (image, (ssize_t) size);
         return readCabNewFromMemory (reader, image);
     }
-    return refused ("no member " + member + " in " + packPath);
+    return refused ("the pack holds no cabinet \"" + resolveCabPath (path, {}) + "\"");
 }
 
 //==============================================================================
@@ -419,12 +433,26 @@ CabData readAnyCab (CabFileReader& reader, const juce::String& path, juce::Strin
     const juce::File file (juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File());
     const bool isFile = file != juce::File() && file.existsAsFile();
     const auto packKind = isFile ? PackPath::Kind::none : parsePackPath (path).kind;
+    CabData cab;
     if (packKind == PackPath::Kind::newPack)
-        return readCabPackNew (reader, path);
-    if (packKind == PackPath::Kind::none && path.toUpperCase().contains (".KVCABNEW"))
-        return readCabNew (reader, path, headerText);
-    headerText = {};
-    return reader.readCab (path);
+    {
+        cab = readCabPackNew (reader, path);
+    }
+    else if (packKind == PackPath::Kind::none && path.toUpperCase().contains (".KVCABNEW"))
+    {
+        cab = readCabNew (reader, path, headerText);
+    }
+    else
+    {
+        headerText = {};
+        cab = reader.readCab (path);
+    }
+    // The loader's log: what was not read, with the file.
+    if (cab.problem.isNotEmpty())
+        juce::Logger::writeToLog (
+            juce::String (cab.impulseResponse.getNumSamples() > 0 ? "Cabinet incomplete: " : "Cabinet not read: ")
+            + NativePaths::displayName (path) + " (" + cab.problem + ")");
+    return cab;
 }
 
 juce::MemoryBlock pictureToPng (const juce::Image& picture)

@@ -1,6 +1,7 @@
 #include "cabinet/IRLoaderView.h"
 #include "cabinet/AudioDecode.h"
 #include "base/DataFolders.h"
+#include "toolkit/FileChoosers.h"
 #include "toolkit/GraphicsStore.h"
 #include "toolkit/ParameterBinding.h"
 
@@ -57,7 +58,7 @@ IRLoaderComponent::IRLoaderComponent (IRLoaderInternalProcessor& p)
 
     folderBrowser.onFolderChosen = [this] (juce::String path) { fileBrowser.readFolder (path); };
     fileBrowser.onFolderChanged = [this] (const juce::String& path) { folderBrowser.showFolder (path); };
-    fileBrowser.onFileChosen = [this] (const juce::File& file) { loadFile (file); };
+    fileBrowser.onFileChosen = [this] (const juce::File& file) { showNotLoaded ("IR", file, loadFile (file), this); };
 
     shownName = processor.fileName;
     nameButton.setText (shownName, juce::Justification::centred);
@@ -81,12 +82,12 @@ std::array<KorvaneGUI::Widgets::TextLabel*, 5> IRLoaderComponent::labels()
     return { &highPassLabel, &lowPassLabel, &panLabel, &impactLabel, &levelLabel };
 }
 
-bool IRLoaderComponent::loadFile (const juce::File& file)
+juce::Result IRLoaderComponent::loadFile (const juce::File& file)
 {
     int rate = 0;
     const auto decoded = decodeAudioFile (file, rate);
     if (rate <= 0 || decoded.getNumSamples() == 0)
-        return false; // the current response, name and state stay
+        return juce::Result::fail (AudioDecode::lastProblem()); // the current response, name and state stay
 
     const int length = storedLength (rate);
     const int channels = decoded.getNumChannels();
@@ -101,11 +102,12 @@ bool IRLoaderComponent::loadFile (const juce::File& file)
         juce::WavAudioFormat format;
         std::unique_ptr<juce::AudioFormatWriter> writer (
             format.createWriterFor (stream.get(), rate, (unsigned int) channels, 32, {}, 0));
+        const auto notKept = juce::Result::fail ("its first 200 ms could not be kept");
         if (writer == nullptr)
-            return false;
+            return notKept;
         (void) stream.release(); // the writer owns it and flushes it when deleted
         if (! writer->writeFromAudioSampleBuffer (kept, 0, length))
-            return false;
+            return notKept;
     }
     processor.fileData = std::move (wav);
 
@@ -114,7 +116,7 @@ bool IRLoaderComponent::loadFile (const juce::File& file)
     processor.fileName = name;
     processor.convolver.loadFile (file.getFullPathName(), 0);
     repaint();
-    return true;
+    return juce::Result::ok();
 }
 
 void IRLoaderComponent::timerCallback()

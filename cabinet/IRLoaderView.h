@@ -25,8 +25,9 @@ public:
 
     // Loads a response file: its first 200 ms (cut or padded) become the state's WAV, the
     // whole file goes to the convolver (which keeps 200 ms). A file no reader takes changes
-    // nothing and gives false.
-    bool loadFile (const juce::File& file);
+    // nothing and fails with the reason (FileFaults' words); a file chosen in the browser that
+    // fails is told in a message box.
+    juce::Result loadFile (const juce::File& file);
 
     // Length in samples of the response kept in the state, for a file's rate.
     static int storedLength (int rate) { return (int) ((float) rate * 200.0f / 1000.0f); }

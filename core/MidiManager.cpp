@@ -1,6 +1,7 @@
 #include "core/MidiManager.h"
 #include "core/PresetManager.h"
 #include "base/DataFolders.h"
+#include "base/FileFaults.h"
 
 namespace
 {
@@ -199,10 +200,27 @@ juce::Result MidiManager::saveControllerMapFile (const juce::File& file) const
     return PresetFiles::writeTextFile (file, controllerMapToText());
 }
 
-bool MidiManager::loadControllerMapFile (const juce::File& file)
+namespace
+{
+// The text of a MIDI or scene preset file, or why it cannot be read. An empty file is an empty
+// list, as the save writes one.
+juce::String readListText (const juce::File& file, const juce::String& kind, juce::String& text)
+{
+    juce::MemoryBlock data;
+    const auto why = FileFaults::readWhole (file, PresetFiles::maxListBytes, kind, data);
+    text = PresetFiles::textFromBytes (data);
+    return why;
+}
+} // namespace
+
+juce::Result MidiManager::loadControllerMapFile (const juce::File& file)
 {
     juce::String text;
-    return PresetFiles::readTextFile (file, PresetFiles::maxListBytes, text) && loadControllerMap (text);
+    if (const auto why = readListText (file, "Midi preset", text); why.isNotEmpty())
+        return juce::Result::fail (why);
+    if (text.trim().isNotEmpty() && ! loadControllerMap (text))
+        return juce::Result::fail ("it is not a Midi preset (or it names no control of this rig)");
+    return juce::Result::ok();
 }
 
 juce::Result MidiManager::saveScenesFile (const juce::File& file) const
@@ -210,10 +228,14 @@ juce::Result MidiManager::saveScenesFile (const juce::File& file) const
     return PresetFiles::writeTextFile (file, scenesToText());
 }
 
-bool MidiManager::loadScenesFile (const juce::File& file)
+juce::Result MidiManager::loadScenesFile (const juce::File& file)
 {
     juce::String text;
-    return PresetFiles::readTextFile (file, PresetFiles::maxListBytes, text) && loadScenes (text);
+    if (const auto why = readListText (file, "scene preset", text); why.isNotEmpty())
+        return juce::Result::fail (why);
+    // Whatever the text holds replaces the list, as the list files are read.
+    loadScenes (text);
+    return juce::Result::ok();
 }
 
 juce::String MidiManager::findScenePreset (int number) const

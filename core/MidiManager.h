@@ -73,11 +73,14 @@ public:
     juce::String controllerMapToText() const;
     juce::String scenesToText() const;
 
-    // The MIDI window's file actions (".kvmidi", ".kvscene").
+    // The MIDI window's file actions (".kvmidi", ".kvscene"). A file that cannot be read changes
+    // nothing and the load says why (FileFaults' words); one that is read replaces the scene list,
+    // or is merged into the map (a map text that names no parameter is refused, an empty one is
+    // an empty map).
     juce::Result saveControllerMapFile (const juce::File& file) const;
-    bool loadControllerMapFile (const juce::File& file);
+    juce::Result loadControllerMapFile (const juce::File& file);
     juce::Result saveScenesFile (const juce::File& file) const;
-    bool loadScenesFile (const juce::File& file);
+    juce::Result loadScenesFile (const juce::File& file);
 
     juce::String findScenePreset (int number) const;
     void setShown (const juce::String& label, bool shown);

@@ -4,6 +4,7 @@
 #include "core/PresetManager.h"
 #include "core/PluginProcessor.h"
 #include "base/DataFolders.h"
+#include "base/FileFaults.h"
 #include "base/MessageWaker.h"
 #include "base/FolderWalk.h"
 #include "base/NativePaths.h"
@@ -26,6 +27,12 @@ constexpr int maxXmlDepth = 128;
 bool readFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& data)
 {
     return NativePaths::readRegularFile (file, maxBytes, data);
+}
+
+juce::String readPresetFile (const juce::File& file, juce::MemoryBlock& data)
+{
+    const auto why = FileFaults::readWhole (file, maxPresetBytes, "preset", data);
+    return why.isEmpty() && data.isEmpty() ? juce::String (FileFaults::empty) : why;
 }
 
 bool readTextFile (const juce::File& file, juce::int64 maxBytes, juce::String& text)
@@ -317,8 +324,8 @@ juce::Result PresetManager::savePresetFile (const juce::File& file)
 juce::Result PresetManager::loadPresetFile (const juce::File& file, StateKeepOptions keepOptions)
 {
     juce::MemoryBlock data;
-    if (! PresetFiles::readFile (file, PresetFiles::maxPresetBytes, data))
-        return juce::Result::fail ("the file could not be read");
+    if (const auto why = PresetFiles::readPresetFile (file, data); why.isNotEmpty())
+        return juce::Result::fail (why);
     if (! readState (data.getData(), (int) data.getSize(),
                      NativePaths::displayName (file.getFileNameWithoutExtension()), keepOptions))
     {
@@ -362,8 +369,8 @@ juce::Result PresetManager::loadModulePreset (Vessimov2::Vessimo& slot, const ju
                                               const juce::String& slotName)
 {
     juce::MemoryBlock data;
-    if (! PresetFiles::readFile (file, PresetFiles::maxPresetBytes, data))
-        return juce::Result::fail ("the file could not be read");
+    if (const auto why = PresetFiles::readPresetFile (file, data); why.isNotEmpty())
+        return juce::Result::fail (why);
     const auto wholeRig = juce::Result::fail (
         "it is a whole-rig preset; load it from the preset browser (click the preset name in the header)");
     if (isWholeRigState (data))

@@ -34,6 +34,9 @@ constexpr juce::int64 maxListBytes = 1024 * 1024;
 
 // Reads a whole file that exists and holds at most maxBytes; false otherwise.
 bool readFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& data);
+// Reads a whole preset file: empty when read, else why not in FileFaults' words (an empty file
+// is one of them).
+juce::String readPresetFile (const juce::File& file, juce::MemoryBlock& data);
 // Text files are read as UTF-8 (a byte-order mark skipped; malformed bytes become U+FFFD, as
 // SafeText::textFromUtf8 does), or as UTF-16 when they start with its byte-order mark.
 bool readTextFile (const juce::File& file, juce::int64 maxBytes, juce::String& text);

@@ -56,9 +56,7 @@ void PresetBrowser::loadPreset (const juce::File& file)
     keep.keepRouting = (bool) ignoreRouting.getValue();
     keep.keepDoubleTracker = (bool) ignoreDoubler.getValue();
     // An unreadable, oversized or foreign file loads nothing (the state stays as it is) and says why.
-    if (const auto loaded = presetManager.loadPresetFile (file, keep); loaded.failed())
-        showFailure ("Preset Not Loaded", "\"" + NativePaths::displayName (file.getFileName()) + "\" was not loaded",
-                     loaded.getErrorMessage());
+    showNotLoaded ("Preset", file, presetManager.loadPresetFile (file, keep));
 }
 
 SaveDialog PresetBrowser::saveDialog()

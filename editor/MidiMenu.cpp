@@ -412,15 +412,16 @@ void MidiMenu::menuAction (int action)
         case 0:
             chooseFileToOpen ("Load Midi Preset", getMidiFolder(), "*.kvmidi",
                               withManager (
-                                  [] (MidiManager& m, const juce::File& f)
+                                  [safe] (MidiManager& m, const juce::File& f)
                                   {
-                                      m.loadControllerMapFile (f);
+                                      showNotLoaded ("Midi Preset", f, m.loadControllerMapFile (f), safe);
                                       m.markChanged();
                                   }));
             break;
         case 1:
             chooseFileToOpen ("Load Scene Preset", getSceneFolder(), "*.kvscene",
-                              withManager ([] (MidiManager& m, const juce::File& f) { m.loadScenesFile (f); }));
+                              withManager ([safe] (MidiManager& m, const juce::File& f)
+                                           { showNotLoaded ("Scene Preset", f, m.loadScenesFile (f), safe); }));
             break;
         case 2:
             openSaveDialog ({ "Save Midi Preset",

@@ -1,6 +1,7 @@
 #include "players/Mirabold.h"
 #include "players/MiraboldEditor.h"
 #include "base/DataFolders.h"
+#include "base/FileFaults.h"
 #include "base/NativePaths.h"
 #include "base/SafeText.h"
 #include "toolkit/EmbeddedResources.h"
@@ -285,13 +286,14 @@ void RealPlayerProcessor::setStateInformation (const void* data, int size)
     if (name.isNotEmpty())
     {
         const auto file = readable ? resolveSavedCapture (name) : juce::File();
-        const bool found = file != juce::File() && NativePaths::isRegularFile (file);
-        const auto refusal = found ? ProfilingPlayer::ProfilePlayerHolder::refusalOf (file) : juce::String();
-        if (! found || refusal.isNotEmpty())
+        const auto refusal = file != juce::File() ? ProfilingPlayer::ProfilePlayerHolder::refusalOf (file)
+                                                  : juce::String (FileFaults::notThere);
+        if (refusal.isNotEmpty())
         {
             // The gear keeps what it plays with the stored settings, says which capture it could not
-            // find or read and keeps the reference for the next save.
-            setMissingCapture (name, refusal);
+            // find or read (a folder in its place is there, and is not read) and keeps the
+            // reference for the next save.
+            setMissingCapture (name, refusal == FileFaults::notThere ? juce::String() : refusal);
             keptReference = reference;
         }
         else

@@ -1,4 +1,5 @@
 #include "toolkit/FileChoosers.h"
+#include "base/NativePaths.h"
 
 namespace
 {
@@ -127,6 +128,13 @@ void showFailure (const juce::String& title, const juce::String& what, const juc
                 onClosed();
         },
         over);
+}
+
+void showNotLoaded (const juce::String& kind, const juce::File& file, const juce::Result& loaded, juce::Component* over)
+{
+    if (loaded.failed())
+        showFailure (kind + " Not Loaded", "\"" + NativePaths::displayName (file.getFileName()) + "\" was not loaded",
+                     loaded.getErrorMessage(), {}, over);
 }
 
 void openSaveDialog (SaveDialog dialog, const juce::String& startAt)

@@ -23,6 +23,11 @@ void showMessageBox (const juce::String& title, const juce::String& text, const 
 void showFailure (const juce::String& title, const juce::String& what, const juce::String& reason,
                   std::function<void()> onClosed = {}, juce::Component* over = nullptr);
 
+// Tells that a chosen file loaded nothing: "<kind> Not Loaded" ("Preset", "IR"), the file's
+// name and the reason it was refused; nothing when the load worked.
+void showNotLoaded (const juce::String& kind, const juce::File& file, const juce::Result& loaded,
+                    juce::Component* over = nullptr);
+
 // A save dialog of the editor and what becomes of its answer. The extension is added to a name
 // typed without it, a name the file lists would hide (a leading ".") is refused, a file the
 // dialog did not ask about is overwritten only after the same question, and a save that fails is

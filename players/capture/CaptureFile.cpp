@@ -1,4 +1,5 @@
 #include "players/capture/CaptureFile.h"
+#include "base/FileFaults.h"
 #include "base/SafeText.h"
 
 #include <cstring>
@@ -99,6 +100,8 @@ int readInt (juce::InputStream& in, bool& complete)
     return (int) juce::ByteOrder::littleEndianInt (bytes);
 }
 
+const char* const pictureTooLarge = "its picture is too large";
+
 // Reads the picture after its size. A stream's length may be wrong (a file deleted or
 // replaced after it was opened reads as shorter or longer): it may refuse a size but never
 // sizes the buffer, which holds at most maxPictureBytes.
@@ -108,12 +111,10 @@ bool readPicture (juce::InputStream& in, juce::MemoryBlock& picture, bool negati
     const int declared = readInt (in, complete);
     const auto remaining = in.getNumBytesRemaining();
     picture.reset();
-    if (declared < 0 && ! negativeReadsRest)
-        error = "negative picture size";
-    else if (remaining >= 0 && declared > remaining && ! negativeReadsRest)
-        error = "picture size exceeds the file";
+    if ((declared < 0 || (remaining >= 0 && declared > remaining)) && ! negativeReadsRest)
+        error = FileFaults::cutShort;
     else if (declared > maxPictureBytes)
-        error = "picture too large";
+        error = pictureTooLarge;
     if (error.isNotEmpty())
         return negativeReadsRest;
 
@@ -123,7 +124,7 @@ bool readPicture (juce::InputStream& in, juce::MemoryBlock& picture, bool negati
     if (got > maxPictureBytes || (got < declared && ! negativeReadsRest))
     {
         picture.reset();
-        error = got > maxPictureBytes ? "picture too large" : "picture size exceeds the file";
+        error = got > maxPictureBytes ? pictureTooLarge : FileFaults::cutShort;
         return negativeReadsRest;
     }
     return true;
@@ -136,16 +137,23 @@ ParsedCapture parse (const void* data, size_t size, SettingsScope scope)
     juce::MemoryInputStream in (data, size, false);
 
     juce::String magicText, infoText, settingsText;
+    if (size == 0)
+    {
+        result.error = FileFaults::empty;
+        return result;
+    }
     if (! readText (in, magicText) || magicText != magic)
     {
-        result.error = "not a capture file";
+        result.error = FileFaults::notA ("capture");
         return result;
     }
     result.magicMatched = true;
 
+    // Past here what the capture's own sizes and values say does not hold together: the file is
+    // cut short or damaged (or its picture too large).
     if (! readText (in, infoText) || ! readText (in, settingsText))
     {
-        result.error = "description text too long";
+        result.error = FileFaults::cutShort;
         return result;
     }
     result.info = treeOf (infoText);
@@ -156,38 +164,14 @@ ParsedCapture parse (const void* data, size_t size, SettingsScope scope)
     if (! readPicture (in, result.pictureBytes, false, result.error))
         return result;
 
-    bool complete = false;
-    result.kernelRate = readInt (in, complete);
-    if (! complete)
-    {
-        result.error = "file ends before the kernel rate";
-        return result;
-    }
-    const int valueCount = readInt (in, complete);
-    if (! complete)
-    {
-        result.error = "file ends before the kernel length";
-        return result;
-    }
-    if (result.kernelRate < minRate || result.kernelRate > maxRate)
-    {
-        result.error = "kernel rate " + juce::String (result.kernelRate) + " Hz outside 8..768 kHz";
-        return result;
-    }
-    if (valueCount < 2)
-    {
-        result.error = "no kernel values";
-        return result;
-    }
+    bool rateRead = false, countRead = false;
+    result.kernelRate = readInt (in, rateRead);
+    const int valueCount = readInt (in, countRead);
     const int length = valueCount / 2;
-    if (length > maxKernelLength)
+    if (! rateRead || ! countRead || result.kernelRate < minRate || result.kernelRate > maxRate || valueCount < 2
+        || length > maxKernelLength || (juce::int64) length * 8 > in.getNumBytesRemaining())
     {
-        result.error = "kernel too long";
-        return result;
-    }
-    if ((juce::int64) length * 8 > in.getNumBytesRemaining())
-    {
-        result.error = "kernel values exceed the file";
+        result.error = FileFaults::cutShort;
         return result;
     }
 
@@ -207,7 +191,7 @@ ParsedCapture parse (const void* data, size_t size, SettingsScope scope)
         pre[i] = std::isfinite (pair[1]) ? pair[1] : 0.0f;
         if (std::abs (post[length - 1 - i]) > maxKernelValue || std::abs (pre[i]) > maxKernelValue)
         {
-            result.error = "kernel value beyond " + juce::String (maxKernelValue) + " at pair " + juce::String (i);
+            result.error = FileFaults::cutShort;
             result.pre.setSize (1, 0);
             result.post.setSize (1, 0);
             return result;

@@ -1,7 +1,7 @@
 #include "players/capture/CapturePlayer.h"
 #include "dsp/DspMath.h"
 #include "dsp/NonFinite.h"
-#include "base/NativePaths.h"
+#include "base/FileFaults.h"
 #include "toolkit/ImageDecoding.h"
 
 namespace ProfilingPlayer
@@ -219,30 +219,35 @@ void ProfilePlayerHolder::loadSnapshotFile (CaptureFlags* flags, const juce::Fil
         return;
     }
 
-    if (auto parsed = readCaptureFile (file))
+    juce::String whyNotRead;
+    if (auto parsed = readCaptureFile (file, whyNotRead))
         lastError = players[1]->load (*parsed, true, report, flags);
     else
-        lastError = "cannot open " + NativePaths::displayName (file.getFullPathName());
+        lastError = whyNotRead;
     startChange();
 }
 
-std::optional<CaptureFormat::ParsedCapture> ProfilePlayerHolder::readCaptureFile (const juce::File& file)
+std::optional<CaptureFormat::ParsedCapture> ProfilePlayerHolder::readCaptureFile (const juce::File& file,
+                                                                                  juce::String& whyNotRead)
 {
-    auto in = NativePaths::openRegularFile (file);
-    if (in == nullptr)
-        return std::nullopt;
-    juce::MemoryBlock bytes;
     // A file far larger than any capture is refused: at most one byte past the bound is read,
     // whatever length the file claims.
     constexpr juce::int64 maxFileBytes = (juce::int64) CaptureFormat::maxPictureBytes + 3 * CaptureFormat::maxTextBytes
                                          + 8 * (juce::int64) CaptureFormat::maxKernelLength + 64;
-    CaptureFormat::ParsedCapture parsed;
-    if (in->getTotalLength() > maxFileBytes
-        || in->readIntoMemoryBlock (bytes, (ssize_t) maxFileBytes + 1) > (size_t) maxFileBytes)
+    juce::MemoryBlock bytes;
+    const auto why = FileFaults::readWhole (file, maxFileBytes, "capture", bytes);
+    // Too large, it is read as a capture that does not load (the standby then plays nothing).
+    if (why == FileFaults::tooLarge ("capture"))
     {
+        CaptureFormat::ParsedCapture parsed;
         parsed.magicMatched = true;
-        parsed.error = "file too large for a capture";
+        parsed.error = why;
         return parsed;
+    }
+    if (why.isNotEmpty())
+    {
+        whyNotRead = why;
+        return std::nullopt;
     }
     return CaptureFormat::parse (bytes.getData(), bytes.getSize(),
                                  CaptureFormat::SettingsScope::withoutPresenceAndDepth);
@@ -250,12 +255,13 @@ std::optional<CaptureFormat::ParsedCapture> ProfilePlayerHolder::readCaptureFile
 
 juce::String ProfilePlayerHolder::refusalOf (const juce::File& file)
 {
-    const auto parsed = readCaptureFile (file);
+    juce::String whyNotRead;
+    const auto parsed = readCaptureFile (file, whyNotRead);
     if (! parsed)
-        return "it cannot be opened";
+        return whyNotRead;
     if (parsed->complete)
         return {};
-    return parsed->error.isNotEmpty() ? parsed->error : juce::String ("it is not a capture");
+    return parsed->error.isNotEmpty() ? parsed->error : FileFaults::notA ("capture");
 }
 
 void ProfilePlayerHolder::timerCallback()

@@ -147,8 +147,9 @@ private:
         KnobReport report;
     };
 
-    // The parsed file (bounded in size), or nothing when it cannot be opened.
-    static std::optional<CaptureFormat::ParsedCapture> readCaptureFile (const juce::File& file);
+    // The parsed file (bounded in size), or nothing when it cannot be read (whyNotRead says why).
+    static std::optional<CaptureFormat::ParsedCapture> readCaptureFile (const juce::File& file,
+                                                                        juce::String& whyNotRead);
     void timerCallback() override;
     void prepareIfNeeded();
     void startChange();

@@ -3,6 +3,7 @@
 #include "cabinet/AudioDecode.h"
 #include "cabinet/IRLoaderView.h"
 #include "base/DataFolders.h"
+#include "toolkit/FileChoosers.h"
 #include "toolkit/NativeTheme.h"
 #include "tests/browsers/BrowserKit.h"
 #include "tests/testkit/TestKit.h"
@@ -120,17 +121,24 @@ TEST (IRLoaderView, DropsLoadTheFirstWavAnyCaseAndAddFolders)
         const char* what;
         juce::StringArray names;
         const char* expectedName;
+        const char* told = ""; // the message box a file that does not load brings
     };
     const Case cases[] = {
         { "three wavs: the first only", { "Second.wav", "First.wav", "Third.wav" }, "Second" },
         { "capital extension", { "Loud.WAV" }, "Loud" },
         { "aiff ignored", { "Other.aif", "First.wav" }, "Loud" },
-        { "missing file ignored", { "Gone.wav" }, "Loud" },
+        { "missing file refused",
+          { "Gone.wav" },
+          "Loud",
+          "IR Not Loaded|\"Gone.wav\" was not loaded:\nIt is not there." },
         { "relative path ignored", { "" }, "Loud" },
     };
+    juce::StringArray told;
+    UiHooks::setMessageBoxShower ([&told] (UiHooks::MessageBoxRequest r) { told.add (r.title + "|" + r.text); });
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
+        told.clear();
         juce::StringArray paths;
         for (const auto& n : c.names)
             paths.add (n.isEmpty() ? juce::String ("relative.wav") : rig.dir.getChildFile (n).getFullPathName());
@@ -139,7 +147,9 @@ TEST (IRLoaderView, DropsLoadTheFirstWavAnyCaseAndAddFolders)
         EXPECT_FALSE (v.dragOver);
         EXPECT_EQ (rig.gear->processor.fileName, c.expectedName);
         EXPECT_EQ (v.nameButton.caption, c.expectedName);
+        EXPECT_EQ (told.joinIntoString ("\n"), c.told);
     }
+    UiHooks::setMessageBoxShower (nullptr);
     EXPECT_EQ (v.fileBrowser.currentFolder, rig.dir.getFullPathName());
     EXPECT_EQ (v.fileBrowser.files.size(), 3) << "\".wav\" exactly, as the browser lists";
 
@@ -211,12 +221,17 @@ TEST (IRLoaderView, StateKeepsTheFirst200MsAndTheConvolverTheWholeResponse)
     EXPECT_EQ (restored.processor.fileName, "Long Stereo");
     EXPECT_EQ (restored.processor.fileData, rig.gear->processor.fileData);
 
-    // A ".wav" that no reader takes changes nothing.
+    // A ".wav" that no reader takes changes nothing and, dropped, says why.
     const auto bad = rig.dir.getChildFile ("Broken.wav");
     bad.replaceWithText ("RIFF....WAVEjunk");
     const auto before = rig.gear->processor.fileData;
     EXPECT_FALSE (v.loadFile (bad));
+    juce::StringArray told;
+    UiHooks::setMessageBoxShower ([&told] (UiHooks::MessageBoxRequest r) { told.add (r.title + "|" + r.text); });
     v.filesDropped ({ bad.getFullPathName() }, 0, 0);
+    UiHooks::setMessageBoxShower (nullptr);
+    EXPECT_EQ (told.joinIntoString ("\n"),
+               "IR Not Loaded|\"Broken.wav\" was not loaded:\nThe file is cut short or damaged.");
     EXPECT_EQ (rig.gear->processor.fileData, before);
     EXPECT_EQ (rig.gear->processor.fileName, "Long Stereo");
     EXPECT_EQ (v.nameButton.caption, "Long Stereo");

@@ -2,6 +2,7 @@
 #include "cabinet/AudioDecode.h"
 #include "cabinet/CabFiles.h"
 #include "base/DataFolders.h"
+#include "base/FileFaults.h"
 #include "tests/cabinet/CabinetTestKit.h"
 #include "tests/core_tools/ByteWriter.h"
 #include "tests/testkit/TestKit.h"
@@ -44,15 +45,7 @@ void expectSameCabinet (const CabData& a, const CabData& b)
     EXPECT_EQ (a.picture.getBounds(), b.picture.getBounds());
 }
 
-juce::MemoryBlock zipOf (const std::vector<std::pair<juce::String, juce::MemoryBlock>>& members, int level = 9)
-{
-    juce::ZipFile::Builder builder;
-    for (const auto& [name, data] : members)
-        builder.addEntry (new juce::MemoryInputStream (data, true), level, name, juce::Time (2020, 1, 1, 0, 0));
-    juce::MemoryOutputStream out;
-    builder.writeToStream (out, nullptr);
-    return out.getMemoryBlock();
-}
+using testkit::zipOf;
 
 juce::MemoryBlock pack (const juce::StringArray& names)
 {
@@ -189,7 +182,7 @@ TEST (CabFiles, OversizedPackMembersAreRefused)
     CabFileReader reader;
     const auto cab = reader.readCab (archive.getFullPathName() + "_Room A");
     EXPECT_TRUE (isEmptyRecord (cab));
-    EXPECT_TRUE (cab.problem.contains ("larger")) << cab.problem;
+    EXPECT_EQ (cab.problem, FileFaults::tooLarge ("cabinet"));
 }
 
 TEST (CabFiles, ResponseExportRefusesRatesAndShapesItCannotWriteAndWritesFiniteSamples)

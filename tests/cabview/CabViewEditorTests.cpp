@@ -115,14 +115,17 @@ TEST (CabViewEditor, DroppedPackReachesTheInstallPath)
 
     const auto folder = testkit::freshFolder ("cabview-install");
     const auto pack = folder.getChildFile ("Studio Pack.KVCABPACK");
-    pack.replaceWithText ("pack bytes");
+    const auto zip = testkit::zipOf ({ { "Room.kvcab", juce::MemoryBlock ("cab", 3) } });
+    pack.replaceWithData (zip.getData(), zip.getSize());
     const auto cab = folder.getChildFile ("Single.kvcab");
     cab.replaceWithText ("cab");
     view->filesDropped ({ cab.getFullPathName() }, 10, 10);
     view->filesDropped ({ pack.getFullPathName() }, 10, 10);
 
     const juce::File cabs (getUserDataFolder() + "Cabs/");
-    EXPECT_EQ (cabs.getChildFile ("Studio Pack.KVCABPACK").loadFileAsString(), "pack bytes");
+    juce::MemoryBlock installed;
+    EXPECT_TRUE (cabs.getChildFile ("Studio Pack.KVCABPACK").loadFileAsData (installed));
+    EXPECT_TRUE (installed == zip);
     EXPECT_FALSE (cabs.getChildFile ("Single.kvcab").exists());
 }
 

@@ -1,5 +1,6 @@
 // The capture engine: the knob laws, the change of captures and real-time behaviour.
 #include "players/capture/CapturePlayer.h"
+#include "base/FileFaults.h"
 #include "tests/capture/CaptureTestKit.h"
 #include "tests/testkit/TestKit.h"
 
@@ -289,7 +290,7 @@ TEST (CaptureEngine, KernelValuesBeyondTheBoundAreRefusedAndHostileSettingsPlayF
         EXPECT_EQ (error.isEmpty(), c.loads) << c.what << ": " << error;
         EXPECT_EQ (player.isLoaded(), c.loads) << c.what;
         if (! c.loads)
-            EXPECT_TRUE (error.contains ("kernel value")) << c.what << ": " << error;
+            EXPECT_EQ (error, FileFaults::cutShort) << c.what;
     }
 
     // Finite settings of absurd size: the player plays, and its output stays finite.

@@ -624,9 +624,10 @@ TEST (Mirabold, AStoredCaptureThatCannotBeReadIsNamedWithItsReason)
         const char* reason;
     };
     const Case cases[] = {
-        { "not a capture", juce::MemoryBlock ("GIF89a not a capture", 20), "not a capture file" },
-        { "cut short", juce::MemoryBlock (capture.getData(), capture.getSize() / 2), "file ends" },
-        { "empty", {}, "not a capture file" },
+        { "not a capture", juce::MemoryBlock ("GIF89a not a capture", 20), "(it is not a capture file)" },
+        { "cut short", juce::MemoryBlock (capture.getData(), capture.getSize() / 2),
+          "(the file is cut short or damaged)" },
+        { "empty", {}, "(the file is empty)" },
     };
     NativeGUI::NativeTheme theme;
     juce::LookAndFeel::setDefaultLookAndFeel (&theme);

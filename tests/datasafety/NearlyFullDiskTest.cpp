@@ -187,7 +187,10 @@ std::vector<Writer> writers()
           {
               oldFile (target, "cab pack");
               const auto pack = testkit::freshFolder ("download").getChildFile ("Room.kvcabpack");
-              EXPECT_TRUE (pack.replaceWithText ("new pack " + juce::String (round) + oldText ("x")));
+              const auto text = "new pack " + juce::String (round) + oldText ("x");
+              const auto zip =
+                  testkit::zipOf ({ { "Room.kvcab", juce::MemoryBlock (text.toRawUTF8(), text.length()) } }, 0);
+              EXPECT_TRUE (pack.replaceWithData (zip.getData(), zip.getSize()));
               return [pack, target] { return CabConvert::installCabPack (pack, target.getParentDirectory()).wasOk(); };
           } },
         { "capture pack install",

@@ -852,7 +852,8 @@ TEST (EditorWindow, DroppedCabinetPacksAreInstalled)
     auto& editor = rig.open();
     auto folder = testkit::freshFolder ("drops");
     auto pack = folder.getChildFile ("Mine.KVCABPACK");
-    pack.replaceWithText ("pack");
+    const auto packBytes = testkit::zipOf ({ { "Room.kvcab", juce::MemoryBlock ("cab", 3) } });
+    pack.replaceWithData (packBytes.getData(), packBytes.getSize());
     auto single = folder.getChildFile ("One.kvcab");
     single.replaceWithText ("cab");
     editor.gearMenu.menuLoaded = true;
@@ -860,7 +861,9 @@ TEST (EditorWindow, DroppedCabinetPacksAreInstalled)
     EXPECT_TRUE (editor.gearMenu.menuLoaded);
     editor.installFile (pack.getFullPathName());
     const juce::File cabs (getUserDataFolder() + "Cabs/");
-    EXPECT_EQ (cabs.getChildFile ("Mine.KVCABPACK").loadFileAsString(), "pack");
+    juce::MemoryBlock installed;
+    EXPECT_TRUE (cabs.getChildFile ("Mine.KVCABPACK").loadFileAsData (installed));
+    EXPECT_TRUE (installed == packBytes);
     EXPECT_FALSE (cabs.getChildFile ("One.kvcab").exists());
     EXPECT_FALSE (editor.gearMenu.menuLoaded);
 }

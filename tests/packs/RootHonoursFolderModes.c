@@ -1,7 +1,8 @@
 /* Preloaded into a test program run as root (LD_PRELOAD): creating, removing or renaming an
-   entry of a folder fails with EACCES where the folder's owner may not write or search it, as it
-   does for every user but root. Tests of read-only folders then show under root what their user
-   meets. Other users are left to the kernel. */
+   entry of a folder fails with EACCES where the folder's owner may not write or search it, and
+   opening a regular file for reading fails so where its owner may not read it, as they do for
+   every user but root. Tests of read-only folders and unreadable files then show under root what
+   their user meets. Other users are left to the kernel. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -129,10 +130,22 @@ int symlinkat (const char* target, int dirfd, const char* path)
     return folderTakesChanges (dirfd, path) ? next (target, dirfd, path) : refuse();
 }
 
-/* Opening creates an entry only with O_CREAT and where none exists. */
+/* Whether an existing regular file opened for reading lets its owner read it. */
+static int readAllowed (int dirfd, const char* path, int flags)
+{
+    struct stat status;
+    if (geteuid() != 0 || (flags & O_ACCMODE) == O_WRONLY || path == NULL || fstatat (dirfd, path, &status, 0) != 0
+        || ! S_ISREG (status.st_mode))
+        return 1;
+    return (status.st_mode & S_IRUSR) != 0;
+}
+
+/* Opening creates an entry only with O_CREAT and where none exists, and reads only what may be
+   read. */
 static int createAllowed (int dirfd, const char* path, int flags)
 {
-    return (flags & O_CREAT) == 0 || exists (dirfd, path) || folderTakesChanges (dirfd, path);
+    return ((flags & O_CREAT) == 0 || exists (dirfd, path) || folderTakesChanges (dirfd, path))
+           && readAllowed (dirfd, path, flags);
 }
 
 /* The mode argument that follows the flags where they create a file. */

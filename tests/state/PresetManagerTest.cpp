@@ -282,7 +282,7 @@ TEST (GearPresetLoad, OnlyGearOfTheSlotsKindLoadsAndEveryRefusalIsTold)
         check (slotName, rigText, nullptr, { "whole-rig preset" });
         check (slotName, notAPreset, nullptr, { "It is not a gear preset (or it is cut short)." });
         check (slotName, cut, nullptr, { "not a gear preset" });
-        check (slotName, missing, nullptr, { "could not be read" });
+        check (slotName, missing, nullptr, { "It is not there." });
         for (const auto& file : foreign)
             check (slotName, file, nullptr, { "It is not a gear preset (or it is cut short)." });
     }

@@ -457,6 +457,16 @@ juce::File freshFolder (const juce::String& name)
     return folder;
 }
 
+juce::MemoryBlock zipOf (const std::vector<std::pair<juce::String, juce::MemoryBlock>>& members, int level)
+{
+    juce::ZipFile::Builder builder;
+    for (const auto& [name, data] : members)
+        builder.addEntry (new juce::MemoryInputStream (data, true), level, name, juce::Time (2020, 1, 1, 0, 0));
+    juce::MemoryOutputStream out;
+    builder.writeToStream (out, nullptr);
+    return out.getMemoryBlock();
+}
+
 AllocationCounter::AllocationCounter() : start (allocationsOnThread)
 {
     ++countingDepth;

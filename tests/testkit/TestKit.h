@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace testkit
 {
@@ -26,6 +27,9 @@ const GearModel& registryRow (const char* modelId);
 
 // A fresh, empty folder below this test process's temporary root.
 juce::File freshFolder (const juce::String& name);
+
+// A ZIP archive of the members (name, bytes), compressed at the level (0: stored).
+juce::MemoryBlock zipOf (const std::vector<std::pair<juce::String, juce::MemoryBlock>>& members, int level = 9);
 
 // This test program's own file (JUCE's executable lookup names the shared library holding JUCE
 // when the libraries are shared objects).

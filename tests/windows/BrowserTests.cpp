@@ -225,7 +225,7 @@ TEST (PresetBrowser, AFileThatIsNoRigPresetIsRefusedWithAMessage)
         { gearPreset, "It is a gear preset of Torbek+; load it with \"Load Torbek+ Preset ...\"" },
         { cut, "It is not a preset (or it is cut short)." },
         { text, "It is not a preset (or it is cut short)." },
-        { folder.getChildFile ("Gone.kvpreset"), "The file could not be read." },
+        { folder.getChildFile ("Gone.kvpreset"), "It is not there." },
     };
     for (const auto& c : cases)
     {

@@ -142,7 +142,8 @@ TEST (MainMenu, PagesShowTheStateAtTheClick)
     EXPECT_EQ (editor.getHeight(), 518);
 
     auto pack = testkit::freshFolder ("packs").getChildFile ("Room.kvcabpack");
-    pack.replaceWithText ("pack");
+    const auto zip = testkit::zipOf ({ { "Room.kvcab", juce::MemoryBlock ("cab", 3) } });
+    pack.replaceWithData (zip.getData(), zip.getSize());
     user.answers.add (pack.getFullPathName());
     ASSERT_TRUE (user.choose ("Import 3D Cab Pack ..."));
     EXPECT_TRUE (user.requests[user.requests.size() - 1].startsWith ("Select Cab Pack|"));

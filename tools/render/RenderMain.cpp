@@ -3,6 +3,7 @@
 #include "core/PluginProcessor.h"
 #include "cabinet/CabLoader.h"
 #include "base/DataFolders.h"
+#include "base/FileFaults.h"
 #include "base/GearRegistry.h"
 #include "base/NativePaths.h"
 #include "players/Mirabold.h"
@@ -53,6 +54,12 @@ const char* const help =
     "Tempo: 120 BPM. Nothing is written into the user's folders. Read from them: the captures,\n"
     "cabinets and other files the state or arguments name, and, with --midi, the MIDI map\n"
     "(midi.ini), the scene list (scenes.ini) and the presets they and program changes choose.";
+
+// A reason after what it explains: " (it is a folder)", nothing when there is none.
+juce::String inBrackets (const juce::String& reason)
+{
+    return reason.isEmpty() ? juce::String() : " (" + reason + ")";
+}
 
 // The whole text as a finite decimal number.
 bool parseNumber (const juce::String& text, double& value)
@@ -137,7 +144,8 @@ juce::String chosenCabinet (const juce::String& choice, const juce::File& here)
         }
     }
     else
-        fail ("no cabinet file " + NativePaths::displayName (file.getFullPathName()));
+        fail ("no cabinet file " + NativePaths::displayName (file.getFullPathName())
+              + inBrackets (FileFaults::whyNotOpened (file)));
     // The reader's log line would be a second one: its reason goes into the failure.
     struct QuietLog : juce::Logger
     {
@@ -148,8 +156,7 @@ juce::String chosenCabinet (const juce::String& choice, const juce::File& here)
     const auto cabinet = CabFiles::readAnyCab (path);
     juce::Logger::setCurrentLogger (log);
     if (cabinet.problem.isNotEmpty() || cabinet.impulseResponse.getNumSamples() == 0)
-        fail ("not a cabinet the loader plays: " + NativePaths::displayName (path)
-              + (cabinet.problem.isNotEmpty() ? " (" + cabinet.problem + ")" : juce::String()));
+        fail ("not a cabinet the loader plays: " + NativePaths::displayName (path) + inBrackets (cabinet.problem));
     return path;
 }
 
@@ -382,8 +389,8 @@ int run (const juce::StringArray& args)
     if (stateFile != juce::File())
     {
         juce::MemoryBlock data;
-        if (! PresetFiles::readFile (stateFile, PresetFiles::maxPresetBytes, data))
-            fail ("cannot read state file " + stateFile.getFullPathName());
+        if (const auto why = PresetFiles::readPresetFile (stateFile, data); why.isNotEmpty())
+            fail ("cannot read state file " + stateFile.getFullPathName() + inBrackets (why));
         if (! processor.presetManager.readState (data.getData(), (int) data.getSize(), {}, {}))
             fail ("not a state the processor loads: " + stateFile.getFullPathName());
     }
@@ -438,8 +445,10 @@ int run (const juce::StringArray& args)
                 fail ("no capture file after " + capturePrefix);
             const auto file = here.getChildFile (choice);
             auto* player = dynamic_cast<SnapshotProcessor*> (slot->getNewestGear());
-            if (player == nullptr || ! NativePaths::isRegularFile (file))
-                fail ("cannot read capture file " + NativePaths::displayName (file.getFullPathName()));
+            const auto why = FileFaults::whyNotOpened (file);
+            if (player == nullptr || why.isNotEmpty())
+                fail ("cannot read capture file " + NativePaths::displayName (file.getFullPathName())
+                      + inBrackets (why));
             // As the player's browser chooses it.
             const auto row = ProfilingPlayerGUI::CaptureRowData::read (file);
             player->core->loadCallback (row.filePath, row.picture, row.description);
