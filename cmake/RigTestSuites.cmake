@@ -4,25 +4,22 @@
 # than twelve cases is registered in parts of twelve ("test_effects:BuiltEffect#3").
 # The list is read from the program after each build, as gtest_discover_tests does.
 # Disabled cases are registered one by one with DISABLED set, so CTest still reports them.
-# LOCKED_SUITES names suites whose entries also get RESOURCE_LOCK LOCK. LAUNCHER, when given, is a
-# program that runs each entry's command (its arguments).
+# LAUNCHER, when given, is a program that runs each entry's command (its arguments).
 
 set(RIG_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
 
 function(rig_discover_test_suites target)
-  cmake_parse_arguments(arg "" "LIST_TIMEOUT;LOCK;LAUNCHER" "PROPERTIES;LOCKED_SUITES" ${ARGN})
+  cmake_parse_arguments(arg "" "LIST_TIMEOUT;LAUNCHER" "PROPERTIES" ${ARGN})
   set(tests_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
   # A list would split into separate command arguments.
   string(JOIN " " properties ${arg_PROPERTIES})
-  string(JOIN "," locked_suites ${arg_LOCKED_SUITES})
   add_custom_command(
     TARGET ${target} POST_BUILD
     BYPRODUCTS "${tests_file}"
     COMMAND "${CMAKE_COMMAND}" -D "TEST_TARGET=${target}" -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>"
             -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}" -D "TEST_PROPERTIES=${properties}"
-            -D "CTEST_FILE=${tests_file}" -D "LIST_TIMEOUT=${arg_LIST_TIMEOUT}"
-            -D "LOCKED_SUITES=${locked_suites}" -D "LOCK=${arg_LOCK}" -D "LAUNCHER=${arg_LAUNCHER}"
+            -D "CTEST_FILE=${tests_file}" -D "LIST_TIMEOUT=${arg_LIST_TIMEOUT}" -D "LAUNCHER=${arg_LAUNCHER}"
             -P "${RIG_TEST_SUITES_SCRIPT}"
     VERBATIM)
   file(WRITE "${include_file}"
@@ -92,14 +89,9 @@ if(CMAKE_SCRIPT_MODE_FILE AND TEST_EXECUTABLE)
         list(APPEND names "${TEST_TARGET}:${suite}#${part}")
       endforeach()
     endif()
-    set(suite_properties "${TEST_PROPERTIES}")
-    string(REPLACE "," ";" locked "${LOCKED_SUITES}")
-    if(suite IN_LIST locked)
-      string(APPEND suite_properties " RESOURCE_LOCK ${LOCK}")
-    endif()
     foreach(test filter IN ZIP_LISTS names filters)
       string(APPEND content "add_test([=[${test}]=] ${command} [=[--gtest_filter=${filter}]=])\n"
-                            "set_tests_properties([=[${test}]=] PROPERTIES WORKING_DIRECTORY \"${TEST_WORKING_DIR}\" ${suite_properties})\n")
+                            "set_tests_properties([=[${test}]=] PROPERTIES WORKING_DIRECTORY \"${TEST_WORKING_DIR}\" ${TEST_PROPERTIES})\n")
     endforeach()
   endforeach()
   file(WRITE "${CTEST_FILE}" "${content}")
