@@ -136,6 +136,10 @@ public:
             window->pluginHolder->deviceManager.removeChangeListener (this);
         if (window != nullptr)
             window->pluginHolder->savePluginState();
+        // Menus, boxes and dialogs still open (a quit by the window's close button, the display's
+        // loss) go as at JUCE's own shutdown, but before the window whose devices and state they
+        // show (the audio settings dialog holds the device manager).
+        juce::ModalComponentManager::deleteInstance();
         window = nullptr;
         // A failed save (a full disk, a broken link) keeps the previous file whole; it is told on
         // stderr with its reason.

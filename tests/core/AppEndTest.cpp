@@ -1,7 +1,8 @@
-// However a session ends, the application ends as its own quit does: SIGTERM (a shutdown or a
-// session manager), SIGHUP (the terminal closed), SIGINT (Ctrl+C) and the loss of its display
-// save every file the quit saves and end the process, also while a menu, a dialog or a box is
-// open, while further signals arrive during the save, and on a disk that takes nothing.
+// However a session ends, the application ends as its own quit does: the window's close button,
+// SIGTERM (a shutdown or a session manager), SIGHUP (the terminal closed), SIGINT (Ctrl+C) and the
+// loss of its display save every file the quit saves and end the process, also while a menu, a
+// dialog or a box is open, while further signals arrive during the save, and on a disk that takes
+// nothing.
 // Each case runs the real application on an X server of its own, turns the input knob and types
 // a tempo as a user does, ends the session, and starts the application again: the settings are
 // back.
@@ -255,6 +256,11 @@ public:
         // A window may go before a request about it arrives: such errors are not the test's end.
         previousErrorHandler = XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
         XSelectInput (display, DefaultRootWindow (display), SubstructureNotifyMask);
+        // The close button's atoms, which a window manager makes: JUCE takes the window protocols
+        // only when they exist as it starts.
+        for (const auto* atom : { "WM_PROTOCOLS", "WM_DELETE_WINDOW" })
+            XInternAtom (display, atom, False);
+        XSync (display, False);
         int error = 0, major = 1, minor = 1;
         hasDamage =
             XDamageQueryExtension (display, &damageEvent, &error) && XDamageQueryVersion (display, &major, &minor) != 0;
@@ -414,6 +420,20 @@ public:
         XSync (display, False);
     }
 
+    // The window's close button, as the window manager passes it on.
+    void close (Window window)
+    {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent (display, window, False, NoEventMask, &event);
+        XSync (display, False);
+    }
+
     // Digits, lower-case letters, '.' and '\n' (Return).
     void type (const juce::String& text)
     {
@@ -503,7 +523,7 @@ private:
     JUCE_DECLARE_NON_COPYABLE (User)
 };
 
-enum class Ending { term, hup, interrupt, displayGone };
+enum class Ending { closeButton, term, hup, interrupt, displayGone };
 
 enum class Open {
     nothing,
@@ -648,6 +668,7 @@ juce::String runSession (const Session& session, bool change, Open open, Ending 
         return failed ("the window to be open did not come up");
     switch (ending)
     {
+        case Ending::closeButton: user->close (main); break;
         case Ending::term: app.signal (SIGTERM); break;
         case Ending::hup: app.signal (SIGHUP); break;
         case Ending::interrupt: app.signal (SIGINT); break;
@@ -701,24 +722,29 @@ void endEachWay (const std::vector<EndCase>& cases)
 }
 } // namespace
 
-TEST (ApplicationEnd, EverySignalAndTheDisplaysLossSaveTheSession)
+TEST (ApplicationEnd, TheCloseButtonEverySignalAndTheDisplaysLossSaveTheSession)
 {
     if (! hasXvfb())
         GTEST_SKIP() << "needs Xvfb";
-    endEachWay ({ { "SIGTERM", Ending::term, Open::nothing },
+    endEachWay ({ { "close button", Ending::closeButton, Open::nothing },
+                  { "SIGTERM", Ending::term, Open::nothing },
                   { "SIGHUP", Ending::hup, Open::nothing },
                   { "SIGINT", Ending::interrupt, Open::nothing },
                   { "display gone", Ending::displayGone, Open::nothing } });
 }
 
-TEST (ApplicationEnd, OpenMenusDialogsAndBoxesCloseFirst)
+TEST (ApplicationEnd, OpenMenusDialogsAndBoxesDoNotStopTheEnd)
 {
     if (! hasXvfb())
         GTEST_SKIP() << "needs Xvfb";
-    endEachWay ({ { "SIGTERM, options menu open", Ending::term, Open::optionsMenu },
+    endEachWay ({ { "close button, options menu open", Ending::closeButton, Open::optionsMenu },
+                  { "close button, settings dialog open", Ending::closeButton, Open::settingsDialog },
+                  { "close button, a box over a save dialog", Ending::closeButton, Open::boxOverSaveDialog },
+                  { "SIGTERM, options menu open", Ending::term, Open::optionsMenu },
                   { "SIGHUP, settings dialog open", Ending::hup, Open::settingsDialog },
                   { "SIGINT, a box over a save dialog", Ending::interrupt, Open::boxOverSaveDialog },
                   { "display gone, options menu open", Ending::displayGone, Open::optionsMenu },
+                  { "display gone, settings dialog open", Ending::displayGone, Open::settingsDialog },
                   { "display gone, a box over a save dialog", Ending::displayGone, Open::boxOverSaveDialog } });
 }
 
