@@ -2,6 +2,7 @@
 #include "core/PresetManager.h"
 #include "base/DataFolders.h"
 #include "base/FileFaults.h"
+#include <algorithm>
 
 namespace
 {
@@ -202,21 +203,30 @@ juce::Result MidiManager::saveControllerMapFile (const juce::File& file) const
 
 namespace
 {
-// The text of a MIDI or scene preset file, or why it cannot be read. An empty file is an empty
-// list, as the save writes one.
-juce::String readListText (const juce::File& file, const juce::String& kind, juce::String& text)
+// The text of a MIDI or scene preset file and its size in bytes, or why it cannot be read. An
+// empty file is an empty list, as the save writes one.
+juce::String readListText (const juce::File& file, const juce::String& kind, juce::String& text, size_t& size)
 {
     juce::MemoryBlock data;
     const auto why = FileFaults::readWhole (file, PresetFiles::maxListBytes, kind, data);
     text = PresetFiles::textFromBytes (data);
+    size = data.getSize();
     return why;
+}
+
+bool namesAPreset (const juce::String& sceneText)
+{
+    const auto pairs = pairsOf (sceneText);
+    return std::any_of (pairs.begin(), pairs.end(),
+                        [] (const auto& pair) { return pair.first.contains (".kvpreset"); });
 }
 } // namespace
 
 juce::Result MidiManager::loadControllerMapFile (const juce::File& file)
 {
     juce::String text;
-    if (const auto why = readListText (file, "Midi preset", text); why.isNotEmpty())
+    size_t size = 0;
+    if (const auto why = readListText (file, "Midi preset", text, size); why.isNotEmpty())
         return juce::Result::fail (why);
     if (text.trim().isNotEmpty() && ! loadControllerMap (text))
         return juce::Result::fail ("it is not a Midi preset (or it names no control of this rig)");
@@ -231,9 +241,12 @@ juce::Result MidiManager::saveScenesFile (const juce::File& file) const
 juce::Result MidiManager::loadScenesFile (const juce::File& file)
 {
     juce::String text;
-    if (const auto why = readListText (file, "scene preset", text); why.isNotEmpty())
+    size_t size = 0;
+    if (const auto why = readListText (file, "scene preset", text, size); why.isNotEmpty())
         return juce::Result::fail (why);
-    // Whatever the text holds replaces the list, as the list files are read.
+    if (size > 0 && ! namesAPreset (text))
+        return juce::Result::fail (FileFaults::notA ("scene"));
+    // The presets it names replace the list, as the list files are read.
     loadScenes (text);
     return juce::Result::ok();
 }

@@ -76,7 +76,9 @@ public:
     // The MIDI window's file actions (".kvmidi", ".kvscene"). A file that cannot be read changes
     // nothing and the load says why (FileFaults' words); one that is read replaces the scene list,
     // or is merged into the map (a map text that names no parameter is refused, an empty one is
-    // an empty map).
+    // an empty map). A scene file that is not empty but names no preset (no pair whose path holds
+    // ".kvpreset") is refused and the list kept; an empty one, as the save writes an empty list,
+    // empties it.
     juce::Result saveControllerMapFile (const juce::File& file) const;
     juce::Result loadControllerMapFile (const juce::File& file);
     juce::Result saveScenesFile (const juce::File& file) const;

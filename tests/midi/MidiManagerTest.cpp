@@ -163,6 +163,61 @@ TEST_F (MidiFilesFixture, SceneTextsKeepPresetPathsRelativeOnesFromTheUserPreset
     EXPECT_EQ (m.findScenePreset (5), a);
 }
 
+// "Load Scene Preset...": a file that names a preset replaces the list with the scenes it names
+// (one cut short keeps those it still names), an empty one (what the save writes for an empty
+// list) empties it, and one that names no preset is refused with the list kept.
+TEST_F (MidiFilesFixture, SceneFilesThatNameNoPresetAreRefusedAndTheListKept)
+{
+    const auto a = presets.getChildFile ("A.kvpreset").getFullPathName();
+    const auto b = presets.getChildFile ("B.kvpreset").getFullPathName();
+    const auto kept = b + ";9;";
+    juce::MemoryBlock randomBytes (512);
+    juce::Random (68).fillBitsRandomly (randomBytes.getData(), randomBytes.getSize());
+    const juce::String twoScenes = a + ";5;" + a + ";6;";
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        bool refused;
+        juce::String listAfter;
+    };
+    const auto textBytes = [] (const juce::String& text)
+    { return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()); };
+    const Case cases[] = {
+        { "two scenes", textBytes (twoScenes), false, twoScenes },
+        { "cut in half", textBytes (twoScenes.substring (0, twoScenes.length() / 2 + 4)), false, a + ";5;" },
+        { "a relative preset path", textBytes ("sub/C.kvpreset;3;"), false,
+          juce::File (getUserPresetFolder()).getChildFile ("sub/C.kvpreset").getFullPathName() + ";3;" },
+        { "empty", {}, false, "" },
+        { "random bytes", randomBytes, true, kept },
+        { "a Midi preset", textBytes ("Cab Mix;21;Routing;3;"), true, kept },
+        { "blanks only", textBytes (" \n"), true, kept },
+        { "cut before the first name ends", textBytes (a.substring (0, 8)), true, kept },
+    };
+    MidiManager m (set.parameters);
+    const auto file = presets.getChildFile ("list.kvscene");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        m.loadScenes (kept);
+        // (JUCE deletes the file for no data.)
+        ASSERT_TRUE (c.bytes.isEmpty() ? file.deleteFile() && file.create().wasOk()
+                                       : file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        const auto loaded = m.loadScenesFile (file);
+        EXPECT_EQ (loaded.failed(), c.refused);
+        if (c.refused)
+            EXPECT_EQ (loaded.getErrorMessage(), "it is not a scene file");
+        EXPECT_EQ (m.scenesToText(), c.listAfter);
+    }
+    // What "Save Scene Preset..." writes for an empty list loads back as an empty list.
+    m.scenes.clear();
+    ASSERT_TRUE (m.saveScenesFile (file));
+    EXPECT_EQ (file.getSize(), 0);
+    m.loadScenes (kept);
+    EXPECT_TRUE (m.loadScenesFile (file));
+    EXPECT_TRUE (m.scenes.isEmpty());
+}
+
 TEST_F (MidiFilesFixture, ScenesReadBackAsTheyWereKept)
 {
     // Paths are normalised as they are written: what a load keeps, the next load keeps alike.

@@ -290,23 +290,33 @@ TEST (RefusalReasonsTable, DISABLED_EveryFileFaultIsToldInPlainWordsThroughEvery
                        {},
                        listLoad (0),
                        box ("Midi Preset Not Loaded", "\"Bad Map.kvmidi\" was not loaded") };
-    const auto goodScenes = goodGearPreset.getFullPathName() + ";5;";
+    // Two scenes: a file cut in half still names the first.
+    const auto goodScenes = goodGearPreset.getFullPathName() + ";5;" + goodGearPreset.getFullPathName() + ";6;";
+    // A scene file that is refused leaves the user's scenes as they were.
+    auto& midiManager = rig.processor->midiManager;
     kinds[scene] = { "scene preset",
                      folder.getChildFile ("Bad Scenes.kvscene"),
                      juce::MemoryBlock (goodScenes.toRawUTF8(), goodScenes.getNumBytesAsUTF8()),
                      {},
-                     listLoad (1),
+                     [&, load = listLoad (1)] (const juce::File& file)
+                     {
+                         midiManager.loadScenes (goodGearPreset.getFullPathName() + ";9;");
+                         const auto before = midiManager.scenesToText();
+                         const auto told = load (file);
+                         if (told.isNotEmpty() && midiManager.scenesToText() != before)
+                             return "the scene list changed: " + told;
+                         return told;
+                     },
                      box ("Scene Preset Not Loaded", "\"Bad Scenes.kvscene\" was not loaded") };
 
     // The reasons, by kind: capture, gear preset, preset, IR, cabinet, cabinet pack, Midi preset, scene preset;
     // nullptr: the file loads, or the kind's fallback plays (the default cabinet for one not
-    // there), or the browser opens the folder; a scene text that is read replaces the scene list,
-    // whatever it names.
+    // there), or the browser opens the folder; an empty scene file empties the scene list.
     const auto notThere = FileFaults::notThere, folderThere = FileFaults::folder, empty = FileFaults::empty,
                damaged = FileFaults::cutShort;
     const auto denied = FileFaults::couldNotRead (EACCES), notACapture = FileFaults::notA ("capture"),
                notAudio = FileFaults::notA ("WAV, AIFF or FLAC"), notACabinet = FileFaults::notA ("cabinet"),
-               notAPack = FileFaults::notA ("cabinet pack");
+               notAPack = FileFaults::notA ("cabinet pack"), notAScene = FileFaults::notA ("scene");
     const char* const notAPreset = "it is not a preset (or it is cut short)";
     const char* const notAGearPreset = "it is not a gear preset (or it is cut short)";
     const char* const notAMap = "it is not a Midi preset (or it names no control of this rig)";
@@ -316,8 +326,11 @@ TEST (RefusalReasonsTable, DISABLED_EveryFileFaultIsToldInPlainWordsThroughEvery
                                       FileFaults::tooLarge ("Midi preset"), FileFaults::tooLarge ("scene preset") };
     const std::array<const char*, kindCount> notOfTheKind {
         notACapture.toRawUTF8(), notAGearPreset,       notAPreset, notAudio.toRawUTF8(),
-        notACabinet.toRawUTF8(), notAPack.toRawUTF8(), notAMap,    nullptr
+        notACabinet.toRawUTF8(), notAPack.toRawUTF8(), notAMap,    notAScene.toRawUTF8()
     };
+    // A Midi preset where another kind is expected (a scene file it is not).
+    auto notOfTheKindButAMap = notOfTheKind;
+    notOfTheKindButAMap[midiMap] = nullptr;
     auto every = [] (const juce::String& reason)
     {
         std::array<const char*, kindCount> told;
@@ -352,12 +365,14 @@ TEST (RefusalReasonsTable, DISABLED_EveryFileFaultIsToldInPlainWordsThroughEvery
           { damaged, notAGearPreset, notAPreset, nullptr, damaged, damaged, nullptr, nullptr } },
         { "cut 16 bytes in",
           [] (const juce::File& f, const Kind& k) { write (f, cut (k.good, 16)); },
-          { damaged, notAGearPreset, notAPreset, damaged, damaged, damaged, nullptr, nullptr } },
+          { damaged, notAGearPreset, notAPreset, damaged, damaged, damaged, nullptr, notAScene.toRawUTF8() } },
         { "one byte short",
           [] (const juce::File& f, const Kind& k) { write (f, cut (k.good, -1)); },
           { damaged, nullptr, notAPreset, nullptr, damaged, nullptr, nullptr, nullptr } },
         { "a picture in its place", [&] (const juce::File& f, const Kind&) { write (f, picture); }, notOfTheKind },
         { "random bytes", [&] (const juce::File& f, const Kind&) { write (f, garbage); }, notOfTheKind },
+        { "a Midi preset in its place", [&] (const juce::File& f, const Kind&) { write (f, kinds[midiMap].good); },
+          notOfTheKindButAMap },
         { "a size far past its data",
           [] (const juce::File& f, const Kind& k) { write (f, k.hostile); },
           { damaged, skip, skip, damaged, damaged, skip, skip, skip } },
