@@ -8,12 +8,15 @@
 #include "base/DataFolders.h"
 #include "editor/DeviceNotice.h"
 #include "editor/PluginEditor.h"
+#include "toolkit/FileChoosers.h"
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -34,6 +37,44 @@ void quietJackErrors()
 // The signals a desktop or a terminal ends a session with: a shutdown or session manager
 // (SIGTERM), the terminal closed (SIGHUP), Ctrl+C (SIGINT).
 constexpr int endingSignals[] = { SIGTERM, SIGHUP, SIGINT };
+
+bool ignored (int signal)
+{
+    struct sigaction action
+    {};
+    return ::sigaction (signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
+}
+
+// Those the application was started with ignored (nohup's SIGHUP, SIGINT in a background job of
+// a non-interactive shell) stay ignored, as the user asked. Read before main, as JUCE installs its
+// own SIGINT handler before the application exists.
+const std::vector<int> ignoredAtStart = []
+{
+    std::vector<int> signals;
+    for (const int signal : endingSignals)
+        if (ignored (signal))
+            signals.push_back (signal);
+    return signals;
+}();
+
+// A write to a pipe whose reader has gone (stderr piped to a `tee` that ended) fails as a write
+// does, with EPIPE, instead of ending the session. A handler, not SIG_IGN, so that the programs
+// the application starts get the default back; set before main, before anything is written.
+extern "C" void onBrokenPipe (int)
+{}
+
+[[maybe_unused]] const bool brokenPipesFailAsWrites = []
+{
+    if (ignored (SIGPIPE))
+        return true;
+    struct sigaction action
+    {};
+    action.sa_handler = onBrokenPipe;
+    sigemptyset (&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return ::sigaction (SIGPIPE, &action, nullptr) == 0;
+}();
+
 // The handler only writes to this pipe; the message thread reads it and quits. Both ends stay
 // open while the process lives, so a signal arriving during the shutdown finds them.
 int signalPipe[2] = { -1, -1 };
@@ -61,11 +102,15 @@ void handleEndingSignals (std::function<void()> onSignal)
                                               });
     struct sigaction action
     {};
-    action.sa_handler = onEndingSignal;
     sigemptyset (&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (const int signal : endingSignals)
+    {
+        const bool keepIgnored =
+            std::find (ignoredAtStart.begin(), ignoredAtStart.end(), signal) != ignoredAtStart.end();
+        action.sa_handler = keepIgnored ? SIG_IGN : onEndingSignal;
         ::sigaction (signal, &action, nullptr);
+    }
 }
 
 // How many rounds of closing menus, boxes and dialogs a requested quit waits for at most.
@@ -138,7 +183,10 @@ public:
             window->pluginHolder->savePluginState();
         // Menus, boxes and dialogs still open (a quit by the window's close button, the display's
         // loss) go as at JUCE's own shutdown, but before the window whose devices and state they
-        // show (the audio settings dialog holds the device manager).
+        // show (the audio settings dialog holds the device manager). The editor's file dialog,
+        // held until its answer comes, closes here; JUCE's other file dialogs go with the
+        // components that own them (the host's with the window).
+        UiHooks::closeSystemChooser();
         juce::ModalComponentManager::deleteInstance();
         window = nullptr;
         // A failed save (a full disk, a broken link) keeps the previous file whole; it is told on

@@ -76,13 +76,16 @@ set_source_files_properties(${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_de
 # it has the focus (-focus-mouse-listener.patch, which changes juce_TextEditor.h). A standalone
 # application whose display connection breaks shuts down through its own quit instead of being
 # exited by Xlib (-display-loss.patch), and events that Xlib read into its queue outside the
-# connection's callback are handled at once (-queued-input.patch, with juce_events').
+# connection's callback are handled at once (-queued-input.patch, with juce_events'). JUCE's own
+# file dialog is deleted by its owner alone, not also by the modal manager, and a window
+# manager's close cancels it (-dialog-ownership.patch, which changes juce_FileChooserDialogBox.h).
 rig_patch_juce_module(juce_gui_basics ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_gui_basics-idle-frames.patch
   RIG_GUI_BASICS_UNIT
   ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_gui_basics-idle-caret.patch
   ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_gui_basics-focus-mouse-listener.patch
   ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_gui_basics-display-loss.patch
-  ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_gui_basics-queued-input.patch)
+  ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_gui_basics-queued-input.patch
+  ${CMAKE_CURRENT_LIST_DIR}/../juce/juce_gui_basics-dialog-ownership.patch)
 set_source_files_properties(${JUCE_MODULES_DIR}/juce_gui_basics/juce_gui_basics.cpp PROPERTIES HEADER_FILE_ONLY TRUE)
 target_sources(rig_juce PRIVATE ${RIG_GUI_BASICS_UNIT})
 

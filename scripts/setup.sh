@@ -7,7 +7,7 @@ PACKAGES=(
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev libgif-dev zlib1g-dev
   libsoxr-dev libeigen3-dev nlohmann-json3-dev libfftw3-dev
   libgtest-dev googletest
-  xvfb xauth libx11-dev libxtst-dev libxdamage-dev fonts-dejavu-core jackd2
+  xvfb xauth openbox libx11-dev libxtst-dev libxdamage-dev fonts-dejavu-core jackd2
   clang libclang-rt-14-dev clang-format
 )
 missing=()

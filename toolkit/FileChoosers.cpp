@@ -217,6 +217,11 @@ void showSystemChooser (ChooserRequest request)
             box->centreAroundComponent (window, box->getWidth(), box->getHeight());
 }
 
+void closeSystemChooser()
+{
+    activeChooser().reset();
+}
+
 void setMessageBoxShower (MessageBoxShower shower)
 {
     messageBoxHook() = std::move (shower);

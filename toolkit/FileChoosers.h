@@ -66,6 +66,9 @@ using Chooser = std::function<void (ChooserRequest)>;
 void setChooser (Chooser chooser);
 // The system's file dialog, which a replacement may show as well.
 void showSystemChooser (ChooserRequest request);
+// Closes the system's file dialog when one is open, as its Cancel does (no answer comes). The
+// application calls it as it ends, while its windows and the message loop still exist.
+void closeSystemChooser();
 
 struct MessageBoxRequest
 {
