@@ -174,7 +174,11 @@ private:
             return false;
         XSelectInput (connection, DefaultRootWindow (connection), PropertyChangeMask);
         XSync (connection, False);
-        managerPid = spawn ({ "openbox", "--sm-disable" }, environmentWith ({ { "DISPLAY", display } }), actions);
+        // Its log goes to a home of its own, not the user's.
+        const auto home = testkit::freshFolder ("window-manager").getFullPathName().toStdString();
+        managerPid =
+            spawn ({ "openbox", "--sm-disable" },
+                   environmentWith ({ { "DISPLAY", display }, { "HOME", home }, { "XDG_CACHE_HOME", home } }), actions);
         const auto deadline = juce::Time::getMillisecondCounter() + waitLimitMilliseconds;
         pollfd ready { ConnectionNumber (connection), POLLIN, 0 };
         bool managed = false;
@@ -229,6 +233,8 @@ public:
         variables["DISPLAY"] = display;
         variables["XDG_CONFIG_HOME"] = session.home.getChildFile ("config").getFullPathName().toStdString();
         variables["XDG_DATA_HOME"] = session.home.getChildFile ("data").getFullPathName().toStdString();
+        // (The host's state dialogs start in the home's documents.)
+        variables["HOME"] = session.home.getFullPathName().toStdString();
         int ends[2];
         if (::pipe2 (ends, O_CLOEXEC) != 0)
             return;
