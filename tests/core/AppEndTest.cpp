@@ -7,6 +7,7 @@
 // a tempo as a user does, ends the session, and starts the application again: the settings are
 // back.
 #include <gtest/gtest.h>
+#include "tests/gallery/GalleryKit.h"
 #include "tests/testkit/TestKit.h"
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_graphics/juce_graphics.h>
@@ -504,22 +505,15 @@ public:
     {
         const auto root = DefaultRootWindow (display);
         const auto bounds = boundsOf (root);
-        auto* image = XGetImage (display, root, 0, 0, (unsigned) bounds.getWidth(), (unsigned) bounds.getHeight(),
-                                 AllPlanes, ZPixmap);
-        if (image == nullptr)
+        const auto pixels = pixelsOf (root, bounds);
+        if (pixels.empty())
             return;
         juce::Image picture (juce::Image::RGB, bounds.getWidth(), bounds.getHeight(), false);
         for (int y = 0; y < bounds.getHeight(); ++y)
             for (int x = 0; x < bounds.getWidth(); ++x)
-                picture.setPixelAt (x, y, juce::Colour ((juce::uint32) XGetPixel (image, x, y)).withAlpha (1.0f));
-        XDestroyImage (image);
-        auto folder = testkit::programFile().getParentDirectory().getChildFile ("screenshots");
-        folder.createDirectory();
-        const auto file = folder.getChildFile (name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        if (out.openedOk())
-            juce::PNGImageFormat().writeImageToStream (picture, out);
+                picture.setPixelAt (
+                    x, y, juce::Colour ((juce::uint32) pixels[(size_t) (y * bounds.getWidth() + x)]).withAlpha (1.0f));
+        gallery::savePicture (picture, name);
     }
 
     // The window that has the keyboard, by its title (the keys typed go to it).
@@ -602,31 +596,17 @@ public:
     // The window's close button, as the window manager passes it on to the application.
     void close (Window window)
     {
-        XEvent event {};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent (display, window, False, NoEventMask, &event);
-        XSync (display, False);
+        sendMessage (window, window, "WM_PROTOCOLS", (long) XInternAtom (display, "WM_DELETE_WINDOW", False),
+                     CurrentTime, NoEventMask);
     }
 
     // Asks the window manager to close the window, as its frame's close button, Alt+F4 and a
     // task bar do (the manager then sends the window WM_DELETE_WINDOW).
     void closeThroughWindowManager (Window window)
     {
-        XEvent event {};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom (display, "_NET_CLOSE_WINDOW", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = CurrentTime;
-        event.xclient.data.l[1] = 2; // a pager or task bar: the user's own request
-        XSendEvent (display, DefaultRootWindow (display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-                    &event);
-        XSync (display, False);
+        // (Source 2: a pager or task bar, the user's own request.)
+        sendMessage (DefaultRootWindow (display), window, "_NET_CLOSE_WINDOW", CurrentTime, 2,
+                     SubstructureRedirectMask | SubstructureNotifyMask);
     }
 
     // Digits, lower-case letters, '.' and '\n' (Return).
@@ -645,6 +625,20 @@ public:
     }
 
 private:
+    // A client message about the window with its two values, sent to `target`.
+    void sendMessage (Window target, Window window, const char* type, long first, long second, long mask)
+    {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom (display, type, False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = first;
+        event.xclient.data.l[1] = second;
+        XSendEvent (display, target, False, mask, &event);
+        XSync (display, False);
+    }
+
     // Handles the X events as they come until `done` says so; with an application, also until it
     // ends or nothing comes in time; without one, only the events already here. Keeps the mapped
     // windows and what was drawn into watched ones. A window manager puts the application's
