@@ -1253,9 +1253,9 @@ TEST (ApplicationEnd, OpenMenusDialogsAndBoxesDoNotStopTheEnd)
 }
 
 // Every kind of window the application can have open at its end, under a window manager: the
-// window manager's close of the main window and the display's loss end the application as its
-// quit does (status 0, the session saved, nothing but the session's files left), and the window
-// manager's close of the window itself closes it as its Cancel does while the application goes on.
+// window manager's close of the main window, the display's loss and SIGTERM (SIGHUP and SIGINT
+// take the same way) end the application as its quit does (status 0, the session saved, nothing but the session's files
+// left), and the window manager's close of the window itself closes it as its Cancel does while the application goes on.
 class WithAWindowOpen : public ::testing::TestWithParam<std::tuple<Ending, size_t>>
 {};
 
@@ -1293,7 +1293,8 @@ namespace
 std::vector<std::tuple<Ending, size_t>> endingsWithEachWindow()
 {
     std::vector<std::tuple<Ending, size_t>> cases;
-    for (const auto ending : { Ending::windowManagersClose, Ending::displayGone, Ending::openWindowClosed })
+    for (const auto ending :
+         { Ending::windowManagersClose, Ending::displayGone, Ending::term, Ending::openWindowClosed })
         for (size_t row = 0; row < everyKindOfWindow.size(); ++row)
             if (ending != Ending::openWindowClosed || everyKindOfWindow[row].steps.back().kind == Step::window)
                 cases.emplace_back (ending, row);
@@ -1305,6 +1306,7 @@ std::string caseName (const ::testing::TestParamInfo<std::tuple<Ending, size_t>>
     const auto ending = std::get<0> (info.param);
     const char* endingName = ending == Ending::windowManagersClose ? "WindowManagersClose"
                              : ending == Ending::displayGone       ? "DisplayGone"
+                             : ending == Ending::term              ? "SIGTERM"
                                                                    : "WindowItselfClosed";
     return endingName + std::string ("_") + everyKindOfWindow[std::get<1> (info.param)].id;
 }
